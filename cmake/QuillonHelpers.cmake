@@ -1,0 +1,60 @@
+# Adds each listed folder that has a CMakeLists.txt.
+function(quillon_add_subdirectories)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# Adds every immediate subfolder of PARENT that has a CMakeLists.txt.
+function(quillon_add_subdirectories_under parent)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/${parent}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${child})
+      add_subdirectory(${child} ${CMAKE_BINARY_DIR}/${rel})
+    endif()
+  endforeach()
+endfunction()
+
+# quillon_embed_resources(TARGET MANIFEST file [DEPENDS files...])
+# Embeds the resources a manifest lists into TARGET as the exported table
+# ZorResourceTable. Manifest lines: "<type> <id> <path>"; a relative path is
+# taken from the manifest's folder; '#' starts a comment.
+function(quillon_embed_resources target)
+  cmake_parse_arguments(ARG "" "MANIFEST" "DEPENDS" ${ARGN})
+  get_filename_component(manifest ${ARG_MANIFEST} ABSOLUTE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND quillon_embed ${manifest} ${out}
+    DEPENDS quillon_embed ${manifest} ${ARG_DEPENDS}
+    COMMENT "Embedding resources of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  target_link_libraries(${target} PRIVATE quillon_shared)
+endfunction()
+
+# quillon_add_test(NAME SOURCES src... [LIBS libs...] [UI] [XVFB])
+# One GoogleTest executable; UI tests get a QApplication, XVFB tests run
+# under xvfb-run (label "xvfb") instead of the offscreen platform.
+function(quillon_add_test name)
+  cmake_parse_arguments(ARG "UI;XVFB" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_UI OR ARG_XVFB)
+    target_link_libraries(${name} PRIVATE quillon_test_main_ui)
+  else()
+    target_link_libraries(${name} PRIVATE quillon_test_main_core)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set(labels unit)
+  if(ARG_XVFB)
+    set(labels xvfb)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${labels} TIMEOUT 300
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()

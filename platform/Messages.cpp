@@ -1,0 +1,31 @@
+#include "platform/Messages.h"
+
+namespace {
+HWND activeWindow = nullptr;
+}
+
+MessageTarget::~MessageTarget()
+{
+    NoteWindowDestroyed(this);
+}
+
+LRESULT SendMessage(HWND window, unsigned message, WPARAM wParam, LPARAM lParam)
+{
+    return window ? window->HandleMessage(message, wParam, lParam) : 0;
+}
+
+HWND ActiveWindow()
+{
+    return activeWindow;
+}
+
+void NoteWindowActivated(HWND window)
+{
+    activeWindow = window;
+}
+
+void NoteWindowDestroyed(HWND window)
+{
+    if (activeWindow == window)
+        activeWindow = nullptr;
+}

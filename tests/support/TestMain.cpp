@@ -1,0 +1,33 @@
+// Test main: offscreen Qt unless a platform is set, an isolated HOME.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#ifdef QUILLON_TEST_UI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+void InitTestEnvironment();
+void DoneTestEnvironment();
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // No session bus or accessibility bridge in tests.
+    setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "0", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    testing::InitGoogleTest(&argc, argv);
+    int result = 0;
+    {
+        TestApplication app(argc, argv);
+        InitTestEnvironment();
+        result = RUN_ALL_TESTS();
+        DoneTestEnvironment();
+    }
+    return result;
+}
