@@ -1,0 +1,215 @@
+#pragma once
+// Control interface of the simulated ECU library ("ProtoZor.dll"): tests and
+// tools choose the unit's profile, add latency, inject faults, preset memory
+// and read back the calls the program made. The program never calls it.
+//
+//   extern "C" int _SimControl(int command, intptr_t a, intptr_t b, void* data);
+//
+// Results: 0 or a count (as each command says), SimErrUnknownCommand or
+// SimErrBadArgument (nothing changed). Settings, faults, the call log and the
+// firmware record belong to the library; memory, link and engine state belong
+// to each protocol object. Commands that touch memory act on every live
+// object. Nothing here persists once the library is unloaded.
+#include <cstdint>
+
+#define SIM_CONTROL_SYMBOL "_SimControl"
+extern "C" {
+using SimControlFn = int (*)(int command, intptr_t a, intptr_t b, void* data);
+}
+
+enum : int {
+    SimErrUnknownCommand = -1,
+    SimErrBadArgument = -2,
+};
+
+enum SimCommand : int {
+    SimReset = 0,            // all back to the start: the profile of ProtoZor.ini beside the
+                             // library (else the built-in initialised family 0x40 unit), no
+                             // faults, latency, missing codes or pending drop, built-in shapes,
+                             // initial values and packet layouts, an empty log, no firmware
+                             // record; the memory of every live object re-initialised
+    SimLoadProfileFile = 1,  // data: const char* path of a key=value file (see below), applied
+                             // over the current profile; SimErrBadArgument when unreadable or
+                             // invalid
+    SimSetProfile = 2,       // data: const SimProfile*
+    SimGetProfile = 3,       // data: SimProfile* (out)
+    SimSetMissing = 4,       // a: code 0..65535; b: 1 the unit lacks it (status 0x4), 0 has it
+    SimSetLatency = 5,       // a: SimOp (SimOpAll: every kind); b: ms 0..10000, slept in each call
+    SimInjectFault = 6,      // data: const SimFault*; at most 32 at once
+    SimClearFaults = 7,
+    SimDropLink = 8,         // a: further calls answered before the link drops (0: now);
+                             // every live object loses its link (reads fail with SimStatusNoLink)
+    SimResetMemory = 9,      // memory of every live object back to the initial values
+    SimPresetValue = 10,     // data: const SimValue*; sets the initial value and the element in
+                             // every live object
+    SimPeekValue = 11,       // data: SimValue* (Code, Index in; Value out, raw as stored) from
+                             // the newest live object; SimErrBadArgument when there is none
+    SimSetShape = 12,        // a: code; b: columns per row 1..255 (0: the descriptor rule)
+    SimLogCount = 13,        // returns the number of records held (at most 100000)
+    SimLogRead = 14,         // a: first record; b: capacity; data: SimCallRecord* (out);
+                             // returns the number copied
+    SimLogClear = 15,
+    SimSetPacketLayout = 16, // data: const SimPacketLayout*; replaces that packet's layout
+    SimSetEngine = 17,       // data: const SimEngine*; applies to every live object
+    SimFirmwareInfo = 18,    // returns the text length of the last image downloaded (0: none);
+                             // data (may be null): up to b bytes of that text are copied there
+    SimObjectCount = 19,     // returns the number of live protocol objects
+};
+
+// Kinds of protocol calls, for latency, faults and the log. Ext forms count as
+// their plain form (the log tells them apart by CodeHigh).
+enum SimOp : int {
+    SimOpAll = 0,
+    SimOpReadValue = 1,
+    SimOpReadAtIndex = 2,
+    SimOpReadAtRowCol = 3,
+    SimOpReadPacket = 4,
+    SimOpReadAtAddress = 5,
+    SimOpWriteArray = 6,
+    SimOpWriteValue = 7,
+    SimOpWriteAtIndex = 8,
+    SimOpWriteAtRowCol = 9,
+    SimOpWriteRow = 10,
+    SimOpWriteAtAddress = 11,
+    SimOpSendCommand = 12,
+    SimOpIdentify = 13,
+    SimOpWaitReady = 14,
+    SimOpDownloadFirmware = 15,
+    SimOpDisconnect = 16,    // not faultable
+    SimOpClose = 17,         // not faultable
+    SimOpSelectMode = 18,    // Value: 0 mode A, 1 mode B; not faultable
+    SimOpSetComPort = 19,    // Value: the port; not faultable
+    SimOpSetLinkMode = 20,   // Value: the mode; not faultable
+    SimOpSetLinkOption = 21, // Value: the option; not faultable
+    SimOpSetTimeout = 22,    // Value: ms; not faultable
+    SimOpCount = 23,
+};
+
+// Status bits the simulated unit reports through GetLastStatus.
+enum : int {
+    SimStatusNoLink = 0x01,      // link closed or dropped
+    SimStatusFault = 0x02,       // the default status of an injected fault
+    SimStatusAbsent = 0x04,      // the unit lacks the variable (StatusVariableAbsent)
+    SimStatusBadRequest = 0x08,  // bad argument: null buffer, index or address out of range,
+                                 // unknown packet, Ext form under generation 1 or plain form
+                                 // under generation 2
+    SimStatusBootMode = 0x10,    // the unit runs its boot loader
+};
+
+struct SimProfile {
+    int32_t Family;      // byte 1 of the identity (0x40 default)
+    int32_t SubFamily;   // byte 2 (1 default)
+    int32_t Generation;  // GetProtocolVersion: 1 or 2 (1 default)
+    int32_t BootMode;    // 1: Identify answers in boot mode until a firmware download
+};
+
+// The Nth call (1 = the next) of a kind and the Count - 1 after it fail with
+// Status (Count 0: every call from the Nth on). With Succeed the calls work
+// but report Status. A failed DownloadFirmware returns Status, or 1 when 0.
+struct SimFault {
+    int32_t Op;  // SimOp; SimOpAll matches every faultable kind
+    int32_t Nth;
+    int32_t Count;
+    int32_t Status;
+    int32_t Succeed;
+};
+
+// Memory element: Code is the full serial code (generation 1: low byte + 255
+// when bit 28 is set; generation 2: low byte + codeHigh x 256); Index is the
+// flat element index, row x columns + column for tables.
+struct SimValue {
+    int32_t Code;
+    int32_t Index;
+    int32_t Value;
+};
+
+// One record per call; a multi-element write adds one record per element
+// (Row and Col give its position: WriteArray element i: Row i, Col -1).
+// Reads record the first value read. Fields that do not apply are -1.
+struct SimCallRecord {
+    int32_t Op;          // SimOp
+    uint32_t Descriptor; // descriptor, packet descriptor or command number
+    int32_t CodeHigh;    // Ext forms: codeHigh; plain forms -1
+    int32_t Row;         // index, row, address or first command byte
+    int32_t Col;         // column or second command byte
+    int32_t Value;
+    int32_t Ok;          // the call's result (1 success)
+    int32_t Status;      // GetLastStatus after the call
+    int32_t Linked;      // 1 when the unit was connected (a write with 0 touched nothing)
+    int32_t Object;      // 1 for the first protocol object created, 2 for the next, ...
+};
+
+// Engine quantities a packet field can carry (user units).
+enum SimQuantity : int {
+    SimQConstant = 0,        // 0 (the field holds Bias)
+    SimQRpm = 1,
+    SimQPetrolTimeMs = 2,    // per cylinder when Arg is 1..8
+    SimQGasTimeMs = 3,       // per cylinder when Arg is 1..8
+    SimQOnPetrol = 4,        // 1 running on petrol
+    SimQRunning = 5,         // 1 engine turning
+    SimQManifoldBar = 6,     // absolute
+    SimQGasPressureBar = 7,  // reducer over manifold
+    SimQReducerTempC = 8,
+    SimQGasTempC = 9,
+    SimQCoolantTempC = 10,
+    SimQBatteryV = 11,
+    SimQLambdaV = 12,        // Arg 2: the second probe
+    SimQFuelTrimPct = 13,
+    SimQPetrolPressureBar = 14,
+    SimQGasLevel = 15,       // 0..4
+    SimQCount = 16,
+};
+
+enum SimEncoding : int {
+    SimEncodeLinear = 0,  // raw = round(value x Scale + Bias)
+    SimEncodeNtc = 1,     // value in deg C: raw = 255 r / (1 + r), r the thermistor ratio to 25 deg C
+};
+
+// A field is Bytes (1 or 2, little-endian) at Offset; the raw value is clamped
+// to the width (signed range when Signed). A nonzero Mask makes it a bit
+// field: raw shifted to the mask's lowest bit, masked and OR-ed into the byte.
+struct SimPacketField {
+    int32_t Offset;
+    int32_t Bytes;
+    int32_t Quantity;  // SimQuantity
+    int32_t Arg;
+    int32_t Encoding;  // SimEncoding
+    int32_t Signed;
+    uint32_t Mask;
+    double Scale;
+    double Bias;
+};
+
+constexpr int SimMaxPacketBytes = 96;
+constexpr int SimMaxPacketFields = 128;
+
+// ReadPacket(0x800 | Packet) answers Length bytes (1..SimMaxPacketBytes; bytes
+// no field covers are 0); Length 0 removes the packet (its reads then fail
+// with SimStatusBadRequest). The answer does not depend on the length word the
+// caller passes in: the caller's buffer must hold SimMaxPacketBytes.
+struct SimPacketLayout {
+    int32_t Packet;  // 1..255
+    int32_t Length;
+    int32_t FieldCount;
+    const SimPacketField* Fields;
+};
+
+enum SimEngineMode : int {
+    SimEngineStopped = 0,
+    SimEngineAuto = 1,    // starts on petrol, changes over to gas once the reducer is warm
+    SimEnginePetrol = 2,
+    SimEngineGas = 3,
+};
+
+struct SimEngine {
+    int32_t Mode;    // SimEngineMode (SimEngineAuto default)
+    int32_t StepMs;  // 0: the model follows real time; else each packet read advances it StepMs
+};
+
+// ProtoZor.ini (beside the library, or given to SimLoadProfileFile): lines
+// "key=value", '#' or ';' starts a comment, at most 64 KiB and 256 characters a
+// line; numbers decimal or 0x hexadecimal. Keys: family (0..255), subfamily
+// (0..255), generation (1 or 2), bootmode (0 or 1), missing (codes separated
+// by commas), latency (ms for every kind), engine (stopped, auto, petrol, gas),
+// serial (up to 20 characters for code 0). An unknown key or a bad value
+// rejects the whole file.

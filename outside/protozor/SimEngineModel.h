@@ -1,0 +1,36 @@
+#pragma once
+// A small engine model behind the live packets: rpm follows a slow driving
+// cycle, temperatures warm up, the fuel changes over to gas once the reducer
+// is warm, and the injection times, pressures and probes follow the load.
+#include "quillon/SimControl.h"
+
+#include <chrono>
+#include <cstdint>
+
+class TSimEngineModel {
+public:
+    TSimEngineModel();
+    void Configure(const SimEngine& engine);
+    // Moves the model on: by StepMs, or by the real time since the last call.
+    void Advance();
+    double Quantity(int quantity, int arg) const;
+
+    // Fills Length bytes of out (at most SimMaxPacketBytes) from the layout.
+    static void Encode(const SimPacketField* fields, int count, const TSimEngineModel& model, uint8_t* out,
+                       int length);
+
+private:
+    void Step(double seconds);
+    double Noise();
+
+    SimEngine settings{SimEngineAuto, 0};
+    std::chrono::steady_clock::time_point last;
+    bool started = false;
+    double time = 0;  // s of running
+    double rpm = 0;
+    double reducerC = 20;
+    double gasC = 20;
+    double coolantC = 20;
+    bool onGas = false;
+    uint32_t seed = 12345;
+};

@@ -1,0 +1,742 @@
+#include "SimProtocol.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+using sim::State;
+
+namespace {
+using Guard = std::lock_guard<std::mutex>;
+
+constexpr int CommandCommit = 18;
+constexpr int CommandOutputs = 35;
+constexpr int OutputActiveInjectors = 128;
+constexpr int OutputCurrentAcquisition = 129;
+constexpr int OutputInjectorOrder = 133;
+constexpr int MaxOutputAnswer = 8;
+constexpr int AddressSpaceBytes = 65536;
+constexpr int ModelCode = 59;  // the unit reports its family here
+
+bool Faultable(SimOp op)
+{
+    return op >= SimOpReadValue && op <= SimOpDownloadFirmware;
+}
+
+// Firing orders by cylinder count.
+const uint8_t* FiringOrder(int cylinders)
+{
+    static const uint8_t orders[9][8] = {
+        {}, {1}, {1, 2}, {1, 2, 3}, {1, 3, 4, 2}, {1, 2, 4, 5, 3}, {1, 5, 3, 6, 2, 4}, {1, 3, 5, 7, 2, 4, 6},
+        {1, 5, 4, 8, 6, 3, 7, 2},
+    };
+    return orders[std::clamp(cylinders, 0, 8)];
+}
+}
+
+void TSimProtocol::Call::Element(int row, int col, int value)
+{
+    SimCallRecord r{};
+    r.Row = row;
+    r.Col = col;
+    r.Value = value;
+    Elements.push_back(r);
+}
+
+TSimProtocol::TSimProtocol()
+{
+    Guard guard(sim::Mutex());
+    sim::Settings& s = State();
+    id = ++s.ObjectsCreated;
+    s.Objects.push_back(this);
+    InitMemory(s);
+    engine.Configure(s.Engine);
+}
+
+TSimProtocol::~TSimProtocol()
+{
+    Guard guard(sim::Mutex());
+    auto& objects = State().Objects;
+    objects.erase(std::remove(objects.begin(), objects.end(), this), objects.end());
+}
+
+void TSimProtocol::InitMemory(const sim::Settings& s)
+{
+    memory.clear();
+    addressSpace.clear();
+    Poke(ModelCode, 0, s.Profile.Family);
+    for (const auto& [key, value] : s.InitialValues)
+        Poke(key.first, key.second, value);
+}
+
+void TSimProtocol::DropLink()
+{
+    linkOpen = false;
+    connected = false;
+}
+
+bool TSimProtocol::Peek(int code, int index, int& value) const
+{
+    const auto it = memory.find(code);
+    if (index < 0 || index >= sim::MaxCells)
+        return false;
+    value = (it != memory.end() && size_t(index) < it->second.size()) ? it->second[size_t(index)] : 0;
+    return true;
+}
+
+void TSimProtocol::Poke(int code, int index, int value)
+{
+    if (code < 0 || code > sim::MaxCode || index < 0 || index >= sim::MaxCells)
+        return;
+    std::vector<uint16_t>& cells = memory[code];
+    if (cells.size() <= size_t(index))
+        cells.resize(size_t(index) + 1, 0);
+    cells[size_t(index)] = uint16_t(value);
+}
+
+bool TSimProtocol::BootMode() const
+{
+    return State().Profile.BootMode && !firmwareLoaded;
+}
+
+bool TSimProtocol::Run(SimOp op, VariableDescriptor desc, int codeHigh, const Body& body)
+{
+    int latency = 0;
+    {
+        Guard guard(sim::Mutex());
+        const sim::Settings& s = State();
+        latency = std::min(s.LatencyMs[op] + s.LatencyMs[SimOpAll], 2 * sim::MaxLatencyMs);
+    }
+    if (latency > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(latency));
+
+    Guard guard(sim::Mutex());
+    sim::Settings& s = State();
+    if (s.DropAfter == 0) {
+        for (TSimProtocol* o : s.Objects)
+            o->DropLink();
+        s.DropAfter = -1;
+    } else if (s.DropAfter > 0) {
+        --s.DropAfter;
+    }
+    const SimFault* fired = nullptr;
+    if (Faultable(op)) {
+        for (sim::FaultRule& rule : s.Faults) {
+            if (rule.Fault.Op != op && rule.Fault.Op != SimOpAll)
+                continue;
+            const int n = ++rule.Seen;
+            const SimFault& f = rule.Fault;
+            if (!fired && n >= f.Nth && (f.Count <= 0 || n < f.Nth + f.Count))
+                fired = &rule.Fault;
+        }
+    }
+
+    Call call{op, desc, codeHigh, -1, -1, 0, 0, {}};
+    const bool linked = connected;
+    bool ok = false;
+    if (fired && !fired->Succeed) {
+        call.Status = fired->Status;
+    } else {
+        try {
+            ok = body(call);
+        } catch (...) {
+            ok = false;
+            call.Status = SimStatusFault;
+            call.Elements.clear();
+        }
+        if (fired && ok)
+            call.Status = fired->Status;
+    }
+    lastStatus = call.Status;
+
+    SimCallRecord base{op, desc, codeHigh, call.Row, call.Col, call.Value, ok ? 1 : 0, call.Status, linked ? 1 : 0, id};
+    if (call.Elements.empty() || !ok)
+        call.Elements.assign(1, SimCallRecord{0, 0, 0, call.Row, call.Col, call.Value, 0, 0, 0, 0});
+    for (const SimCallRecord& e : call.Elements) {
+        if (s.Log.size() >= sim::MaxLogRecords)
+            break;
+        SimCallRecord r = base;
+        r.Row = e.Row;
+        r.Col = e.Col;
+        r.Value = e.Value;
+        s.Log.push_back(r);
+    }
+    return ok;
+}
+
+void TSimProtocol::Note(SimOp op, int value)
+{
+    sim::Settings& s = State();
+    if (s.Log.size() < sim::MaxLogRecords)
+        s.Log.push_back({op, 0, -1, -1, -1, value, 1, lastStatus, connected ? 1 : 0, id});
+}
+
+// Link set-up ------------------------------------------------------------
+
+int TSimProtocol::GetComPort()
+{
+    Guard guard(sim::Mutex());
+    return port;
+}
+
+void TSimProtocol::SetComPort(int value)
+{
+    Guard guard(sim::Mutex());
+    port = value;
+    Note(SimOpSetComPort, value);
+}
+
+void TSimProtocol::SetLinkMode(int mode)
+{
+    Guard guard(sim::Mutex());
+    linkMode = mode;
+    Note(SimOpSetLinkMode, mode);
+}
+
+void TSimProtocol::SetLinkOption(int option)
+{
+    Guard guard(sim::Mutex());
+    linkOption = option;
+    Note(SimOpSetLinkOption, option);
+}
+
+void TSimProtocol::SetTimeout(int ms)
+{
+    Guard guard(sim::Mutex());
+    timeoutMs = ms;
+    Note(SimOpSetTimeout, ms);
+}
+
+void TSimProtocol::SetNotifyWindow(MessageTarget* window)
+{
+    Guard guard(sim::Mutex());
+    notifyWindow = window;
+}
+
+void TSimProtocol::SelectModeA()
+{
+    Guard guard(sim::Mutex());
+    linkOpen = true;
+    Note(SimOpSelectMode, 0);
+}
+
+void TSimProtocol::SelectModeB()
+{
+    Guard guard(sim::Mutex());
+    linkOpen = true;
+    Note(SimOpSelectMode, 1);
+}
+
+void TSimProtocol::Close()
+{
+    Guard guard(sim::Mutex());
+    DropLink();
+    Note(SimOpClose, 0);
+}
+
+void TSimProtocol::Disconnect()
+{
+    Guard guard(sim::Mutex());
+    DropLink();
+    Note(SimOpDisconnect, 0);
+}
+
+TZorPortObject* TSimProtocol::GetPort()
+{
+    return nullptr;
+}
+
+bool TSimProtocol::HasWirelessSetup()
+{
+    return false;
+}
+
+void TSimProtocol::ShowWirelessSetup()
+{
+}
+
+bool TSimProtocol::IsConnected()
+{
+    Guard guard(sim::Mutex());
+    return connected;
+}
+
+TransferStatus TSimProtocol::GetLastStatus()
+{
+    Guard guard(sim::Mutex());
+    return lastStatus;
+}
+
+int TSimProtocol::GetProtocolVersion()
+{
+    Guard guard(sim::Mutex());
+    return State().Profile.Generation == 2 ? 2 : 1;
+}
+
+bool TSimProtocol::Identify(EcuIdentity* out)
+{
+    return Run(SimOpIdentify, 0, -1, [&](Call& c) {
+        if (!out) {
+            c.Status = SimStatusBadRequest;
+            return false;
+        }
+        if (!linkOpen) {
+            c.Status = SimStatusNoLink;
+            return false;
+        }
+        const SimProfile& p = State().Profile;
+        *out = EcuIdentity{};
+        if (BootMode()) {
+            out->Bytes[1] = EcuIdentityBootMode;
+            out->Bytes[4] = uint8_t(p.Family);
+            out->Bytes[5] = uint8_t(p.SubFamily);
+        } else {
+            out->Bytes[1] = uint8_t(p.Family);
+            out->Bytes[2] = uint8_t(p.SubFamily);
+        }
+        c.Value = out->Bytes[1];
+        connected = true;
+        return true;
+    });
+}
+
+bool TSimProtocol::WaitReady()
+{
+    return Run(SimOpWaitReady, 0, -1, [&](Call& c) {
+        if (!connected)
+            c.Status = SimStatusNoLink;
+        else if (BootMode())
+            c.Status = SimStatusBootMode;
+        return c.Status == 0;
+    });
+}
+
+// Commands ---------------------------------------------------------------
+
+bool TSimProtocol::SendCommand(int command, uint8_t* buffer, int length, int* answerLength)
+{
+    return Run(SimOpSendCommand, VariableDescriptor(command), -1, [&](Call& c) {
+        const int sent = answerLength ? *answerLength : -1;
+        c.Value = sent;
+        if (!answerLength || sent < 0 || length < 0 || sent > length || (length > 0 && !buffer)) {
+            c.Status = SimStatusBadRequest;
+            return false;
+        }
+        c.Row = sent >= 1 ? buffer[0] : -1;
+        c.Col = sent >= 2 ? buffer[1] : -1;
+        if (!connected) {
+            c.Status = SimStatusNoLink;
+            return false;
+        }
+        if (BootMode()) {
+            c.Status = SimStatusBootMode;
+            return false;
+        }
+        int answer = 0;
+        if (command == CommandCommit) {
+            ++commits;
+            if (length >= 1) {
+                buffer[0] = 0;  // done
+                answer = 1;
+            }
+        } else if (command == CommandOutputs && sent >= 1) {
+            const int function = buffer[0];
+            if (function == OutputInjectorOrder) {
+                int cylinders = 4;
+                Peek(4, 0, cylinders);
+                const uint8_t* order = FiringOrder(cylinders);
+                answer = std::min(length, MaxOutputAnswer);
+                std::copy(order, order + answer, buffer);
+            } else if (function == OutputActiveInjectors && sent >= 2) {
+                activeInjectors = buffer[1];
+            } else if (function == OutputCurrentAcquisition && sent >= 2) {
+                currentAcquisition = buffer[1];
+            } else if (function == 0 || function == 1 || function == 3 || function == 5 || function == 9) {
+                connectionCheck = function;
+            } else {
+                c.Status = SimStatusBadRequest;
+                return false;
+            }
+        } else {
+            c.Status = SimStatusBadRequest;
+            return false;
+        }
+        *answerLength = answer;
+        return true;
+    });
+}
+
+int TSimProtocol::DownloadFirmware(const void* image, int a, int b, int c)
+{
+    const bool ok = Run(SimOpDownloadFirmware, 0, -1, [&](Call& call) {
+        call.Row = a;
+        call.Col = b;
+        int32_t textLength = 0;
+        if (image)
+            std::memcpy(&textLength, image, sizeof textLength);
+        call.Value = textLength;
+        if (!image || textLength <= 0 || textLength > sim::MaxFirmwareBytes) {
+            call.Status = SimStatusBadRequest;
+            return false;
+        }
+        sim::Settings& s = State();
+        s.Firmware.assign(static_cast<const char*>(image) + sizeof textLength, size_t(textLength));
+        ++s.FirmwareDownloads;
+        // The new firmware starts from its initial memory and knows no serial number.
+        firmwareLoaded = true;
+        InitMemory(s);
+        for (int i = 0; i < sim::SerialLength; ++i)
+            Poke(sim::SerialCode, i, uint8_t(sim::SerialPlaceholder[i]));
+        linkOpen = true;
+        connected = true;
+        return true;
+    });
+    if (ok)
+        return 0;
+    const TransferStatus status = GetLastStatus();
+    return status != 0 ? status : 1;
+}
+
+// Live packets -----------------------------------------------------------
+
+bool TSimProtocol::ReadPacket(VariableDescriptor packet, uint8_t* data, int* length)
+{
+    return Run(SimOpReadPacket, packet, -1, [&](Call& c) {
+        const auto& packets = State().Packets;
+        const auto it = packets.find(int(packet & Descriptor::CodeMask));
+        if (!(packet & Descriptor::Packet) || !data || !length || it == packets.end()) {
+            c.Status = SimStatusBadRequest;
+            return false;
+        }
+        if (!connected) {
+            c.Status = SimStatusNoLink;
+            return false;
+        }
+        if (BootMode()) {
+            c.Status = SimStatusBootMode;
+            return false;
+        }
+        const sim::PacketLayout& layout = it->second;
+        engine.Advance();
+        uint8_t bytes[SimMaxPacketBytes];
+        TSimEngineModel::Encode(layout.Fields.data(), int(layout.Fields.size()), engine, bytes, layout.Length);
+        std::copy(bytes, bytes + layout.Length, data);
+        *length = layout.Length;
+        c.Value = layout.Length;
+        return true;
+    });
+}
+
+// Variables --------------------------------------------------------------
+
+bool TSimProtocol::Begin(Call& call, Target& t, bool write, const void* buffer, bool& applied)
+{
+    applied = false;
+    const int generation = State().Profile.Generation == 2 ? 2 : 1;
+    const VariableDescriptor desc = call.Desc;
+    const bool ext = call.CodeHigh >= 0;
+    if (ext != (generation == 2) || call.CodeHigh > 255 || (desc & Descriptor::Packet) || !buffer) {
+        call.Status = SimStatusBadRequest;
+        return false;
+    }
+    const int low = int(desc & Descriptor::CodeMask);
+    t.Code = ext ? low | (call.CodeHigh << 8) : low + ((desc & Descriptor::HighCode) ? 255 : 0);
+    t.Width = (desc & Descriptor::TwoBytes) ? 2 : 1;
+    t.Signed = desc & Descriptor::Signed;
+    t.Array = desc & Descriptor::Array;
+    t.Count = int((desc & Descriptor::CountMask) >> Descriptor::CountShift);
+    if (!connected) {
+        if (write)
+            return true;  // nothing reaches the unit
+        call.Status = SimStatusNoLink;
+        return false;
+    }
+    if (BootMode()) {
+        call.Status = SimStatusBootMode;
+        return false;
+    }
+    if (State().Missing.count(t.Code)) {
+        call.Status = SimStatusAbsent;
+        return false;
+    }
+    applied = true;
+    return true;
+}
+
+int TSimProtocol::Columns(const Target& t) const
+{
+    const auto& shapes = State().Shapes;
+    const auto it = shapes.find(t.Code);
+    if (it != shapes.end())
+        return it->second;
+    return t.Array && t.Count > 0 ? t.Count : 1;
+}
+
+int TSimProtocol::Load(const Target& t, int index) const
+{
+    int raw = 0;
+    Peek(t.Code, index, raw);
+    raw &= t.Width == 2 ? 0xFFFF : 0xFF;
+    if (t.Signed)
+        raw = t.Width == 2 ? int(int16_t(raw)) : int(int8_t(raw));
+    return raw;
+}
+
+bool TSimProtocol::DoRead(Call& c, const Target& t, int* out, long long first, long long count)
+{
+    if (first < 0 || count < 1 || first + count > sim::MaxCells) {
+        c.Status = SimStatusBadRequest;
+        return false;
+    }
+    for (long long i = 0; i < count; ++i)
+        out[i] = Load(t, int(first + i));
+    c.Value = out[0];
+    return true;
+}
+
+bool TSimProtocol::DoWrite(Call& c, const Target& t, bool applied, const int* values, long long first,
+                           long long count, int row, int col, int rowStep, int colStep)
+{
+    if (applied && (first < 0 || count < 1 || first + count > sim::MaxCells)) {
+        c.Status = SimStatusBadRequest;
+        return false;
+    }
+    const int widthMask = t.Width == 2 ? 0xFFFF : 0xFF;
+    for (long long i = 0; i < count; ++i) {
+        if (applied)
+            Poke(t.Code, int(first + i), values[i] & widthMask);
+        c.Element(row + int(i) * rowStep, col + int(i) * colStep, values[i]);
+    }
+    return true;
+}
+
+bool TSimProtocol::ReadWhole(VariableDescriptor desc, int codeHigh, int* values)
+{
+    return Run(SimOpReadValue, desc, codeHigh, [&](Call& c) {
+        Target t;
+        bool applied = false;
+        if (!Begin(c, t, false, values, applied))
+            return false;
+        return DoRead(c, t, values, 0, t.Array ? std::max(1, t.Count) : 1);
+    });
+}
+
+bool TSimProtocol::ReadItem(VariableDescriptor desc, int codeHigh, int* values, int index)
+{
+    return Run(SimOpReadAtIndex, desc, codeHigh, [&](Call& c) {
+        c.Row = index;
+        Target t;
+        bool applied = false;
+        if (!Begin(c, t, false, values, applied))
+            return false;
+        if (t.Count == 0)  // one element of a vector
+            return DoRead(c, t, values, index, 1);
+        // A row of a table (one element for a vector of one column).
+        const int cols = Columns(t);
+        return DoRead(c, t, values, (long long)index * cols, std::min(cols, t.Count));
+    });
+}
+
+bool TSimProtocol::ReadCell(VariableDescriptor desc, int codeHigh, int* value, int row, int col)
+{
+    return Run(SimOpReadAtRowCol, desc, codeHigh, [&](Call& c) {
+        c.Row = row;
+        c.Col = col;
+        Target t;
+        bool applied = false;
+        if (!Begin(c, t, false, value, applied))
+            return false;
+        const int cols = Columns(t);
+        if (row < 0 || col < 0 || col >= cols) {
+            c.Status = SimStatusBadRequest;
+            return false;
+        }
+        return DoRead(c, t, value, (long long)row * cols + col, 1);
+    });
+}
+
+bool TSimProtocol::WriteWhole(SimOp op, VariableDescriptor desc, int codeHigh, const int* values)
+{
+    return Run(op, desc, codeHigh, [&](Call& c) {
+        Target t;
+        bool applied = false;
+        if (!Begin(c, t, true, values, applied))
+            return false;
+        if (op == SimOpWriteValue)
+            return DoWrite(c, t, applied, values, 0, 1, -1, -1, 0, 0);
+        return DoWrite(c, t, applied, values, 0, t.Array ? std::max(1, t.Count) : 1, 0, -1, 1, 0);
+    });
+}
+
+bool TSimProtocol::WriteItem(VariableDescriptor desc, int codeHigh, int index, int value)
+{
+    return Run(SimOpWriteAtIndex, desc, codeHigh, [&](Call& c) {
+        Target t;
+        bool applied = false;
+        if (!Begin(c, t, true, &value, applied))
+            return false;
+        return DoWrite(c, t, applied, &value, index, 1, index, -1, 0, 0);
+    });
+}
+
+bool TSimProtocol::WriteCell(VariableDescriptor desc, int codeHigh, int row, int col, int value)
+{
+    return Run(SimOpWriteAtRowCol, desc, codeHigh, [&](Call& c) {
+        Target t;
+        bool applied = false;
+        if (!Begin(c, t, true, &value, applied))
+            return false;
+        const int cols = Columns(t);
+        if (applied && (row < 0 || col < 0 || col >= cols)) {
+            c.Status = SimStatusBadRequest;
+            return false;
+        }
+        return DoWrite(c, t, applied, &value, (long long)row * cols + col, 1, row, col, 0, 0);
+    });
+}
+
+bool TSimProtocol::WriteRowOf(VariableDescriptor desc, int codeHigh, const int* values, int row)
+{
+    return Run(SimOpWriteRow, desc, codeHigh, [&](Call& c) {
+        Target t;
+        bool applied = false;
+        if (!Begin(c, t, true, values, applied))
+            return false;
+        if (t.Count == 0 || row < 0) {
+            c.Status = SimStatusBadRequest;
+            return false;
+        }
+        const int cols = Columns(t);
+        return DoWrite(c, t, applied, values, (long long)row * cols, std::min(cols, t.Count), row, 0, 0, 1);
+    });
+}
+
+bool TSimProtocol::ReadValue(VariableDescriptor desc, int* values)
+{
+    return ReadWhole(desc, -1, values);
+}
+
+bool TSimProtocol::ReadAtIndex(VariableDescriptor desc, int* values, int index)
+{
+    return ReadItem(desc, -1, values, index);
+}
+
+bool TSimProtocol::ReadAtRowCol(VariableDescriptor desc, int* value, int row, int col)
+{
+    return ReadCell(desc, -1, value, row, col);
+}
+
+bool TSimProtocol::WriteArray(VariableDescriptor desc, const int* values)
+{
+    return WriteWhole(SimOpWriteArray, desc, -1, values);
+}
+
+bool TSimProtocol::WriteValue(VariableDescriptor desc, int value)
+{
+    return WriteWhole(SimOpWriteValue, desc, -1, &value);
+}
+
+bool TSimProtocol::WriteAtIndex(VariableDescriptor desc, int index, int value)
+{
+    return WriteItem(desc, -1, index, value);
+}
+
+bool TSimProtocol::WriteAtRowCol(VariableDescriptor desc, int row, int col, int value)
+{
+    return WriteCell(desc, -1, row, col, value);
+}
+
+bool TSimProtocol::WriteRow(VariableDescriptor desc, const int* values, int row)
+{
+    return WriteRowOf(desc, -1, values, row);
+}
+
+bool TSimProtocol::ReadValueExt(VariableDescriptor desc, int codeHigh, int* values)
+{
+    return ReadWhole(desc, codeHigh, values);
+}
+
+bool TSimProtocol::ReadAtIndexExt(VariableDescriptor desc, int codeHigh, int* values, int index)
+{
+    return ReadItem(desc, codeHigh, values, index);
+}
+
+bool TSimProtocol::ReadAtRowColExt(VariableDescriptor desc, int codeHigh, int* value, int row, int col)
+{
+    return ReadCell(desc, codeHigh, value, row, col);
+}
+
+bool TSimProtocol::WriteValueExt(VariableDescriptor desc, int codeHigh, int value)
+{
+    return WriteWhole(SimOpWriteValue, desc, codeHigh, &value);
+}
+
+bool TSimProtocol::WriteArrayExt(VariableDescriptor desc, int codeHigh, const int* values)
+{
+    return WriteWhole(SimOpWriteArray, desc, codeHigh, values);
+}
+
+bool TSimProtocol::WriteAtIndexExt(VariableDescriptor desc, int codeHigh, int index, int value)
+{
+    return WriteItem(desc, codeHigh, index, value);
+}
+
+bool TSimProtocol::WriteAtRowColExt(VariableDescriptor desc, int codeHigh, int row, int col, int value)
+{
+    return WriteCell(desc, codeHigh, row, col, value);
+}
+
+bool TSimProtocol::WriteRowExt(VariableDescriptor desc, int codeHigh, const int* values, int row)
+{
+    return WriteRowOf(desc, codeHigh, values, row);
+}
+
+// By address -------------------------------------------------------------
+
+bool TSimProtocol::ReadAtAddress(VariableDescriptor desc, int address, int* value)
+{
+    return Run(SimOpReadAtAddress, desc, -1, [&](Call& c) {
+        c.Row = address;
+        const int width = (desc & Descriptor::TwoBytes) ? 2 : 1;
+        if (!value || address < 0 || address > AddressSpaceBytes - width) {
+            c.Status = SimStatusBadRequest;
+            return false;
+        }
+        if (!connected || BootMode()) {
+            c.Status = connected ? SimStatusBootMode : SimStatusNoLink;
+            return false;
+        }
+        int raw = 0;
+        for (int i = width - 1; i >= 0; --i)
+            raw = (raw << 8) | (size_t(address + i) < addressSpace.size() ? addressSpace[size_t(address + i)] : 0);
+        if (desc & Descriptor::Signed)
+            raw = width == 2 ? int(int16_t(raw)) : int(int8_t(raw));
+        *value = raw;
+        c.Value = raw;
+        return true;
+    });
+}
+
+bool TSimProtocol::WriteAtAddress(VariableDescriptor desc, int address, int value)
+{
+    return Run(SimOpWriteAtAddress, desc, -1, [&](Call& c) {
+        c.Row = address;
+        c.Value = value;
+        const int width = (desc & Descriptor::TwoBytes) ? 2 : 1;
+        if (address < 0 || address > AddressSpaceBytes - width) {
+            c.Status = SimStatusBadRequest;
+            return false;
+        }
+        if (!connected)
+            return true;  // nothing reaches the unit
+        if (BootMode()) {
+            c.Status = SimStatusBootMode;
+            return false;
+        }
+        if (addressSpace.empty())
+            addressSpace.assign(AddressSpaceBytes, 0);
+        for (int i = 0; i < width; ++i)
+            addressSpace[size_t(address + i)] = uint8_t(value >> (8 * i));
+        return true;
+    });
+}

@@ -1,0 +1,185 @@
+#include "SimState.h"
+
+#include <dlfcn.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace sim {
+
+std::mutex& Mutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+Settings& State()
+{
+    static Settings settings = [] {
+        Settings s;
+        ResetSettings(s);
+        return s;
+    }();
+    return settings;
+}
+
+std::string LibraryFolder()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&LibraryFolder), &info) || !info.dli_fname)
+        return std::string();
+    std::string path = info.dli_fname;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void SetInitialSerial(Settings& s, const std::string& text)
+{
+    for (int i = 0; i < SerialLength; ++i)
+        s.InitialValues[{SerialCode, i}] = i < int(text.size()) ? uint8_t(text[size_t(i)]) : 0;
+}
+
+void ResetSettings(Settings& s)
+{
+    ApplyBuiltInDefaults(s);
+    s.Missing.clear();
+    s.LatencyMs.fill(0);
+    s.Faults.clear();
+    s.DropAfter = -1;
+    s.Log.clear();
+    s.Firmware.clear();
+    s.FirmwareDownloads = 0;
+    const std::string folder = LibraryFolder();
+    if (!folder.empty())
+        LoadProfileFile(s, folder + "ProtoZor.ini");  // absent or invalid: the built-in unit
+}
+
+namespace {
+
+constexpr std::streamsize MaxFileBytes = 64 * 1024;
+constexpr size_t MaxLineLength = 256;
+
+std::string Trim(const std::string& text)
+{
+    size_t b = 0;
+    size_t e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1])))
+        --e;
+    return text.substr(b, e - b);
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Decimal or 0x hexadecimal, within [lo, hi].
+bool ParseInt(const std::string& text, long lo, long hi, int& out)
+{
+    const std::string t = Trim(text);
+    if (t.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(t.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi)
+        return false;
+    out = int(v);
+    return true;
+}
+
+}
+
+bool LoadProfileFile(Settings& s, const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::string content(size_t(MaxFileBytes) + 1, '\0');
+    file.read(content.data(), MaxFileBytes + 1);
+    const std::streamsize got = file.gcount();
+    if (got > MaxFileBytes)
+        return false;
+    content.resize(size_t(got));
+
+    // Parsed into a copy: a bad line leaves the settings as they were.
+    SimProfile profile = s.Profile;
+    std::set<int> missing = s.Missing;
+    auto latency = s.LatencyMs;
+    SimEngine engine = s.Engine;
+    std::string serial;
+    bool hasSerial = false;
+
+    std::istringstream lines(content);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.size() > MaxLineLength)
+            return false;
+        const size_t comment = line.find_first_of("#;");
+        if (comment != std::string::npos)
+            line.resize(comment);
+        line = Trim(line);
+        if (line.empty())
+            continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            return false;
+        const std::string key = Lower(Trim(line.substr(0, eq)));
+        const std::string value = Trim(line.substr(eq + 1));
+        int n = 0;
+        if (key == "family" && ParseInt(value, 0, 255, n)) {
+            profile.Family = n;
+        } else if (key == "subfamily" && ParseInt(value, 0, 255, n)) {
+            profile.SubFamily = n;
+        } else if (key == "generation" && ParseInt(value, 1, 2, n)) {
+            profile.Generation = n;
+        } else if (key == "bootmode" && ParseInt(value, 0, 1, n)) {
+            profile.BootMode = n;
+        } else if (key == "latency" && ParseInt(value, 0, MaxLatencyMs, n)) {
+            latency.fill(0);
+            latency[SimOpAll] = n;
+        } else if (key == "missing") {
+            std::istringstream codes(value);
+            std::string code;
+            while (std::getline(codes, code, ',')) {
+                if (!ParseInt(code, 0, MaxCode, n))
+                    return false;
+                missing.insert(n);
+            }
+        } else if (key == "engine") {
+            const std::string mode = Lower(value);
+            if (mode == "stopped")
+                engine.Mode = SimEngineStopped;
+            else if (mode == "auto")
+                engine.Mode = SimEngineAuto;
+            else if (mode == "petrol")
+                engine.Mode = SimEnginePetrol;
+            else if (mode == "gas")
+                engine.Mode = SimEngineGas;
+            else
+                return false;
+        } else if (key == "serial" && value.size() <= size_t(SerialLength)) {
+            serial = value;
+            hasSerial = true;
+        } else {
+            return false;
+        }
+    }
+
+    s.Profile = profile;
+    s.Missing = std::move(missing);
+    s.LatencyMs = latency;
+    s.Engine = engine;
+    if (hasSerial)
+        SetInitialSerial(s, serial);
+    return true;
+}
+
+}

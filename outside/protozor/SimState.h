@@ -1,0 +1,74 @@
+#pragma once
+// Settings of the simulated ECU shared by all its protocol objects: profile,
+// faults, latency, call log, memory shapes, initial values, packet layouts.
+// Everything is guarded by one mutex; each protocol call holds it while it runs.
+#include "quillon/SimControl.h"
+
+#include <array>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TSimProtocol;
+
+namespace sim {
+
+constexpr int MaxCode = 0xFFFF;
+constexpr int MaxCells = 65536;     // elements per serial code
+constexpr int MaxLatencyMs = 10000;
+constexpr int MaxFaults = 32;
+constexpr size_t MaxLogRecords = 100000;
+constexpr int MaxFirmwareBytes = 8 * 1024 * 1024;
+constexpr int SerialCode = 0;       // the unit's serial number: 20 bytes
+constexpr int SerialLength = 20;
+constexpr const char* SerialPlaceholder = "SerialNumberNotInEcu";
+
+struct FaultRule {
+    SimFault Fault;
+    int Seen = 0;  // calls of its kind since it was injected
+};
+
+struct PacketLayout {
+    int Length = 0;
+    std::vector<SimPacketField> Fields;
+};
+
+struct Settings {
+    SimProfile Profile{};
+    std::set<int> Missing;
+    std::array<int, SimOpCount> LatencyMs{};
+    std::vector<FaultRule> Faults;
+    int DropAfter = -1;  // calls still answered before the link drops; -1 none pending
+    std::vector<SimCallRecord> Log;
+    std::map<int, int> Shapes;                         // code -> columns per row
+    std::map<std::pair<int, int>, int> InitialValues;  // (code, index) -> raw value
+    std::map<int, PacketLayout> Packets;
+    SimEngine Engine{SimEngineAuto, 0};
+    std::string Firmware;
+    int FirmwareDownloads = 0;
+    std::vector<TSimProtocol*> Objects;
+    int ObjectsCreated = 0;
+};
+
+std::mutex& Mutex();
+// The settings; the caller holds Mutex(). Initialised on first use.
+Settings& State();
+
+// Built-in start: the initialised family 0x40 unit, then ProtoZor.ini beside
+// the library when it exists and is valid.
+void ResetSettings(Settings& s);
+// Applies a key=value profile file; false (nothing changed) when unreadable or invalid.
+bool LoadProfileFile(Settings& s, const std::string& path);
+// Sets the serial number text (up to 20 bytes, the rest 0) in the initial values.
+void SetInitialSerial(Settings& s, const std::string& text);
+
+// Built-in tables (SimDefaults.cpp).
+void ApplyBuiltInDefaults(Settings& s);
+
+// Folder of this library, with a trailing '/', empty when unknown.
+std::string LibraryFolder();
+
+}
