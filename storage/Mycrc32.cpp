@@ -1,0 +1,101 @@
+#include "storage/Mycrc32.h"
+
+#include "platform/UserPrompt.h"
+#include "storage/ContainerCipher.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+constexpr qint64 MaxPayload = std::numeric_limits<qint32>::max();
+
+int Encipher(QIODevice& source, const QString& destination)
+{
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return 0;
+    switch (EncipherDevice(source, out, TContainerVersion::V0100)) {
+    case TCipherResult::Ok:
+        return out.commit() ? 1 : 0;
+    case TCipherResult::NoRandom:
+        ShowMessage(QStringLiteral("Error during CryptAcquireContext!"), QStringLiteral("Errore"), MB_OK | MB_ICONERROR);
+        return 0;
+    default:
+        return 0;
+    }
+}
+}  // namespace
+
+bool DecryptBufferToMemory(const void* image, qint64 length, TMemoryBlock* block)
+{
+    if (!image || !block || length < ContainerHeaderLength || length - ContainerHeaderLength > MaxPayload)
+        return false;
+    const auto* bytes = static_cast<const char*>(image);
+    const auto payloadLength = qint32(length - ContainerHeaderLength);
+    TMemoryBlock result(payloadLength);
+    if (payloadLength > 0)
+        memcpy(result.Data(), bytes + ContainerHeaderLength, size_t(payloadLength));
+    TContainerCipher cipher(QByteArrayView(bytes + ContainerTagLength, ContainerRandomLength));
+    cipher.Apply(result.Data(), payloadLength);
+    *block = std::move(result);
+    return true;
+}
+
+bool DecryptFileToMemory(const QString& path, TMemoryBlock* block)
+{
+    if (!block)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    const qint64 size = file.size();
+    if (size < ContainerHeaderLength || size - ContainerHeaderLength > MaxPayload)
+        return false;
+    char header[ContainerHeaderLength];
+    if (ReadFully(file, header, ContainerHeaderLength) != ContainerHeaderLength)
+        return false;
+    const auto payloadLength = qint32(size - ContainerHeaderLength);
+    TMemoryBlock result(payloadLength);
+    if (ReadFully(file, result.Data(), payloadLength) != payloadLength)
+        return false;
+    TContainerCipher cipher(QByteArrayView(header + ContainerTagLength, ContainerRandomLength));
+    cipher.Apply(result.Data(), payloadLength);
+    *block = std::move(result);
+    return true;
+}
+
+int DecryptFileToFile(const QString& source, const QString& destination)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || in.size() < ContainerHeaderLength)
+        return 0;
+    char tag[ContainerTagLength];
+    if (ReadFully(in, tag, ContainerTagLength) != ContainerTagLength)
+        return 0;
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return 0;
+    if (DecipherDevice(in, out) != TCipherResult::Ok)
+        return 0;
+    return out.commit() ? 1 : 0;
+}
+
+int EncryptFileToFile(const QString& source, const QString& destination)
+{
+    QFile in(source);
+    if (!in.exists() || !in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return 0;
+    return Encipher(in, destination);
+}
+
+int EncryptBufferToFile(QByteArrayView payload, const QString& destination)
+{
+    QByteArray bytes = QByteArray::fromRawData(payload.data(), payload.size());
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    return Encipher(in, destination);
+}

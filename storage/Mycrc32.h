@@ -1,0 +1,25 @@
+#pragma once
+// Version 01.00 containers ("ENCRYPTED_FILE_V_01.00"): configuration files,
+// firmware images, the injector and vehicle databases, default and vehicle
+// resources, trouble-code texts. The readers take any tag, so they read
+// version 01.01 as well. Deciphered data goes to memory or to the named
+// destination only; files are replaced whole or not at all.
+#include "storage/MemoryBlock.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+// A container image in memory -> a new block with its payload. False when
+// image or block is null or the image is shorter than a container header.
+bool DecryptBufferToMemory(const void* image, qint64 length, TMemoryBlock* block);
+// A container file -> a new block. False when the file is missing or
+// unreadable, block is null, or the file is shorter than a header.
+bool DecryptFileToMemory(const QString& path, TMemoryBlock* block);
+// A container file -> a plain file. 1 when the whole payload was written,
+// 0 otherwise (the destination is then left as it was).
+int DecryptFileToFile(const QString& source, const QString& destination);
+// A plain file -> a container file. 1 when written, 0 otherwise (a missing
+// source says nothing; a failed cryptographic step shows its message).
+int EncryptFileToFile(const QString& source, const QString& destination);
+// Bytes in memory -> a container file, as EncryptFileToFile.
+int EncryptBufferToFile(QByteArrayView payload, const QString& destination);

@@ -1,0 +1,316 @@
+#include "storage/ZorMemIniFile.h"
+
+#include "platform/Win1252.h"
+
+#include <QSaveFile>
+
+namespace {
+// The part of a line before its first "=" matches ident.
+bool NameIs(const QString& line, const QString& ident)
+{
+    const qsizetype p = line.indexOf(u'=');
+    return p == ident.size() && QStringView(line).left(p).compare(ident, Qt::CaseInsensitive) == 0;
+}
+
+qsizetype IndexOfName(const QStringList& lines, const QString& ident)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (NameIs(lines[i], ident))
+            return i;
+    return -1;
+}
+}  // namespace
+
+QStringList SplitTextLines(QStringView text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.sliced(start, i - start).toString());
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.sliced(start).toString());
+    return lines;
+}
+
+QString DelphiTrim(QStringView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].unicode() <= u' ')
+        ++b;
+    while (e > b && text[e - 1].unicode() <= u' ')
+        --e;
+    return text.sliced(b, e - b).toString();
+}
+
+bool TryDelphiStrToInt(QStringView text, int& value)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    int base = 10;
+    if (i < n && text[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i < n && (text[i] == u'x' || text[i] == u'X')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= n)
+        return false;
+    // Hexadecimal fills all 32 bits; decimal stays within the signed range.
+    const quint64 limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+    quint64 v = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        int digit = -1;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        if (digit < 0 || digit >= base)
+            return false;
+        v = v * quint64(base) + quint64(digit);
+        if (v > limit)
+            return false;
+    }
+    const auto bits = quint32(v);
+    value = negative ? int(0u - bits) : int(bits);
+    return true;
+}
+
+TMemIniData::TMemIniData(TMemoryBlock* block)
+    : Block(block)
+{
+    LoadValues();
+}
+
+TMemIniData::~TMemIniData() = default;
+
+void TMemIniData::LoadValues()
+{
+    if (!Block || Block->IsNull()) {
+        Clear();
+        IsModified = false;
+        return;
+    }
+    SetText(Block->Payload());
+}
+
+void TMemIniData::SetText(QByteArrayView eightBitText)
+{
+    SetStrings(SplitTextLines(FromWin1252(eightBitText)));
+}
+
+void TMemIniData::SetStrings(const QStringList& lines)
+{
+    Clear();
+    TSection* current = nullptr;
+    for (const QString& raw : lines) {
+        const QString line = DelphiTrim(raw);
+        if (line.isEmpty() || line.front() == u';')
+            continue;
+        if (line.front() == u'[' && line.back() == u']') {
+            AddSection(DelphiTrim(QStringView(line).sliced(1, line.size() - 2)));
+            current = Sections.back().get();
+            continue;
+        }
+        if (!current)
+            continue;
+        const qsizetype p = line.indexOf(u'=');
+        if (p >= 0)
+            current->Lines.append(DelphiTrim(QStringView(line).left(p)) + u'=' + line.sliced(p + 1));
+        else
+            current->Lines.append(line);
+    }
+    // What was just read is not a change.
+    IsModified = false;
+}
+
+TMemIniData::TSection* TMemIniData::FindSection(const QString& section) const
+{
+    for (const auto& s : Sections)
+        if (s->Name.compare(section, Qt::CaseInsensitive) == 0)
+            return s.get();
+    return nullptr;
+}
+
+void TMemIniData::AddSection(const QString& section)
+{
+    auto s = std::make_unique<TSection>();
+    s->Name = section;
+    Sections.push_back(std::move(s));
+    IsModified = true;
+}
+
+QString TMemIniData::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
+{
+    if (const TSection* s = FindSection(section)) {
+        const qsizetype i = IndexOfName(s->Lines, ident);
+        if (i >= 0)
+            return s->Lines[i].sliced(ident.size() + 1);
+    }
+    return defaultValue;
+}
+
+void TMemIniData::WriteString(const QString& section, const QString& ident, const QString& value)
+{
+    TSection* s = FindSection(section);
+    if (!s) {
+        AddSection(section);
+        s = Sections.back().get();
+    }
+    const QString line = ident + u'=' + value;
+    const qsizetype i = IndexOfName(s->Lines, ident);
+    if (i >= 0)
+        s->Lines[i] = line;
+    else
+        s->Lines.append(line);
+    IsModified = true;
+}
+
+void TMemIniData::DeleteKey(const QString& section, const QString& ident)
+{
+    if (TSection* s = FindSection(section)) {
+        const qsizetype i = IndexOfName(s->Lines, ident);
+        if (i >= 0) {
+            s->Lines.removeAt(i);
+            IsModified = true;
+        }
+    }
+}
+
+void TMemIniData::EraseSection(const QString& section)
+{
+    for (auto it = Sections.begin(); it != Sections.end(); ++it)
+        if ((*it)->Name.compare(section, Qt::CaseInsensitive) == 0) {
+            Sections.erase(it);
+            IsModified = true;
+            return;
+        }
+}
+
+void TMemIniData::ReadSection(const QString& section, QStringList& names) const
+{
+    const TSection* s = FindSection(section);
+    if (!s)
+        return;
+    names.clear();
+    for (const QString& line : s->Lines) {
+        const qsizetype p = line.indexOf(u'=');
+        names.append(p >= 0 ? line.left(p) : QString());
+    }
+}
+
+void TMemIniData::ReadSections(QStringList& sections) const
+{
+    sections.clear();
+    for (const auto& s : Sections)
+        sections.append(s->Name);
+}
+
+void TMemIniData::ReadSections(const QString& section, QStringList& sections) const
+{
+    ReadSections(sections);
+    const QString prefix = section + u'\\';
+    sections.removeIf([&](const QString& name) { return !name.startsWith(prefix, Qt::CaseInsensitive); });
+}
+
+void TMemIniData::ReadSectionValues(const QString& section, QStringList& lines) const
+{
+    lines.clear();
+    if (const TSection* s = FindSection(section))
+        lines = s->Lines;
+}
+
+void TMemIniData::Clear()
+{
+    Sections.clear();
+    IsModified = true;
+}
+
+void TMemIniData::GetStrings(QStringList& lines) const
+{
+    for (const auto& s : Sections) {
+        lines.append(u'[' + s->Name + u']');
+        lines.append(s->Lines);
+        lines.append(QString());
+    }
+}
+
+QByteArray TMemIniData::GetBytes() const
+{
+    QStringList lines;
+    GetStrings(lines);
+    QString text;
+    for (const QString& line : lines) {
+        text += line;
+        text += QStringLiteral("\r\n");
+    }
+    return ToWin1252(text);
+}
+
+void TMemIniData::UpdateFile()
+{
+    if (IsModified && Block)
+        *Block = TMemoryBlock(GetBytes());
+}
+
+bool TMemIniData::SaveToFile(const QString& fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = GetBytes();
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
+int TMemIniData::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
+{
+    int value = 0;
+    return TryDelphiStrToInt(ReadString(section, ident, QString()), value) ? value : defaultValue;
+}
+
+void TMemIniData::WriteInteger(const QString& section, const QString& ident, int value)
+{
+    WriteString(section, ident, QString::number(value));
+}
+
+bool TMemIniData::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
+{
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+void TMemIniData::WriteBool(const QString& section, const QString& ident, bool value)
+{
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TMemIniData::SectionExists(const QString& section) const
+{
+    const TSection* s = FindSection(section);
+    return s && !s->Lines.isEmpty();
+}
+
+bool TMemIniData::ValueExists(const QString& section, const QString& ident) const
+{
+    QStringList names;
+    ReadSection(section, names);
+    return names.contains(ident, Qt::CaseInsensitive);
+}

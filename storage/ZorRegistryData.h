@@ -1,0 +1,62 @@
+#pragma once
+// The program's own settings: named string and integer values held in two
+// name=value lists, read once from the user's settings and written back
+// whole. The storage behind the registry key is QSettings; the key
+// "\Software\<organisation>\<application>" names its organisation and
+// application ("Zor", "ZorTern").
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TZorRegistryData;
+
+inline const QString SettingsRegistryKey = QStringLiteral("\\Software\\Zor\\ZorTern");
+
+using TMissingIntegerValueEvent = std::function<void(TZorRegistryData* sender, const QString& valueName, int& defaultValue)>;
+using TMissingStringValueEvent = std::function<void(TZorRegistryData* sender, const QString& valueName, QString& defaultValue)>;
+
+class TZorRegistryData {
+public:
+    TZorRegistryData();
+    ~TZorRegistryData();  // saves
+    TZorRegistryData(const TZorRegistryData&) = delete;
+    TZorRegistryData& operator=(const TZorRegistryData&) = delete;
+
+    // Empty: Load and Save do nothing and fail.
+    QString KeyName;
+    TMissingIntegerValueEvent OnMissingIntegerValue;
+    TMissingStringValueEvent OnMissingStringValue;
+
+    const QStringList& StringDataList() const { return Strings; }
+    const QStringList& IntegerDataList() const { return Integers; }
+    // Drop lines without "=", trim the others; integer values that are not
+    // numbers become "0".
+    void SetStringDataList(const QStringList& lines);
+    void SetIntegerDataList(const QStringList& lines);
+
+    // Reads every listed value; a missing value, or one of the wrong kind,
+    // keeps its default (after the missing-value event) and makes the
+    // result false, as does an empty KeyName or unreadable settings.
+    bool Load();
+    // Writes every listed value; false when KeyName is empty or the
+    // settings cannot be written.
+    bool Save();
+
+    QString GetStringValue(const QString& name) const;   // empty when not listed
+    int GetIntegerValue(const QString& name) const;      // 0 when not listed or not a number
+    // An empty text removes a listed name: it then reads empty and is not saved.
+    void SetStringValue(const QString& name, const QString& value);
+    void SetIntegerValue(const QString& name, int value);
+    // Removes the name from the string list, and from the stored settings
+    // when inRegistry is set.
+    void DeleteValue(const QString& name, bool inRegistry);
+
+private:
+    QStringList Strings;
+    QStringList Integers;
+};
+
+// The declared values with their defaults, as the data module lists them.
+QStringList DefaultStringDataList();
+QStringList DefaultIntegerDataList();
