@@ -1,5 +1,6 @@
 #include "storage/ZorMemIniFile.h"
 
+#include "platform/Numbers.h"
 #include "platform/Win1252.h"
 
 #include <QSaveFile>
@@ -300,6 +301,16 @@ bool TMemIniData::ReadBool(const QString& section, const QString& ident, bool de
 void TMemIniData::WriteBool(const QString& section, const QString& ident, bool value)
 {
     WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+double TMemIniData::ReadFloat(const QString& section, const QString& ident, double defaultValue) const
+{
+    return StrToFloat(ReadString(section, ident, QString()), defaultValue);
+}
+
+void TMemIniData::WriteFloat(const QString& section, const QString& ident, double value)
+{
+    WriteString(section, ident, FloatToStr(value));
 }
 
 bool TMemIniData::SectionExists(const QString& section) const

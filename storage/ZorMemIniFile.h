@@ -54,6 +54,9 @@ public:
     void WriteInteger(const QString& section, const QString& ident, int value);
     bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
     void WriteBool(const QString& section, const QString& ident, bool value);
+    // Numbers in the general form with the program's decimal separator.
+    double ReadFloat(const QString& section, const QString& ident, double defaultValue) const;
+    void WriteFloat(const QString& section, const QString& ident, double value);
     bool SectionExists(const QString& section) const;  // holds at least one line
     bool ValueExists(const QString& section, const QString& ident) const;
 

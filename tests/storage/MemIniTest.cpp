@@ -1,3 +1,4 @@
+#include "platform/Numbers.h"
 #include "storage/ZorMemIniFile.h"
 
 #include <QFile>
@@ -132,6 +133,15 @@ TEST(MemIni, TypedReadersFollowTheRunTimeRules)
     EXPECT_FALSE(ini.ReadBool("N", "bool", true));
     EXPECT_TRUE(ini.ReadBool("N", "dec", false));
     EXPECT_TRUE(ini.ReadBool("N", "word", true));
+
+    const QChar separator = DecimalSeparator();
+    SetDecimalSeparator(u',');
+    ini.WriteFloat("F", "g", 1.25);
+    EXPECT_EQ(ini.ReadString("F", "g", ""), "1,25");
+    EXPECT_EQ(ini.ReadFloat("F", "g", 9), 1.25);
+    EXPECT_EQ(ini.ReadFloat("N", "word", 9), 9);
+    EXPECT_EQ(ini.ReadFloat("N", "missing", 9), 9);
+    SetDecimalSeparator(separator);
 }
 
 TEST(MemIni, UpdateFileAndSaveToFileWriteWhatGetStringsGives)
