@@ -5,22 +5,15 @@
 
 #include <QSaveFile>
 
-namespace {
-// The part of a line before its first "=" matches ident.
-bool NameIs(const QString& line, const QString& ident)
+qsizetype IndexOfName(const QStringList& lines, QStringView name)
 {
-    const qsizetype p = line.indexOf(u'=');
-    return p == ident.size() && QStringView(line).left(p).compare(ident, Qt::CaseInsensitive) == 0;
-}
-
-qsizetype IndexOfName(const QStringList& lines, const QString& ident)
-{
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (NameIs(lines[i], ident))
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qsizetype p = lines[i].indexOf(u'=');
+        if (p == name.size() && QStringView(lines[i]).left(p).compare(name, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return -1;
 }
-}  // namespace
 
 QStringList SplitTextLines(QStringView text)
 {

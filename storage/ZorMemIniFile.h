@@ -74,6 +74,9 @@ private:
     bool IsModified = false;
 };
 
+// The first of the name=value lines whose name (the text before the first
+// "=") is name, without regard to case; -1 when none is.
+qsizetype IndexOfName(const QStringList& lines, QStringView name);
 // Splits text at CR, LF or CR LF (a last line break opens no empty line).
 QStringList SplitTextLines(QStringView text);
 // Drops leading and trailing characters up to and including the blank.

@@ -7,17 +7,6 @@
 #include <memory>
 
 namespace {
-// Index of the first line whose name (text before "=") is name.
-qsizetype IndexOfName(const QStringList& lines, const QString& name)
-{
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const qsizetype p = lines[i].indexOf(u'=');
-        if (p == name.size() && QStringView(lines[i]).left(p).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
 QString NameOf(const QString& line)
 {
     return line.left(line.indexOf(u'='));
