@@ -37,8 +37,10 @@ enum SimCommand : int {
     SimSetLatency = 5,       // a: SimOp (SimOpAll: every kind); b: ms 0..10000, slept in each call
     SimInjectFault = 6,      // data: const SimFault*; at most 32 at once
     SimClearFaults = 7,
-    SimDropLink = 8,         // a: further calls answered before the link drops (0: now);
-                             // every live object loses its link (reads fail with SimStatusNoLink)
+    SimDropLink = 8,         // a: further calls of the faultable kinds answered before the
+                             // link drops (0: now); every live object then loses its link
+                             // (reads fail with SimStatusNoLink) until a mode selection and
+                             // Identify connect it again
     SimResetMemory = 9,      // memory of every live object back to the initial values
     SimPresetValue = 10,     // data: const SimValue*; sets the initial value and the element in
                              // every live object

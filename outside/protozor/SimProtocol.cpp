@@ -1,6 +1,7 @@
 #include "SimProtocol.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <thread>
 
@@ -17,6 +18,7 @@ constexpr int OutputInjectorOrder = 133;
 constexpr int MaxOutputAnswer = 8;
 constexpr int AddressSpaceBytes = 65536;
 constexpr int ModelCode = 59;  // the unit reports its family here
+constexpr int PlainForm = INT_MIN;  // codeHigh of the plain (generation 1) forms
 
 bool Faultable(SimOp op)
 {
@@ -149,7 +151,9 @@ bool TSimProtocol::Run(SimOp op, VariableDescriptor desc, int codeHigh, const Bo
     }
     lastStatus = call.Status;
 
-    SimCallRecord base{op, desc, codeHigh, call.Row, call.Col, call.Value, ok ? 1 : 0, call.Status, linked ? 1 : 0, id};
+    const int loggedHigh = codeHigh == PlainForm ? -1 : codeHigh;
+    const SimCallRecord base{op, desc, loggedHigh, call.Row, call.Col, call.Value,
+                             ok ? 1 : 0, call.Status, linked ? 1 : 0, id};
     if (call.Elements.empty() || !ok)
         call.Elements.assign(1, SimCallRecord{0, 0, 0, call.Row, call.Col, call.Value, 0, 0, 0, 0});
     for (const SimCallRecord& e : call.Elements) {
@@ -434,8 +438,9 @@ bool TSimProtocol::Begin(Call& call, Target& t, bool write, const void* buffer, 
     applied = false;
     const int generation = State().Profile.Generation == 2 ? 2 : 1;
     const VariableDescriptor desc = call.Desc;
-    const bool ext = call.CodeHigh >= 0;
-    if (ext != (generation == 2) || call.CodeHigh > 255 || (desc & Descriptor::Packet) || !buffer) {
+    const bool ext = call.CodeHigh != PlainForm;
+    if (ext != (generation == 2) || (ext && (call.CodeHigh < 0 || call.CodeHigh > 255)) ||
+        (desc & Descriptor::Packet) || !buffer) {
         call.Status = SimStatusBadRequest;
         return false;
     }
@@ -613,42 +618,42 @@ bool TSimProtocol::WriteRowOf(VariableDescriptor desc, int codeHigh, const int* 
 
 bool TSimProtocol::ReadValue(VariableDescriptor desc, int* values)
 {
-    return ReadWhole(desc, -1, values);
+    return ReadWhole(desc, PlainForm, values);
 }
 
 bool TSimProtocol::ReadAtIndex(VariableDescriptor desc, int* values, int index)
 {
-    return ReadItem(desc, -1, values, index);
+    return ReadItem(desc, PlainForm, values, index);
 }
 
 bool TSimProtocol::ReadAtRowCol(VariableDescriptor desc, int* value, int row, int col)
 {
-    return ReadCell(desc, -1, value, row, col);
+    return ReadCell(desc, PlainForm, value, row, col);
 }
 
 bool TSimProtocol::WriteArray(VariableDescriptor desc, const int* values)
 {
-    return WriteWhole(SimOpWriteArray, desc, -1, values);
+    return WriteWhole(SimOpWriteArray, desc, PlainForm, values);
 }
 
 bool TSimProtocol::WriteValue(VariableDescriptor desc, int value)
 {
-    return WriteWhole(SimOpWriteValue, desc, -1, &value);
+    return WriteWhole(SimOpWriteValue, desc, PlainForm, &value);
 }
 
 bool TSimProtocol::WriteAtIndex(VariableDescriptor desc, int index, int value)
 {
-    return WriteItem(desc, -1, index, value);
+    return WriteItem(desc, PlainForm, index, value);
 }
 
 bool TSimProtocol::WriteAtRowCol(VariableDescriptor desc, int row, int col, int value)
 {
-    return WriteCell(desc, -1, row, col, value);
+    return WriteCell(desc, PlainForm, row, col, value);
 }
 
 bool TSimProtocol::WriteRow(VariableDescriptor desc, const int* values, int row)
 {
-    return WriteRowOf(desc, -1, values, row);
+    return WriteRowOf(desc, PlainForm, values, row);
 }
 
 bool TSimProtocol::ReadValueExt(VariableDescriptor desc, int codeHigh, int* values)

@@ -257,6 +257,9 @@ TEST_F(SimulatedEcuTest, GenerationTwoPassesTheHighCodeApart)
     // The plain forms are refused under generation 2, the Ext forms under 1.
     EXPECT_FALSE(ecu->ReadValue(code300, back));
     EXPECT_EQ(ecu->GetLastStatus(), SimStatusBadRequest);
+    for (int badHigh : {-1, 256})
+        EXPECT_FALSE(ecu->WriteValueExt(code300, badHigh, 1)) << badHigh;
+    EXPECT_EQ(Peek(300, 0), 7);
     const SimProfile gen1{0x40, 1, 1, 0};
     ASSERT_EQ(SimData(SimSetProfile, &gen1), 0);
     EXPECT_FALSE(ecu->ReadValueExt(code300, 1, back));
