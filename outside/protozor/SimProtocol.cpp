@@ -101,6 +101,17 @@ bool TSimProtocol::BootMode() const
     return State().Profile.BootMode && !firmwareLoaded;
 }
 
+bool TSimProtocol::Answering(Call& c) const
+{
+    if (!connected)
+        c.Status = SimStatusNoLink;
+    else if (BootMode())
+        c.Status = SimStatusBootMode;
+    else
+        return true;
+    return false;
+}
+
 bool TSimProtocol::Run(SimOp op, VariableDescriptor desc, int codeHigh, const Body& body)
 {
     int latency = 0;
@@ -183,32 +194,31 @@ int TSimProtocol::GetComPort()
     return port;
 }
 
-void TSimProtocol::SetComPort(int value)
+void TSimProtocol::Setting(SimOp op, int& field, int value)
 {
     Guard guard(sim::Mutex());
-    port = value;
-    Note(SimOpSetComPort, value);
+    field = value;
+    Note(op, value);
+}
+
+void TSimProtocol::SetComPort(int value)
+{
+    Setting(SimOpSetComPort, port, value);
 }
 
 void TSimProtocol::SetLinkMode(int mode)
 {
-    Guard guard(sim::Mutex());
-    linkMode = mode;
-    Note(SimOpSetLinkMode, mode);
+    Setting(SimOpSetLinkMode, linkMode, mode);
 }
 
 void TSimProtocol::SetLinkOption(int option)
 {
-    Guard guard(sim::Mutex());
-    linkOption = option;
-    Note(SimOpSetLinkOption, option);
+    Setting(SimOpSetLinkOption, linkOption, option);
 }
 
 void TSimProtocol::SetTimeout(int ms)
 {
-    Guard guard(sim::Mutex());
-    timeoutMs = ms;
-    Note(SimOpSetTimeout, ms);
+    Setting(SimOpSetTimeout, timeoutMs, ms);
 }
 
 void TSimProtocol::SetNotifyWindow(MessageTarget* window)
@@ -217,32 +227,34 @@ void TSimProtocol::SetNotifyWindow(MessageTarget* window)
     notifyWindow = window;
 }
 
-void TSimProtocol::SelectModeA()
+void TSimProtocol::LinkChange(SimOp op, int mode, bool open)
 {
     Guard guard(sim::Mutex());
-    linkOpen = true;
-    Note(SimOpSelectMode, 0);
+    if (open)
+        linkOpen = true;
+    else
+        DropLink();
+    Note(op, mode);
+}
+
+void TSimProtocol::SelectModeA()
+{
+    LinkChange(SimOpSelectMode, 0, true);
 }
 
 void TSimProtocol::SelectModeB()
 {
-    Guard guard(sim::Mutex());
-    linkOpen = true;
-    Note(SimOpSelectMode, 1);
+    LinkChange(SimOpSelectMode, 1, true);
 }
 
 void TSimProtocol::Close()
 {
-    Guard guard(sim::Mutex());
-    DropLink();
-    Note(SimOpClose, 0);
+    LinkChange(SimOpClose, 0, false);
 }
 
 void TSimProtocol::Disconnect()
 {
-    Guard guard(sim::Mutex());
-    DropLink();
-    Note(SimOpDisconnect, 0);
+    LinkChange(SimOpDisconnect, 0, false);
 }
 
 TZorPortObject* TSimProtocol::GetPort()
@@ -306,13 +318,7 @@ bool TSimProtocol::Identify(EcuIdentity* out)
 
 bool TSimProtocol::WaitReady()
 {
-    return Run(SimOpWaitReady, 0, -1, [&](Call& c) {
-        if (!connected)
-            c.Status = SimStatusNoLink;
-        else if (BootMode())
-            c.Status = SimStatusBootMode;
-        return c.Status == 0;
-    });
+    return Run(SimOpWaitReady, 0, -1, [&](Call& c) { return Answering(c); });
 }
 
 // Commands ---------------------------------------------------------------
@@ -328,14 +334,8 @@ bool TSimProtocol::SendCommand(int command, uint8_t* buffer, int length, int* an
         }
         c.Row = sent >= 1 ? buffer[0] : -1;
         c.Col = sent >= 2 ? buffer[1] : -1;
-        if (!connected) {
-            c.Status = SimStatusNoLink;
+        if (!Answering(c))
             return false;
-        }
-        if (BootMode()) {
-            c.Status = SimStatusBootMode;
-            return false;
-        }
         int answer = 0;
         if (command == CommandCommit) {
             ++commits;
@@ -412,14 +412,8 @@ bool TSimProtocol::ReadPacket(VariableDescriptor packet, uint8_t* data, int* len
             c.Status = SimStatusBadRequest;
             return false;
         }
-        if (!connected) {
-            c.Status = SimStatusNoLink;
+        if (!Answering(c))
             return false;
-        }
-        if (BootMode()) {
-            c.Status = SimStatusBootMode;
-            return false;
-        }
         const sim::PacketLayout& layout = it->second;
         engine.Advance();
         uint8_t bytes[SimMaxPacketBytes];
@@ -450,16 +444,10 @@ bool TSimProtocol::Begin(Call& call, Target& t, bool write, const void* buffer, 
     t.Signed = desc & Descriptor::Signed;
     t.Array = desc & Descriptor::Array;
     t.Count = int((desc & Descriptor::CountMask) >> Descriptor::CountShift);
-    if (!connected) {
-        if (write)
-            return true;  // nothing reaches the unit
-        call.Status = SimStatusNoLink;
+    if (!connected && write)
+        return true;  // nothing reaches the unit
+    if (!Answering(call))
         return false;
-    }
-    if (BootMode()) {
-        call.Status = SimStatusBootMode;
-        return false;
-    }
     if (State().Missing.count(t.Code)) {
         call.Status = SimStatusAbsent;
         return false;
@@ -707,10 +695,8 @@ bool TSimProtocol::ReadAtAddress(VariableDescriptor desc, int address, int* valu
             c.Status = SimStatusBadRequest;
             return false;
         }
-        if (!connected || BootMode()) {
-            c.Status = connected ? SimStatusBootMode : SimStatusNoLink;
+        if (!Answering(c))
             return false;
-        }
         int raw = 0;
         for (int i = width - 1; i >= 0; --i)
             raw = (raw << 8) | (size_t(address + i) < addressSpace.size() ? addressSpace[size_t(address + i)] : 0);
@@ -734,10 +720,8 @@ bool TSimProtocol::WriteAtAddress(VariableDescriptor desc, int address, int valu
         }
         if (!connected)
             return true;  // nothing reaches the unit
-        if (BootMode()) {
-            c.Status = SimStatusBootMode;
+        if (!Answering(c))
             return false;
-        }
         if (addressSpace.empty())
             addressSpace.assign(AddressSpaceBytes, 0);
         for (int i = 0; i < width; ++i)

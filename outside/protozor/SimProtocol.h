@@ -91,6 +91,8 @@ private:
     // Latency, the link drop, faults, the body and the log around one call.
     bool Run(SimOp op, VariableDescriptor desc, int codeHigh, const Body& body);
     void Note(SimOp op, int value);
+    void Setting(SimOp op, int& field, int value);
+    void LinkChange(SimOp op, int mode, bool open);
 
     // Checks common to variable transfers: the descriptor decodes, the
     // buffer exists, the link is up (a write without it succeeds and touches
@@ -98,6 +100,8 @@ private:
     bool Begin(Call& call, Target& t, bool write, const void* buffer, bool& applied);
     int Columns(const Target& t) const;
     bool BootMode() const;
+    // The unit answers: link up and not in its boot loader; else the status says why.
+    bool Answering(Call& c) const;
     int Load(const Target& t, int index) const;
 
     // Elements first .. first + count - 1 of the code.
