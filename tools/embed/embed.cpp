@@ -1,6 +1,11 @@
 // Writes a C++ source that holds the files a manifest lists as the exported
 // resource table of a library (see include/quillon/ResourceTable.h).
+// Manifest lines: "<type> <id> <path>" embeds a file; "texts <base> <path>"
+// embeds each line "<number><TAB><text>" of a text table as the string
+// resource base + number (UTF-8; \n, \t and \\ are escapes; lines starting
+// with '#' and empty lines are skipped).
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,11 +15,64 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+constexpr unsigned long StringType = 6;
+
+std::string Unescape(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+    }
+    return out;
+}
+
 struct Entry {
     unsigned long type = 0;
     unsigned long id = 0;
     std::vector<unsigned char> bytes;
 };
+
+fs::path FromManifest(const fs::path& manifest, const std::string& path)
+{
+    fs::path file = path;
+    return file.is_relative() ? manifest.parent_path() / file : file;
+}
+
+// Appends one string resource per row of a text table.
+bool ReadTextTable(const fs::path& file, unsigned long base, std::vector<Entry>& entries)
+{
+    std::ifstream table(file);
+    if (!table) {
+        std::cerr << "quillon_embed: cannot read " << file << '\n';
+        return false;
+    }
+    std::string row;
+    int rowNo = 0;
+    while (std::getline(table, row)) {
+        ++rowNo;
+        if (!row.empty() && row.back() == '\r')
+            row.pop_back();
+        if (row.empty() || row[0] == '#')
+            continue;
+        const size_t tab = row.find('\t');
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(row.c_str(), &end, 10);
+        if (tab == 0 || tab == std::string::npos || end != row.c_str() + tab) {
+            std::cerr << file.string() << ':' << rowNo << ": expected \"number<TAB>text\"\n";
+            return false;
+        }
+        const std::string text = Unescape(row.substr(tab + 1));
+        entries.push_back({StringType, base + number, {text.begin(), text.end()}});
+    }
+    return true;
+}
+}
 
 int main(int argc, char** argv)
 {
@@ -36,24 +94,45 @@ int main(int argc, char** argv)
         if (auto hash = line.find('#'); hash != std::string::npos)
             line.erase(hash);
         std::istringstream fields(line);
+        std::string kind;
+        if (!(fields >> kind))
+            continue;
+        const std::string where = manifest.string() + ':' + std::to_string(lineNo);
         Entry e;
         std::string path;
-        if (!(fields >> e.type))
+        if (kind == "texts") {
+            unsigned long base = 0;
+            if (!(fields >> base >> path)) {
+                std::cerr << where << ": expected \"texts base path\"\n";
+                return 1;
+            }
+            if (!ReadTextTable(FromManifest(manifest, path), base, entries))
+                return 1;
             continue;
+        }
+        e.type = std::strtoul(kind.c_str(), nullptr, 10);
         if (!(fields >> e.id >> path) || e.type == 0) {
-            std::cerr << manifest.string() << ':' << lineNo << ": expected \"type id path\"\n";
+            std::cerr << where << ": expected \"type id path\"\n";
             return 1;
         }
-        fs::path file = path;
-        if (file.is_relative())
-            file = manifest.parent_path() / file;
+        const fs::path file = FromManifest(manifest, path);
         std::ifstream data(file, std::ios::binary);
         if (!data) {
-            std::cerr << manifest.string() << ':' << lineNo << ": cannot read " << file << '\n';
+            std::cerr << where << ": cannot read " << file << '\n';
             return 1;
         }
         e.bytes.assign(std::istreambuf_iterator<char>(data), std::istreambuf_iterator<char>());
         entries.push_back(std::move(e));
+    }
+
+    for (size_t i = 0; i < entries.size(); ++i) {
+        for (size_t k = 0; k < i; ++k) {
+            if (entries[k].type == entries[i].type && entries[k].id == entries[i].id) {
+                std::cerr << manifest.string() << ": resource " << entries[i].type << ' ' << entries[i].id
+                          << " given twice\n";
+                return 1;
+            }
+        }
     }
 
     std::ostringstream out;

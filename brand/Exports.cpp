@@ -1,0 +1,222 @@
+// The C exports of the brand library. Nothing here throws; a row outside the
+// table answers a null pointer or 0.
+#include "brand/BrandTable.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+constexpr int ReasonProcessDetach = 0;
+constexpr int ReasonProcessAttach = 1;
+
+// Attach builds the tables, detach frees them; thread notifications do nothing.
+int DllEntryPoint(void* /*instance*/, int reason, void* /*reserved*/)
+{
+    if (reason == ReasonProcessAttach)
+        BuildBrandTable();
+    else if (reason == ReasonProcessDetach)
+        FreeBrandTable();
+    return 1;
+}
+
+__attribute__((constructor)) void OnLoad()
+{
+    DllEntryPoint(nullptr, ReasonProcessAttach, nullptr);
+}
+
+__attribute__((destructor)) void OnUnload()
+{
+    DllEntryPoint(nullptr, ReasonProcessDetach, nullptr);
+}
+
+constexpr char EmptyText[] = "";
+constexpr char ErrorName[] = "!Errore!";
+constexpr int InjectorRow2 = 2;
+
+struct InjectorName {
+    uint32_t Code;
+    const char* Name;
+    const char* NameForRow2;  // null: one name for every row
+};
+
+constexpr InjectorName InjectorNames[] = {
+    {0, "Standard", "Boreal Standard"},
+    {1, "Corvina 2 Ohm", nullptr},
+    {2, "Corvina 3 Ohm", nullptr},
+    {16, "Ardesia A1", nullptr},
+    {17, "Ardesia A2", nullptr},
+    {18, "Ardesia Rail", nullptr},
+    {19, "Belcor BX1", nullptr},
+    {20, "Belcor BX3", nullptr},
+    {21, "Ferrano F8", nullptr},
+    {22, "Zor ZJ-1", "Boreal BJ-1"},
+    {23, "Zor ZJ-2", nullptr},
+    {24, "Zor ZJ-3", nullptr},
+    {25, "Zor ZJ-4 Fast", nullptr},
+    {26, "Kalder K12", nullptr},
+    {27, "Zor Quill", nullptr},
+    {28, "Kalder K24", nullptr},
+    {29, "Lumen L3", nullptr},
+    {30, "Lumen L5", nullptr},
+    {80, "Vestra V1", nullptr},
+    {81, "Vestra V2", nullptr},
+    {82, "Vestra V3 HD", nullptr},
+};
+static_assert(std::size(InjectorNames) == 21);
+
+} // namespace
+
+extern "C" {
+
+int32_t _GetPersFromEcu(void)
+{
+    return 0;
+}
+
+int32_t _GetPersFromGuid(const char* guid)
+{
+    if (!guid)
+        return 0;
+    for (size_t row = 0; row < BrandTable.size(); ++row) {
+        if (std::memcmp(BrandTable[row]->Guid, guid, BrandGuidSize) == 0)
+            return int32_t(row);
+    }
+    return 0;
+}
+
+const char* _GetPersGuid(int32_t row)
+{
+    const TPersRecord* p = BrandRow(row);
+    return p ? p->Guid : nullptr;
+}
+
+const char* _GetPersSubGuid(void)
+{
+    return EmptyText;
+}
+
+int32_t _GetPersCount(void)
+{
+    return int32_t(BrandTable.size());
+}
+
+int32_t _GetPersSplash(int32_t row)
+{
+    const TPersRecord* p = BrandRow(row);
+    return p ? p->SplashBitmap : 0;
+}
+
+int32_t _GetPersAbout(int32_t row)
+{
+    const TPersRecord* p = BrandRow(row);
+    return p ? p->AboutBitmap : 0;
+}
+
+int32_t _GetPersClientCode(int32_t row)
+{
+    const TPersRecord* p = BrandRow(row);
+    return p ? MaskClientCode(p->ClientCode) : 0;
+}
+
+int32_t _GetPersGroupIndex(int32_t row)
+{
+    const TPersRecord* p = BrandRow(row);
+    return p ? p->PersGroup : 0;
+}
+
+int32_t _GetPersSkinIndex(int32_t row)
+{
+    const TPersRecord* p = BrandRow(row);
+    return p ? int32_t(p->SkinIndex) : 0;
+}
+
+int32_t _GetPersGroup(void)
+{
+    return PersGroupGeneral;
+}
+
+const TInjectorCodeList* _GetPersInjectors(int32_t row)
+{
+    const TPersRecord* p = BrandRow(row);
+    return p ? &p->InjectorCodes : nullptr;
+}
+
+const char* _GetPersConfigExtensionEMUBenz14Fasi(int32_t row)
+{
+    const TPersRecord* p = BrandRow(row);
+    return p ? p->ConfigExtensionEMUBenz14Fasi : nullptr;
+}
+
+const char* _GetPersConfigExtension(int32_t row)
+{
+    const TPersRecord* p = BrandRow(row);
+    return p ? p->ConfigExtension : nullptr;
+}
+
+const char* _GetPersProgExtension(int32_t row)
+{
+    const TPersRecord* p = BrandRow(row);
+    return p ? p->ProgExtension : nullptr;
+}
+
+const char* _GetPersOldConfigExtension(int32_t row)
+{
+    const TPersRecord* p = BrandRow(row);
+    return p ? p->OldConfigExtension : nullptr;
+}
+
+const char* _GetPersOldProgExtension(int32_t row)
+{
+    const TPersRecord* p = BrandRow(row);
+    return p ? p->OldProgExtension : nullptr;
+}
+
+int32_t _GetClientCode(int32_t index)
+{
+    if (index < 0 || size_t(index) >= ClientCodeList.size())
+        return 0;
+    return MaskClientCode(ClientCodeList[size_t(index)]);
+}
+
+int32_t _GetClientCount(void)
+{
+    return int32_t(ClientCodeList.size());
+}
+
+// Only codes 0 and 22 look at the row: row 2, known by its client code,
+// names them differently.
+const char* _GetInjectorName(int32_t row, uint32_t typeCode)
+{
+    for (const InjectorName& n : InjectorNames) {
+        if (n.Code != typeCode)
+            continue;
+        if (!n.NameForRow2)
+            return n.Name;
+        const TPersRecord* p = BrandRow(row);
+        if (!p)
+            return nullptr;
+        return p->ClientCode == BrandTable[InjectorRow2]->ClientCode ? n.NameForRow2 : n.Name;
+    }
+    return ErrorName;
+}
+
+const TGasLevelSensorList* _GetPersGasLevelSensor(int32_t row)
+{
+    const TPersRecord* p = BrandRow(row);
+    return p ? &p->GasLevelSensors : nullptr;
+}
+
+int32_t _GetPersGasLevelSensorCount(int32_t row)
+{
+    const TPersRecord* p = BrandRow(row);
+    return p ? p->GasLevelSensors.Count : 0;
+}
+
+const char* _GetPersName(int32_t row)
+{
+    const TPersRecord* p = BrandRow(row);
+    return p ? p->Name : nullptr;
+}
+
+} // extern "C"
