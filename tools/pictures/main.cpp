@@ -22,6 +22,7 @@
 #include "BmpWriter.h"
 #include "Symbols.h"
 #include "app/ZorSkin.h"
+#include "platform/Win1252.h"
 #include "brand/BrandTable.h"
 #include "quillon/ResourceTable.h"
 
@@ -174,7 +175,7 @@ void AddBrandPictures()
             const TPersRecord* row = found == rows.end() ? nullptr : BrandTable[size_t(found->second)];
             const Palette c(row ? row->SkinIndex : 0);
             QImage image = splash ? Blank(560, 360) : Blank(281, 92);
-            DrawBrandPicture(image, c, row ? QString::fromLatin1(row->Name) : QStringLiteral("Quillon"), splash);
+            DrawBrandPicture(image, c, row ? FromWin1252(row->Name) : QStringLiteral("Quillon"), splash);
             AddBitmap(id, EncodeBmpRle8(image, RampPalette({c.White, c.Main, c.Dark, c.Grey})));
         }
     }
