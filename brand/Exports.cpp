@@ -65,6 +65,14 @@ constexpr InjectorName InjectorNames[] = {
 };
 static_assert(std::size(InjectorNames) == 21);
 
+// The field that get reads from the row, or a null value for a row outside the table.
+template <typename Get>
+auto FromRow(int32_t row, Get get) -> decltype(get(*BrandRow(0)))
+{
+    const TPersRecord* p = BrandRow(row);
+    return p ? get(*p) : decltype(get(*p)){};
+}
+
 } // namespace
 
 extern "C" {
@@ -87,8 +95,7 @@ int32_t _GetPersFromGuid(const char* guid)
 
 const char* _GetPersGuid(int32_t row)
 {
-    const TPersRecord* p = BrandRow(row);
-    return p ? p->Guid : nullptr;
+    return FromRow(row, [](const TPersRecord& p) { return p.Guid; });
 }
 
 const char* _GetPersSubGuid(void)
@@ -103,32 +110,27 @@ int32_t _GetPersCount(void)
 
 int32_t _GetPersSplash(int32_t row)
 {
-    const TPersRecord* p = BrandRow(row);
-    return p ? p->SplashBitmap : 0;
+    return FromRow(row, [](const TPersRecord& p) { return p.SplashBitmap; });
 }
 
 int32_t _GetPersAbout(int32_t row)
 {
-    const TPersRecord* p = BrandRow(row);
-    return p ? p->AboutBitmap : 0;
+    return FromRow(row, [](const TPersRecord& p) { return p.AboutBitmap; });
 }
 
 int32_t _GetPersClientCode(int32_t row)
 {
-    const TPersRecord* p = BrandRow(row);
-    return p ? MaskClientCode(p->ClientCode) : 0;
+    return FromRow(row, [](const TPersRecord& p) { return MaskClientCode(p.ClientCode); });
 }
 
 int32_t _GetPersGroupIndex(int32_t row)
 {
-    const TPersRecord* p = BrandRow(row);
-    return p ? p->PersGroup : 0;
+    return FromRow(row, [](const TPersRecord& p) { return p.PersGroup; });
 }
 
 int32_t _GetPersSkinIndex(int32_t row)
 {
-    const TPersRecord* p = BrandRow(row);
-    return p ? int32_t(p->SkinIndex) : 0;
+    return FromRow(row, [](const TPersRecord& p) { return int32_t(p.SkinIndex); });
 }
 
 int32_t _GetPersGroup(void)
@@ -138,38 +140,32 @@ int32_t _GetPersGroup(void)
 
 const TInjectorCodeList* _GetPersInjectors(int32_t row)
 {
-    const TPersRecord* p = BrandRow(row);
-    return p ? &p->InjectorCodes : nullptr;
+    return FromRow(row, [](const TPersRecord& p) { return &p.InjectorCodes; });
 }
 
 const char* _GetPersConfigExtensionEMUBenz14Fasi(int32_t row)
 {
-    const TPersRecord* p = BrandRow(row);
-    return p ? p->ConfigExtensionEMUBenz14Fasi : nullptr;
+    return FromRow(row, [](const TPersRecord& p) { return p.ConfigExtensionEMUBenz14Fasi; });
 }
 
 const char* _GetPersConfigExtension(int32_t row)
 {
-    const TPersRecord* p = BrandRow(row);
-    return p ? p->ConfigExtension : nullptr;
+    return FromRow(row, [](const TPersRecord& p) { return p.ConfigExtension; });
 }
 
 const char* _GetPersProgExtension(int32_t row)
 {
-    const TPersRecord* p = BrandRow(row);
-    return p ? p->ProgExtension : nullptr;
+    return FromRow(row, [](const TPersRecord& p) { return p.ProgExtension; });
 }
 
 const char* _GetPersOldConfigExtension(int32_t row)
 {
-    const TPersRecord* p = BrandRow(row);
-    return p ? p->OldConfigExtension : nullptr;
+    return FromRow(row, [](const TPersRecord& p) { return p.OldConfigExtension; });
 }
 
 const char* _GetPersOldProgExtension(int32_t row)
 {
-    const TPersRecord* p = BrandRow(row);
-    return p ? p->OldProgExtension : nullptr;
+    return FromRow(row, [](const TPersRecord& p) { return p.OldProgExtension; });
 }
 
 int32_t _GetClientCode(int32_t index)
@@ -203,20 +199,17 @@ const char* _GetInjectorName(int32_t row, uint32_t typeCode)
 
 const TGasLevelSensorList* _GetPersGasLevelSensor(int32_t row)
 {
-    const TPersRecord* p = BrandRow(row);
-    return p ? &p->GasLevelSensors : nullptr;
+    return FromRow(row, [](const TPersRecord& p) { return &p.GasLevelSensors; });
 }
 
 int32_t _GetPersGasLevelSensorCount(int32_t row)
 {
-    const TPersRecord* p = BrandRow(row);
-    return p ? p->GasLevelSensors.Count : 0;
+    return FromRow(row, [](const TPersRecord& p) { return p.GasLevelSensors.Count; });
 }
 
 const char* _GetPersName(int32_t row)
 {
-    const TPersRecord* p = BrandRow(row);
-    return p ? p->Name : nullptr;
+    return FromRow(row, [](const TPersRecord& p) { return p.Name; });
 }
 
 } // extern "C"
