@@ -7,6 +7,7 @@ packages=(
   nettle-dev zlib1g-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do
