@@ -198,7 +198,9 @@ struct SimPacketLayout {
 
 enum SimEngineMode : int {
     SimEngineStopped = 0,
-    SimEngineAuto = 1,    // starts on petrol, changes over to gas once the reducer is warm
+    SimEngineAuto = 1,    // starts on petrol, changes over to gas once the reducer is warm; a
+                          // write to code 70 with bit 0 (switch request) chooses petrol (bit 1
+                          // set) or gas instead, until the engine stops
     SimEnginePetrol = 2,
     SimEngineGas = 3,
 };

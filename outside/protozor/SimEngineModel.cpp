@@ -59,6 +59,7 @@ void TSimEngineModel::Step(double dt)
     if (!running) {
         rpm = 0;
         onGas = false;
+        chosenByPc = false;
         reducerC = Approach(reducerC, AmbientC, dt, 600);
         gasC = Approach(gasC, AmbientC, dt, 600);
         coolantC = Approach(coolantC, AmbientC, dt, 900);
@@ -76,8 +77,16 @@ void TSimEngineModel::Step(double dt)
         onGas = true;
     else if (settings.Mode == SimEnginePetrol)
         onGas = false;
-    else if (!onGas && reducerC >= ChangeoverC)
+    else if (!chosenByPc && !onGas && reducerC >= ChangeoverC)
         onGas = true;
+}
+
+void TSimEngineModel::ChooseFuel(bool gas)
+{
+    if (settings.Mode != SimEngineAuto)
+        return;
+    onGas = gas;
+    chosenByPc = true;
 }
 
 double TSimEngineModel::Quantity(int quantity, int arg) const

@@ -14,6 +14,9 @@ public:
     // Moves the model on: by StepMs, or by the real time since the last call.
     void Advance();
     double Quantity(int quantity, int arg) const;
+    // The fuel chosen from the PC; the automatic changeover then stays off
+    // until the engine stops.
+    void ChooseFuel(bool gas);
 
     // Fills Length bytes of out (at most SimMaxPacketBytes) from the layout.
     static void Encode(const SimPacketField* fields, int count, const TSimEngineModel& model, uint8_t* out,
@@ -32,5 +35,6 @@ private:
     double gasC = 20;
     double coolantC = 20;
     bool onGas = false;
+    bool chosenByPc = false;
     uint32_t seed = 12345;
 };

@@ -18,6 +18,10 @@ constexpr int OutputInjectorOrder = 133;
 constexpr int MaxOutputAnswer = 8;
 constexpr int AddressSpaceBytes = 65536;
 constexpr int ModelCode = 59;  // the unit reports its family here
+// Fuel switch from the PC: bit 0 requests the switch, bit 1 set chooses petrol.
+constexpr int FuelSwitchCode = 70;
+constexpr int FuelSwitchRequest = 0x01;
+constexpr int FuelSwitchPetrol = 0x02;
 constexpr int PlainForm = INT_MIN;  // codeHigh of the plain (generation 1) forms
 
 bool Faultable(SimOp op)
@@ -500,6 +504,8 @@ bool TSimProtocol::DoWrite(Call& c, const Target& t, bool applied, const int* va
             Poke(t.Code, int(first + i), values[i] & widthMask);
         c.Element(row + int(i) * rowStep, col + int(i) * colStep, values[i]);
     }
+    if (applied && t.Code == FuelSwitchCode && first == 0 && (values[0] & FuelSwitchRequest))
+        engine.ChooseFuel(!(values[0] & FuelSwitchPetrol));
     return true;
 }
 

@@ -395,6 +395,16 @@ TEST_F(SimulatedEcuTest, LivePacketsFollowTheEngineModel)
     EXPECT_GT(highest - lowest, 1000);
     EXPECT_GT(data[2] | data[3] << 8, 0);  // gas injection time
 
+    // The fuel switch from the PC overrides the automatic changeover.
+    const VariableDescriptor fuelSwitch = 70 | TwoBytes;
+    ASSERT_TRUE(ecu->WriteValue(fuelSwitch, 3));  // switch request, petrol
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(ecu->ReadPacket(0x801, data, &length));
+    EXPECT_EQ(data[6] & 0x01, 1);
+    ASSERT_TRUE(ecu->WriteValue(fuelSwitch, 1));  // switch request, gas
+    ASSERT_TRUE(ecu->ReadPacket(0x801, data, &length));
+    EXPECT_EQ(data[6] & 0x01, 0);
+
     for (int packet : {3, 8, 9}) {
         length = 60;
         EXPECT_TRUE(ecu->ReadPacket(VariableDescriptor(0x800 | packet), data, &length)) << packet;
