@@ -165,6 +165,8 @@ enum SimQuantity : int {
 enum SimEncoding : int {
     SimEncodeLinear = 0,  // raw = round(value x Scale + Bias)
     SimEncodeNtc = 1,     // value in deg C: raw = 255 r / (1 + r), r the thermistor ratio to 25 deg C
+    SimEncodeBattery = 2, // value in V: raw = V x 2397 / 147, for family 0x5C V x 1683 / 133
+    SimEncodeCount = 3,
 };
 
 // A field is Bytes (1 or 2, little-endian) at Offset; the raw value is clamped

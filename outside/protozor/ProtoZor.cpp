@@ -22,7 +22,7 @@ bool ValidPacketLayout(const SimPacketLayout& p)
     for (int i = 0; i < p.FieldCount; ++i) {
         const SimPacketField& f = p.Fields[i];
         if ((f.Bytes != 1 && f.Bytes != 2) || f.Offset < 0 || f.Offset + f.Bytes > p.Length ||
-            f.Quantity < 0 || f.Quantity >= SimQCount || (f.Encoding != SimEncodeLinear && f.Encoding != SimEncodeNtc) ||
+            f.Quantity < 0 || f.Quantity >= SimQCount || f.Encoding < 0 || f.Encoding >= SimEncodeCount ||
             f.Mask > (f.Bytes == 2 ? 0xFFFFu : 0xFFu))
             return false;
     }

@@ -75,7 +75,7 @@ PacketLayout GeneralPacket()
         Byte(10, SimQGasLevel, 1),
         Word(11, SimQGasPressureBar, 1000),
         Word(13, SimQManifoldBar, 1000),
-        Byte(15, SimQBatteryV, 2397.0 / 147.0),
+        {15, 1, SimQBatteryV, 0, SimEncodeBattery, 0, 0, 1, 0},
         Word(17, SimQPetrolTimeMs, TimeScale),
         Byte(19, SimQLambdaV, 255.0 / 5.0, 0, 1),
         Byte(20, SimQLambdaV, 255.0 / 5.0, 0, 2),

@@ -11,6 +11,7 @@ constexpr double CyclePeakRpm = 2800;
 constexpr double CycleSeconds = 30;
 constexpr double ChangeoverC = 35;
 constexpr double MaxStepSeconds = 1;
+constexpr int FamilyQuillonX = 0x5C;  // measures the battery on another divider
 
 // Moves value toward target with time constant tau.
 double Approach(double value, double target, double dt, double tau)
@@ -126,8 +127,7 @@ double NtcRatio(double celsius)
 }
 }
 
-void TSimEngineModel::Encode(const SimPacketField* fields, int count, const TSimEngineModel& model, uint8_t* out,
-                             int length)
+void TSimEngineModel::Encode(const SimPacketField* fields, int count, int family, uint8_t* out, int length) const
 {
     length = std::clamp(length, 0, SimMaxPacketBytes);
     std::fill(out, out + length, uint8_t(0));
@@ -135,11 +135,13 @@ void TSimEngineModel::Encode(const SimPacketField* fields, int count, const TSim
         const SimPacketField& f = fields[i];
         if (f.Offset < 0 || f.Offset + f.Bytes > length || (f.Bytes != 1 && f.Bytes != 2))
             continue;
-        const double value = model.Quantity(f.Quantity, f.Arg);
+        const double value = Quantity(f.Quantity, f.Arg);
         double raw = 0;
         if (f.Encoding == SimEncodeNtc) {
             const double r = NtcRatio(value);
             raw = 255 * r / (1 + r);
+        } else if (f.Encoding == SimEncodeBattery) {
+            raw = family == FamilyQuillonX ? value * 1683 / 133 : value * 2397 / 147;
         } else {
             raw = value * f.Scale + f.Bias;
         }

@@ -18,9 +18,9 @@ public:
     // until the engine stops.
     void ChooseFuel(bool gas);
 
-    // Fills Length bytes of out (at most SimMaxPacketBytes) from the layout.
-    static void Encode(const SimPacketField* fields, int count, const TSimEngineModel& model, uint8_t* out,
-                       int length);
+    // Fills length bytes of out (at most SimMaxPacketBytes) from the layout,
+    // for a unit of the given family.
+    void Encode(const SimPacketField* fields, int count, int family, uint8_t* out, int length) const;
 
 private:
     void Step(double seconds);

@@ -421,7 +421,7 @@ bool TSimProtocol::ReadPacket(VariableDescriptor packet, uint8_t* data, int* len
         const sim::PacketLayout& layout = it->second;
         engine.Advance();
         uint8_t bytes[SimMaxPacketBytes];
-        TSimEngineModel::Encode(layout.Fields.data(), int(layout.Fields.size()), engine, bytes, layout.Length);
+        engine.Encode(layout.Fields.data(), int(layout.Fields.size()), State().Profile.Family, bytes, layout.Length);
         std::copy(bytes, bytes + layout.Length, data);
         *length = layout.Length;
         c.Value = layout.Length;

@@ -549,3 +549,20 @@ TEST_F(SimulatedEcuTest, ProfileFileChoosesTheUnit)
     EXPECT_EQ(p.Family, 0x40);
     EXPECT_EQ(Sim(12345), SimErrUnknownCommand);
 }
+
+TEST_F(SimulatedEcuTest, BatteryByteFollowsTheFamilysDivider)
+{
+    struct Case {
+        int family;
+        double a, d;  // the program's battery coefficients for the family
+    };
+    for (const Case& k : {Case{0x40, 147, 2397}, Case{0x5C, 133, 1683}}) {
+        const SimProfile profile{k.family, 1, 1, 0};
+        ASSERT_EQ(SimData(SimSetProfile, &profile), 0);
+        ASSERT_TRUE(Connect());
+        uint8_t data[SimMaxPacketBytes] = {};
+        int length = 60;
+        ASSERT_TRUE(ecu->ReadPacket(0x801, data, &length));
+        EXPECT_NEAR(k.a * data[15] / k.d, 13.9, 0.2) << k.family;
+    }
+}
