@@ -263,7 +263,7 @@ void TSimProtocol::Disconnect()
 
 TZorPortObject* TSimProtocol::GetPort()
 {
-    return nullptr;
+    return &wispPort;
 }
 
 bool TSimProtocol::HasWirelessSetup()

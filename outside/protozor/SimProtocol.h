@@ -3,6 +3,7 @@
 // state and an engine model per object.
 #include "SimEngineModel.h"
 #include "SimState.h"
+#include "SimWispPort.h"
 
 #include "quillon/EcuProtocol.h"
 
@@ -135,4 +136,5 @@ private:
     int currentAcquisition = 0;
     int connectionCheck = 0;
     int commits = 0;
+    TSimWispPort wispPort;
 };

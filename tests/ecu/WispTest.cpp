@@ -1,5 +1,8 @@
+#include "ecu/ZorConnection.h"
 #include "ecu/Zorftdi.h"
 #include "ecu/Zorwisp.h"
+
+#include <QMutexLocker>
 
 #include <gtest/gtest.h>
 
@@ -399,4 +402,33 @@ TEST(FtdiPort, WriteRawPurgesAndReportsFailures)
         EXPECT_FALSE(TZorWisp::ReadSignalStrength(port, &value, 1));  // the request fails the same way
         EXPECT_EQ(port.RepliesFailed, 0);  // nothing was awaited
     }
+}
+
+// ---- the simulated ECU's adapter ------------------------------------------------
+
+TEST(WispSimulatedEcu, AdapterAnswersTheSignalQuery)
+{
+    TZorConnection connection;
+    connection.SetDllName(QStringLiteral("ProtoZor.dll"));
+    ASSERT_TRUE(connection.EnsureProtocolLoaded());
+    TZorPortObject* port = connection.Protocol()->GetPort();
+    ASSERT_NE(port, nullptr);
+    EXPECT_TRUE(TZorWisp::IsWisp(*port));
+    EXPECT_TRUE(TZorWisp::IsOpen(*port));
+
+    QMutexLocker guard(&connection.Lock());
+    for (int i = 0; i < 3; ++i) {
+        int value = -94;
+        ASSERT_TRUE(TZorWisp::ReadSignalStrength(*port, &value, 1));
+        EXPECT_GT(value, -94);  // a bar is drawn
+        EXPECT_LT(value, -44);  // but not a full one
+    }
+    EXPECT_EQ(port->RequestsSent, 3);
+    EXPECT_EQ(port->RepliesFailed, 0);
+
+    // A request the adapter does not answer itself fails as a missing reply.
+    EXPECT_EQ(TZorWisp::SendRequest(*port, 0x22, 1, false, false, 0, nullptr), -1);
+    EXPECT_EQ(port->RepliesFailed, 1);
+    int value = -94;
+    EXPECT_TRUE(TZorWisp::ReadSignalStrength(*port, &value, 1));  // and the next query works again
 }
