@@ -1,0 +1,242 @@
+#include "ecu/ZorNumber.h"
+
+#include "ecu/ProtocolCalls.h"
+#include "ecu/VariableCatalogue.h"
+#include "storage/CustomIniFile.h"
+
+TZorNumber::TZorNumber(TZorConnection* connection)
+    : TZorSerialData(skNumber, connection)
+{
+}
+
+TZorNumber::TZorNumber(const TCatalogueNumber& row, TZorConnection* connection)
+    : TZorSerialData(skNumber, connection)
+{
+    ApplyRow(row.Base, connection);
+    SetRowIndex(row.RowIndex);
+    SetColIndex(row.ColIndex);
+    DefaultValue = row.DefaultValue;
+    Loaded();
+}
+
+void TZorNumber::AllocateValues()
+{
+    rawValue = 0;
+    DefaultValue = 0;
+}
+
+TNumberType TZorNumber::Type() const
+{
+    if (rowIndex < 0)
+        return ntSingle;
+    return colIndex < 0 ? ntVectorElement : ntMatrixElement;
+}
+
+void TZorNumber::SetType(TNumberType type)
+{
+    switch (type) {
+    case ntSingle:
+        rowIndex = colIndex = -1;
+        break;
+    case ntVectorElement:
+        colIndex = -1;
+        rowIndex = std::max(rowIndex, 0);
+        break;
+    case ntMatrixElement:
+        rowIndex = std::max(rowIndex, 0);
+        colIndex = std::max(colIndex, 0);
+        break;
+    }
+}
+
+void TZorNumber::SetRowIndex(int index)
+{
+    if (index < 0)
+        rowIndex = colIndex = -1;
+    else
+        rowIndex = index;
+}
+
+void TZorNumber::SetColIndex(int index)
+{
+    if (index < 0)
+        colIndex = -1;
+    else if (rowIndex >= 0)
+        colIndex = index;
+}
+
+// ---- Reads
+
+bool TZorNumber::ReadElement(TProtocolCalls& calls, VariableDescriptor d, int* out)
+{
+    if (ByAddress)
+        return calls.ReadAtAddress(d, Address, out);
+    switch (Type()) {
+    case ntSingle:
+        return calls.ReadValue(d, out);
+    case ntVectorElement:
+        return calls.ReadAtIndex(d, out, rowIndex);
+    case ntMatrixElement:
+        return calls.ReadAtRowCol(d, out, rowIndex, colIndex);
+    }
+    return false;
+}
+
+bool TZorNumber::ReadFromEcu()
+{
+    int scratch[2] = {rawValue, 0};
+    return TransferRead([&](TProtocolCalls& calls, VariableDescriptor d) { return ReadElement(calls, d, scratch); },
+                        [&] { rawValue = scratch[0]; });
+}
+
+bool TZorNumber::ReadUserValue(double& out)
+{
+    SaveBackup();
+    const bool ok = ReadFromEcu();
+    if (!ok)
+        RestoreBackup();
+    out = ConvertToUser(rawValue);
+    return ok;
+}
+
+double TZorNumber::GetValue()
+{
+    double v = 0;
+    ReadUserValue(v);
+    return v;
+}
+
+int TZorNumber::GetIntValue()
+{
+    return Conversion::RoundHalfAway(GetValue());
+}
+
+// ---- Writes
+
+bool TZorNumber::WriteElement(TProtocolCalls& calls, VariableDescriptor d, int raw)
+{
+    if (ByAddress)
+        return calls.WriteAtAddress(d, Address, raw);
+    switch (Type()) {
+    case ntSingle:
+        return calls.WriteValue(d, raw);
+    case ntVectorElement:
+        return calls.WriteAtIndex(d, rowIndex, raw);
+    case ntMatrixElement:
+        return calls.WriteAtRowCol(d, rowIndex, colIndex, raw);
+    }
+    return false;
+}
+
+bool TZorNumber::WriteToEcu(int raw)
+{
+    return TransferWrite({&raw, 1}, false, TOfflineWrite::StoreAndReport,
+                         [&](TProtocolCalls& calls, VariableDescriptor d) { return WriteElement(calls, d, raw); },
+                         [&] { rawValue = raw; });
+}
+
+bool TZorNumber::SetUserValue(double x)
+{
+    if (ReadOnly) {
+        NotifySubscribers(WM_SERIALDATA_CHANGED, WPARAM(this), 0);
+        return false;
+    }
+    const double previous = GetValue();
+    if (!DoBeforeSetData(x, previous, -1, -1))
+        return false;
+    int raw = 0;
+    if (!ConvertForWrite(x, -1, &rawValue, raw))
+        return false;
+    return WriteToEcu(raw);
+}
+
+bool TZorNumber::WriteMasked(int raw)
+{
+    if (ReadOnly)
+        return false;
+    double none = 0.0;
+    if (!DoBeforeSetData(none, 0.0, -1, -1))
+        return false;
+    if (NarrowMask()) {
+        if (!ReReadQuietly())
+            return false;
+        raw = MergeMasked(rawValue, raw);
+    }
+    return WriteToEcu(raw);
+}
+
+bool TZorNumber::WriteCurrentToEcu()
+{
+    double none = 0.0;
+    if (!DoBeforeSetData(none, 0.0, -1, -1))
+        return false;
+    int raw = rawValue;
+    if (NarrowMask()) {
+        if (!ReReadQuietly())
+            return false;
+        raw = MergeMasked(rawValue, raw);
+    }
+    return WriteToEcu(raw);
+}
+
+void TZorNumber::SetEcuValueLocal(const int* raw)
+{
+    if (!raw)
+        return;
+    rawValue = *raw;
+    SetValid(true);
+}
+
+void TZorNumber::SetFromBuffer(std::span<const uint8_t> buffer)
+{
+    if (buffer.size() < size_t(DataLength()))
+        return;
+    DoBeforeGetData();
+    int raw = DataLength() == 2 ? buffer[0] | (buffer[1] << 8) : buffer[0];
+    if (Signed())
+        raw = Conversion::SignExtend(raw, DataLength());
+    rawValue = raw;
+    DoGetData();
+}
+
+bool TZorNumber::ApplyDefaultValue(bool write)
+{
+    int raw = 0;
+    if (write) {
+        if (!ConvertForWrite(DefaultValue, -1, &rawValue, raw))
+            return false;
+    } else {
+        raw = ConvertToEcu(DefaultValue, &rawValue);
+        if (IsConversionError(raw))
+            return false;  // an error value never becomes the held value
+    }
+    rawValue = raw;
+    const bool ok = write ? WriteToEcu(raw) : true;
+    if (ok)
+        NotifySubscribers(WM_SERIALDATA_CHANGED, WPARAM(this), 0);
+    return ok;
+}
+
+// ---- Records
+
+bool TZorNumber::SaveRecord(TCustomIniFile& ini)
+{
+    const int value = rawValue;
+    return PutRecord(ini, Type(), colIndex > 1 ? colIndex : 1, rowIndex > 1 ? rowIndex : 1, {&value, 1});
+}
+
+bool TZorNumber::LoadRecord(TCustomIniFile& ini)
+{
+    std::vector<int> fields;
+    bool noKey = false;
+    if (!TakeRecord(ini, fields, noKey))
+        return false;
+    if (noKey)
+        return true;
+    if (fields.size() != 6)
+        return false;
+    const bool ok = WriteMasked(fields[5]);
+    if (!ok)
+        NotifySubscribers(WM_SERIALDATA_CHANGED, WPARAM(this), 0);
+    return ok;
+}

@@ -1,0 +1,137 @@
+#include "ecu/ZorPacketData.h"
+
+#include <QMutexLocker>
+#include <cstring>
+
+#include "ecu/DataRefresher.h"
+#include "ecu/VariableCatalogue.h"
+#include "ecu/ZorConnection.h"
+
+namespace {
+constexpr int LengthWord = 4;
+constexpr int PacketRoom = 256;  // more than the 251 bytes a read may deliver
+}
+
+TZorPacketData::TZorPacketData(TZorConnection* connection)
+    : TZorSerialData(skPacket, connection)
+{
+    ReadOnly = true;
+}
+
+TZorPacketData::TZorPacketData(const TCataloguePacketValue& row, TZorConnection* connection)
+    : TZorSerialData(skPacket, connection)
+{
+    ApplyRow(row.Base, connection);
+    ReadOnly = true;
+    Offset = row.Offset;
+    SetTimeInterval(row.TimeInterval);
+}
+
+TZorPacketData::~TZorPacketData()
+{
+    if (refresher && registered)
+        refresher->UnregisterData({nullptr, this}, Descriptor(), -1);
+}
+
+void TZorPacketData::SetTimeInterval(int ms)
+{
+    if (ms < 20)
+        return;
+    timeInterval = ms;
+    if (registered)
+        refresher->RegisterData({nullptr, this}, timeInterval, Descriptor(), -1);
+}
+
+void TZorPacketData::Register()
+{
+    if (registered || !refresher)
+        return;
+    // The refresher reads the packet by its packet descriptor.
+    BuildDescriptor();
+    registered = refresher->RegisterData({nullptr, this}, timeInterval, Descriptor(), -1);
+}
+
+void TZorPacketData::SetActive(bool on)
+{
+    active = on;
+    if (!refresher)
+        return;
+    Register();
+    if (!registered)
+        return;
+    if (on)
+        refresher->ActivateData({nullptr, this}, Descriptor(), -1);
+    else
+        refresher->DeactivateData({nullptr, this}, Descriptor(), -1);
+}
+
+void TZorPacketData::SetDataRefresher(TDataRefresher* dataRefresher)
+{
+    if (refresher && registered)
+        refresher->UnregisterData({nullptr, this}, Descriptor(), -1);
+    refresher = dataRefresher;
+    registered = false;
+    SetActive(active);
+}
+
+void TZorPacketData::ForgetRefresher()
+{
+    refresher = nullptr;
+    active = false;
+    registered = false;
+}
+
+int TZorPacketData::GetIntValue()
+{
+    return Conversion::Truncate(GetValue() + 0.5);
+}
+
+void TZorPacketData::SetUserValueLocal(double value)
+{
+    const int raw = ConvertToEcu(value, &rawValue);
+    if (IsConversionError(raw))
+        return;
+    rawValue = raw;
+    NotifySubscribers(WM_SERIALDATA_CHANGED, WPARAM(this), 0);
+}
+
+void TZorPacketData::SetFromBuffer(std::span<const uint8_t> buffer)
+{
+    const size_t at = size_t(LengthWord) + size_t(Offset);
+    if (Offset < 0 || at + size_t(DataLength()) > buffer.size())
+        return;
+    DoBeforeGetData();
+    int raw = DataLength() == 2 ? buffer[at] | (buffer[at + 1] << 8) : buffer[at];
+    if (Signed())
+        raw = Conversion::SignExtend(raw, DataLength());
+    rawValue = raw;
+    DoGetData();
+}
+
+bool TZorPacketData::ReadFromEcu()
+{
+    SetValid(false);
+    TZorConnection* link = refresher ? refresher->Connection() : nullptr;
+    if (!link || !link->IsLoaded() || !link->Protocol()->IsConnected())
+        return false;
+    BuildDescriptor();
+    uint8_t buffer[LengthWord + PacketRoom] = {};
+    int length = 251;
+    bool ok;
+    TransferStatus status;
+    {
+        QMutexLocker guard(&link->Lock());
+        ok = link->Protocol()->ReadPacket(Descriptor(), buffer + LengthWord, &length);
+        status = link->Protocol()->GetLastStatus();
+    }
+    if (ok) {
+        const int32_t word = length;
+        std::memcpy(buffer, &word, LengthWord);
+        SetFromBuffer(buffer);
+    } else {
+        DoError(false);
+    }
+    if (status != 0)
+        NotifyError(status);
+    return ok;
+}
