@@ -1,12 +1,15 @@
 // The stand-ins of the default-configuration and vehicle-parameter libraries,
 // loaded the way the program loads them.
+#include "app/ProgramGlobals.h"
 #include "platform/ModuleLoader.h"
+#include "storage/DefaultLibraries.h"
 #include "storage/Mycrc32.h"
 #include "storage/ZorMemIniFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -59,34 +62,66 @@ TEST(BasesetLibrary, F01NamesADefaultConfigurationForEachFuel)
     FreeModule(module);
 }
 
-TEST(VehsetLibrary, LoadsFromAFolderWithItsVersionAndVehicleParameters)
+// The bin folder of the user's Documents, with or without Vehset in it.
+QString PrepareBinFolder(bool withVehset)
 {
-    // As start-up does: from the bin folder of the user's Documents.
-    const QString bin = TestHome() + QStringLiteral("/Documents/Quillon/bin");
-    ASSERT_TRUE(QDir().mkpath(bin));
-    QFile::remove(bin + QStringLiteral("/libVehset.so"));
-    ASSERT_TRUE(QFile::copy(BuildBinFolder() + QStringLiteral("/libVehset.so"), bin + QStringLiteral("/libVehset.so")));
+    BinFolder = TestHome() + QStringLiteral("/Documents/Quillon/bin");
+    EXPECT_TRUE(QDir().mkpath(BinFolder));
+    const QString target = BinFolder + QStringLiteral("/libVehset.so");
+    QFile::remove(target);
+    if (withVehset) {
+        EXPECT_TRUE(QFile::copy(BuildBinFolder() + QStringLiteral("/libVehset.so"), target));
+    }
+    return target;
+}
 
-    HMODULE module = LoadModule(bin + QStringLiteral("\\Vehset.dll"));
-    ASSERT_NE(module, nullptr) << LastModuleError().toStdString();
-    EXPECT_EQ(ModuleFileName(module), bin + QStringLiteral("/libVehset.so"));
-    auto f01 = reinterpret_cast<F02Fn>(ModuleSymbol(module, "F01"));
-    ASSERT_NE(f01, nullptr);
+TEST(DefaultLibraries, LoadBasesetFromTheProgramAndVehsetFromTheBinFolder)
+{
+    const QString vehsetFile = PrepareBinFolder(true);
+    ASSERT_TRUE(LoadDefaultLibraries()) << LastModuleError().toStdString();
+    EXPECT_EQ(ModuleFileName(BasesetLibraryHandle), BuildBinFolder() + QStringLiteral("/libBaseset.so"));
+    EXPECT_EQ(ModuleFileName(VehsetLibraryHandle), vehsetFile);
+    ASSERT_NE(BasesetF01, nullptr);
+    EXPECT_NE(FindResource(BasesetLibraryHandle, RT_DEFAULTCONFIG, uint32_t(BasesetF01(1, 0, 1000))), nullptr);
 
-    const ZorResourceEntry* version = FindResource(module, RT_VERSION_, 1);
+    const ZorResourceEntry* version = FindResource(VehsetLibraryHandle, RT_VERSION_, 1);
     ASSERT_NE(version, nullptr);
     ASSERT_EQ(version->Size, sizeof(ZorVersionResource));
     const auto* v = static_cast<const ZorVersionResource*>(version->Data);
     EXPECT_EQ(QStringLiteral("%1.%2.%3.%4").arg(v->Major).arg(v->Minor).arg(v->Release).arg(v->Build), "1.0.0.1");
-
     for (int id : {1, 2}) {
-        EXPECT_EQ(f01(id), 1);
         TMemIniData ini;
-        ASSERT_TRUE(ReadResource(module, RT_VEHICLEPARAMS, uint32_t(id), ini)) << id;
+        ASSERT_TRUE(ReadResource(VehsetLibraryHandle, RT_VEHICLEPARAMS, uint32_t(id), ini)) << id;
         EXPECT_TRUE(ini.SectionExists(ConfigSectionName));
     }
-    EXPECT_EQ(f01(3), 0);
-    FreeModule(module);
+    auto vehsetF01 = reinterpret_cast<F02Fn>(ModuleSymbol(VehsetLibraryHandle, "F01"));
+    ASSERT_NE(vehsetF01, nullptr);
+    EXPECT_EQ(vehsetF01(2), 1);
+    EXPECT_EQ(vehsetF01(3), 0);
+
+    FreeDefaultLibraries();
+    EXPECT_EQ(BasesetLibraryHandle, nullptr);
+    EXPECT_EQ(BasesetF01, nullptr);
+    EXPECT_EQ(VehsetLibraryHandle, nullptr);
+}
+
+TEST(DefaultLibraries, EitherLibraryMissingLoadsNothing)
+{
+    PrepareBinFolder(false);
+    EXPECT_FALSE(LoadDefaultLibraries());
+    EXPECT_EQ(BasesetLibraryHandle, nullptr);
+    EXPECT_EQ(VehsetLibraryHandle, nullptr);
+
+    // Baseset is looked for beside the program only, never in the bin folder.
+    PrepareBinFolder(true);
+    ASSERT_TRUE(QFile::copy(BuildBinFolder() + QStringLiteral("/libBaseset.so"), BinFolder + QStringLiteral("/libBaseset.so")));
+    QTemporaryDir emptyProgramFolder;
+    SetProgramFolder(emptyProgramFolder.path());
+    EXPECT_FALSE(LoadDefaultLibraries());
+    EXPECT_EQ(BasesetLibraryHandle, nullptr);
+    EXPECT_EQ(BasesetF01, nullptr);
+    SetProgramFolder(QString());
+    QFile::remove(BinFolder + QStringLiteral("/libBaseset.so"));
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#include "storage/DefaultLibraries.h"
+
+#include "app/ProgramGlobals.h"
+
+bool LoadDefaultLibraries()
+{
+    FreeDefaultLibraries();
+    HMODULE baseset = LoadModule(BasesetLibraryName);
+    auto f01 = reinterpret_cast<TBasesetF01>(ModuleSymbol(baseset, "F01"));
+    const bool basesetOk = baseset && f01 && ModuleSymbol(baseset, "F02");
+    HMODULE vehset = basesetOk ? LoadModule(BinFolder + VehsetLibraryName) : nullptr;
+    if (!basesetOk || !vehset || !ModuleSymbol(vehset, "F01")) {
+        FreeModule(vehset);
+        FreeModule(baseset);
+        return false;
+    }
+    BasesetLibraryHandle = baseset;
+    BasesetF01 = f01;
+    VehsetLibraryHandle = vehset;
+    return true;
+}
+
+void FreeDefaultLibraries()
+{
+    BasesetF01 = nullptr;
+    FreeModule(BasesetLibraryHandle);
+    BasesetLibraryHandle = nullptr;
+    FreeModule(VehsetLibraryHandle);
+    VehsetLibraryHandle = nullptr;
+}
