@@ -459,6 +459,11 @@ bool TZorSerialData::ReReadQuietly()
 
 void TZorSerialData::BuildDescriptor()
 {
+    if (kind == skPacket) {
+        // A packet is read by its number alone, as the live poll reads it.
+        composed = {Descriptor::Packet | (uint32_t(serialCode) & Descriptor::CodeMask), 0};
+        return;
+    }
     TEcuProtocol* p = Protocol();
     const int version = p ? p->GetProtocolVersion() : 0;
     TDescriptorShape shape;
@@ -467,7 +472,6 @@ void TZorSerialData::BuildDescriptor()
     shape.Signed = isSigned;
     shape.Array = kind == skVector || kind == skMatrix;
     shape.Count = DescriptorCount();
-    shape.Packet = kind == skPacket;
     composed = ComposeDescriptor(composed, shape, version);
 }
 
