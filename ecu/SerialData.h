@@ -233,6 +233,8 @@ protected:
     // Refuses values that stand for a failed conversion: OnError with the
     // value, writing true. True when refused.
     bool RefuseErrorValues(std::span<const int> raws);
+    // After a file value could not be written: the subscribers show the held value again.
+    bool AnnounceIfFailed(bool ok);
     // Re-reads for a mask merge without telling the subscribers.
     bool ReReadQuietly();
     bool NarrowMask() const { return dataMask != Conversion::FullMask(dataLength); }
@@ -264,6 +266,8 @@ private:
     friend struct TConversionKinds;
 
     int ConvertToEcuImpl(double userValue, int index, int* held, bool* mergeFailed);
+    bool WithFileSection(TCustomIniFile& ini, const QString& section,
+                         bool (TZorSerialData::*operation)(TCustomIniFile&));
     double ConvertToUserImpl(int raw, int index);
     bool DependsOn(const TZorSerialData* other) const;
     void ForgetVariable(const TZorSerialData* variable);

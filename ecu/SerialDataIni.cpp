@@ -2,6 +2,7 @@
 // general number form or the ECU integer.
 #include <QString>
 
+#include "ecu/ZorArrayData.h"
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorVector.h"
@@ -86,46 +87,7 @@ bool TZorNumber::LoadFromIni(TCustomIniFile& ini)
     return ok;
 }
 
-// ---- Vector
-
-bool TZorVector::SaveToIni(TCustomIniFile& ini)
-{
-    if (const auto answer = KeyOnlyAnswer())
-        return *answer;
-    for (int i = 0; i < ArrayDimension(); ++i)
-        ini.WriteString(FileSection, FileKeyName + QString::number(i),
-                        ValueText(StoreUserValue, ConvertElementToUser(i), rawValues[size_t(i)]));
-    return true;
-}
-
-bool TZorVector::LoadFromIni(TCustomIniFile& ini)
-{
-    if (const auto answer = KeyOnlyAnswer())
-        return *answer;
-    // Elements whose key is missing or unreadable keep their held value.
-    std::vector<int> raw = rawValues;
-    for (int i = 0; i < ArrayDimension(); ++i) {
-        double user = 0;
-        int value = 0;
-        if (!ReadIniElement(ini, FileSection, FileKeyName + QString::number(i), StoreUserValue, user, value))
-            continue;
-        if (StoreUserValue)
-            value = ConvertToEcuAt(user, i, nullptr);
-        if (!IsConversionError(value))
-            raw[size_t(i)] = value;
-    }
-    if (OldReadFileMode) {
-        rawValues = raw;
-        NotifySubscribers(WM_SERIALDATA_CHANGED, WPARAM(this), 0);
-        return true;
-    }
-    const bool ok = WriteMasked(raw);
-    if (!ok)
-        NotifySubscribers(WM_SERIALDATA_CHANGED, WPARAM(this), 0);
-    return ok;
-}
-
-// ---- Matrix: one row or column keyed by the index, a table by row and column
+// ---- Vectors and tables: one key per element
 
 namespace {
 QString MatrixKey(const QString& name, int cols, int rows, int row, int col)
@@ -138,41 +100,52 @@ QString MatrixKey(const QString& name, int cols, int rows, int row, int col)
 }
 }
 
-bool TZorMatrix::SaveToIni(TCustomIniFile& ini)
+bool TZorArrayData::SaveElementsToIni(TCustomIniFile& ini, const std::function<QString(int)>& key)
 {
     if (const auto answer = KeyOnlyAnswer())
         return *answer;
-    for (int r = 0; r < rowCount; ++r)
-        for (int c = 0; c < colCount; ++c)
-            ini.WriteString(FileSection, MatrixKey(FileKeyName, colCount, rowCount, r, c),
-                            ValueText(StoreUserValue, ConvertElementToUser(r, c), rawTable[Cell(r, c)]));
+    for (int i = 0; i < int(rawValues.size()); ++i)
+        ini.WriteString(FileSection, key(i), ValueText(StoreUserValue, ElementToUser(i), rawValues[size_t(i)]));
     return true;
+}
+
+bool TZorArrayData::LoadElementsFromIni(TCustomIniFile& ini, const std::function<QString(int)>& key)
+{
+    if (const auto answer = KeyOnlyAnswer())
+        return *answer;
+    // Elements whose key is missing or unreadable keep their held value.
+    std::vector<int> raw = rawValues;
+    for (int i = 0; i < int(raw.size()); ++i) {
+        double user = 0;
+        int value = 0;
+        if (!ReadIniElement(ini, FileSection, key(i), StoreUserValue, user, value))
+            continue;
+        if (StoreUserValue)
+            value = ElementToEcu(user, i, nullptr);
+        if (!IsConversionError(value))
+            raw[size_t(i)] = value;
+    }
+    return TakeFileValues(std::move(raw));
+}
+
+bool TZorVector::SaveToIni(TCustomIniFile& ini)
+{
+    return SaveElementsToIni(ini, [this](int i) { return FileKeyName + QString::number(i); });
+}
+
+bool TZorVector::LoadFromIni(TCustomIniFile& ini)
+{
+    return LoadElementsFromIni(ini, [this](int i) { return FileKeyName + QString::number(i); });
+}
+
+bool TZorMatrix::SaveToIni(TCustomIniFile& ini)
+{
+    return SaveElementsToIni(
+        ini, [this](int i) { return MatrixKey(FileKeyName, colCount, rowCount, i / colCount, i % colCount); });
 }
 
 bool TZorMatrix::LoadFromIni(TCustomIniFile& ini)
 {
-    if (const auto answer = KeyOnlyAnswer())
-        return *answer;
-    std::vector<int> raw = rawTable;
-    for (int r = 0; r < rowCount; ++r)
-        for (int c = 0; c < colCount; ++c) {
-            double user = 0;
-            int value = 0;
-            if (!ReadIniElement(ini, FileSection, MatrixKey(FileKeyName, colCount, rowCount, r, c), StoreUserValue,
-                             user, value))
-                continue;
-            if (StoreUserValue)
-                value = ConvertToEcu(user);
-            if (!IsConversionError(value))
-                raw[Cell(r, c)] = value;
-        }
-    if (OldReadFileMode) {
-        rawTable = raw;
-        NotifySubscribers(WM_SERIALDATA_CHANGED, WPARAM(this), 0);
-        return true;
-    }
-    const bool ok = WriteMasked(raw);
-    if (!ok)
-        NotifySubscribers(WM_SERIALDATA_CHANGED, WPARAM(this), 0);
-    return ok;
+    return LoadElementsFromIni(
+        ini, [this](int i) { return MatrixKey(FileKeyName, colCount, rowCount, i / colCount, i % colCount); });
 }

@@ -6,40 +6,25 @@
 #include "ecu/VariableCatalogue.h"
 
 TZorMatrix::TZorMatrix(TZorConnection* connection)
-    : TZorSerialData(skMatrix, connection)
+    : TZorArrayData(skMatrix, connection)
 {
 }
 
 TZorMatrix::TZorMatrix(const TCatalogueMatrix& row, TZorConnection* connection)
-    : TZorSerialData(skMatrix, connection)
+    : TZorArrayData(skMatrix, connection)
 {
     ApplyRow(row.Base, connection);
     Reshape(std::clamp(row.ColCount, 1, MaxDimension), std::clamp(row.RowCount, 1, MaxDimension));
     SingleElementAccess = row.SingleElementAccess;
-    for (size_t i = 0; i < defaultTable.size(); ++i)
-        defaultTable[i] = row.DefaultValues.empty() ? row.DefaultAll
-            : i < row.DefaultValues.size()          ? row.DefaultValues[i]
-                                                    : 0.0;
+    TakeDefaults(row.DefaultValues, row.DefaultValues.empty() ? row.DefaultAll : 0.0);
     Loaded();
-}
-
-void TZorMatrix::AllocateValues()
-{
-    rawTable.assign(size_t(rowCount) * size_t(colCount), 0);
-    defaultTable.assign(rawTable.size(), 0.0);
-}
-
-void TZorMatrix::FreeValues()
-{
-    backup.reset();
 }
 
 void TZorMatrix::Reshape(int cols, int rows)
 {
-    FreeValues();
     colCount = cols;
     rowCount = rows;
-    AllocateValues();
+    Resize(size_t(rows) * size_t(cols));
 }
 
 void TZorMatrix::SetColCount(int n)
@@ -96,32 +81,13 @@ int TZorMatrix::DescriptorCount() const
 void TZorMatrix::SetDefaultValueAt(int row, int col, double value)
 {
     if (Inside(row, col))
-        defaultTable[Cell(row, col)] = value;
+        defaultValues[Cell(row, col)] = value;
 }
 
-void TZorMatrix::RestoreBackup()
+void TZorMatrix::NameConverted(int i)
 {
-    if (backup && backup->size() == rawTable.size())
-        rawTable = *backup;
-    backup.reset();
-}
-
-double TZorMatrix::ConvertElementToUser(int row, int col)
-{
-    convertRow = row;
-    convertCol = col;
-    const double v = ConvertToUser(rawTable[Cell(row, col)]);
-    convertRow = convertCol = -1;
-    return v;
-}
-
-bool TZorMatrix::ConvertElementForWrite(double x, int row, int col, int& out)
-{
-    convertRow = row;
-    convertCol = col;
-    const bool ok = ConvertForWrite(x, -1, &rawTable[Cell(row, col)], out);
-    convertRow = convertCol = -1;
-    return ok;
+    convertRow = i < 0 ? -1 : i / colCount;
+    convertCol = i < 0 ? -1 : i % colCount;
 }
 
 // ---- Reads
@@ -142,55 +108,23 @@ bool TZorMatrix::ReadAll(TProtocolCalls& calls, VariableDescriptor d, int* out)
     return calls.ReadEach(rowCount, [&](int r) { return calls.ReadAtIndex(d & ~Descriptor::Array, &out[r], r); });
 }
 
-bool TZorMatrix::ReadFromEcu()
-{
-    // Room for a whole count field after the last row, whatever the library writes.
-    std::vector<int> scratch(rawTable.size() + MaxDimension + 1, 0);
-    return TransferRead([&](TProtocolCalls& calls, VariableDescriptor d) { return ReadAll(calls, d, scratch.data()); },
-                        [&] { std::copy_n(scratch.begin(), rawTable.size(), rawTable.begin()); });
-}
-
-bool TZorMatrix::GetUserValues(std::span<double> out)
-{
-    if (out.size() < rawTable.size())
-        return false;
-    SaveBackup();
-    const bool ok = ReadFromEcu();
-    if (ok)
-        FreeBackup();
-    else
-        RestoreBackup();
-    for (int r = 0; r < rowCount; ++r)
-        for (int c = 0; c < colCount; ++c)
-            out[Cell(r, c)] = ConvertElementToUser(r, c);
-    return ok;
-}
-
 bool TZorMatrix::GetUserRow(std::span<double> out, int row)
 {
-    if (row < 0 || row >= rowCount || out.size() < size_t(colCount))
+    if (row < 0 || row >= rowCount)
         return false;
-    SaveBackup();
-    const bool ok = ReadFromEcu();
-    if (ok)
-        FreeBackup();
-    else
-        RestoreBackup();
-    for (int c = 0; c < colCount; ++c)
-        out[size_t(c)] = ConvertElementToUser(row, c);
-    return ok;
+    return ReadUserValues(out, int(Cell(row, 0)), colCount);
 }
 
 bool TZorMatrix::GetUserValueAt(double* out, int row, int col)
 {
     if (!Inside(row, col))
         return false;
-    const int kept = rawTable[Cell(row, col)];
+    const int kept = rawValues[Cell(row, col)];
     const bool ok = ReadFromEcu();
     if (!ok)
-        rawTable[Cell(row, col)] = kept;
+        rawValues[Cell(row, col)] = kept;
     if (out)
-        *out = ConvertElementToUser(row, col);
+        *out = ElementToUser(int(Cell(row, col)));
     return ok;
 }
 
@@ -227,16 +161,6 @@ bool TZorMatrix::WriteAll(TProtocolCalls& calls, VariableDescriptor d, const int
     return TProtocolCalls::WriteEach(rowCount, [&](int r) { return calls.WriteRow(d, &v[r * cols], r); });
 }
 
-bool TZorMatrix::WriteToEcu(std::span<const int> table)
-{
-    if (table.size() < rawTable.size())
-        return false;
-    const std::vector<int> values(table.begin(), table.begin() + ptrdiff_t(rawTable.size()));
-    return TransferWrite(values, true, TOfflineWrite::StoreAndReport,
-                         [&](TProtocolCalls& calls, VariableDescriptor d) { return WriteAll(calls, d, values.data()); },
-                         [&] { rawTable = values; });
-}
-
 bool TZorMatrix::SetUserValueAt(double x, int row, int col)
 {
     if (ReadOnly || !Inside(row, col))
@@ -246,7 +170,7 @@ bool TZorMatrix::SetUserValueAt(double x, int row, int col)
     if (!DoBeforeSetData(x, previous, row, col))
         return false;
     int raw = 0;
-    if (!ConvertElementForWrite(x, row, col, raw))
+    if (!ElementForWrite(x, int(Cell(row, col)), raw))
         return false;
     // The descriptor is composed afresh (TransferWrite).
     return TransferWrite(
@@ -260,7 +184,7 @@ bool TZorMatrix::SetUserValueAt(double x, int row, int col)
                 return calls.WriteValue(d, raw);
             return calls.WriteAtIndex(d, OneColumn() ? row : col, raw);
         },
-        [&] { rawTable[Cell(row, col)] = raw; });
+        [&] { rawValues[Cell(row, col)] = raw; });
 }
 
 bool TZorMatrix::SetUserRow(std::span<const double> values, int row)
@@ -269,7 +193,7 @@ bool TZorMatrix::SetUserRow(std::span<const double> values, int row)
         return false;
     std::vector<int> raw(static_cast<size_t>(colCount));
     for (int c = 0; c < colCount; ++c)
-        if (!ConvertElementForWrite(values[size_t(c)], row, c, raw[size_t(c)]))
+        if (!ElementForWrite(values[size_t(c)], int(Cell(row, c)), raw[size_t(c)]))
             return false;
     // The descriptor is composed afresh (TransferWrite).
     return TransferWrite(
@@ -287,52 +211,7 @@ bool TZorMatrix::SetUserRow(std::span<const double> values, int row)
                 return calls.WriteAtIndex(d, row, raw[0]);
             return calls.WriteArray(d, raw.data());
         },
-        [&] { std::copy(raw.begin(), raw.end(), rawTable.begin() + ptrdiff_t(Cell(row, 0))); });
-}
-
-bool TZorMatrix::WriteMasked(std::span<const int> table)
-{
-    if (ReadOnly || table.size() < rawTable.size())
-        return false;
-    if (!NarrowMask())
-        return WriteToEcu(table);
-    std::vector<int> values(table.begin(), table.begin() + ptrdiff_t(rawTable.size()));
-    if (!ReReadQuietly())
-        return false;
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = MergeMasked(rawTable[i], values[i]);
-    return WriteToEcu(values);
-}
-
-bool TZorMatrix::WriteCurrentToEcu()
-{
-    const std::vector<int> values = rawTable;
-    return WriteToEcu(values);
-}
-
-bool TZorMatrix::ApplyDefaultValue(bool write)
-{
-    std::vector<int> raw(rawTable.size());
-    for (int r = 0; r < rowCount; ++r)
-        for (int c = 0; c < colCount; ++c) {
-            const size_t i = Cell(r, c);
-            if (write) {
-                if (!ConvertElementForWrite(defaultTable[i], r, c, raw[i]))
-                    return false;
-            } else {
-                convertRow = r;
-                convertCol = c;
-                raw[i] = ConvertToEcu(defaultTable[i], &rawTable[i]);
-                convertRow = convertCol = -1;
-                if (IsConversionError(raw[i]))
-                    raw[i] = rawTable[i];  // an error value never becomes a held value
-            }
-        }
-    rawTable = raw;
-    const bool ok = write ? WriteToEcu(raw) : true;
-    if (ok)
-        NotifySubscribers(WM_SERIALDATA_CHANGED, WPARAM(this), 0);
-    return ok;
+        [&] { std::copy(raw.begin(), raw.end(), rawValues.begin() + ptrdiff_t(Cell(row, 0))); });
 }
 
 // ---- Records: values column by column
@@ -340,10 +219,10 @@ bool TZorMatrix::ApplyDefaultValue(bool write)
 bool TZorMatrix::SaveRecord(TCustomIniFile& ini)
 {
     std::vector<int> values;
-    values.reserve(rawTable.size());
+    values.reserve(rawValues.size());
     for (int c = 0; c < colCount; ++c)
         for (int r = 0; r < rowCount; ++r)
-            values.push_back(rawTable[Cell(r, c)]);
+            values.push_back(rawValues[Cell(r, c)]);
     return PutRecord(ini, Type(), colCount, rowCount, values);
 }
 
@@ -357,15 +236,12 @@ bool TZorMatrix::LoadRecord(TCustomIniFile& ini)
         return true;
     // Only a record of this very shape is taken (the configuration loader
     // converts other layouts first).
-    if (fields[3] != colCount || fields[4] != rowCount || fields.size() != 5 + rawTable.size())
+    if (fields[3] != colCount || fields[4] != rowCount || fields.size() != 5 + rawValues.size())
         return false;
-    std::vector<int> table(rawTable.size());
+    std::vector<int> table(rawValues.size());
     size_t next = 5;
     for (int c = 0; c < colCount; ++c)
         for (int r = 0; r < rowCount; ++r)
             table[Cell(r, c)] = fields[next++];
-    const bool ok = WriteMasked(table);
-    if (!ok)
-        NotifySubscribers(WM_SERIALDATA_CHANGED, WPARAM(this), 0);
-    return ok;
+    return AnnounceIfFailed(WriteMasked(table));
 }

@@ -2,16 +2,13 @@
 // TZorMatrix: a two-dimensional ECU table (a calibration map, a row of
 // characters, a list of samples). A table of one row is a horizontal
 // vector, one of one column a vertical vector.
-#include <optional>
-#include <vector>
-
-#include "ecu/SerialData.h"
+#include "ecu/ZorArrayData.h"
 
 struct TCatalogueMatrix;
 
 enum TMatrixType : int { mtSingle, mtVector, mtMatrix };
 
-class TZorMatrix final : public TZorSerialData {
+class TZorMatrix final : public TZorArrayData {
 public:
     static constexpr int MaxDimension = 255;
 
@@ -34,9 +31,9 @@ public:
     bool LoadVerticalVectorWithSingleCommand = false;
 
     // Raw values and defaults row by row.
-    std::span<const int> RawTable() const { return rawTable; }
-    int RawAt(int row, int col) const { return rawTable[Cell(row, col)]; }
-    std::span<const double> DefaultTable() const { return defaultTable; }
+    std::span<const int> RawTable() const { return rawValues; }
+    int RawAt(int row, int col) const { return rawValues[Cell(row, col)]; }
+    std::span<const double> DefaultTable() const { return defaultValues; }
     void SetDefaultValueAt(int row, int col, double value);
     // The element being converted (for custom conversions), else -1.
     int ConvertRow() const { return convertRow; }
@@ -44,7 +41,7 @@ public:
 
     // Every element row by row (out holds RowCount x ColCount values), read
     // first when not Valid; the result is the read's.
-    bool GetUserValues(std::span<double> out);
+    bool GetUserValues(std::span<double> out) { return ReadUserValues(out, 0, int(rawValues.size())); }
     bool GetUserRow(std::span<double> out, int row);
     // One element: false (out untouched) outside the table.
     bool GetUserValueAt(double* out, int row, int col);
@@ -55,28 +52,18 @@ public:
     bool SetUserValueAt(double x, int row, int col);
     bool SetUserRow(std::span<const double> values, int row);
 
-    // Writes raw values (row by row) as they are.
-    bool WriteToEcu(std::span<const int> table);
-    // Raw values from a file: refused while ReadOnly, merged under the mask
-    // with a fresh read.
-    bool WriteMasked(std::span<const int> table);
-
-    bool ReadFromEcu() override;
-    void SaveBackup() override { backup = rawTable; }
-    void FreeBackup() override { backup.reset(); }
-    void RestoreBackup() override;
-    bool WriteCurrentToEcu() override;
-    void SetFromBuffer(std::span<const uint8_t>) override {}
-    bool ApplyDefaultValue(bool write) override;
     bool SaveRecord(TCustomIniFile& ini) override;
     bool LoadRecord(TCustomIniFile& ini) override;
     bool SaveToIni(TCustomIniFile& ini) override;
     bool LoadFromIni(TCustomIniFile& ini) override;
 
 protected:
-    void AllocateValues() override;
-    void FreeValues() override;
+    void AllocateValues() override { Resize(rawValues.size()); }
     int DescriptorCount() const override;
+    bool ReadAll(TProtocolCalls& calls, VariableDescriptor d, int* out) override;
+    bool WriteAll(TProtocolCalls& calls, VariableDescriptor d, const int* values) override;
+    void NameConverted(int i) override;
+    int ConversionIndex(int) const override { return -1; }
 
 private:
     size_t Cell(int row, int col) const { return size_t(row) * size_t(colCount) + size_t(col); }
@@ -84,16 +71,9 @@ private:
     bool OneRow() const { return rowCount == 1 && colCount > 1; }
     bool OneColumn() const { return colCount == 1 && rowCount > 1; }
     void Reshape(int cols, int rows);
-    bool ReadAll(TProtocolCalls& calls, VariableDescriptor d, int* out);
-    bool WriteAll(TProtocolCalls& calls, VariableDescriptor d, const int* values);
-    double ConvertElementToUser(int row, int col);
-    bool ConvertElementForWrite(double x, int row, int col, int& out);
 
     int colCount = 1;
     int rowCount = 1;
-    std::vector<int> rawTable = std::vector<int>(1, 0);
-    std::vector<double> defaultTable = std::vector<double>(1, 0.0);
-    std::optional<std::vector<int>> backup;
     int convertRow = -1;
     int convertCol = -1;
 };

@@ -235,8 +235,5 @@ bool TZorNumber::LoadRecord(TCustomIniFile& ini)
         return true;
     if (fields.size() != 6)
         return false;
-    const bool ok = WriteMasked(fields[5]);
-    if (!ok)
-        NotifySubscribers(WM_SERIALDATA_CHANGED, WPARAM(this), 0);
-    return ok;
+    return AnnounceIfFailed(WriteMasked(fields[5]));
 }

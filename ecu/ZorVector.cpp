@@ -5,61 +5,26 @@
 #include "ecu/ProtocolCalls.h"
 #include "ecu/VariableCatalogue.h"
 
-namespace {
-// Names the element being converted for the length of a conversion.
-class TConvertingIndex {
-public:
-    TConvertingIndex(int& slot, int index)
-        : slot(slot)
-    {
-        slot = index;
-    }
-    ~TConvertingIndex() { slot = -1; }
-    TConvertingIndex(const TConvertingIndex&) = delete;
-    TConvertingIndex& operator=(const TConvertingIndex&) = delete;
-
-private:
-    int& slot;
-};
-}
-
 TZorVector::TZorVector(TZorConnection* connection)
-    : TZorSerialData(skVector, connection)
+    : TZorArrayData(skVector, connection)
 {
 }
 
 TZorVector::TZorVector(const TCatalogueVector& row, TZorConnection* connection)
-    : TZorSerialData(skVector, connection)
+    : TZorArrayData(skVector, connection)
 {
     ApplyRow(row.Base, connection);
     SetArrayDimension(row.ArrayDimension);
     SingleElementAccess = row.SingleElementAccess;
-    for (size_t i = 0; i < defaultValues.size(); ++i)
-        defaultValues[i] = row.DefaultValues.empty() ? row.DefaultAll
-            : i < row.DefaultValues.size()           ? row.DefaultValues[i]
-                                                     : 0.0;
+    TakeDefaults(row.DefaultValues, row.DefaultValues.empty() ? row.DefaultAll : 0.0);
     Loaded();
-}
-
-void TZorVector::AllocateValues()
-{
-    const size_t n = std::max<size_t>(rawValues.size(), 1);
-    rawValues.assign(n, 0);
-    defaultValues.assign(n, 0.0);
-}
-
-void TZorVector::FreeValues()
-{
-    backup.reset();
 }
 
 void TZorVector::SetArrayDimension(int n)
 {
     if (n <= 0 || n > MaxDimension || n == ArrayDimension())
         return;
-    FreeValues();
-    rawValues.assign(size_t(n), 0);
-    defaultValues.assign(size_t(n), 0.0);
+    Resize(size_t(n));
 }
 
 TVectorType TZorVector::Type() const
@@ -104,20 +69,7 @@ void TZorVector::SetDefaultValueAt(int index, double value)
         defaultValues[size_t(index)] = value;
 }
 
-void TZorVector::RestoreBackup()
-{
-    if (backup && backup->size() == rawValues.size())
-        rawValues = *backup;
-    backup.reset();
-}
-
-double TZorVector::ConvertElementToUser(int index)
-{
-    TConvertingIndex converting(convertIndex, index);
-    return ConvertToUserAt(rawValues[size_t(index)], index);
-}
-
-// ---- Reads
+// ---- Transfers
 
 bool TZorVector::ReadAll(TProtocolCalls& calls, VariableDescriptor d, int* out)
 {
@@ -134,47 +86,6 @@ bool TZorVector::ReadAll(TProtocolCalls& calls, VariableDescriptor d, int* out)
     }
     return false;
 }
-
-bool TZorVector::ReadFromEcu()
-{
-    // Room for a whole count field, whatever the library writes.
-    std::vector<int> scratch(size_t(std::max(ArrayDimension(), MaxDimension + 1)), 0);
-    return TransferRead([&](TProtocolCalls& calls, VariableDescriptor d) { return ReadAll(calls, d, scratch.data()); },
-                        [&] { std::copy_n(scratch.begin(), rawValues.size(), rawValues.begin()); });
-}
-
-bool TZorVector::GetUserValues(std::span<double> out)
-{
-    if (out.size() < rawValues.size())
-        return false;
-    SaveBackup();
-    const bool ok = ReadFromEcu();
-    if (ok)
-        FreeBackup();
-    else
-        RestoreBackup();
-    for (int i = 0; i < ArrayDimension(); ++i)
-        out[size_t(i)] = ConvertElementToUser(i);
-    return ok;
-}
-
-bool TZorVector::GetUserValueAt(double* out, int index)
-{
-    if (index < 0 || index >= ArrayDimension()) {
-        if (out)
-            *out = 0;
-        return false;
-    }
-    const int kept = rawValues[size_t(index)];
-    const bool ok = ReadFromEcu();
-    if (!ok)
-        rawValues[size_t(index)] = kept;
-    if (out)
-        *out = ConvertElementToUser(index);
-    return ok;
-}
-
-// ---- Writes
 
 bool TZorVector::WriteAll(TProtocolCalls& calls, VariableDescriptor d, const int* values)
 {
@@ -213,14 +124,22 @@ bool TZorVector::WriteOne(TProtocolCalls& calls, VariableDescriptor d, int index
     return false;
 }
 
-bool TZorVector::WriteToEcu(std::span<const int> raw)
+// ---- User values
+
+bool TZorVector::GetUserValueAt(double* out, int index)
 {
-    if (raw.size() < rawValues.size())
+    if (index < 0 || index >= ArrayDimension()) {
+        if (out)
+            *out = 0;
         return false;
-    const std::vector<int> values(raw.begin(), raw.begin() + ptrdiff_t(rawValues.size()));
-    return TransferWrite(values, true, TOfflineWrite::StoreAndReport,
-                         [&](TProtocolCalls& calls, VariableDescriptor d) { return WriteAll(calls, d, values.data()); },
-                         [&] { rawValues = values; });
+    }
+    const int kept = rawValues[size_t(index)];
+    const bool ok = ReadFromEcu();
+    if (!ok)
+        rawValues[size_t(index)] = kept;
+    if (out)
+        *out = ElementToUser(index);
+    return ok;
 }
 
 bool TZorVector::SetUserValues(std::span<const double> values)
@@ -228,11 +147,9 @@ bool TZorVector::SetUserValues(std::span<const double> values)
     if (ReadOnly || values.size() < rawValues.size())
         return false;
     std::vector<int> raw(rawValues.size());
-    for (int i = 0; i < ArrayDimension(); ++i) {
-        TConvertingIndex converting(convertIndex, i);
-        if (!ConvertForWrite(values[size_t(i)], i, &rawValues[size_t(i)], raw[size_t(i)]))
+    for (int i = 0; i < ArrayDimension(); ++i)
+        if (!ElementForWrite(values[size_t(i)], i, raw[size_t(i)]))
             return false;
-    }
     return WriteToEcu(raw);
 }
 
@@ -245,59 +162,14 @@ bool TZorVector::SetUserValueAt(int index, double x)
     if (!DoBeforeSetData(x, previous, index, -1))
         return false;
     int raw = 0;
-    {
-        TConvertingIndex converting(convertIndex, index);
-        if (!ConvertForWrite(x, index, &rawValues[size_t(index)], raw))
-            return false;
-    }
+    if (!ElementForWrite(x, index, raw))
+        return false;
     SetValid(false);
-    // The descriptor is composed afresh (TransferWrite), also when the
-    // vector was never read or written before.
+    // The descriptor is composed afresh (TransferWrite), also after the
+    // code changed since the last transfer.
     return TransferWrite({&raw, 1}, false, TOfflineWrite::StoreAndReport,
                          [&](TProtocolCalls& calls, VariableDescriptor d) { return WriteOne(calls, d, index, raw); },
                          [&] { rawValues[size_t(index)] = raw; });
-}
-
-bool TZorVector::WriteMasked(std::span<const int> raw)
-{
-    if (ReadOnly || raw.size() < rawValues.size())
-        return false;
-    if (!NarrowMask())
-        return WriteToEcu(raw);
-    std::vector<int> values(raw.begin(), raw.begin() + ptrdiff_t(rawValues.size()));
-    if (!ReReadQuietly())
-        return false;
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = MergeMasked(rawValues[i], values[i]);
-    return WriteToEcu(values);
-}
-
-bool TZorVector::WriteCurrentToEcu()
-{
-    const std::vector<int> values = rawValues;
-    return WriteToEcu(values);
-}
-
-bool TZorVector::ApplyDefaultValue(bool write)
-{
-    std::vector<int> raw(rawValues.size());
-    for (int i = 0; i < ArrayDimension(); ++i) {
-        TConvertingIndex converting(convertIndex, i);
-        int& r = raw[size_t(i)];
-        if (write) {
-            if (!ConvertForWrite(defaultValues[size_t(i)], i, &rawValues[size_t(i)], r))
-                return false;
-        } else {
-            r = ConvertToEcuAt(defaultValues[size_t(i)], i, &rawValues[size_t(i)]);
-            if (IsConversionError(r))
-                r = rawValues[size_t(i)];  // an error value never becomes a held value
-        }
-    }
-    rawValues = raw;
-    const bool ok = write ? WriteToEcu(raw) : true;
-    if (ok)
-        NotifySubscribers(WM_SERIALDATA_CHANGED, WPARAM(this), 0);
-    return ok;
 }
 
 // ---- Records
@@ -319,8 +191,5 @@ bool TZorVector::LoadRecord(TCustomIniFile& ini)
     // consulted (converted layouts keep their old count there).
     if (fields.size() != size_t(5 + ArrayDimension()))
         return false;
-    const bool ok = WriteMasked(std::span<const int>(fields).subspan(5));
-    if (!ok)
-        NotifySubscribers(WM_SERIALDATA_CHANGED, WPARAM(this), 0);
-    return ok;
+    return AnnounceIfFailed(WriteMasked(std::span<const int>(fields).subspan(5)));
 }

@@ -1,15 +1,12 @@
 #pragma once
 // TZorVector: a one-dimensional ECU array, or one row or column of an ECU table.
-#include <optional>
-#include <vector>
-
-#include "ecu/SerialData.h"
+#include "ecu/ZorArrayData.h"
 
 struct TCatalogueVector;
 
 enum TVectorType : int { vtSingle, vtMatrixRow, vtMatrixCol };
 
-class TZorVector final : public TZorSerialData {
+class TZorVector final : public TZorArrayData {
 public:
     static constexpr int MaxDimension = 255;
 
@@ -40,7 +37,7 @@ public:
 
     // Every element (out holds ArrayDimension values), read first when not
     // Valid; the result is the read's.
-    bool GetUserValues(std::span<double> out);
+    bool GetUserValues(std::span<double> out) { return ReadUserValues(out, 0, ArrayDimension()); }
     // One element: 0 and false outside the array.
     bool GetUserValueAt(double* out, int index);
     // Converts and writes every element; refused while ReadOnly.
@@ -48,39 +45,23 @@ public:
     // Converts and writes one element; refused while ReadOnly or outside the array.
     bool SetUserValueAt(int index, double x);
 
-    // Writes raw values as they are (ArrayDimension of them).
-    bool WriteToEcu(std::span<const int> raw);
-    // Raw values from a file: refused while ReadOnly, merged under the mask
-    // with a fresh read.
-    bool WriteMasked(std::span<const int> raw);
-
-    bool ReadFromEcu() override;
-    void SaveBackup() override { backup = rawValues; }
-    void FreeBackup() override { backup.reset(); }
-    void RestoreBackup() override;
-    bool WriteCurrentToEcu() override;
-    void SetFromBuffer(std::span<const uint8_t>) override {}
-    bool ApplyDefaultValue(bool write) override;
     bool SaveRecord(TCustomIniFile& ini) override;
     bool LoadRecord(TCustomIniFile& ini) override;
     bool SaveToIni(TCustomIniFile& ini) override;
     bool LoadFromIni(TCustomIniFile& ini) override;
 
 protected:
-    void AllocateValues() override;
-    void FreeValues() override;
+    void AllocateValues() override { Resize(rawValues.size()); }
     int DescriptorCount() const override { return ArrayDimension(); }
+    bool ReadAll(TProtocolCalls& calls, VariableDescriptor d, int* out) override;
+    bool WriteAll(TProtocolCalls& calls, VariableDescriptor d, const int* values) override;
+    void NameConverted(int i) override { convertIndex = i; }
+    int ConversionIndex(int i) const override { return i; }
 
 private:
-    bool ReadAll(TProtocolCalls& calls, VariableDescriptor d, int* out);
-    bool WriteAll(TProtocolCalls& calls, VariableDescriptor d, const int* values);
     bool WriteOne(TProtocolCalls& calls, VariableDescriptor d, int index, int value);
-    double ConvertElementToUser(int index);
 
     int rowIndex = -1;
     int colIndex = -1;
-    std::vector<int> rawValues = std::vector<int>(1, 0);
-    std::vector<double> defaultValues = std::vector<double>(1, 0.0);
-    std::optional<std::vector<int>> backup;
     int convertIndex = -1;
 };
