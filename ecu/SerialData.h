@@ -169,7 +169,10 @@ public:
 
     // --- Configuration files ---
     virtual bool SaveRecord(TCustomIniFile& ini) = 0;
-    virtual bool LoadRecord(TCustomIniFile& ini) = 0;
+    // Reads the record (deleting its key) and writes its values through the
+    // kind's masked write; a record that is malformed or of another shape
+    // is refused without writing anything.
+    virtual bool LoadRecord(TCustomIniFile& ini);
     virtual bool ReadRecordField(TCustomIniFile& ini, int field, int* out);
     virtual bool SaveToIni(TCustomIniFile& ini) = 0;
     virtual bool LoadFromIni(TCustomIniFile& ini) = 0;
@@ -253,10 +256,9 @@ protected:
     // Writes a record under the key: true without writing when the
     // variable has no key, false when only one name is given.
     bool PutRecord(TCustomIniFile& ini, int typeOrdinal, int field3, int field4, std::span<const int> values);
-    // Reads and deletes the key's record and parses it strictly: fields
-    // holds every field; false (after deleting) for a malformed record.
-    // noKey is set, with a true result, when the variable has no key.
-    bool TakeRecord(TCustomIniFile& ini, std::vector<int>& fields, bool& noKey);
+    // The values of a parsed record (all its fields): false for a record
+    // of another shape, else the result of the masked write.
+    virtual bool WriteRecordValues(std::span<const int> fields) = 0;
 
     void SetValid(bool on) { valid = on; }
     bool ReadingRow() const { return readingRow; }

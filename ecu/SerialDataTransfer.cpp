@@ -248,9 +248,8 @@ bool TZorSerialData::PutRecord(TCustomIniFile& ini, int typeOrdinal, int field3,
     return true;
 }
 
-bool TZorSerialData::TakeRecord(TCustomIniFile& ini, std::vector<int>& fields, bool& noKey)
+bool TZorSerialData::LoadRecord(TCustomIniFile& ini)
 {
-    noKey = RecordKey() == TRecordKey::None;
     if (const auto answer = KeyOnlyAnswer())
         return *answer;
     if (!ini.ValueExists(FileSection, FileKeyName))
@@ -259,11 +258,10 @@ bool TZorSerialData::TakeRecord(TCustomIniFile& ini, std::vector<int>& fields, b
     // The key is consumed even when its record is refused: the caller
     // treats the keys left over as values that no variable took.
     ini.DeleteKey(FileSection, FileKeyName);
-    auto parsed = ParseHexRecord(text);
-    if (!parsed || parsed->size() < 5)
+    const auto fields = ParseHexRecord(text);
+    if (!fields || fields->size() < 5)
         return false;
-    fields = std::move(*parsed);
-    return true;
+    return WriteRecordValues(*fields);
 }
 
 // ---- Configuration files

@@ -226,14 +226,8 @@ bool TZorMatrix::SaveRecord(TCustomIniFile& ini)
     return PutRecord(ini, Type(), colCount, rowCount, values);
 }
 
-bool TZorMatrix::LoadRecord(TCustomIniFile& ini)
+bool TZorMatrix::WriteRecordValues(std::span<const int> fields)
 {
-    std::vector<int> fields;
-    bool noKey = false;
-    if (!TakeRecord(ini, fields, noKey))
-        return false;
-    if (noKey)
-        return true;
     // Only a record of this very shape is taken (the configuration loader
     // converts other layouts first).
     if (fields[3] != colCount || fields[4] != rowCount || fields.size() != 5 + rawValues.size())

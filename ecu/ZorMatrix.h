@@ -53,11 +53,11 @@ public:
     bool SetUserRow(std::span<const double> values, int row);
 
     bool SaveRecord(TCustomIniFile& ini) override;
-    bool LoadRecord(TCustomIniFile& ini) override;
     bool SaveToIni(TCustomIniFile& ini) override;
     bool LoadFromIni(TCustomIniFile& ini) override;
 
 protected:
+    bool WriteRecordValues(std::span<const int> fields) override;
     void AllocateValues() override { Resize(rawValues.size()); }
     int DescriptorCount() const override;
     bool ReadAll(TProtocolCalls& calls, VariableDescriptor d, int* out) override;

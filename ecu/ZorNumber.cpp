@@ -225,14 +225,8 @@ bool TZorNumber::SaveRecord(TCustomIniFile& ini)
     return PutRecord(ini, Type(), colIndex > 1 ? colIndex : 1, rowIndex > 1 ? rowIndex : 1, {&value, 1});
 }
 
-bool TZorNumber::LoadRecord(TCustomIniFile& ini)
+bool TZorNumber::WriteRecordValues(std::span<const int> fields)
 {
-    std::vector<int> fields;
-    bool noKey = false;
-    if (!TakeRecord(ini, fields, noKey))
-        return false;
-    if (noKey)
-        return true;
     if (fields.size() != 6)
         return false;
     return AnnounceIfFailed(WriteMasked(fields[5]));

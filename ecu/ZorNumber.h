@@ -56,11 +56,11 @@ public:
     void SetFromBuffer(std::span<const uint8_t> buffer) override;
     bool ApplyDefaultValue(bool write) override;
     bool SaveRecord(TCustomIniFile& ini) override;
-    bool LoadRecord(TCustomIniFile& ini) override;
     bool SaveToIni(TCustomIniFile& ini) override;
     bool LoadFromIni(TCustomIniFile& ini) override;
 
 protected:
+    bool WriteRecordValues(std::span<const int> fields) override;
     void AllocateValues() override;
     void FreeValues() override {}
 

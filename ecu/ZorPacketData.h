@@ -52,6 +52,7 @@ public:
     bool LoadFromIni(TCustomIniFile&) override { return false; }
 
 protected:
+    bool WriteRecordValues(std::span<const int>) override { return false; }
     void AllocateValues() override { rawValue = 0; }
     void FreeValues() override {}
 

@@ -179,17 +179,11 @@ bool TZorVector::SaveRecord(TCustomIniFile& ini)
     return PutRecord(ini, Type(), ArrayDimension(), 1, rawValues);
 }
 
-bool TZorVector::LoadRecord(TCustomIniFile& ini)
+bool TZorVector::WriteRecordValues(std::span<const int> fields)
 {
-    std::vector<int> fields;
-    bool noKey = false;
-    if (!TakeRecord(ini, fields, noKey))
-        return false;
-    if (noKey)
-        return true;
     // The values must fill the vector exactly; the count field is not
     // consulted (converted layouts keep their old count there).
     if (fields.size() != size_t(5 + ArrayDimension()))
         return false;
-    return AnnounceIfFailed(WriteMasked(std::span<const int>(fields).subspan(5)));
+    return AnnounceIfFailed(WriteMasked(fields.subspan(5)));
 }

@@ -46,11 +46,11 @@ public:
     bool SetUserValueAt(int index, double x);
 
     bool SaveRecord(TCustomIniFile& ini) override;
-    bool LoadRecord(TCustomIniFile& ini) override;
     bool SaveToIni(TCustomIniFile& ini) override;
     bool LoadFromIni(TCustomIniFile& ini) override;
 
 protected:
+    bool WriteRecordValues(std::span<const int> fields) override;
     void AllocateValues() override { Resize(rawValues.size()); }
     int DescriptorCount() const override { return ArrayDimension(); }
     bool ReadAll(TProtocolCalls& calls, VariableDescriptor d, int* out) override;

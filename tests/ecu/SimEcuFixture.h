@@ -76,15 +76,20 @@ protected:
     }
 
     // The program's connect sequence up to the identification.
+    static bool Connect(TEcuProtocol* p, EcuIdentity& id)
+    {
+        p->SetComPort(0);
+        p->SetLinkMode(7);
+        p->SetLinkOption(7);
+        p->SelectModeA();
+        p->SetTimeout(1000);
+        return p->Identify(&id);
+    }
+
     bool Connect()
     {
-        ecu->SetComPort(0);
-        ecu->SetLinkMode(7);
-        ecu->SetLinkOption(7);
-        ecu->SelectModeA();
-        ecu->SetTimeout(1000);
         EcuIdentity id;
-        return ecu->Identify(&id);
+        return Connect(ecu, id);
     }
 
     TRecordingPrompt prompt;

@@ -1,10 +1,6 @@
 // The simulated ECU through the real loader and the protocol binding.
-#include "ecu/ZorConnection.h"
-#include "platform/ModuleLoader.h"
-#include "platform/UserPrompt.h"
+#include "SimEcuFixture.h"
 #include "support/TestEnvironment.h"
-
-#include "quillon/SimControl.h"
 
 #include <QFile>
 
@@ -24,78 +20,7 @@ constexpr VariableDescriptor Count(int n)
     return VariableDescriptor(n) << Descriptor::CountShift;
 }
 
-class SimulatedEcuTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        // A handle of our own keeps the library, its log and settings alive
-        // across the connection's unload.
-        library = LoadModule(QStringLiteral("ProtoZor.dll"));
-        ASSERT_NE(library, nullptr) << LastModuleError().toStdString();
-        control = reinterpret_cast<SimControlFn>(ModuleSymbol(library, SIM_CONTROL_SYMBOL));
-        ASSERT_NE(control, nullptr);
-        ASSERT_EQ(Sim(SimReset), 0);
-        connection.SetDllName(QStringLiteral("ProtoZor.dll"));
-        ASSERT_TRUE(connection.EnsureProtocolLoaded());
-        ecu = connection.Protocol();
-    }
-
-    void TearDown() override
-    {
-        connection.UnloadProtocol();
-        FreeModule(library);
-    }
-
-    int Sim(int command, intptr_t a = 0, intptr_t b = 0, void* data = nullptr) { return control(command, a, b, data); }
-    int SimData(int command, const void* data) { return control(command, 0, 0, const_cast<void*>(data)); }
-
-    std::vector<SimCallRecord> Log(SimOp op = SimOpAll)
-    {
-        std::vector<SimCallRecord> all(size_t(Sim(SimLogCount)));
-        all.resize(size_t(Sim(SimLogRead, 0, intptr_t(all.size()), all.data())));
-        std::vector<SimCallRecord> out;
-        for (const SimCallRecord& r : all)
-            if (op == SimOpAll || r.Op == op)
-                out.push_back(r);
-        return out;
-    }
-
-    int Peek(int code, int index)
-    {
-        SimValue v{code, index, 0};
-        EXPECT_EQ(SimData(SimPeekValue, &v), 0);
-        return v.Value;
-    }
-
-    void Preset(int code, int index, int value)
-    {
-        const SimValue v{code, index, value};
-        ASSERT_EQ(SimData(SimPresetValue, &v), 0);
-    }
-
-    // The program's connect sequence up to the identification.
-    static bool Connect(TEcuProtocol* p, EcuIdentity& id)
-    {
-        p->SetComPort(0);
-        p->SetLinkMode(7);
-        p->SetLinkOption(7);
-        p->SelectModeA();
-        p->SetTimeout(1000);
-        return p->Identify(&id);
-    }
-
-    bool Connect()
-    {
-        EcuIdentity id;
-        return Connect(ecu, id);
-    }
-
-    TRecordingPrompt prompt;
-    HMODULE library = nullptr;
-    SimControlFn control = nullptr;
-    TZorConnection connection;
-    TEcuProtocol* ecu = nullptr;
-};
+class SimulatedEcuTest : public SimEcuFixture {};
 }
 
 TEST_F(SimulatedEcuTest, ConnectsIdentifiesTransfersAndDisconnectsOnUnload)
