@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "ecu/HexValueRecord.h"
-#include "ecu/ZorMatrix.h"
-#include "ecu/ZorNumber.h"
-#include "ecu/ZorVector.h"
+#include "ecu/SerialData.h"
 #include "storage/CustomIniFile.h"
 
 namespace {
@@ -69,35 +67,18 @@ const QSet<QString>& SetB()
 constexpr double InverseStandardA = 0.390625;  // 1 / 2.56
 constexpr double InverseStandardB = 0.05;      // 1 / 20
 
-int ToInt(double x)
+// The nearest count (halves away from zero), cut to the int range; 0 for a
+// result that is not finite.
+int NearestInt(double x)
 {
     if (!std::isfinite(x))
         return 0;
-    x = std::trunc(x);
+    x = std::round(x);
     if (x > std::numeric_limits<int>::max())
         return std::numeric_limits<int>::max();
     if (x < std::numeric_limits<int>::min())
         return std::numeric_limits<int>::min();
     return int(x);
-}
-
-// Fields of a record as the rescaler reads them: runs of blanks tolerated, a
-// field that is not hexadecimal taken as 0.
-std::vector<int> TolerantFields(const QString& text)
-{
-    std::vector<int> fields;
-    for (QStringView field : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        int value = 0;
-        if (!ParseHexField(field, value))
-            value = 0;
-        fields.push_back(value);
-    }
-    return fields;
-}
-
-int AtLeastOne(int v)
-{
-    return v > 0 ? v : 1;
 }
 
 }
@@ -143,13 +124,14 @@ void ApplyTimeBaseCoefficients(std::span<TZorSerialData* const> variables, doubl
 
 int RescaleRaw(int raw, bool baseB, TRescaleMode mode, double a, double b)
 {
-    // Double precision, left to right, truncated toward zero.
+    // Both directions round to the nearest count, so that a saved count
+    // loads back to itself wherever the ECU's base is not finer.
     const double v = raw;
     if (mode == TRescaleMode::Saving)
-        return baseB ? ToInt(v * b * InverseStandardB + 0.5) : ToInt(v * a * InverseStandardA + 0.5);
+        return baseB ? NearestInt(v * b * InverseStandardB) : NearestInt(v * a * InverseStandardA);
     if (baseB)
-        return b == 0 ? 0 : ToInt(v * StandardTimeBaseB / b);
-    return a == 0 ? 0 : ToInt(v * StandardTimeBaseA / a);
+        return b == 0 ? 0 : NearestInt(v * StandardTimeBaseB / b);
+    return a == 0 ? 0 : NearestInt(v * StandardTimeBaseA / a);
 }
 
 bool RescaleTimeRecord(TZorSerialData* component, TCustomIniFile& ini, TRescaleMode mode, double a, double b)
@@ -163,53 +145,14 @@ bool RescaleTimeRecord(TZorSerialData* component, TCustomIniFile& ini, TRescaleM
     const QString& key = component->FileKeyName;
     if (section.isEmpty() || key.isEmpty() || !ini.ValueExists(section, key))
         return false;
-
-    const std::vector<int> fields = TolerantFields(ini.ReadString(section, key, QStringLiteral("F0 0 0 0 0 0")));
-    ini.DeleteKey(section, key);
-    const auto convert = [&](int raw) { return RescaleRaw(raw, baseB, mode, a, b); };
-    // A value the record lacks is the variable's own: already the ECU's
-    // count when loading, converted like the others when saving.
-    const auto value = [&](size_t position, int held) {
-        if (position < fields.size())
-            return convert(fields[position]);
-        return mode == TRescaleMode::Saving ? convert(held) : held;
-    };
-
-    std::vector<int> out;
-    switch (component->Kind()) {
-    case skNumber: {
-        auto* n = static_cast<TZorNumber*>(component);
-        out = {RecordTypeBase + int(n->Type()), n->SerialCode(), n->DataMask(), AtLeastOne(n->ColIndex()),
-               AtLeastOne(n->RowIndex()), value(5, n->RawValue())};
-        break;
-    }
-    case skVector: {
-        auto* v = static_cast<TZorVector*>(component);
-        out = {RecordTypeBase + 3 + int(v->Type()), v->SerialCode(), v->DataMask(), AtLeastOne(v->ColIndex()),
-               AtLeastOne(v->RowIndex())};
-        const auto held = v->RawValues();
-        for (int i = 0; i < v->ArrayDimension(); ++i)
-            out.push_back(value(5 + size_t(i), held[size_t(i)]));
-        break;
-    }
-    case skMatrix: {
-        auto* m = static_cast<TZorMatrix*>(component);
-        out = {RecordTypeBase + 6 + int(m->Type()), m->SerialCode(), m->DataMask(), m->ColCount(), m->RowCount()};
-        // The record's own shape locates its cells; cells outside it keep the variable's.
-        const long long cols = fields.size() > 3 ? std::max(fields[3], 0) : 0;
-        const long long rows = fields.size() > 4 ? std::max(fields[4], 0) : 0;
-        for (int c = 0; c < m->ColCount(); ++c) {
-            for (int r = 0; r < m->RowCount(); ++r) {
-                const bool inside = c < cols && r < rows;
-                const long long position = inside ? 5 + c * rows + r : std::numeric_limits<long long>::max();
-                out.push_back(value(size_t(position), m->RawAt(r, c)));
-            }
-        }
-        break;
-    }
-    case skPacket:
+    // Only the values change: the record keeps its type, descriptor, mask
+    // and shape fields, and one that does not read is left for its loader
+    // to refuse.
+    auto fields = ParseHexRecord(ini.ReadString(section, key, QString()));
+    if (!fields || fields->size() < 6)
         return false;
-    }
-    ini.WriteString(section, key, FormatHexRecord(out));
+    for (size_t i = 5; i < fields->size(); ++i)
+        (*fields)[i] = RescaleRaw((*fields)[i], baseB, mode, a, b);
+    ini.WriteString(section, key, FormatHexRecord(*fields));
     return true;
 }

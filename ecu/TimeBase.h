@@ -33,12 +33,13 @@ void ApplyTimeBaseCoefficients(std::span<TZorSerialData* const> variables, doubl
 
 enum class TRescaleMode { Saving, Loading };
 
-// One raw count: saving rounds the ECU count to the nearest standard count,
-// loading truncates the standard count to the ECU's. The result is cut to
-// the int range (0 for a non-finite result).
+// One raw count: saving to the nearest standard count, loading to the
+// nearest count of the ECU. The result is cut to the int range (0 for a
+// non-finite result or a base of 0).
 int RescaleRaw(int raw, bool baseB, TRescaleMode mode, double a, double b);
 
 // Rewrites the component's record in the INI with every raw value converted
-// (tables always in base A). Single values, vectors and tables only; a key
-// the INI lacks is left alone. False when nothing was rewritten.
+// (tables always in base A) and its other fields kept. Single values,
+// vectors and tables only; a key the INI lacks and a record that does not
+// read are left alone. False when nothing was rewritten.
 bool RescaleTimeRecord(TZorSerialData* component, TCustomIniFile& ini, TRescaleMode mode, double a, double b);

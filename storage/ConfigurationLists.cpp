@@ -41,28 +41,6 @@ constexpr const char* Corrections[] = {
 };
 constexpr const char* GasMaps[] = {"MappaGas", "RiferimentiTempiMappa", "RiferimentiGiriMappa"};
 
-constexpr const char* TimeBaseA[] = {
-    "DeltaTBenz", "EmulationTiming", "NumeroIniettate", "OffsetBenzina", "OffsetBenzinaExtrainiettate",
-    "OffsetGas", "OffsetGasExtrainiettate", "RiferimentiRigheDoppieIniettate", "RiferimentiTempiMappa",
-    "RitardoIniezione", "TabellaEmulazioneTime", "TempoAperturaMinGas", "TempoAperturaMinGasExtra", "TempoBenzina",
-    "TempoBenzinaMaxPerCambio", "TempoChiusuraIniettori", "TempoDiPrecarica", "TempoExtraInjBenz",
-    "TempoExtraInjGas", "TempoIdExtraIniettate", "TempoIniezioneBenzina", "TempoInterspegnimento",
-    "TempoMassimaCorrente", "TempoMassimaCorrenteCutoff", "TinjBenz", "TinjBenz2", "TinjBenz3", "TinjBenz4",
-    "TinjGas", "TinjGas2", "TinjGas3", "TinjGas4", "Packet3_TinjBenz", "Packet3_TinjBenz2", "Packet3_TinjBenz3",
-    "Packet3_TinjBenz4", "Packet3_TinjBenz5", "Packet3_TinjBenz6", "Packet3_TinjBenz7", "Packet3_TinjBenz8",
-    "Packet3_TempoExtraInjGas", "Packet3_TempoExtraInjGas2", "Packet3_TempoExtraInjGas3",
-    "Packet3_TempoExtraInjGas4", "Packet3_TempoExtraInjGas5", "Packet3_TempoExtraInjGas6",
-    "Packet3_TempoExtraInjGas7", "Packet3_TempoExtraInjGas8", "Packet3_TempoExtraInjBenz",
-    "Packet3_TempoExtraInjBenz2", "Packet3_TempoExtraInjBenz3", "Packet3_TempoExtraInjBenz4",
-    "Packet3_TempoExtraInjBenz5", "Packet3_TempoExtraInjBenz6", "Packet3_TempoExtraInjBenz7",
-    "Packet3_TempoExtraInjBenz8", "ValoreMs", "VettoreTime", "PeriodoCurrentReduction", "DurataPiccoEmulato",
-    "AnticipoFine1Hold", "DurataEmulazioneFinale", "TempoPrecarica", "TempoPicco", "TempoFinePrimoHold",
-    "TempoSalitaIPrecarica", "TempoSalitaIFinoSoglia", "TempoPrecaricaStored", "TempoPiccoStored",
-    "TempoFinePrimoHoldStored", "RitardoAcq", "TinjRiduzPress", "TempoInjBenz1", "TempoInjBenz2", "TempoInjBenz3",
-    "TempoInjBenz4", "MinimoTempoParzializzazione", "VariazioneMaxTBenzPerStazionario",
-};
-constexpr const char* TimeBaseB[] = {"TempoBassaPressioneRitorno", "TempoIniezioneContinuaRitorno"};
-
 bool Contains(std::span<const char* const> names, QStringView name)
 {
     return !name.isEmpty()
@@ -99,24 +77,4 @@ bool IsInDefaultSubset(QStringView name, unsigned subsets)
         if ((subsets & subset) && Contains(DefaultSubsetNames(subset), name))
             return true;
     return false;
-}
-
-std::span<const char* const> TimeBaseANames()
-{
-    return TimeBaseA;
-}
-
-std::span<const char* const> TimeBaseBNames()
-{
-    return TimeBaseB;
-}
-
-bool IsTimeBaseAName(QStringView name)
-{
-    return Contains(TimeBaseA, name);
-}
-
-bool IsTimeBaseBName(QStringView name)
-{
-    return Contains(TimeBaseB, name);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Lists of variable names the configuration code works by: what a vehicle
-// resource may overwrite, the subsets of a default configuration, and the
-// variables counted in one of the ECU's two time bases.
+// resource may overwrite and the subsets of a default configuration.
 #include <QString>
 #include <QStringView>
 
@@ -21,10 +20,3 @@ enum TDefaultSubset : unsigned {
 std::span<const char* const> DefaultSubsetNames(TDefaultSubset subset);
 // True when the name belongs to one of the subsets in the mask.
 bool IsInDefaultSubset(QStringView name, unsigned subsets);
-
-// Variables counted in base A (standard 2.56) and in base B (standard 20);
-// live-packet values included.
-std::span<const char* const> TimeBaseANames();
-std::span<const char* const> TimeBaseBNames();
-bool IsTimeBaseAName(QStringView name);
-bool IsTimeBaseBName(QStringView name);

@@ -65,13 +65,33 @@ TEST(TimeBase, BasesFromDescription)
 TEST(TimeBase, RawConversions)
 {
     using enum TRescaleMode;
-    EXPECT_EQ(RescaleRaw(100, false, Saving, 5.12, 20), 200);  // 200.5 truncated
+    EXPECT_EQ(RescaleRaw(100, false, Saving, 5.12, 20), 200);
     EXPECT_EQ(RescaleRaw(200, false, Loading, 5.12, 20), 100);
-    EXPECT_EQ(RescaleRaw(7, true, Saving, 2.56, 10), 4);
+    EXPECT_EQ(RescaleRaw(7, true, Saving, 2.56, 10), 4);  // 3.5, half up
     EXPECT_EQ(RescaleRaw(4, true, Loading, 2.56, 10), 8);
-    EXPECT_EQ(RescaleRaw(-3, false, Saving, 2.56, 20), -2);  // toward zero
+    EXPECT_EQ(RescaleRaw(100, false, Loading, 3.0, 20), 85);  // 85.33
+    EXPECT_EQ(RescaleRaw(85, false, Saving, 3.0, 20), 100);   // 99.61
+    EXPECT_EQ(RescaleRaw(-3, false, Saving, 2.56, 20), -3);
+    // An ECU reporting a base of 0 converts with the standard number: no
+    // count is lost to the floating-point product.
+    const TTimeBases zero = TimeBasesFromDescription(0, 0);
+    for (int v : {1, 100, 12345, 65535})
+        EXPECT_EQ(RescaleRaw(v, false, Loading, zero.A, zero.B), v) << v;
     EXPECT_EQ(RescaleRaw(0x7FFFFFFF, false, Saving, 100, 20), 0x7FFFFFFF);  // cut to the range
     EXPECT_EQ(RescaleRaw(5, false, Loading, 0, 20), 0);
+}
+
+TEST(TimeBase, ASavedCountLoadsBackWhereTheEcuBaseIsNotFiner)
+{
+    for (double a : {2.56, 3.0, 5.12, 7.77, 10.24}) {
+        for (int v = 0; v <= 0xFFFF; ++v) {
+            const int saved = RescaleRaw(v, false, TRescaleMode::Saving, a, 20);
+            ASSERT_EQ(RescaleRaw(saved, false, TRescaleMode::Loading, a, 20), v) << a << " " << v;
+        }
+    }
+    for (double b : {20.0, 40.0, 100.0})
+        for (int v = 0; v <= 0xFFFF; ++v)
+            ASSERT_EQ(RescaleRaw(RescaleRaw(v, true, TRescaleMode::Saving, 2.56, b), true, TRescaleMode::Loading, 2.56, b), v);
 }
 
 TEST(TimeBase, CoefficientsFollowTheBases)
@@ -92,12 +112,12 @@ TEST(TimeBase, SingleValueRecordRoundTrip)
 {
     auto gas = MakeNumber("OffsetGas");  // element 1 of code 39
     TTestIni ini;
-    ini.WriteString(gas->FileSection, gas->FileKeyName, QStringLiteral("F1 27 FFFF 1 1 64"));
+    ini.WriteString(gas->FileSection, gas->FileKeyName, QStringLiteral("F1 227 FFFF 1 1 64"));
     ASSERT_TRUE(RescaleTimeRecord(gas.get(), ini, TRescaleMode::Saving, 5.12, 20));
-    // Field 1 becomes the serial code; the indexes are at least 1.
-    EXPECT_EQ(Record(ini, *gas), QStringLiteral("F1 27 FFFF 1 1 C8"));
+    // Only the value changes; the descriptor stays whole.
+    EXPECT_EQ(Record(ini, *gas), QStringLiteral("F1 227 FFFF 1 1 C8"));
     ASSERT_TRUE(RescaleTimeRecord(gas.get(), ini, TRescaleMode::Loading, 5.12, 20));
-    EXPECT_EQ(Record(ini, *gas), QStringLiteral("F1 27 FFFF 1 1 64"));
+    EXPECT_EQ(Record(ini, *gas), QStringLiteral("F1 227 FFFF 1 1 64"));
 }
 
 TEST(TimeBase, BaseBRecord)
@@ -111,20 +131,18 @@ TEST(TimeBase, BaseBRecord)
     EXPECT_EQ(Record(ini, *ret), QStringLiteral("F0 16 FF 1 1 8"));
 }
 
-TEST(TimeBase, VectorAndTableRecords)
+TEST(TimeBase, VectorAndTableRecordsKeepTheirShape)
 {
     TZorVector refs(*FindCatalogueVector("RiferimentiTempiMappa"), nullptr);
     TTestIni ini;
-    QString text = QStringLiteral("F3 %1 FFFF %2 1").arg(refs.Descriptor(), 0, 16).arg(refs.ArrayDimension());
+    QString text = QStringLiteral("F3 C31E FFFF C 1");
     for (int i = 0; i < refs.ArrayDimension(); ++i)
         text += QStringLiteral(" %1").arg(i * 10, 0, 16);
     ini.WriteString(refs.FileSection, refs.FileKeyName, text);
     ASSERT_TRUE(RescaleTimeRecord(&refs, ini, TRescaleMode::Loading, 1.28, 20));
     const QStringList f = Record(ini, refs).split(u' ');
     ASSERT_EQ(f.size(), 5 + refs.ArrayDimension());
-    EXPECT_EQ(f[0], u"F3");
-    EXPECT_EQ(f[1], u"1E");  // the serial code
-    EXPECT_EQ(f[3], u"1");   // the indexes, at least 1, in place of the shape
+    EXPECT_EQ(f.mid(0, 5).join(u' '), u"F3 C31E FFFF C 1");
     for (int i = 0; i < refs.ArrayDimension(); ++i)
         EXPECT_EQ(f[5 + i].toInt(nullptr, 16), i * 20) << i;
 
@@ -132,27 +150,18 @@ TEST(TimeBase, VectorAndTableRecords)
     TZorMatrix delta(*FindCatalogueMatrix("DeltaTBenz"), nullptr);
     ini.WriteString(delta.FileSection, delta.FileKeyName, QStringLiteral("F7 0 FFFF 1 4 A 14 1E 28"));
     ASSERT_TRUE(RescaleTimeRecord(&delta, ini, TRescaleMode::Loading, 5.12, 10));
-    EXPECT_EQ(Record(ini, delta), QStringLiteral("F7 90 FFFF 1 4 5 A F 14"));
+    EXPECT_EQ(Record(ini, delta), QStringLiteral("F7 0 FFFF 1 4 5 A F 14"));
 }
 
-TEST(TimeBase, ShortOrMisshapenRecordsReadOnlyTheirOwnValues)
+TEST(TimeBase, RecordsThatDoNotReadAreLeftForTheirLoader)
 {
     TZorMatrix delta(*FindCatalogueMatrix("DeltaTBenz"), nullptr);
     TTestIni ini;
-    // Two columns of two rows: only the first column's two cells fit the table.
-    ini.WriteString(delta.FileSection, delta.FileKeyName, QStringLiteral("F8 0 FFFF 2 2 A 14 1E"));
-    ASSERT_TRUE(RescaleTimeRecord(&delta, ini, TRescaleMode::Loading, 5.12, 20));
-    const QStringList f = Record(ini, delta).split(u' ');
-    ASSERT_EQ(f.size(), 9);
-    EXPECT_EQ(f[5], u"5");
-    EXPECT_EQ(f[6], u"A");
-    EXPECT_EQ(f[7].toInt(nullptr, 16), delta.RawAt(2, 0));  // the variable's own
-    EXPECT_EQ(f[8].toInt(nullptr, 16), delta.RawAt(3, 0));
-
-    // A record with absurd counts reads nothing beyond its values.
-    ini.WriteString(delta.FileSection, delta.FileKeyName, QStringLiteral("F8 0 FFFF 7FFFFFFF 7FFFFFFF 2"));
-    ASSERT_TRUE(RescaleTimeRecord(&delta, ini, TRescaleMode::Loading, 5.12, 20));
-    EXPECT_EQ(Record(ini, delta).split(u' ').value(5), u"1");
+    for (const char* text : {"F8 0 FFFF 2 2 A 14 G", "F8 0 FFFF 2 2", "F8  0 FFFF 1 1 2"}) {
+        ini.WriteString(delta.FileSection, delta.FileKeyName, QString::fromLatin1(text));
+        EXPECT_FALSE(RescaleTimeRecord(&delta, ini, TRescaleMode::Loading, 5.12, 20)) << text;
+        EXPECT_EQ(Record(ini, delta), QString::fromLatin1(text));
+    }
 }
 
 TEST(TimeBase, RecordsLeftAlone)
