@@ -1,0 +1,394 @@
+#pragma once
+// TSerialDataModule: the one data module of the program. It owns the link to
+// the ECU, the settings, every ECU variable of the catalogue, the live packet
+// buffers, the timers of the live poll and the OBD watch, the translator, the
+// skin and the running brand's injectors, and it reports to the user
+// interface only through three window messages.
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "ecu/VariableCatalogue.h"
+#include "ecu/ZorConnection.h"
+#include "platform/UserPrompt.h"
+#include "quillon/MessageTarget.h"
+#include "storage/Injectors.h"
+#include "storage/ZorRegistryData.h"
+
+class TTranslator;
+class TZorMatrix;
+class TZorNumber;
+class TZorPacketData;
+class TZorSerialData;
+class TZorSkin;
+class TZorVector;
+
+// Messages to the notify window, sent synchronously.
+constexpr unsigned WM_DATAMODULE_STATUS = 0x8190;    // WParam a value, LParam a TDataModuleStatus
+constexpr unsigned WM_DATAMODULE_PROGRESS = 0x8191;  // WParam kind / percent / 0, LParam a TProgressPhase
+constexpr unsigned WM_DATAMODULE_ACTION = 0x81C2;    // WParam 0, LParam a TDataModuleAction
+
+enum TDataModuleStatus : int {
+    dsConfigurationName = 4,
+    dsSerialNumber = 5,
+    dsBanks = 8,
+    dsLevelSensorType = 9,
+    dsCutoff = 10,
+    dsAdaptivity = 11,
+    dsFuel = 12,
+    dsGasInjectorDiagnosis = 13,
+    dsPetrolInjectorDiagnosis = 14,
+    dsObdPacket8 = 15,
+    dsObdPacket9 = 16,
+    dsObdOff = 17,
+    dsPetrolPressureSensor = 18,
+    dsLevel = 19,
+    dsLivePacket = 20,
+    dsDiffPressureReferences = 21,
+    dsFamily = 22,
+    dsLambdaProbe = 23,
+    dsEmulationDelay = 24,
+    dsObdErrorCount = 25,
+    dsEngineTempSensor = 26,
+    dsObdErrorNumbers = 27,
+    dsAbsPressureReferences = 28,
+    dsExtraInjection = 29,
+    dsLinkState = 30,
+    dsObdDeletedErrors = 31,
+    dsEmulationSlider = 32,
+};
+
+enum TDataModuleAction : int {
+    daRebuildRealTime = 2,
+    daRefreshConfigPages = 4,
+    daCurrentMenus = 5,
+};
+
+// LParam of WM_DATAMODULE_PROGRESS.
+enum TProgressPhase : int { ppRunning = 0, ppStart = 2, ppEnd = 3 };
+// WParam of WM_DATAMODULE_PROGRESS at the start.
+enum TProgressKind : int {
+    pkReadAll = 0,
+    pkWriteAll = 1,
+    pkLoadConfiguration = 2,
+    pkSaveConfiguration = 3,
+    pkFirmwareDownload = 4,
+};
+
+// The ECU families the program's own variables belong to.
+constexpr int EcuFamilyAt = 0x40;         // '@'
+constexpr int EcuFamilyBackslash = 0x5C;  // '\'
+
+// Start-up and the data module stop with this text when a library or file the
+// program cannot run without is missing.
+inline const QString StartupFilesMissingText = QStringLiteral(
+    "It is not possible to start the program, very important files missing.\nReinstall the program and try again.");
+inline const QString InjectorsNotLoadedText
+    = QStringLiteral("It's not possible to load injectors, \nsystem files corrupted.");
+
+// Construction failed; What() is the text start-up shows before it ends.
+class EStartupFailure : public std::runtime_error {
+public:
+    explicit EStartupFailure(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , Text(message)
+    {
+    }
+    QString Text;
+};
+
+// The caption of the program's message boxes.
+QString ApplicationTitle();
+
+// An action of the data module; the recorder gives it its handler.
+struct TDataModuleActionItem {
+    QString Name;
+    QString Caption;
+    QString ShortCut;
+    bool Enabled = true;
+    std::function<void()> OnExecute;
+
+    // Runs the handler while enabled; true when it ran.
+    bool Execute()
+    {
+        if (!Enabled || !OnExecute)
+            return false;
+        OnExecute();
+        return true;
+    }
+};
+
+// The chart window as the live poll feeds it.
+class TScopeWindow {
+public:
+    virtual ~TScopeWindow() = default;
+    virtual bool Running() const = 0;
+    virtual void AddLiveSample() = 0;
+};
+
+// Last values the status-reporting handlers sent; they report changes only.
+struct TLastReportedValues {
+    int Cutoff = -1;
+    int Benzina = -1;
+    int Parziale = -1;
+    int DiagnosiIniettoriGas = -1;
+    int DiagnosiIniettoriBenzina = -1;
+    int Livello = -1;
+    double ExtraInjection = -1;
+    int ObdDeletedErrors = 0;
+    int ObdErrorCount = -1;
+    std::array<double, 10> ObdErrors;           // -1 at start
+    std::array<double, 10> ObdPermanentErrors;  // -1 at start
+
+    TLastReportedValues()
+    {
+        ObdErrors.fill(-1);
+        ObdPermanentErrors.fill(-1);
+    }
+};
+
+// The emulation tables kept across a firmware download.
+struct TSavedEmulationTables {
+    std::vector<double> Switch;
+    std::vector<double> Time;
+    std::vector<double> Current;
+};
+
+// Translator texts of the configuration-file code, the commit and the
+// firmware download, taken once at construction.
+constexpr int MessageTextNumbers[] = {27, 28, 29, 30, 35, 31, 32, 33, 34};
+constexpr int MessageTextCount = int(std::size(MessageTextNumbers));
+
+class TSerialDataModule;
+// The one data module, from the start of its construction to its destruction.
+extern TSerialDataModule* SerialDataModule;
+
+class TSerialDataModule : public QObject {
+public:
+    // The construction steps run in order; a missing language library ends
+    // construction with EStartupFailure(StartupFilesMissingText). Start-up
+    // fixes the data folders, the brand library and the default libraries
+    // before.
+    explicit TSerialDataModule(QObject* owner = nullptr);
+    ~TSerialDataModule() override;
+    Q_DISABLE_COPY_MOVE(TSerialDataModule)
+
+    // ---- Components (declared first: the variables refer to the link)
+    TZorConnection ZorConnection;
+    TZorRegistryData ZorRegistryData;
+    QTimer TimerRefresh;  // 25 ms, off: the live poll
+    QTimer TimerOBD;      // 500 ms, on: the OBD watch
+    QTimer RecordTimer;   // 125 ms, off: the recorder's
+    TDataModuleActionItem ActionStartAcquisizione;
+    TDataModuleActionItem ActionStopAcquisizione;
+    TDataModuleActionItem ActionGrafico;
+    TDataModuleActionItem ActionSaveXLM;
+    FileDialogRequest SaveAcquisitionDialog;
+    FileDialogRequest FileOpenDialog;
+
+    // ---- ECU variables, found by their component names
+    // Every ECU variable in component order: the catalogue in declaration
+    // order, then those added later.
+    const std::vector<TZorSerialData*>& Variables() const { return variables; }
+    // Null when no variable has the name (or it is of another kind).
+    TZorSerialData* FindVariable(QStringView name) const;
+    TZorNumber* Number(QStringView name) const;
+    TZorVector* Vector(QStringView name) const;
+    TZorMatrix* Matrix(QStringView name) const;
+    TZorPacketData* Packet(QStringView name) const;
+    // Appends a variable to the components (the configuration loader's
+    // variables for unknown keys); false, dropping it, when its name is taken.
+    bool AddVariable(std::unique_ptr<TZorSerialData> variable);
+    // The event of a catalogue handler, for rewiring a variable at run time.
+    std::function<void(TZorSerialData*)> HandlerEvent(TCatalogueHandler handler);
+
+    // ---- Public state
+    HWND NotifyWindow = nullptr;  // none: the active form
+    int BrandIndex = 0;
+    int FamilyCode = EcuFamilyAt;
+    int SubFamily = 0;
+    QString ConfigurationName;
+    QString SerialNumberText;
+    QString FirmwareText;
+    QString EngineName;
+    std::array<QString, MessageTextCount> MessageTexts;
+    bool BulkTransfer = false;
+    bool ObdPageActive = false;
+    bool FileOperationActive = false;
+    bool DefaultTimeBase = true;
+    bool CommitRequested = false;
+    TInjectorList InjectorList;
+    TScopeWindow* ScopeWindow = nullptr;
+    bool Recording = false;
+    bool MarkerRequested = false;
+    QDateTime AcquisitionStartTime;
+    std::unique_ptr<TZorSkin> Skin;
+    TTranslator* Translator = nullptr;  // owned as a child
+    int DrtSeriesMask = 0x7FFFFFFF;
+    int SavedChangeoverEngineTemp = 65;
+    bool PeakCurrentMissing = false;
+    bool PollExtraPackets = false;
+    int SavedCylinderCount = 0;
+    TSavedEmulationTables SavedEmulationTables;
+    TLastReportedValues LastReportedValues;
+
+    // Capabilities of the connected ECU (false until the first identification).
+    bool ExtraInjectionAsQuantity = false;
+    bool SupportsExtraInjections = false;
+    bool SupportsGasInjectionMerge = false;
+    bool SupportsPetrolInjectorCurrent = false;
+    bool SupportsExtraInjectionMap = false;
+    bool SupportsPerCylinderPacket = false;
+    bool SupportsTimingVariatorWire = false;
+    bool SupportsRelayInPetrolTransients = false;
+    bool SupportsSeparateGasInjections = false;
+    bool SupportsPhonicWheel = false;
+    bool SupportsRpmEdgeSelect = false;
+    bool SupportsPressureLimit = false;
+    bool SupportsPressureRegulation = false;
+    bool SupportsSameCylinderPetrolTime = false;
+    bool ExtendedEmulationTables = false;
+    int TimeUnit = 0;
+
+    // ---- Live packets, in buffer order 1, 3, 8, 9, 11, 12
+    std::array<PacketBuffer, PacketBufferCount> PacketBuffers;
+    std::array<std::vector<TZorPacketData*>, PacketBufferCount> PacketLists;
+    // Reads packet 1, 3, 8, 9, 11 or 12 into its buffer (the length word
+    // reset to the buffer's capacity first) and, on success, decodes its
+    // variables in list order. The caller holds the link lock; false
+    // without a protocol object, for another number or a failed read.
+    bool ReadPacket(int packet);
+    // Decodes the buffer of a packet into its variables.
+    void DecodePacket(int packet);
+
+    // ---- Messages. Sent only while a form is active: to NotifyWindow when
+    // it is set, else to the active form.
+    void SendStatus(int code, int value);
+    void SendProgress(int wparam, int phase);
+    void SendAction(int code);
+
+    // ---- Family and bulk helpers
+    void SetEcuFamily(int code);
+    void SetSubFamily(int code);  // only while not connected
+    // True for a variable while FamilyCode is 0x40 or 0x5C.
+    bool IsFamilyVariable(const TZorSerialData* component) const;
+    void NotifyAllVariables();
+    void ApplyAllDefaults();
+    void ClearPacketValues();
+    void ActivateAllPackets();
+
+    // ---- Link
+    bool IsConnected() const;
+    void SetPolling(bool on);
+    // Stops the poll, closes the link (unloading the protocol library unless
+    // keepLibrary), clears the live values and reports the link state.
+    void Disconnect(bool keepLibrary);
+
+    // ---- Versions
+    // The "FileVersion" of a library's version resource ("1.0.0.1"); the
+    // program's own for an empty name; empty when there is none.
+    static QString GetFileVersionText(const QString& fileName);
+    // The program's version as major x 256 + minor.
+    static int ProgramVersionNumber();
+    // major x 256 + minor of a dotted version text; 0 without a point.
+    static int VersionNumberOf(const QString& versionText);
+
+    // ---- Services the construction uses
+    // The level-sensor conversion of TipoSensoreLivelloGas for the family.
+    void ApplyLevelSensorTable();
+    // SequenzaGas gets n elements with their defaults, written when write.
+    void SetGasSequenceLength(bool write, int n);
+    // CodiceIniettore of InjectorList entry index; -1 outside the list.
+    int GetInjectorTypeCode(int index) const;
+    // Loads a configuration file (or, with an empty path, the default
+    // configuration resource n) into the variables.
+    bool LoadConfiguration(const QString& path, int resourceNumber);
+
+    // ---- Timers and the recorder
+    void TimerRefreshTimer();
+    void TimerOBDTimer();
+    void RecordTimerTimer();
+    // Appends one sample of the recorded channels.
+    void RecordSample(int elapsedMs);
+    // The absolute difference of two times in milliseconds (midnight
+    // included), at most INT_MAX.
+    static int ElapsedMs(const QDateTime& a, const QDateTime& b);
+
+    // ---- Variable event handlers (wired from the catalogue)
+    void AdattativitaGetData(TZorSerialData* sender);
+    void AdattativitaSetData(TZorSerialData* sender);
+    void BenzinaGetData(TZorSerialData* sender);
+    void CompensazioniTipo1SetData(TZorSerialData* sender);
+    void ConfigurazioneGetData(TZorSerialData* sender);
+    void CutoffGetData(TZorSerialData* sender);
+    void DatoSensoreLivelloGetData(TZorSerialData* sender);
+    void DiagnosiIniettoriBenzinaGetData(TZorSerialData* sender);
+    void DiagnosiIniettoriGasGetData(TZorSerialData* sender);
+    void DummyPressGetData(TZorSerialData* sender);
+    void FirmwareGetData(TZorSerialData* sender);
+    void LivelloGetData(TZorSerialData* sender);
+    void MappaDoppieIniettateGetData(TZorSerialData* sender);
+    void MappaDoppieIniettateSetData(TZorSerialData* sender);
+    void MappaGasGetData(TZorSerialData* sender);
+    void MappaGasSetData(TZorSerialData* sender);
+    void NAcquisizioniSetData(TZorSerialData* sender);
+    void NumeroBancateDataChange(TZorSerialData* sender);
+    void NumeroCilindriSetData(TZorSerialData* sender);
+    void NumeroSerialeGetData(TZorSerialData* sender);
+    void OBDAlgorithmTypeSetData(TZorSerialData* sender);
+    void Packet8_OBDPermanentErrorNumGetData(TZorSerialData* sender);
+    void Packet9_OBDErrorNumGetData(TZorSerialData* sender);
+    void QuantitaExtraInjBenzGetData(TZorSerialData* sender);
+    void RiferimentiGiriMappaBeforeSetData(TZorSerialData* sender, double& newValue, double prevValue, int rowIndex,
+                                           int colIndex, bool& abort);
+    void RiferimentiPressioneAssChange(TZorSerialData* sender);
+    void RiferimentiPressioneDiffChange(TZorSerialData* sender);
+    void RiferimentiTempiMappaBeforeSetData(TZorSerialData* sender, double& newValue, double prevValue, int rowIndex,
+                                            int colIndex, bool& abort);
+    void RitardoAttivazioneEmulazioneChange(TZorSerialData* sender);
+    void SensoreLivelloSetData(TZorSerialData* sender);
+    void SensorePressioneBenzinaChange(TZorSerialData* sender);
+    void SliderEmulazioneGetData(TZorSerialData* sender);
+    void SliderEmulazioneSetData(TZorSerialData* sender);
+    void SondaLambdaDataChange(TZorSerialData* sender);
+    void TempoExtraInjBenzGetData(TZorSerialData* sender);
+    void TipoAccensioneSetData(TZorSerialData* sender);
+    void TipoCarburanteSetData(TZorSerialData* sender);
+    void TipoIniettoreSoftwareSetData(TZorSerialData* sender);
+    void TipoSegnaleGiriSetData(TZorSerialData* sender);
+    void TipoSensoreLivelloGasSetData(TZorSerialData* sender);
+    void TipoSensoreTemperaturaGasSetData(TZorSerialData* sender);
+    void TipoSondaLambdaAnterioreGetData(TZorSerialData* sender);
+    void TipoSondaLambdaAnterioreSetData(TZorSerialData* sender);
+    void UtilizzaSensoreTempMotoreGetData(TZorSerialData* sender);
+    void UtilizzaSensoreTempMotoreSetData(TZorSerialData* sender);
+    // The settings' missing-value events: the default stays.
+    void ZorRegistryDataMissingIntegerValue(TZorRegistryData* sender, const QString& valueName, int& defaultValue);
+    void ZorRegistryDataMissingStringValue(TZorRegistryData* sender, const QString& valueName, QString& defaultValue);
+
+private:
+    void CreateVariables();
+    void WireVariableEvents(TZorSerialData* variable, const TCatalogueVariable& row);
+    void SetUpPacketBuffers();
+    void LoadSettings();
+    void LoadTranslator();
+    void ChooseBrand();
+    void ApplyBrandGasTemperatureTable();
+    void LoadBrandDefaults();
+    void LoadInjectors();
+    void Send(unsigned message, WPARAM wParam, LPARAM lParam);
+
+    std::vector<std::unique_ptr<TZorSerialData>> ownedVariables;
+    std::vector<TZorSerialData*> variables;
+    QHash<QString, TZorSerialData*> byName;
+};
