@@ -56,6 +56,11 @@ enum SimCommand : int {
     SimFirmwareInfo = 18,    // returns the text length of the last image downloaded (0: none);
                              // data (may be null): up to b bytes of that text are copied there
     SimObjectCount = 19,     // returns the number of live protocol objects
+    SimSelectUnit = 20,      // a: family 0..255; b: sub-family 0..255. The profile takes both (boot
+                             // mode and generation stay) and the initial memory takes that unit's
+                             // cylinders and description rows (code 161); every live object's
+                             // memory is re-initialised. The ProtoZor.ini keys family and subfamily
+                             // do the same.
 };
 
 // Kinds of protocol calls, for latency, faults and the log. Ext forms count as
@@ -159,7 +164,9 @@ enum SimQuantity : int {
     SimQFuelTrimPct = 13,
     SimQPetrolPressureBar = 14,
     SimQGasLevel = 15,       // 0..4
-    SimQCount = 16,
+    SimQObdErrorCount = 16,  // nonzero words among the first ten of the memory code Arg (the OBD
+                             // error lists: 148 standard, 149 permanent, 146 VAG mode)
+    SimQCount = 17,
 };
 
 enum SimEncoding : int {
@@ -217,5 +224,7 @@ struct SimEngine {
 // line; numbers decimal or 0x hexadecimal. Keys: family (0..255), subfamily
 // (0..255), generation (1 or 2), bootmode (0 or 1), missing (codes separated
 // by commas), latency (ms for every kind), engine (stopped, auto, petrol, gas),
-// serial (up to 20 characters for code 0). An unknown key or a bad value
+// serial (up to 20 characters for code 0), compatibility and warning (0..0xFFFF:
+// the oldest program version the unit works with and the one below which it
+// warns, major x 256 + minor; codes 64 and 65). An unknown key or a bad value
 // rejects the whole file.

@@ -177,6 +177,15 @@ int Control(int command, intptr_t a, intptr_t b, void* data)
         return int(s.Firmware.size());
     case SimObjectCount:
         return int(s.Objects.size());
+    case SimSelectUnit:
+        if (a < 0 || a > 255 || b < 0 || b > 255)
+            return SimErrBadArgument;
+        s.Profile.Family = int(a);
+        s.Profile.SubFamily = int(b);
+        sim::ApplyUnitMemory(s);
+        for (TSimProtocol* o : s.Objects)
+            o->InitMemory(s);
+        return 0;
     default:
         return SimErrUnknownCommand;
     }

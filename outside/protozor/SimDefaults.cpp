@@ -22,15 +22,37 @@ constexpr InitialValue initialValues[] = {
     {65, 0, 0x0300},    // program version below which the unit warns
     {122, 0, 0x84},     // OBD on, standard mode
     {145, 0, 1},        // hardware features
+    // Stored OBD trouble codes: standard mode, permanent, VAG mode; and the
+    // count of codes the car's unit has erased.
+    {148, 0, 0x0171},
+    {148, 1, 0x0300},
+    {149, 0, 0x0420},
+    {146, 0, 16684},
+    {158, 0, 2},
     // Hardware and firmware description, one 16-bit value per row.
-    {161, 1, 0x8000},   // per-cylinder packet
-    {161, 2, 0x0060},   // pressure limit and regulation
     {161, 11, 2560},    // time base A x 1000
     {161, 12, 20},      // time base B
-    {161, 17, 0x0B08},  // 11 note characters, 8 emulation entries
-    {161, 18, 17},      // petrol-injector current sample rows
-    {161, 19, 5},       // time unit
 };
+
+constexpr int CylindersCode = 4;
+constexpr int DescriptionCode = 161;
+
+// What a unit of a family offers: cylinders and description rows 0, 1, 2,
+// 17 (note characters, emulation entries), 18 (current sample rows), 19 (time unit).
+struct UnitMemory {
+    int Cylinders;
+    int Rows[6];
+};
+constexpr int DescriptionRows[6] = {0, 1, 2, 17, 18, 19};
+
+// Family 0x40: per-cylinder packet, pressure limit and regulation, 8 emulation entries.
+constexpr UnitMemory FamilyAtUnit{4, {0x0000, 0x8000, 0x0060, 0x0B08, 17, 5}};
+// Family 0x5C, sub-families 3 and 4 (up to 4 cylinders): extra injections
+// as quantity, injection merge, petrol-injector current, the options of row 2.
+constexpr UnitMemory SmallBackslashUnit{4, {0x0603, 0x8000, 0x407F, 0x0B08, 17, 5}};
+// Family 0x5C, other sub-families (up to 8 cylinders): all of it, the
+// separate extra-injection map and 14 emulation entries.
+constexpr UnitMemory LargeBackslashUnit{6, {0x1603, 0x8000, 0x407F, 0x0B0E, 17, 5}};
 
 // Columns per row of the tables read and written row by row.
 constexpr std::pair<int, int> shapes[] = {
@@ -118,12 +140,27 @@ PacketLayout ObdPacket(bool vag)
         Byte(t + 5, SimQLambdaV, 200, 0, 2),
         Byte(t + 6, SimQConstant, 0, 1),        // connection state
         Word(vag ? 12 : 14, SimQPetrolPressureBar, 100),
+        // Counts of the stored trouble codes.
+        {vag ? 16 : 11, 1, SimQObdErrorCount, vag ? 146 : 148, SimEncodeLinear, 0, 0, 1, 0},
         Word(vag ? 14 : 16, SimQPetrolPressureBar, 100),
         Byte(vag ? 17 : 18, SimQCoolantTempC, 1, 40),
     }};
+    if (!vag)
+        p.Fields.push_back({12, 1, SimQObdErrorCount, 149, SimEncodeLinear, 0, 0, 1, 0});
     return p;
 }
 
+}
+
+void ApplyUnitMemory(Settings& s)
+{
+    const int family = s.Profile.Family;
+    const int sub = s.Profile.SubFamily;
+    const UnitMemory& unit = family == 0x5C ? (sub == 3 || sub == 4 ? SmallBackslashUnit : LargeBackslashUnit)
+                                            : FamilyAtUnit;
+    s.InitialValues[{CylindersCode, 0}] = unit.Cylinders;
+    for (size_t i = 0; i < std::size(DescriptionRows); ++i)
+        s.InitialValues[{DescriptionCode, DescriptionRows[i]}] = unit.Rows[i];
 }
 
 void ApplyBuiltInDefaults(Settings& s)
@@ -132,6 +169,7 @@ void ApplyBuiltInDefaults(Settings& s)
     s.InitialValues.clear();
     for (const InitialValue& v : initialValues)
         s.InitialValues[{v.Code, v.Index}] = v.Value;
+    ApplyUnitMemory(s);
     SetInitialSerial(s, "QD40SIM0000000000001");
     s.Shapes.clear();
     for (const auto& [code, cols] : shapes)

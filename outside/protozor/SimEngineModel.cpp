@@ -127,15 +127,22 @@ double NtcRatio(double celsius)
 }
 }
 
-void TSimEngineModel::Encode(const SimPacketField* fields, int count, int family, uint8_t* out, int length) const
+void TSimEngineModel::Encode(const SimPacketField* fields, int count, int family, const MemoryFn& memory,
+                             uint8_t* out, int length) const
 {
+    constexpr int ObdListLength = 10;
     length = std::clamp(length, 0, SimMaxPacketBytes);
     std::fill(out, out + length, uint8_t(0));
     for (int i = 0; i < count; ++i) {
         const SimPacketField& f = fields[i];
         if (f.Offset < 0 || f.Offset + f.Bytes > length || (f.Bytes != 1 && f.Bytes != 2))
             continue;
-        const double value = Quantity(f.Quantity, f.Arg);
+        double value = Quantity(f.Quantity, f.Arg);
+        if (f.Quantity == SimQObdErrorCount) {
+            value = 0;
+            for (int e = 0; e < ObdListLength && memory; ++e)
+                value += memory(f.Arg, e) != 0 ? 1 : 0;
+        }
         double raw = 0;
         if (f.Encoding == SimEncodeNtc) {
             const double r = NtcRatio(value);

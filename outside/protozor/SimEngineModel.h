@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 class TSimEngineModel {
 public:
@@ -19,8 +20,11 @@ public:
     void ChooseFuel(bool gas);
 
     // Fills length bytes of out (at most SimMaxPacketBytes) from the layout,
-    // for a unit of the given family.
-    void Encode(const SimPacketField* fields, int count, int family, uint8_t* out, int length) const;
+    // for a unit of the given family; memory(code, index) answers the
+    // quantities the unit keeps in its memory.
+    using MemoryFn = std::function<int(int code, int index)>;
+    void Encode(const SimPacketField* fields, int count, int family, const MemoryFn& memory, uint8_t* out,
+                int length) const;
 
 private:
     void Step(double seconds);

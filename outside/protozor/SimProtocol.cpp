@@ -421,7 +421,13 @@ bool TSimProtocol::ReadPacket(VariableDescriptor packet, uint8_t* data, int* len
         const sim::PacketLayout& layout = it->second;
         engine.Advance();
         uint8_t bytes[SimMaxPacketBytes];
-        engine.Encode(layout.Fields.data(), int(layout.Fields.size()), State().Profile.Family, bytes, layout.Length);
+        const auto memory = [this](int code, int index) {
+            int value = 0;
+            Peek(code, index, value);
+            return value;
+        };
+        engine.Encode(layout.Fields.data(), int(layout.Fields.size()), State().Profile.Family, memory, bytes,
+                      layout.Length);
         std::copy(bytes, bytes + layout.Length, data);
         *length = layout.Length;
         c.Value = layout.Length;

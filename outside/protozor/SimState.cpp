@@ -60,6 +60,8 @@ void ResetSettings(Settings& s)
 namespace {
 
 constexpr std::streamsize MaxFileBytes = 64 * 1024;
+constexpr int CompatibilityCode = 64;
+constexpr int WarningCode = 65;
 constexpr size_t MaxLineLength = 256;
 
 std::string Trim(const std::string& text)
@@ -116,6 +118,8 @@ bool LoadProfileFile(Settings& s, const std::string& path)
     SimEngine engine = s.Engine;
     std::string serial;
     bool hasSerial = false;
+    bool unitChosen = false;
+    std::map<int, int> versions;  // code -> value
 
     std::istringstream lines(content);
     std::string line;
@@ -136,8 +140,14 @@ bool LoadProfileFile(Settings& s, const std::string& path)
         int n = 0;
         if (key == "family" && ParseInt(value, 0, 255, n)) {
             profile.Family = n;
+            unitChosen = true;
         } else if (key == "subfamily" && ParseInt(value, 0, 255, n)) {
             profile.SubFamily = n;
+            unitChosen = true;
+        } else if (key == "compatibility" && ParseInt(value, 0, 0xFFFF, n)) {
+            versions[CompatibilityCode] = n;
+        } else if (key == "warning" && ParseInt(value, 0, 0xFFFF, n)) {
+            versions[WarningCode] = n;
         } else if (key == "generation" && ParseInt(value, 1, 2, n)) {
             profile.Generation = n;
         } else if (key == "bootmode" && ParseInt(value, 0, 1, n)) {
@@ -179,6 +189,10 @@ bool LoadProfileFile(Settings& s, const std::string& path)
     s.Engine = engine;
     if (hasSerial)
         SetInitialSerial(s, serial);
+    if (unitChosen)
+        ApplyUnitMemory(s);
+    for (const auto& [code, version] : versions)
+        s.InitialValues[{code, 0}] = version;
     return true;
 }
 

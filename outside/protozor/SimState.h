@@ -67,6 +67,9 @@ void SetInitialSerial(Settings& s, const std::string& text);
 
 // Built-in tables (SimDefaults.cpp).
 void ApplyBuiltInDefaults(Settings& s);
+// The cylinders and description rows of the profile's family and sub-family
+// in the initial values.
+void ApplyUnitMemory(Settings& s);
 
 // Folder of this library, with a trailing '/', empty when unknown.
 std::string LibraryFolder();
