@@ -196,8 +196,9 @@ constexpr int SimMaxPacketFields = 128;
 
 // ReadPacket(0x800 | Packet) answers Length bytes (1..SimMaxPacketBytes; bytes
 // no field covers are 0); Length 0 removes the packet (its reads then fail
-// with SimStatusBadRequest). The answer does not depend on the length word the
-// caller passes in: the caller's buffer must hold SimMaxPacketBytes.
+// with SimStatusBadRequest). The length word the caller passes in is the room
+// in its buffer: a longer packet fails with SimStatusBadRequest and writes
+// nothing; on success the word holds the packet's length.
 struct SimPacketLayout {
     int32_t Packet;  // 1..255
     int32_t Length;

@@ -72,6 +72,11 @@ SimPacketField Byte(int offset, SimQuantity q, double scale, double bias = 0, in
     return {offset, 1, q, arg, SimEncodeLinear, 0, 0, scale, bias};
 }
 
+SimPacketField SignedByte(int offset, SimQuantity q)
+{
+    return {offset, 1, q, 0, SimEncodeLinear, 1, 0, 1, 0};
+}
+
 SimPacketField Bits(int offset, SimQuantity q, uint32_t mask)
 {
     return {offset, 1, q, 0, SimEncodeLinear, 0, mask, 1, 0};
@@ -90,6 +95,7 @@ PacketLayout GeneralPacket()
         Word(4, SimQPetrolTimeMs, TimeScale),
         Bits(6, SimQOnPetrol, 0x01),
         Bits(6, SimQRunning, 0x04),
+        Bits(6, SimQRunning, 0x08),
         Bits(6, SimQRunning, 0x10),
         Bits(6, SimQRunning, 0x80),
         Ntc(8, SimQReducerTempC),
@@ -98,6 +104,7 @@ PacketLayout GeneralPacket()
         Word(11, SimQGasPressureBar, 1000),
         Word(13, SimQManifoldBar, 1000),
         {15, 1, SimQBatteryV, 0, SimEncodeBattery, 0, 0, 1, 0},
+        SignedByte(16, SimQFuelTrimPct),
         Word(17, SimQPetrolTimeMs, TimeScale),
         Byte(19, SimQLambdaV, 255.0 / 5.0, 0, 1),
         Byte(20, SimQLambdaV, 255.0 / 5.0, 0, 2),
@@ -109,6 +116,8 @@ PacketLayout GeneralPacket()
         Word(38, SimQPetrolTimeMs, TimeScale, 4),
         Word(40, SimQGasTimeMs, TimeScale, 3),
         Word(42, SimQGasTimeMs, TimeScale, 4),
+        Word(48, SimQGasTimeMs, TimeScale),
+        Word(50, SimQPetrolTimeMs, TimeScale),
     }};
 }
 

@@ -419,6 +419,10 @@ bool TSimProtocol::ReadPacket(VariableDescriptor packet, uint8_t* data, int* len
         if (!Answering(c))
             return false;
         const sim::PacketLayout& layout = it->second;
+        if (*length < layout.Length) {  // no room for the whole packet
+            c.Status = SimStatusBadRequest;
+            return false;
+        }
         engine.Advance();
         uint8_t bytes[SimMaxPacketBytes];
         const auto memory = [this](int code, int index) {

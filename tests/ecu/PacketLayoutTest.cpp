@@ -1,6 +1,7 @@
 // The live packets read from the simulated ECU and decoded into the data
 // module's variables at their offsets.
 #include "DataModuleFixture.h"
+#include "SimEcuFixture.h"
 
 #include "ecu/ZorPacketData.h"
 
@@ -25,14 +26,15 @@ protected:
         Build();
         ecu = module->ZorConnection.Protocol();
         ASSERT_NE(ecu, nullptr);
-        ecu->SetComPort(0);
-        ecu->SetLinkMode(7);
-        ecu->SetLinkOption(7);
-        ecu->SelectModeA();
-        ecu->SetTimeout(1000);
-        EcuIdentity id;
-        ASSERT_TRUE(ecu->Identify(&id));
+        ASSERT_TRUE(ConnectUnit());
         ASSERT_TRUE(module->IsConnected());
+    }
+
+    // The program's connect sequence up to the identification.
+    bool ConnectUnit()
+    {
+        EcuIdentity id;
+        return SimEcuFixture::Connect(ecu, id);
     }
 
     void TearDown() override
@@ -180,6 +182,97 @@ TEST_F(PacketLayoutTest, EveryLiveValueDecodesAtItsOffset)
     // Raw 127: the resistance ratio 127/128, from 25 up to 30 degrees.
     EXPECT_GE(Value("TempGas"), 25);
     EXPECT_LT(Value("TempGas"), 30);
+}
+
+TEST_F(PacketLayoutTest, EachReadOffersTheWholeBuffer)
+{
+    // A short packet 1 leaves its length in the word; a longer one follows.
+    std::vector<uint8_t> bytes(21, 0);
+    SetPacketBytes(1, bytes);
+    ASSERT_TRUE(module->ReadPacket(1));
+    PacketBuffer& buffer = module->PacketBuffers[size_t(PacketBufferIndex(1))];
+    EXPECT_EQ(buffer.Length, 21);
+
+    bytes.assign(56, 0);
+    Put(bytes, 54, 500, 2);
+    SetPacketBytes(1, bytes);
+    ASSERT_TRUE(module->ReadPacket(1));
+    EXPECT_EQ(buffer.Length, 56);
+    EXPECT_NEAR(Value("QuantitaExtraInjBenz"), 1.28, 1e-6);
+
+    // The longest packet fits the buffer.
+    ASSERT_TRUE(module->ReadPacket(3));
+    EXPECT_EQ(module->PacketBuffers[size_t(PacketBufferIndex(3))].Length, 64);
+    EXPECT_GE(PacketBufferCapacity, 64);
+}
+
+TEST_F(PacketLayoutTest, TheEngineModelDrivesThePartsLayouts)
+{
+    // A warm engine running on gas, stepped by each read.
+    const SimEngine stepped{SimEngineGas, 500};
+    ASSERT_EQ(control(SimSetEngine, 0, 0, const_cast<SimEngine*>(&stepped)), 0);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(module->ReadPacket(1));
+    for (int packet : {3, 8, 9})
+        ASSERT_TRUE(module->ReadPacket(packet)) << packet;
+
+    EXPECT_GT(Value("Giri"), 700);
+    EXPECT_LT(Value("Giri"), 3000);
+    EXPECT_EQ(Value("Benzina"), 0);
+    EXPECT_EQ(Value("Lambda1Attiva"), 4);
+    EXPECT_EQ(Value("Lambda2Attiva"), 8);
+    EXPECT_GT(Value("TinjGas"), 0);
+    EXPECT_NEAR(Value("QGas"), Value("TinjGas"), 0.02);
+    EXPECT_NEAR(Value("QBenz"), Value("TinjBenz"), 0.02);
+    EXPECT_NEAR(Value("Batteria"), 13.9, 0.3);
+    EXPECT_GT(Value("PressDiff"), 1);
+    EXPECT_NEAR(Value("DummyPress"), Value("PressDiff") + Value("PressColl"), 0.011);
+    EXPECT_GE(Value("CorrettoreGas"), -3);
+    EXPECT_LE(Value("CorrettoreGas"), 3);
+    EXPECT_NEAR(Value("PressioneBenzina"), 3.5, 0.01);
+    EXPECT_GT(Value("TempRid"), 20);
+    EXPECT_GT(Value("Packet3_TinjGas8"), 0);
+    EXPECT_NEAR(Value("Packet8_PressBenzTarget"), 3.5, 0.01);
+    EXPECT_GE(Value("Packet8_FuelTrimBankShort1"), -5);
+    EXPECT_LE(Value("Packet8_FuelTrimBankShort1"), 5);
+    EXPECT_GE(Value("Packet9_FuelTrimBankShort1"), -5);
+    EXPECT_LE(Value("Packet9_FuelTrimBankShort1"), 5);
+    EXPECT_GT(Value("Packet9_TMotore"), 20);
+}
+
+// Every variable of the catalogue is read from and written to the unit, in
+// both protocol generations and both families; a code the unit lacks answers
+// "not available" and the walk goes on.
+TEST_F(PacketLayoutTest, TheUnitAnswersEveryCodeOfTheCatalogue)
+{
+    const SimProfile profiles[] = {{0x40, 1, 1, 0}, {0x5C, 2, 2, 0}};
+    for (const SimProfile& profile : profiles) {
+        module.reset();
+        ASSERT_EQ(control(SimSetProfile, 0, 0, const_cast<SimProfile*>(&profile)), 0);
+        ASSERT_EQ(control(SimSetMissing, 122, 1, nullptr), 0);  // OBDDescriptor
+        Build();
+        ecu = module->ZorConnection.Protocol();
+        ASSERT_TRUE(ConnectUnit());
+        int variables = 0;
+        for (TZorSerialData* v : module->Variables()) {
+            if (v->Kind() == skPacket)
+                continue;
+            ++variables;
+            const bool read = v->Refresh();
+            if (v->SerialCode() == 122) {
+                EXPECT_EQ(ecu->GetLastStatus() & StatusVariableAbsent, StatusVariableAbsent);
+                EXPECT_FALSE(v->DataAvailable()) << v->Name.toStdString();
+                EXPECT_TRUE(v->Valid()) << v->Name.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(read && v->DataAvailable()) << v->Name.toStdString() << " family " << profile.Family;
+            if (!v->ReadOnly) {
+                EXPECT_TRUE(v->WriteCurrentToEcu()) << v->Name.toStdString() << " family " << profile.Family;
+            }
+        }
+        EXPECT_EQ(variables, 295 + 27 + 22);
+        ASSERT_EQ(control(SimSetMissing, 122, 0, nullptr), 0);
+    }
 }
 
 TEST_F(PacketLayoutTest, ParzialeAndCutoffReadTheirBitsInPlace)

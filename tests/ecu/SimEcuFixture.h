@@ -75,6 +75,7 @@ protected:
         ASSERT_EQ(SimData(SimSetProfile, &p), 0);
     }
 
+public:
     // The program's connect sequence up to the identification.
     static bool Connect(TEcuProtocol* p, EcuIdentity& id)
     {
@@ -86,6 +87,7 @@ protected:
         return p->Identify(&id);
     }
 
+protected:
     bool Connect()
     {
         EcuIdentity id;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -331,10 +333,18 @@ TEST_F(SimulatedEcuTest, LivePacketsFollowTheEngineModel)
     EXPECT_EQ(data[6] & 0x01, 0);
 
     for (int packet : {3, 8, 9}) {
-        length = 60;
+        length = SimMaxPacketBytes;
         EXPECT_TRUE(ecu->ReadPacket(VariableDescriptor(0x800 | packet), data, &length)) << packet;
     }
     EXPECT_EQ(length, 18);
+    // The length word is the room in the caller's buffer: packet 3 needs 64 bytes.
+    uint8_t small[60];
+    std::fill(std::begin(small), std::end(small), uint8_t(0xAA));
+    length = 60;
+    EXPECT_FALSE(ecu->ReadPacket(0x803, small, &length));
+    EXPECT_EQ(ecu->GetLastStatus(), SimStatusBadRequest);
+    EXPECT_EQ(length, 60);
+    EXPECT_EQ(std::count(std::begin(small), std::end(small), uint8_t(0xAA)), 60);
     length = 60;
     EXPECT_FALSE(ecu->ReadPacket(0x805, data, &length));
     EXPECT_EQ(ecu->GetLastStatus(), SimStatusBadRequest);
