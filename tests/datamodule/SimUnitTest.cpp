@@ -65,12 +65,14 @@ TEST_F(SimUnitTest, ObdPacketsCountTheStoredCodes)
     ASSERT_TRUE(ecu->ReadPacket(0x808, data, &length));
     EXPECT_EQ(data[11], 2);  // standard-mode codes
     EXPECT_EQ(data[12], 1);  // permanent codes
+    length = SimMaxPacketBytes;  // the room in the buffer, each time
     ASSERT_TRUE(ecu->ReadPacket(0x809, data, &length));
     EXPECT_EQ(data[16], 1);  // VAG-mode codes
 
     // Erasing a code changes the count on the next packet.
     ASSERT_TRUE(ecu->WriteAtIndex(148 | Descriptor::TwoBytes | Descriptor::Array | (10 << Descriptor::CountShift),
                                   1, 0));
+    length = SimMaxPacketBytes;
     ASSERT_TRUE(ecu->ReadPacket(0x808, data, &length));
     EXPECT_EQ(data[11], 1);
     EXPECT_EQ(Peek(158), 2);  // the erased-code count the unit reports
