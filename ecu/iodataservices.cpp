@@ -4,6 +4,7 @@
 #include "ecu/iodata.h"
 
 #include "app/ProgramGlobals.h"
+#include "ecu/SensorCharacteristics.h"
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorVector.h"
 
@@ -25,8 +26,8 @@ void TSerialDataModule::ApplyLevelSensorTable()
         return;
     const TBrandLibraryEntryPoints& brand = BrandLibraryEntryPoints;
     const TGasLevelSensorList* sensors = brand._GetPersGasLevelSensor ? brand._GetPersGasLevelSensor(BrandIndex) : nullptr;
-    int n = brand._GetPersGasLevelSensorCount ? brand._GetPersGasLevelSensorCount(BrandIndex) : 0;
-    n = sensors && sensors->Items ? std::clamp(n, 0, int(sensors->Count)) : 0;
+    const int n = LevelSensorCount(
+        sensors, brand._GetPersGasLevelSensorCount ? brand._GetPersGasLevelSensorCount(BrandIndex) : 0);
     std::vector<double> ecu;
     std::vector<double> user;
     for (int i = 0; i < n; ++i) {
