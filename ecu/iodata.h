@@ -18,13 +18,16 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ecu/TimeBase.h"
 #include "ecu/VariableCatalogue.h"
 #include "ecu/ZorConnection.h"
 #include "platform/UserPrompt.h"
 #include "quillon/MessageTarget.h"
+#include "storage/ConfigurationRecords.h"
 #include "storage/Injectors.h"
 #include "storage/ZorRegistryData.h"
 
+class TCustomIniFile;
 class TTranslator;
 class TZorMatrix;
 class TZorNumber;
@@ -313,6 +316,49 @@ public:
     // Loads a configuration file (or, with an empty path, the default
     // configuration resource n) into the variables.
     bool LoadConfiguration(const QString& path, int resourceNumber);
+
+    // ---- Configuration files, default configurations, vehicle resources
+    // and the vehicle identity (storage/ConfigurationFile.cpp,
+    // ConfigurationLoad.cpp, DefaultResources.cpp, VehicleIdentity.cpp).
+    // Each reports its own errors with MessageTexts.
+    double TimeBaseA = 0;  // bases of the last identified ECU
+    double TimeBaseB = 0;
+    // The held time values are in the standard bases (loaded while no ECU
+    // was connected); a save then writes them as they are.
+    bool TimeValuesInStandardBase = false;
+    // Every ECU variable's record and the ECU family, enciphered into path
+    // at once (an old file stays whole when the save fails). True when every
+    // record was written and the file was replaced.
+    bool SaveConfiguration(const QString& path);
+    // The header of a file without loading it; false when the file cannot
+    // be deciphered or a field cannot be read.
+    bool ReadConfigurationHeader(const QString& path, TConfigurationHeader& header);
+    // Loads only the chosen subsets of default configuration n.
+    bool LoadDefaultSubset(int resourceNumber, bool injectorElectrical, bool corrections, bool gasMaps);
+    // 0 usable; -1 missing or empty; -2 undecipherable; -3 needs a petrol
+    // pressure sensor the ECU lacks.
+    int CheckVehicleResource(int resourceID);
+    bool ApplyVehicleResource(int resourceID);
+    bool IsVehicleParameter(const TZorSerialData* component) const;
+    // Records of time variables between the ECU's bases and the standard ones.
+    bool IsTimeBaseAVariable(const TZorSerialData* component) const;
+    bool IsTimeBaseBVariable(const TZorSerialData* component) const;
+    void RescaleTimeValue(TZorSerialData* component, TCustomIniFile& ini, TRescaleMode mode);
+    // Field k of a blank-separated record of hexadecimal fields.
+    static bool ParseHexField(int k, const QString& text, int& out);
+    // Frees the variables an earlier load made for unknown keys.
+    void FreeConfigLoadedVariables();
+    // The readable name of a vehicle identity from BinFolder's Vehicles.fdn.
+    QString VehicleName(int vehicleID, int resourceID);
+    // With apply, checks, applies and stores a chosen vehicle; without,
+    // names the stored identity. The new EngineName, empty when refused.
+    QString SetVehicle(bool apply, int resourceID, int vehicleID, int version);
+    QString ClearVehicle();
+    // True while no ECU is connected, for family 0x5C, and for family 0x40
+    // with bit 0 of FeaturesHardware (and FeaturesHardware not 255).
+    bool PetrolPressureAvailable();
+    // VehicleParameterNote as text, characters 32 to 126 only.
+    QString GetVehicleNoteText();
 
     // ---- Timers and the recorder
     void TimerRefreshTimer();

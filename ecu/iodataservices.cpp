@@ -61,11 +61,6 @@ int TSerialDataModule::GetInjectorTypeCode(int index) const
     return InjectorList[size_t(index)]->CodiceIniettore;
 }
 
-bool TSerialDataModule::LoadConfiguration(const QString&, int)
-{
-    return false;
-}
-
 void TSerialDataModule::TimerRefreshTimer() {}
 void TSerialDataModule::TimerOBDTimer() {}
 void TSerialDataModule::RecordTimerTimer() {}

@@ -93,11 +93,14 @@ TEST_F(DataModuleFixture, ConstructionBuildsTheComponentsAndTheState)
     ASSERT_TRUE(sequence->GetUserValues(values));
     EXPECT_EQ(values, (std::vector<double>{0, 17, 34, 51}));
 
-    // The family step reported to the active form (no notify window yet).
+    // The family step reported to the active form (no notify window yet),
+    // then the load of the default configuration.
     const auto status = form.Of(WM_DATAMODULE_STATUS);
-    ASSERT_EQ(status.size(), 1u);
+    ASSERT_EQ(status.size(), 3u);
     EXPECT_EQ(status[0].L, dsFamily);
     EXPECT_EQ(status[0].W, 0u);
+    EXPECT_EQ(status[1].L, dsLevelSensorType);
+    EXPECT_EQ(status[2].L, dsBanks);
 }
 
 TEST_F(DataModuleFixture, VariablesAreFoundByNameAndKind)

@@ -1,0 +1,263 @@
+#include "ConfigurationFixture.h"
+
+#include "ecu/HexValueRecord.h"
+#include "storage/Mycrc32.h"
+#include "storage/ZorMemIniFile.h"
+
+namespace {
+
+const QString Section = QString::fromLatin1(ConfigSection);
+
+// The deciphered text of a configuration file.
+std::unique_ptr<TMemIniData> ReadFile(const QString& path)
+{
+    TMemoryBlock block;
+    EXPECT_TRUE(DecryptFileToMemory(path, &block));
+    return std::make_unique<TMemIniData>(&block);
+}
+
+// A configuration file of the given lines under ConfigSection.
+void WriteFile(const QString& path, const QStringList& lines)
+{
+    QByteArray text = "[" + QByteArray(ConfigSection) + "]\r\n";
+    for (const QString& line : lines)
+        text += line.toLatin1() + "\r\n";
+    ASSERT_EQ(EncryptBufferToFile(text, path), 1);
+}
+
+QString Key(TSerialDataModule& dm, const char16_t* name)
+{
+    return dm.FindVariable(QStringView(name))->FileKeyName;
+}
+
+std::vector<int> Values(const QString& record)
+{
+    const auto fields = ParseHexRecord(record);
+    return fields && fields->size() > 5 ? std::vector<int>(fields->begin() + 5, fields->end()) : std::vector<int>();
+}
+
+// Every variable of the first set holds the same values in the second.
+void ExpectSameValues(const std::map<QString, std::vector<int>>& expected,
+                      const std::map<QString, std::vector<int>>& actual)
+{
+    for (const auto& [name, values] : expected) {
+        const auto it = actual.find(name);
+        ASSERT_NE(it, actual.end()) << name.toStdString();
+        EXPECT_EQ(it->second, values) << name.toStdString();
+    }
+}
+
+}  // namespace
+
+TEST_F(ConfigurationFixture, ASavedConfigurationLoadsIntoASecondUnitUnderAnotherTimeBase)
+{
+    TSerialDataModule& first = Build();
+    Connect(first);
+    // Values of the unit other than the defaults, among them time values.
+    TZorNumber* offsetGas = first.Number(u"OffsetGas");
+    ASSERT_TRUE(offsetGas->WriteToEcu(101));
+    ASSERT_TRUE(first.Matrix(u"MappaGas")->SetUserValueAt(1.25, 3, 4));
+    ASSERT_TRUE(first.Number(u"NumeroCilindri")->SetUserValue(2));
+    ReadAll(first);
+    first.DefaultTimeBase = false;
+    first.TimeBaseA = 5.12;
+    first.TimeBaseB = 10;
+    const auto saved = KeyedValues(first);
+    ASSERT_GT(saved.size(), 250u);
+
+    const QString path = FilePath(QStringLiteral("unit.cfg"));
+    EXPECT_TRUE(first.SaveConfiguration(path)) << BoxTexts().join(u'|').toStdString();
+    EXPECT_FALSE(first.FileOperationActive);
+    // Times are kept in the standard base: 101 counts of 5.12 are 202 of 2.56.
+    const auto file = ReadFile(path);
+    int stored = 0;
+    ASSERT_TRUE(HexRecordField(5, file->ReadString(Section, offsetGas->FileKeyName, QString()), &stored));
+    EXPECT_EQ(stored, 202);
+    EXPECT_EQ(file->ReadString(Section, QString::fromLatin1(EcuFamilyKey), QString()), u"F0 63 FF 1 1 2");
+
+    // A second, fresh unit with the same time base.
+    module.reset();
+    ASSERT_EQ(Sim(SimResetMemory), 0);
+    TSerialDataModule& second = Build();
+    Connect(second);
+    second.DefaultTimeBase = false;
+    second.TimeBaseA = 5.12;
+    second.TimeBaseB = 10;
+    prompt.Boxes.clear();
+    EXPECT_TRUE(second.LoadConfiguration(path, 0)) << BoxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(prompt.Boxes.empty()) << BoxTexts().join(u'|').toStdString();
+    ExpectSameValues(saved, KeyedValues(second));
+    // The unit received them.
+    ReadAll(second);
+    ExpectSameValues(saved, KeyedValues(second));
+    EXPECT_FALSE(second.FileOperationActive || second.BulkTransfer);
+}
+
+TEST_F(ConfigurationFixture, ALoadWithoutAUnitKeepsStandardTimesAndSavesThemAsTheyAre)
+{
+    TSerialDataModule& dm = Build();
+    dm.DefaultTimeBase = false;  // the bases of the last unit
+    dm.TimeBaseA = 5.12;
+    dm.TimeBaseB = 10;
+    const QString in = FilePath(QStringLiteral("in.cfg"));
+    WriteFile(in, {Key(dm, u"OffsetGas") + QStringLiteral("=F1 227 FFFF 1 1 C8")});
+    ASSERT_TRUE(dm.LoadConfiguration(in, 0));
+    EXPECT_EQ(dm.Number(u"OffsetGas")->RawValue(), 200);
+    const QString out = FilePath(QStringLiteral("out.cfg"));
+    ASSERT_TRUE(dm.SaveConfiguration(out));
+    int stored = 0;
+    ASSERT_TRUE(HexRecordField(5, ReadFile(out)->ReadString(Section, Key(dm, u"OffsetGas"), QString()), &stored));
+    EXPECT_EQ(stored, 200);
+}
+
+TEST_F(ConfigurationFixture, AFailedSaveReportsAndWritesNoPlainCopy)
+{
+    TSerialDataModule& dm = Build();
+    // A target that cannot be replaced: text 27, nothing written.
+    const QString folder = FilePath(QStringLiteral("taken.cfg"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
+    EXPECT_FALSE(dm.SaveConfiguration(folder));
+    EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[0]});
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
+    // A folder that cannot hold the file: the enciphering fails and says so.
+    prompt.Boxes.clear();
+    EXPECT_FALSE(dm.SaveConfiguration(FilePath(QStringLiteral("missing/folder/x.cfg"))));
+    EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[1]});
+    EXPECT_FALSE(dm.FileOperationActive);
+    // A save over an old file replaces it whole; no plain copy is left anywhere.
+    const QString path = FilePath(QStringLiteral("replaced.cfg"));
+    WriteFile(path, {QStringLiteral("OLD=F0 0 0 0 0 0")});
+    ASSERT_TRUE(dm.SaveConfiguration(path));
+    EXPECT_FALSE(ReadFile(path)->ValueExists(Section, QStringLiteral("OLD")));
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("_tc*")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(TestHome()).entryList({QStringLiteral("*.ini"), QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
+}
+
+TEST_F(ConfigurationFixture, RefusedLoadsWriteNothing)
+{
+    TSerialDataModule& dm = Build();
+    Connect(dm);
+    const QString cylinders = Key(dm, u"NumeroCilindri") + QStringLiteral("=F0 4 FF 1 1 3");
+    const QString badMap = FilePath(QStringLiteral("badmap.cfg"));
+    WriteFile(badMap, {cylinders, Key(dm, u"MappaGas") + QStringLiteral("=F8 6120 FF 6 C 1 2 3"),
+                       QString::fromLatin1(EcuFamilyKey) + QStringLiteral("=F0 63 FF 1 1 0")});
+    const QString classTwo = FilePath(QStringLiteral("class2.cfg"));
+    WriteFile(classTwo, {cylinders, QString::fromLatin1(EcuFamilyKey) + QStringLiteral("=F0 63 FF 1 1 2")});
+    const QString classThree = FilePath(QStringLiteral("class3.cfg"));
+    WriteFile(classThree, {cylinders, QString::fromLatin1(EcuFamilyKey) + QStringLiteral("=F0 63 FF 1 1 3")});
+
+    Sim(SimLogClear);
+    prompt.Boxes.clear();
+    // A map record that does not convert: text 32, before anything changed.
+    EXPECT_FALSE(dm.LoadConfiguration(badMap, 0));
+    // Not a container: text 32.
+    EXPECT_FALSE(dm.LoadConfiguration(FilePath(QStringLiteral("nothing.cfg")), 0));
+    // A newer family's file: refused without a message.
+    EXPECT_FALSE(dm.LoadConfiguration(classThree, 0));
+    EXPECT_EQ(WriteCalls(), 0);
+    EXPECT_EQ(BoxTexts(), (QStringList{dm.MessageTexts[6], dm.MessageTexts[6]}));
+    EXPECT_FALSE(dm.FileOperationActive || dm.BulkTransfer);
+
+    // An older family's file on a family-0x5C unit: text 31.
+    module.reset();
+    SetProfile(0x5C, 1);
+    TSerialDataModule& newer = Build();
+    Connect(newer);
+    Sim(SimLogClear);
+    prompt.Boxes.clear();
+    EXPECT_FALSE(newer.LoadConfiguration(classTwo, 0));
+    EXPECT_EQ(BoxTexts(), QStringList{newer.MessageTexts[5]});
+    EXPECT_EQ(WriteCalls(), 0);
+
+    // A class-3 file on a sub-family-3 unit asks; No writes nothing.
+    module.reset();
+    SetProfile(0x5C, 3);
+    TSerialDataModule& asked = Build();
+    Connect(asked);
+    Sim(SimLogClear);
+    prompt.Boxes.clear();
+    prompt.Answers = {IDNO};
+    EXPECT_FALSE(asked.LoadConfiguration(classThree, 0));
+    ASSERT_EQ(prompt.Boxes.size(), 1u);
+    EXPECT_EQ(prompt.Boxes[0].Flags, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(WriteCalls(), 0);
+    // Yes loads a limited set: more than four cylinders become four.
+    prompt.Answers = {IDYES};
+    WriteFile(classThree, {Key(asked, u"NumeroCilindri") + QStringLiteral("=F0 4 FF 1 1 8"),
+                           QString::fromLatin1(EcuFamilyKey) + QStringLiteral("=F0 63 FF 1 1 3")});
+    EXPECT_TRUE(asked.LoadConfiguration(classThree, 0));
+    EXPECT_EQ(asked.Number(u"NumeroCilindri")->GetValue(), 1);
+}
+
+TEST_F(ConfigurationFixture, AnUnreadableRecordIsReportedAndTheStateGivenBack)
+{
+    TSerialDataModule& dm = Build();
+    Connect(dm);
+    TZorNumber* delay = dm.Number(u"RitardoAcq");
+    TZorMatrix* gasMap = dm.Matrix(u"MappaGas");
+    const bool delayReadOnly = delay->ReadOnly;
+    const bool gasMapSingle = gasMap->SingleElementAccess;
+    dm.SetPolling(true);
+    const QString path = FilePath(QStringLiteral("bad.cfg"));
+    WriteFile(path, {Key(dm, u"NumeroCilindri") + QStringLiteral("=F0 4 FF 1 1 ZZ"),
+                     Key(dm, u"TipoCarburante") + QStringLiteral("=F0 203 1 1 1 1"),
+                     QStringLiteral("0A0B0C0D-1111-2222-3333-444455556666=F3 2000 FF 2 1 7"),
+                     QString::fromLatin1(EcuFamilyKey) + QStringLiteral("=F0 63 FF 1 1 2")});
+    prompt.Boxes.clear();
+    EXPECT_FALSE(dm.LoadConfiguration(path, 0));
+    ASSERT_EQ(prompt.Boxes.size(), 1u);
+    EXPECT_TRUE(prompt.Boxes[0].Text.startsWith(dm.MessageTexts[3]));  // text 30, then the keys
+    EXPECT_TRUE(prompt.Boxes[0].Text.contains(Key(dm, u"NumeroCilindri")));
+    EXPECT_TRUE(prompt.Boxes[0].Text.contains(u"0A0B0C0D-1111-2222-3333-444455556666"));
+    // The others loaded; the unreadable one took its default.
+    EXPECT_EQ(dm.Number(u"TipoCarburante")->RawValue() & 1, 1);
+    EXPECT_EQ(dm.Number(u"NumeroCilindri")->GetValue(), dm.Number(u"NumeroCilindri")->DefaultValue);
+    EXPECT_FALSE(dm.FindVariable(u"ConfigLoaded0"));
+    EXPECT_FALSE(dm.FileOperationActive || dm.BulkTransfer);
+    EXPECT_TRUE(dm.TimerRefresh.isActive());
+    EXPECT_EQ(delay->ReadOnly, delayReadOnly);
+    EXPECT_EQ(gasMap->SingleElementAccess, gasMapSingle);
+    dm.SetPolling(false);
+}
+
+TEST_F(ConfigurationFixture, UnknownKeysLoadThroughGenericVariablesAndAreSavedAgain)
+{
+    SetProfile(0x40, 1, 2);
+    TSerialDataModule& dm = Build();
+    Connect(dm);
+    const QString path = FilePath(QStringLiteral("generic.cfg"));
+    // A number of code 300 (generation 2: low byte 0x2C, high-code bit) and
+    // a two-byte vector of code 0xF0 with three elements.
+    const QString numberKey = QStringLiteral("11111111-2222-3333-4444-555555555555");
+    const QString vectorKey = QStringLiteral("66666666-7777-8888-9999-AAAAAAAAAAAA");
+    WriteFile(path, {numberKey + QStringLiteral("=F0 1000002C FF 1 1 2A"),
+                     vectorKey + QStringLiteral("=F3 33F0 FFFF 3 1 10 20 30")});
+    Sim(SimLogClear);
+    ASSERT_TRUE(dm.LoadConfiguration(path, 0)) << BoxTexts().join(u'|').toStdString();
+    TZorSerialData* number = dm.FindVariable(u"ConfigLoaded0");
+    TZorSerialData* vector = dm.FindVariable(u"ConfigLoaded1");
+    ASSERT_TRUE(number && vector);
+    EXPECT_EQ(number->FileKeyName, numberKey);
+    EXPECT_EQ(number->SerialCode(), 300);
+    EXPECT_EQ(Peek(300), 0x2A);
+    EXPECT_EQ(Peek(0xF0, 2), 0x30);
+    bool extWrite = false;
+    for (const SimCallRecord& r : Log(SimOpWriteValue))
+        extWrite = extWrite || (r.CodeHigh == 1 && (r.Descriptor & 0xFF) == 0x2C && r.Value == 0x2A);
+    EXPECT_TRUE(extWrite);
+
+    // Saving writes both keys again with their values.
+    const QString out = FilePath(QStringLiteral("generic-out.cfg"));
+    ASSERT_TRUE(dm.SaveConfiguration(out));
+    const auto saved = ReadFile(out);
+    EXPECT_EQ(Values(saved->ReadString(Section, vectorKey, QString())), (std::vector<int>{0x10, 0x20, 0x30}));
+    int value = 0;
+    ASSERT_TRUE(HexRecordField(5, saved->ReadString(Section, numberKey, QString()), &value));
+    EXPECT_EQ(value, 0x2A);
+
+    // A second load frees the first load's generic variables.
+    WriteFile(path, {vectorKey + QStringLiteral("=F3 33F0 FFFF 3 1 1 2 3")});
+    ASSERT_TRUE(dm.LoadConfiguration(path, 0));
+    EXPECT_EQ(dm.FindVariable(u"ConfigLoaded0")->FileKeyName, vectorKey);
+    EXPECT_FALSE(dm.FindVariable(u"ConfigLoaded1"));
+}

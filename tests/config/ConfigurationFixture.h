@@ -1,0 +1,145 @@
+#pragma once
+// The data module as start-up builds it, with the simulated ECU's control
+// export at hand: connect the unit, read every variable, log its calls.
+#include "../ecu/DataModuleFixture.h"
+
+#include "ecu/ZorMatrix.h"
+#include "ecu/ZorNumber.h"
+#include "ecu/ZorVector.h"
+#include "quillon/SimControl.h"
+
+#include <map>
+#include <vector>
+
+class ConfigurationFixture : public DataModuleFixture {
+protected:
+    void SetUp() override
+    {
+        DataModuleFixture::SetUp();
+        PutInBinFolder(QStringLiteral(QUILLON_DATA_FOLDER "/Vehicles.fdn"));
+        // Our own handle keeps the library, its log and its settings alive.
+        library = LoadModule(QStringLiteral("ProtoZor.dll"));
+        ASSERT_NE(library, nullptr);
+        control = reinterpret_cast<SimControlFn>(ModuleSymbol(library, SIM_CONTROL_SYMBOL));
+        ASSERT_NE(control, nullptr);
+        ASSERT_EQ(Sim(SimReset), 0);
+    }
+
+    void TearDown() override
+    {
+        DataModuleFixture::TearDown();
+        FreeModule(library);
+    }
+
+    int Sim(int command, intptr_t a = 0, intptr_t b = 0, void* data = nullptr) { return control(command, a, b, data); }
+
+    void SetProfile(int family, int subFamily, int generation = 1)
+    {
+        SimProfile p{};
+        ASSERT_EQ(Sim(SimGetProfile, 0, 0, &p), 0);
+        p.Family = family;
+        p.SubFamily = subFamily;
+        p.Generation = generation;
+        ASSERT_EQ(Sim(SimSetProfile, 0, 0, &p), 0);
+    }
+
+    // The program's connect sequence up to the identification, and the
+    // family the data module then holds.
+    void Connect(TSerialDataModule& dm)
+    {
+        TEcuProtocol* ecu = dm.ZorConnection.Protocol();
+        ecu->SetComPort(0);
+        ecu->SetLinkMode(7);
+        ecu->SetLinkOption(7);
+        ecu->SelectModeA();
+        ecu->SetTimeout(1000);
+        EcuIdentity id;
+        ASSERT_TRUE(ecu->Identify(&id));
+        ASSERT_TRUE(dm.IsConnected());
+        dm.SetEcuFamily(id.Bytes[1]);
+        dm.SubFamily = id.Bytes[2];
+    }
+
+    // Reads every keyed ECU variable the unit has.
+    static void ReadAll(TSerialDataModule& dm)
+    {
+        for (TZorSerialData* v : dm.Variables())
+            if (!IsPacketData(v) && !v->FileKeyName.isEmpty())
+                v->Refresh();
+    }
+
+    // The raw values of every keyed variable a load writes, by name.
+    static std::map<QString, std::vector<int>> KeyedValues(TSerialDataModule& dm)
+    {
+        std::map<QString, std::vector<int>> values;
+        for (TZorSerialData* v : dm.Variables()) {
+            if (IsPacketData(v) || v->FileKeyName.isEmpty() || v->ReadOnly || !v->DataAvailable())
+                continue;
+            std::vector<int>& out = values[v->Name];
+            switch (v->Kind()) {
+            case skNumber:
+                out = {static_cast<TZorNumber*>(v)->RawValue()};
+                break;
+            case skVector: {
+                const auto raw = static_cast<TZorVector*>(v)->RawValues();
+                out.assign(raw.begin(), raw.end());
+                break;
+            }
+            case skMatrix: {
+                const auto raw = static_cast<TZorMatrix*>(v)->RawTable();
+                out.assign(raw.begin(), raw.end());
+                break;
+            }
+            case skPacket:
+                break;
+            }
+        }
+        return values;
+    }
+
+    std::vector<SimCallRecord> Log(SimOp op = SimOpAll)
+    {
+        std::vector<SimCallRecord> all(size_t(Sim(SimLogCount)));
+        all.resize(size_t(Sim(SimLogRead, 0, intptr_t(all.size()), all.data())));
+        std::vector<SimCallRecord> out;
+        for (const SimCallRecord& r : all)
+            if (op == SimOpAll || r.Op == op)
+                out.push_back(r);
+        return out;
+    }
+
+    int WriteCalls()
+    {
+        int n = 0;
+        for (const SimCallRecord& r : Log())
+            n += r.Op == SimOpWriteArray || r.Op == SimOpWriteValue || r.Op == SimOpWriteAtIndex
+                || r.Op == SimOpWriteAtRowCol || r.Op == SimOpWriteRow || r.Op == SimOpWriteAtAddress;
+        return n;
+    }
+
+    void Preset(int code, int index, int value)
+    {
+        const SimValue v{code, index, value};
+        ASSERT_EQ(Sim(SimPresetValue, 0, 0, const_cast<SimValue*>(&v)), 0);
+    }
+
+    int Peek(int code, int index = 0)
+    {
+        SimValue v{code, index, 0};
+        EXPECT_EQ(Sim(SimPeekValue, 0, 0, &v), 0);
+        return v.Value;
+    }
+
+    QStringList BoxTexts() const
+    {
+        QStringList texts;
+        for (const auto& box : prompt.Boxes)
+            texts << box.Text;
+        return texts;
+    }
+
+    QString FilePath(const QString& name) const { return TestHome() + u'/' + name; }
+
+    HMODULE library = nullptr;
+    SimControlFn control = nullptr;
+};
