@@ -6,6 +6,7 @@
 #include "ecu/ZorVector.h"
 #include "ecu/iodata.h"
 #include "storage/ConfigurationOperation.h"
+#include "storage/ConfigurationWriter.h"
 #include "storage/MemIniAdapter.h"
 #include "storage/Mycrc32.h"
 
@@ -42,23 +43,13 @@ bool TSerialDataModule::SaveConfiguration(const QString& path)
         flag->ApplyDefaultValue(false);
     }
 
-    bool allSaved = true;
     QString failed;
-    const auto& components = Variables();
-    const int count = int(components.size());
-    for (int i = 0; i < count; ++i) {
-        TZorSerialData* v = components[size_t(i)];
-        if (!IsPacketData(v)) {
-            if (!v->SaveRecord(file)) {
-                failed += v->FileKeyName + u'\n';
-                allSaved = false;
-            }
-            RescaleTimeValue(v, file, TRescaleMode::Saving);
-        }
-        SendProgress(i * 100 / count, ppRunning);
-    }
-    ini.WriteString(QString::fromLatin1(ConfigSection), QString::fromLatin1(EcuFamilyKey),
-                    EcuFamilyRecord(FileEcuClass(FamilyCode, SubFamily)));
+    const int count = int(Variables().size());
+    const bool allSaved = WriteConfigurationRecords(Variables(), file, FileEcuClass(FamilyCode, SubFamily), failed,
+                                                    [&](int index, TZorSerialData* v) {
+                                                        RescaleTimeValue(v, file, TRescaleMode::Saving);
+                                                        SendProgress(index * 100 / count, ppRunning);
+                                                    });
 
     // Enciphered from memory straight into the target, replaced whole.
     const bool written = EncryptBufferToFile(ini.GetBytes(), path) == 1;
@@ -97,4 +88,21 @@ void TSerialDataModule::RescaleTimeValue(TZorSerialData* component, TCustomIniFi
         return;
     if (!DefaultTimeBase)
         ::RescaleTimeRecord(component, ini, mode, TimeBaseA, TimeBaseB);
+}
+
+bool WriteConfigurationRecords(std::span<TZorSerialData* const> variables, TCustomIniFile& ini, int fileClass,
+                               QString& failedKeys, const std::function<void(int, TZorSerialData*)>& after)
+{
+    bool allSaved = true;
+    for (size_t i = 0; i < variables.size(); ++i) {
+        TZorSerialData* v = variables[i];
+        if (!IsPacketData(v) && !v->SaveRecord(ini)) {
+            failedKeys += v->FileKeyName + u'\n';
+            allSaved = false;
+        }
+        if (after)
+            after(int(i), v);
+    }
+    ini.WriteString(QString::fromLatin1(ConfigSection), QString::fromLatin1(EcuFamilyKey), EcuFamilyRecord(fileClass));
+    return allSaved;
 }

@@ -1,6 +1,7 @@
 #include "storage/ConfigurationOperation.h"
 
 #include "ecu/HexValueRecord.h"
+#include "ecu/VariableCatalogue.h"
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorVector.h"
 #include "storage/CustomIniFile.h"
@@ -76,7 +77,17 @@ TRecordLoad LoadVariableRecord(TSerialDataModule& module, TZorSerialData* variab
     TRecordLoad load;
     const bool hasKey = !variable->FileSection.isEmpty() && !variable->FileKeyName.isEmpty();
     load.Present = hasKey && ini.ValueExists(variable->FileSection, variable->FileKeyName);
-    if (load.Present && !RecordFits(variable, ini.ReadString(variable->FileSection, variable->FileKeyName, QString()))) {
+    const QString text = load.Present ? ini.ReadString(variable->FileSection, variable->FileKeyName, QString()) : QString();
+    // The gas sequence takes the length the record has, up to its own.
+    if (load.Present && variable->Name == u"SequenzaGas") {
+        const auto fields = ParseHexRecord(text);
+        const int length = fields ? int(fields->size()) - 5 : 0;
+        const TCatalogueVector* row = FindCatalogueVector("SequenzaGas");
+        if (row && length >= 1 && length <= row->ArrayDimension
+            && length != static_cast<TZorVector*>(variable)->ArrayDimension())
+            module.SetGasSequenceLength(false, length);
+    }
+    if (load.Present && !RecordFits(variable, text)) {
         ini.DeleteKey(variable->FileSection, variable->FileKeyName);
         load.Readable = false;
         return load;

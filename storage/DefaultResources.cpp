@@ -61,13 +61,14 @@ bool TSerialDataModule::LoadDefaultSubset(int resourceNumber, bool injectorElect
                                           bool gasMaps)
 {
     TMemoryBlock block = DecipherResource(BasesetLibraryHandle, RT_DEFAULTCONFIG, uint32_t(resourceNumber));
+    const bool read = resourceNumber > 0 && !block.IsNull();
     TMemIniData ini(&block);
     block = TMemoryBlock();
     // The family record and the map layout are read field by field; a
     // default that does not read changes nothing.
     const auto fileClass = ReadFileEcuClass(ini);
     ini.DeleteKey(QString::fromLatin1(ConfigSection), QString::fromLatin1(EcuFamilyKey));
-    if (resourceNumber <= 0 || !fileClass || !ConvertMapLayout(ini, LayoutConversion(*fileClass, FamilyCode))) {
+    if (!read || !fileClass || !ConvertMapLayout(ini, LayoutConversion(*fileClass, FamilyCode))) {
         ShowMessage(MessageText(this, 32), ApplicationTitle(), MB_OK | MB_ICONERROR);
         return false;
     }

@@ -21,8 +21,7 @@ struct TDefaultRow {
 };
 
 constexpr TDefaultRow DefaultRows[] = {
-    {0, Any, Any, 1},
-    {1, Any, Any, 2},
+#include "DefaultRows.inc"
 };
 
 bool Matches(int32_t rowValue, int32_t value)

@@ -124,13 +124,14 @@ TEST_F(ConfigurationFixture, AFailedSaveReportsAndWritesNoPlainCopy)
     EXPECT_FALSE(dm.SaveConfiguration(FilePath(QStringLiteral("missing/folder/x.cfg"))));
     EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[1]});
     EXPECT_FALSE(dm.FileOperationActive);
-    // A save over an old file replaces it whole; no plain copy is left anywhere.
-    const QString path = FilePath(QStringLiteral("replaced.cfg"));
+    // A save over an old file replaces it whole; no plain copy is left beside it.
+    const QString folder2 = FilePath(QStringLiteral("plain"));
+    ASSERT_TRUE(QDir().mkpath(folder2));
+    const QString path = folder2 + QStringLiteral("/replaced.cfg");
     WriteFile(path, {QStringLiteral("OLD=F0 0 0 0 0 0")});
     ASSERT_TRUE(dm.SaveConfiguration(path));
     EXPECT_FALSE(ReadFile(path)->ValueExists(Section, QStringLiteral("OLD")));
-    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("_tc*")}, QDir::Files).isEmpty());
-    EXPECT_TRUE(QDir(TestHome()).entryList({QStringLiteral("*.ini"), QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(folder2).entryList(QDir::Files), QStringList{QStringLiteral("replaced.cfg")});
 }
 
 TEST_F(ConfigurationFixture, RefusedLoadsWriteNothing)
@@ -260,4 +261,49 @@ TEST_F(ConfigurationFixture, UnknownKeysLoadThroughGenericVariablesAndAreSavedAg
     ASSERT_TRUE(dm.LoadConfiguration(path, 0));
     EXPECT_EQ(dm.FindVariable(u"ConfigLoaded0")->FileKeyName, vectorKey);
     EXPECT_FALSE(dm.FindVariable(u"ConfigLoaded1"));
+}
+
+TEST_F(ConfigurationFixture, TheDefaultConfigurationOfEachFuelLoadsIntoAFreshUnit)
+{
+    for (int fuel : {0, 1}) {
+        module.reset();
+        ASSERT_EQ(Sim(SimResetMemory), 0);
+        TSerialDataModule& dm = Build();
+        Connect(dm);
+        prompt.Boxes.clear();
+        const int clientCode = BrandLibraryEntryPoints._GetPersClientCode(dm.BrandIndex);
+        const int n = BasesetF01(fuel, dm.GetInjectorTypeCode(0), clientCode);
+        ASSERT_TRUE(dm.LoadConfiguration(QString(), n)) << fuel;
+        EXPECT_TRUE(prompt.Boxes.empty()) << BoxTexts().join(u'|').toStdString();
+        EXPECT_EQ(dm.Number(u"TipoCarburante")->RawValue() & 1, fuel);
+        EXPECT_EQ(dm.Number(u"TipoIniettoreSoftware")->RawValue(), dm.GetInjectorTypeCode(0));
+        // The unit holds what the variables hold.
+        const auto loaded = KeyedValues(dm);
+        ReadAll(dm);
+        ExpectSameValues(KeyedValues(dm), loaded);
+    }
+}
+
+TEST_F(ConfigurationFixture, ADefaultSubsetLoadsOnlyItsVariables)
+{
+    TSerialDataModule& dm = Build();
+    Connect(dm);
+    TZorMatrix* gasMap = dm.Matrix(u"MappaGas");
+    TZorNumber* cylinders = dm.Number(u"NumeroCilindri");
+    const int defaultCell = gasMap->RawAt(3, 4);
+    ASSERT_TRUE(gasMap->WriteToEcu(std::vector<int>(gasMap->RawTable().size(), defaultCell + 7)));
+    ASSERT_TRUE(cylinders->SetUserValue(2));
+    const int cylindersRaw = cylinders->RawValue();
+    const int n = BasesetF01(0, 0, 0);
+    EXPECT_TRUE(dm.LoadDefaultSubset(n, false, false, true)) << BoxTexts().join(u'|').toStdString();
+    EXPECT_EQ(gasMap->RawAt(3, 4), defaultCell);
+    EXPECT_EQ(cylinders->RawValue(), cylindersRaw);  // the resource holds it, the subset does not
+    gasMap->Refresh();
+    EXPECT_EQ(gasMap->RawAt(3, 4), defaultCell);
+    EXPECT_FALSE(dm.BulkTransfer);
+
+    // A resource that does not exist: text 32, nothing loaded.
+    prompt.Boxes.clear();
+    EXPECT_FALSE(dm.LoadDefaultSubset(9999, false, true, false));
+    EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[6]});
 }

@@ -68,7 +68,8 @@ protected:
                 v->Refresh();
     }
 
-    // The raw values of every keyed variable a load writes, by name.
+    // The raw values of every keyed variable a load writes, by name, under
+    // the variable's mask (the bits it owns of the ECU's value).
     static std::map<QString, std::vector<int>> KeyedValues(TSerialDataModule& dm)
     {
         std::map<QString, std::vector<int>> values;
@@ -93,6 +94,8 @@ protected:
             case skPacket:
                 break;
             }
+            for (int& value : out)
+                value &= v->DataMask();
         }
         return values;
     }

@@ -97,7 +97,7 @@ TEST(DefaultLibraries, LoadBasesetFromTheProgramAndVehsetFromTheBinFolder)
     auto vehsetF01 = reinterpret_cast<F02Fn>(ModuleSymbol(VehsetLibraryHandle, "F01"));
     ASSERT_NE(vehsetF01, nullptr);
     EXPECT_EQ(vehsetF01(2), 1);
-    EXPECT_EQ(vehsetF01(3), 0);
+    EXPECT_EQ(vehsetF01(99), 0);
 
     FreeDefaultLibraries();
     EXPECT_EQ(BasesetLibraryHandle, nullptr);
