@@ -370,33 +370,6 @@ void TSerialDataModule::ApplyAllDefaults()
         v->ApplyDefaultValue(false);
 }
 
-// ---- Link
-
-bool TSerialDataModule::IsConnected() const
-{
-    return ZorConnection.IsLoaded() && ZorConnection.Protocol()->IsConnected();
-}
-
-void TSerialDataModule::SetPolling(bool on)
-{
-    if (!on)
-        TimerRefresh.stop();
-    else if (!TimerRefresh.isActive())
-        TimerRefresh.start();
-}
-
-void TSerialDataModule::Disconnect(bool keepLibrary)
-{
-    SetPolling(false);
-    if (ZorConnection.IsLoaded()) {
-        ZorConnection.Protocol()->Disconnect();
-        if (!keepLibrary)
-            ZorConnection.UnloadProtocol();
-    }
-    ClearPacketValues();
-    SendStatus(dsLinkState, 0);
-}
-
 // ---- Versions
 
 QString TSerialDataModule::GetFileVersionText(const QString& fileName)

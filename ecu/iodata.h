@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -76,6 +77,19 @@ enum TDataModuleAction : int {
     daRefreshConfigPages = 4,
     daCurrentMenus = 5,
 };
+
+// Results of TSerialDataModule::Connect.
+enum TConnectResult : int {
+    crConnected = 0,
+    crProgramOlderThanWarning = 1,  // connected
+    crIdentifyFailed = 2,
+    crBootModeOrNotReady = 3,
+    crUnsupportedFamily = 4,
+    crProgramTooOld = 7,
+    crNoProtocolLibrary = 8,
+};
+// A recording is stopped when it reaches this length.
+constexpr int MaxRecordingMs = 1800000;
 
 // LParam of WM_DATAMODULE_PROGRESS.
 enum TProgressPhase : int { ppRunning = 0, ppStart = 2, ppEnd = 3 };
@@ -369,6 +383,41 @@ public:
     // The absolute difference of two times in milliseconds (midnight
     // included), at most INT_MAX.
     static int ElapsedMs(const QDateTime& a, const QDateTime& b);
+
+    // ==== Connecting, live poll, commit and bulk transfers
+    // (iodata_connect.cpp, iodata_poll.cpp, iodata_bulk.cpp)
+
+    // Opens the link and identifies the unit. flags bit 0: protocol mode B
+    // (else A); bit 2: keep the protocol library when the unit answers in
+    // boot mode or does not become ready. port -1 keeps the object's port.
+    // The result is a TConnectResult; nothing is shown.
+    int Connect(int port, int linkMode, HWND mainForm, int flags);
+    // The capability flags, TimeUnit and the sizes of the variables that
+    // depend on them, from the unit's DescrizioneHwFw.
+    void ApplyEcuCapabilities();
+    // The time bases of the identified unit: DefaultTimeBase, TimeBaseA,
+    // TimeBaseB and the coefficients of the time-valued variables.
+    void ReadTimeBases();
+    // OBD packets: bit 7 (on) and bit 6 (VAG mode) of OBDDescriptor, for
+    // the families 0x40 and 0x5C only.
+    bool IsObdEnabled();
+    bool IsObdVagMode();
+    // Command 18, then 2000 ms for the unit to settle (also while the link
+    // is closed). A refused command shows MessageTexts text 35; false.
+    bool CommitToEcu();
+    // The commit and the unit's WaitReady under the link lock; nothing while
+    // the link is closed or during a bulk transfer.
+    void CommitAndResync();
+    // Every family variable from the unit, with progress messages; false
+    // after a transfer error other than "not available". Writes nothing.
+    bool ReadAllFromEcu();
+    // Every writable family variable's held value to the unit; likewise.
+    bool WriteAllToEcu();
+    // MonotonicMs() when the recording started; the recorder sets it with
+    // AcquisitionStartTime. The live poll times the recording by it.
+    int64_t AcquisitionStartMs = 0;
+    // The recorder's sample: RecordSample hands each one to this hook.
+    std::function<void(int elapsedMs)> OnRecordSample;
 
     // ---- Variable event handlers (wired from the catalogue)
     void AdattativitaGetData(TZorSerialData* sender);

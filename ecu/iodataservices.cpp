@@ -61,7 +61,4 @@ int TSerialDataModule::GetInjectorTypeCode(int index) const
     return InjectorList[size_t(index)]->CodiceIniettore;
 }
 
-void TSerialDataModule::TimerRefreshTimer() {}
-void TSerialDataModule::TimerOBDTimer() {}
 void TSerialDataModule::RecordTimerTimer() {}
-void TSerialDataModule::RecordSample(int) {}

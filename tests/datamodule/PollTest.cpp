@@ -1,0 +1,200 @@
+// The live poll, the OBD watch and the commit against the simulated ECU, on
+// the fake clock.
+#include "ConnectFixture.h"
+
+namespace {
+
+class PollFixture : public ConnectFixture {
+protected:
+    TSerialDataModule& Connected()
+    {
+        TSerialDataModule& dm = Build();
+        EXPECT_EQ(ConnectAsCommand(dm), crConnected);
+        dm.SetPolling(true);
+        ClearLog();
+        form.Messages.clear();
+        return dm;
+    }
+    std::vector<int> PacketsRead()
+    {
+        std::vector<int> out;
+        for (const SimCallRecord& r : Log(SimOpReadPacket))
+            out.push_back(int(r.Descriptor));
+        return out;
+    }
+};
+
+class TTestScope : public TScopeWindow {
+public:
+    bool Runs = false;
+    int Samples = 0;
+    bool Running() const override { return Runs; }
+    void AddLiveSample() override { ++Samples; }
+};
+
+TEST_F(PollFixture, PacketChoiceFollowsTheObdDescriptor)
+{
+    struct Case {
+        int descriptor;
+        std::vector<int> packets;
+        std::vector<int> statuses;
+    } cases[] = {
+        {0x04, {0x801, 0x803}, {dsLivePacket, dsObdOff}},
+        {0x84, {0x801, 0x808, 0x803}, {dsLivePacket, dsObdPacket8}},
+        {0xC4, {0x801, 0x809, 0x803}, {dsLivePacket, dsObdPacket9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.descriptor);
+        Preset(122, 0, c.descriptor);
+        TSerialDataModule& dm = Connected();
+        dm.TimerRefreshTimer();
+        dm.TimerRefreshTimer();
+        std::vector<int> twice = c.packets;
+        twice.insert(twice.end(), c.packets.begin(), c.packets.end());
+        EXPECT_EQ(PacketsRead(), twice);
+        std::vector<int> statuses = c.statuses;
+        statuses.insert(statuses.end(), c.statuses.begin(), c.statuses.end());
+        EXPECT_EQ(Statuses(), statuses);
+        EXPECT_TRUE(dm.TimerRefresh.isActive());
+        module.reset();
+    }
+}
+
+TEST_F(PollFixture, TickDecodesTheLiveValues)
+{
+    TSerialDataModule& dm = Connected();
+    dm.TimerRefreshTimer();
+    EXPECT_GT(dm.Packet(u"Giri")->GetValue(), 500);
+    EXPECT_EQ(dm.Packet(u"Packet8_OBDErrorNum")->RawValue(), 2);  // the simulator's stored codes
+    EXPECT_GT(dm.Packet(u"Packet3_TinjBenz")->RawValue(), 0);
+}
+
+TEST_F(PollFixture, FamilyWithoutObdAndUnitWithoutCylinderPacket)
+{
+    TSerialDataModule& dm = Connected();
+    dm.SupportsPerCylinderPacket = false;
+    dm.FamilyCode = 0x41;  // another family knows no OBD packets
+    dm.TimerRefreshTimer();
+    EXPECT_EQ(PacketsRead(), std::vector<int>{0x801});
+    EXPECT_EQ(Statuses(), (std::vector<int>{dsLivePacket, dsObdOff}));
+}
+
+TEST_F(PollFixture, FailedPacketSkipsItsStatusAndClosedLinkStopsThePoll)
+{
+    TSerialDataModule& dm = Connected();
+    Fail(SimOpReadPacket, SimStatusFault);  // packet 1
+    dm.TimerRefreshTimer();
+    EXPECT_EQ(Statuses(), std::vector<int>{dsObdPacket8});
+    EXPECT_TRUE(dm.TimerRefresh.isActive());
+
+    ASSERT_EQ(Sim(SimDropLink), 0);
+    ClearLog();
+    form.Messages.clear();
+    dm.TimerRefreshTimer();
+    EXPECT_FALSE(dm.TimerRefresh.isActive());
+    EXPECT_TRUE(PacketsRead().empty());
+    EXPECT_TRUE(form.Messages.empty());
+}
+
+TEST_F(PollFixture, RecordingIsTimedMonotonicallyAndStopsAtThirtyMinutes)
+{
+    TSerialDataModule& dm = Connected();
+    std::vector<int> samples;
+    dm.OnRecordSample = [&](int ms) { samples.push_back(ms); };
+    int stops = 0;
+    dm.ActionStopAcquisizione.Enabled = true;
+    dm.ActionStopAcquisizione.OnExecute = [&] { ++stops; };
+    TTestScope scope;
+    dm.ScopeWindow = &scope;
+
+    // Not recording: no sample, no chart.
+    dm.TimerRefreshTimer();
+    EXPECT_TRUE(samples.empty());
+    EXPECT_EQ(scope.Samples, 0);
+
+    dm.Recording = true;
+    dm.AcquisitionStartMs = clock.Now;
+    clock.Now += MaxRecordingMs - 1;
+    dm.TimerRefreshTimer();
+    EXPECT_EQ(samples, std::vector<int>{MaxRecordingMs - 1});
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(scope.Samples, 0);  // set but not running
+
+    scope.Runs = true;
+    clock.Now += 1;
+    dm.TimerRefreshTimer();
+    EXPECT_EQ(samples.size(), 1u);  // no sample on the tick that stops it
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(scope.Samples, 1);
+    // The time of day plays no part: a start "after midnight" is a monotonic count.
+    dm.AcquisitionStartTime = QDateTime::currentDateTime().addSecs(-3600 * 23);
+    dm.AcquisitionStartMs = clock.Now - 5000;
+    dm.TimerRefreshTimer();
+    EXPECT_EQ(samples.back(), 5000);
+}
+
+TEST_F(PollFixture, ObdWatchReportsChangesOfTheErasedCount)
+{
+    TSerialDataModule& dm = Connected();
+    dm.TimerOBDTimer();
+    EXPECT_TRUE(Log(SimOpReadValue).empty());  // OBD page not shown
+    EXPECT_TRUE(dm.TimerOBD.isActive());
+
+    dm.ObdPageActive = true;
+    dm.TimerOBDTimer();
+    dm.TimerOBDTimer();
+    ASSERT_EQ(form.Of(WM_DATAMODULE_STATUS).size(), 1u);
+    EXPECT_EQ(form.Of(WM_DATAMODULE_STATUS)[0].L, dsObdDeletedErrors);
+    EXPECT_EQ(form.Of(WM_DATAMODULE_STATUS)[0].W, 2);
+
+    // With the link gone the last count is compared again: nothing new.
+    dm.Disconnect(true);
+    form.Messages.clear();
+    dm.TimerOBDTimer();
+    EXPECT_TRUE(form.Of(WM_DATAMODULE_STATUS).empty());
+    EXPECT_TRUE(dm.TimerOBD.isActive());
+}
+
+TEST_F(PollFixture, CommitSendsCommandEighteenOnceAndSettles)
+{
+    TSerialDataModule& dm = Connected();
+    clock.Paused = 0;
+    EXPECT_TRUE(dm.CommitToEcu());
+    const auto commands = Log(SimOpSendCommand);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].Descriptor, 18u);
+    EXPECT_EQ(commands[0].Value, 0);  // no data bytes sent
+    EXPECT_EQ(clock.Paused, 2000);
+
+    // A refused command: text 35, no pause.
+    Fail(SimOpSendCommand, SimStatusFault);
+    clock.Paused = 0;
+    EXPECT_FALSE(dm.CommitToEcu());
+    ASSERT_EQ(prompt.Boxes.size(), 1u);
+    EXPECT_EQ(prompt.Boxes[0].Text, dm.MessageTexts[4]);
+    EXPECT_EQ(prompt.Boxes[0].Flags & MB_ICONERROR, MB_ICONERROR);
+    EXPECT_EQ(clock.Paused, 0);
+
+    // Resync: the commit and WaitReady; nothing during a bulk transfer.
+    ClearLog();
+    dm.CommitAndResync();
+    EXPECT_EQ(Log(SimOpSendCommand).size(), 1u);
+    EXPECT_EQ(Log(SimOpWaitReady).size(), 1u);
+    ClearLog();
+    dm.BulkTransfer = true;
+    dm.CommitAndResync();
+    EXPECT_TRUE(Log().empty());
+    dm.BulkTransfer = false;
+
+    // Link closed: nothing sent, still the pause, true.
+    dm.Disconnect(true);
+    ClearLog();
+    clock.Paused = 0;
+    EXPECT_TRUE(dm.CommitToEcu());
+    EXPECT_TRUE(Log(SimOpSendCommand).empty());
+    EXPECT_EQ(clock.Paused, 2000);
+    dm.CommitAndResync();
+    EXPECT_TRUE(Log().empty());
+}
+
+}
