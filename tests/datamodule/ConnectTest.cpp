@@ -205,10 +205,16 @@ TEST_F(ConnectFixture, DisconnectClosesClearsAndMarksTheOptionalVariables)
 {
     TSerialDataModule& dm = Build();
     ASSERT_EQ(ConnectAsCommand(dm), crConnected);
+    // A unit without the changeover temperature and one optional variable.
+    for (int code : {163, 168})
+        ASSERT_EQ(Sim(SimSetMissing, code, 1), 0);
+    for (const char16_t* name : {u"TMotorePerCambio", u"RitardoIngressoMappaBenz", u"KMappa"})
+        dm.FindVariable(name)->Refresh();
     dm.SetPolling(true);
     ASSERT_TRUE(dm.ReadPacket(1));
     ASSERT_NE(dm.Packet(u"Giri")->RawValue(), 0);
     form.Messages.clear();
+    dm.Number(u"KMappa")->Tag = 0;
 
     dm.Disconnect(false);
     EXPECT_FALSE(dm.TimerRefresh.isActive());
@@ -220,8 +226,8 @@ TEST_F(ConnectFixture, DisconnectClosesClearsAndMarksTheOptionalVariables)
     EXPECT_FALSE(changeover->Valid());
     EXPECT_DOUBLE_EQ(changeover->ConvertToUser(changeover->RawValue()), -40);  // taken without the unit
     EXPECT_FALSE(dm.ZorConnection.IsLoaded());
-    EXPECT_EQ(dm.Number(u"KMappa")->Tag, 1);
     EXPECT_EQ(dm.Number(u"RitardoIngressoMappaBenz")->Tag, 1);
+    EXPECT_EQ(dm.Number(u"KMappa")->Tag, 0);  // read from the unit
 }
 
 }

@@ -10,6 +10,8 @@ protected:
     {
         TSerialDataModule& dm = Build();
         EXPECT_EQ(ConnectAsCommand(dm), crConnected);
+        // As the read-all after a connection does.
+        dm.FindVariable(u"OBDDescriptor")->Refresh();
         dm.SetPolling(true);
         ClearLog();
         form.Messages.clear();
