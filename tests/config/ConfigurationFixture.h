@@ -2,6 +2,7 @@
 // The data module as start-up builds it, with the simulated ECU's control
 // export at hand: connect the unit, read every variable, log its calls.
 #include "../ecu/DataModuleFixture.h"
+#include "../ecu/SimEcuFixture.h"
 
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorNumber.h"
@@ -100,16 +101,7 @@ protected:
         return values;
     }
 
-    std::vector<SimCallRecord> Log(SimOp op = SimOpAll)
-    {
-        std::vector<SimCallRecord> all(size_t(Sim(SimLogCount)));
-        all.resize(size_t(Sim(SimLogRead, 0, intptr_t(all.size()), all.data())));
-        std::vector<SimCallRecord> out;
-        for (const SimCallRecord& r : all)
-            if (op == SimOpAll || r.Op == op)
-                out.push_back(r);
-        return out;
-    }
+    std::vector<SimCallRecord> Log(SimOp op = SimOpAll) { return SimCallLog(control, op); }
 
     int WriteCalls()
     {

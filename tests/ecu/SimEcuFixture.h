@@ -11,6 +11,18 @@
 
 #include <vector>
 
+// The calls the simulated ECU logged: those of one kind, or all.
+inline std::vector<SimCallRecord> SimCallLog(SimControlFn control, SimOp op = SimOpAll)
+{
+    std::vector<SimCallRecord> all(size_t(control(SimLogCount, 0, 0, nullptr)));
+    all.resize(size_t(control(SimLogRead, 0, intptr_t(all.size()), all.data())));
+    std::vector<SimCallRecord> out;
+    for (const SimCallRecord& r : all)
+        if (op == SimOpAll || r.Op == op)
+            out.push_back(r);
+    return out;
+}
+
 class SimEcuFixture : public testing::Test {
 protected:
     void SetUp() override
@@ -36,16 +48,7 @@ protected:
     int Sim(int command, intptr_t a = 0, intptr_t b = 0, void* data = nullptr) { return control(command, a, b, data); }
     int SimData(int command, const void* data) { return control(command, 0, 0, const_cast<void*>(data)); }
 
-    std::vector<SimCallRecord> Log(SimOp op = SimOpAll)
-    {
-        std::vector<SimCallRecord> all(size_t(Sim(SimLogCount)));
-        all.resize(size_t(Sim(SimLogRead, 0, intptr_t(all.size()), all.data())));
-        std::vector<SimCallRecord> out;
-        for (const SimCallRecord& r : all)
-            if (op == SimOpAll || r.Op == op)
-                out.push_back(r);
-        return out;
-    }
+    std::vector<SimCallRecord> Log(SimOp op = SimOpAll) { return SimCallLog(control, op); }
     void ClearLog() { Sim(SimLogClear); }
 
     int Peek(int code, int index = 0)

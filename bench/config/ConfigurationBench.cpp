@@ -1,0 +1,112 @@
+// Saving and loading a whole configuration with the data module connected to
+// the simulated ECU at zero latency; pauses cost nothing.
+#include "app/ProgramGlobals.h"
+#include "ecu/SerialData.h"
+#include "ecu/iodata.h"
+#include "platform/Clock.h"
+#include "platform/ModuleLoader.h"
+#include "platform/UserPrompt.h"
+#include "storage/DefaultLibraries.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// A Documents folder and a program folder of their own, as start-up has them.
+class TBenchEnvironment {
+public:
+    TBenchEnvironment()
+    {
+        setenv("HOME", QFile::encodeName(home.path()).constData(), 1);
+        setenv("XDG_DOCUMENTS_DIR", QFile::encodeName(home.path() + QStringLiteral("/Documents")).constData(), 1);
+        setenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")).constData(), 1);
+        QDir(home.path()).mkpath(QStringLiteral("Documents"));
+        FixDataFolders();
+        const QString libraries = QStringLiteral(QUILLON_LIBRARY_FOLDER);
+        for (const char* file : {"libQuillonBrand.so", "libVehset.so"})
+            QFile::copy(libraries + u'/' + QLatin1StringView(file), BinFolder + u'/' + QLatin1StringView(file));
+        QFile::copy(QStringLiteral(QUILLON_DATA_FOLDER "/Injectors.fdn"), BinFolder + QStringLiteral("/Injectors.fdn"));
+        for (const char* name : {"ProtoZor", "Languages", "Baseset"})
+            QFile::link(libraries + QStringLiteral("/lib%1.so").arg(QLatin1StringView(name)),
+                        program.filePath(QStringLiteral("lib%1.so").arg(QLatin1StringView(name))));
+        SetProgramFolder(program.path());
+        SetPauseHook([](int) {});
+        ready = LoadBrandLibrary() && LoadDefaultLibraries();
+    }
+    ~TBenchEnvironment()
+    {
+        FreeDefaultLibraries();
+        FreeBrandLibrary();
+        SetPauseHook({});
+    }
+    bool ready = false;
+    QTemporaryDir home;
+    QTemporaryDir program;
+    TRecordingPrompt prompt;
+};
+
+std::unique_ptr<TSerialDataModule> ConnectedModule()
+{
+    auto dm = std::make_unique<TSerialDataModule>();
+    TEcuProtocol* ecu = dm->ZorConnection.Protocol();
+    ecu->SetComPort(0);
+    ecu->SetLinkMode(7);
+    ecu->SelectModeA();
+    EcuIdentity id;
+    if (!ecu->Identify(&id) || !dm->IsConnected())
+        return nullptr;
+    for (TZorSerialData* v : dm->Variables())
+        if (!IsPacketData(v) && !v->FileKeyName.isEmpty())
+            v->Refresh();
+    return dm;
+}
+
+void SaveConfiguration(benchmark::State& state)
+{
+    TBenchEnvironment environment;
+    auto dm = environment.ready ? ConnectedModule() : nullptr;
+    if (!dm) {
+        state.SkipWithError("no data module");
+        return;
+    }
+    const QString path = environment.home.filePath(QStringLiteral("bench.cfg"));
+    for (auto _ : state)
+        if (!dm->SaveConfiguration(path))
+            state.SkipWithError("save failed");
+}
+BENCHMARK(SaveConfiguration)->Unit(benchmark::kMillisecond);
+
+void LoadConfiguration(benchmark::State& state)
+{
+    TBenchEnvironment environment;
+    auto dm = environment.ready ? ConnectedModule() : nullptr;
+    const QString path = environment.home.filePath(QStringLiteral("bench.cfg"));
+    if (!dm || !dm->SaveConfiguration(path)) {
+        state.SkipWithError("no configuration to load");
+        return;
+    }
+    for (auto _ : state)
+        if (!dm->LoadConfiguration(path, 0))
+            state.SkipWithError("load failed");
+}
+BENCHMARK(LoadConfiguration)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
