@@ -285,6 +285,9 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
         if (TZorSerialData* v = FindVariable(QStringView(name)))
             v->Refresh();
     BulkTransfer = false;
+    // Without a unit the capabilities follow the loaded description table.
+    if (!IsConnected())
+        ApplyEcuCapabilities();
     TimeValuesInStandardBase = !IsConnected() && !DefaultTimeBase;
     ConfigurazioneGetData(FindVariable(u"Configurazione"));
     NumeroSerialeGetData(FindVariable(u"NumeroSeriale"));
