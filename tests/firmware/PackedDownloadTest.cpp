@@ -1,27 +1,16 @@
 // A file made by the firmware packer, deciphered as the program does,
 // downloads into the simulated ECU, which then reports the file's version.
 #include "ecu/FirmwareHeader.h"
-#include "ecu/ZorConnection.h"
-#include "platform/ModuleLoader.h"
+#include "ecu/SimEcuFixture.h"
 #include "storage/Mycrc32.h"
-
-#include "quillon/SimControl.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-TEST(PackedDownload, PackedFileDownloadsIntoTheSimulatedEcu)
-{
-    HMODULE library = LoadModule(QStringLiteral("ProtoZor.dll"));
-    ASSERT_NE(library, nullptr);
-    const auto control = reinterpret_cast<SimControlFn>(ModuleSymbol(library, SIM_CONTROL_SYMBOL));
-    ASSERT_NE(control, nullptr);
-    ASSERT_EQ(control(SimReset, 0, 0, nullptr), 0);
-    TZorConnection connection;
-    connection.SetDllName(QStringLiteral("ProtoZor.dll"));
-    ASSERT_TRUE(connection.EnsureProtocolLoaded());
-    TEcuProtocol* ecu = connection.Protocol();
+class PackedDownload : public SimEcuFixture {};
 
+TEST_F(PackedDownload, PackedFileDownloadsIntoTheSimulatedEcu)
+{
     TMemoryBlock image;
     ASSERT_TRUE(DecryptFileToMemory(QStringLiteral(FIRMWARE_FIXTURES "/fw40body.fdn"), &image));
     int major = 0;
@@ -30,8 +19,8 @@ TEST(PackedDownload, PackedFileDownloadsIntoTheSimulatedEcu)
     ASSERT_EQ(ecu->DownloadFirmware(image.Bytes().data(), 2, 1, 0), 0);
     EXPECT_TRUE(ecu->WaitReady());
 
-    QByteArray recorded(control(SimFirmwareInfo, 0, 0, nullptr), '\0');
-    control(SimFirmwareInfo, 0, recorded.size(), recorded.data());
+    QByteArray recorded(Sim(SimFirmwareInfo), '\0');
+    Sim(SimFirmwareInfo, 0, recorded.size(), recorded.data());
     EXPECT_EQ(recorded, image.Payload());
     EXPECT_TRUE(recorded.contains("S1232000000D1A27"));  // the body's first record
     int version[2] = {};
@@ -39,8 +28,5 @@ TEST(PackedDownload, PackedFileDownloadsIntoTheSimulatedEcu)
     EXPECT_EQ(version[0], major);
     EXPECT_EQ(version[1], minor);
     EXPECT_EQ(FirmwareVersionText(version[0], version[1]), QStringLiteral("3.05"));
-
-    connection.UnloadProtocol();
-    FreeModule(library);
 }
 }  // namespace
