@@ -46,8 +46,3 @@ int CheckFirmwareHeader(QByteArrayView image, const TFirmwareUnit& unit, int& ma
         return fcHardwareNotSuitable;
     return CheckFamily(h, unit);
 }
-
-QString FirmwareVersionText(int major, int minor)
-{
-    return QStringLiteral("%1.%2").arg(major).arg(minor, 2, 10, QChar(u'0'));
-}

@@ -4,7 +4,6 @@
 #include "quillon/FirmwareHeader.h"
 
 #include <QByteArrayView>
-#include <QString>
 
 // Results of CheckFirmwareHeader.
 enum TFirmwareCheck : int {
@@ -34,6 +33,3 @@ struct TFirmwareUnit {
 // or a second record without ten hexadecimal bytes is malformed. major and
 // minor are set whenever the header could be read.
 int CheckFirmwareHeader(QByteArrayView image, const TFirmwareUnit& unit, int& major, int& minor);
-
-// "1.05": major, a point, minor with a leading 0 below 10.
-QString FirmwareVersionText(int major, int minor);

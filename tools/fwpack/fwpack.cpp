@@ -3,6 +3,7 @@
 // enciphered into a container.
 #include "SRecord.h"
 
+#include "ecu/EcuTexts.h"
 #include "ecu/FirmwareHeader.h"
 #include "storage/Mycrc32.h"
 #include "storage/Zorcrypt.h"
