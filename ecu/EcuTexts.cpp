@@ -41,17 +41,6 @@ QString CodesToText(std::span<const double> codes, int from)
     return FromWin1252(bytes);
 }
 
-QString PrintableCodesToText(std::span<const double> codes)
-{
-    QString text;
-    for (double value : codes) {
-        const int code = CodeOf(value);
-        if (code >= 32 && code <= 126)
-            text.append(QChar(code));
-    }
-    return text;
-}
-
 QString FirmwareVersionText(int major, int minor)
 {
     return QStringLiteral("%1.%2").arg(major).arg(minor < 10 ? QStringLiteral("0%1").arg(minor) : QString::number(minor));

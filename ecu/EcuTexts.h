@@ -1,6 +1,6 @@
 #pragma once
 // Texts the ECU keeps as rows of character codes (serial number,
-// configuration name, vehicle note) and the firmware version text.
+// configuration name) and the firmware version text.
 #include <QString>
 #include <QStringView>
 
@@ -12,7 +12,5 @@
 std::vector<double> TextToCodes(QStringView text, int leadingZeros, int maxChars, int total);
 // The codes from position from on, up to the first 0, as Windows-1252 text.
 QString CodesToText(std::span<const double> codes, int from = 0);
-// Only the printable ASCII codes 32..126, in order.
-QString PrintableCodesToText(std::span<const double> codes);
 // "3.05" for 3 and 5, "11.114" for 11 and 114.
 QString FirmwareVersionText(int major, int minor);

@@ -26,6 +26,13 @@ const TConversionPair GasSensorType2Table[35] = {
 
 namespace {
 
+constexpr TConversionPair OwnBrandGasSensorTable[] = {
+    {60880, -20}, {47560, -15}, {37450, -10}, {29710, -5}, {23730, 0},  {19090, 5},  {15450, 10}, {12580, 15},
+    {10310, 20},  {8495, 25},   {7037, 30},   {5860, 35},  {4905, 40},  {4125, 45},  {3485, 50},  {2957, 55},
+    {2521, 60},   {2157, 65},   {1853, 70},   {1598, 75},  {1384, 80},  {1202, 85},  {1048, 90},  {916.4, 95},
+    {804.1, 100}, {707.7, 105}, {624.7, 110}, {553.1, 115}, {491.1, 120},
+};
+
 // The 8-bit reading of a voltage: 255 x 0.2.
 constexpr double CountsPerVolt = 51;
 
@@ -52,11 +59,17 @@ TSensorCharacteristic StandardThermistorCharacteristic()
     return FromPairs(StandardNtcTable, {4700, 0, -4700, 1198500});
 }
 
-std::optional<TSensorCharacteristic> GasTemperatureCharacteristic(int sensorType)
+TSensorCharacteristic OwnBrandGasSensorCharacteristic()
+{
+    return FromPairs(OwnBrandGasSensorTable, {4700, 0, -1, 255});
+}
+
+std::optional<TSensorCharacteristic> GasTemperatureCharacteristic(int sensorType, int brandIndex)
 {
     switch (sensorType) {
     case 0:
-        return StandardThermistorCharacteristic();
+        return brandIndex == OwnGasSensorBrandRow ? OwnBrandGasSensorCharacteristic()
+                                                  : StandardThermistorCharacteristic();
     case 1:
         return FromPairs(GasSensorType1Table, {2200, 0, -1, 255});
     case 2:

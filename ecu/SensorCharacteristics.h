@@ -25,8 +25,13 @@ extern const TConversionPair GasSensorType1Table[35];
 extern const TConversionPair GasSensorType2Table[35];
 
 TSensorCharacteristic StandardThermistorCharacteristic();
-// Types 0 (standard thermistor), 1 and 2; none for any other type.
-std::optional<TSensorCharacteristic> GasTemperatureCharacteristic(int sensorType);
+// The gas temperature sensor of the brand of this row: ohms (4700 x / (255 - x)
+// of the 8-bit reading x) at -20 to 120 degrees Celsius in steps of 5.
+constexpr int OwnGasSensorBrandRow = 11;
+TSensorCharacteristic OwnBrandGasSensorCharacteristic();
+// Types 0 (the standard thermistor, or the brand's own sensor where it has
+// one), 1 and 2; none for any other type.
+std::optional<TSensorCharacteristic> GasTemperatureCharacteristic(int sensorType, int brandIndex);
 
 // Points of the installer's reducer curve (the row of CarattSensTempMotore).
 constexpr int ReducerCurvePoints = 30;

@@ -12,6 +12,7 @@
 #include "app/Translator.h"
 #include "app/ZorSkin.h"
 #include "ecu/BrandChoice.h"
+#include "ecu/SensorCharacteristics.h"
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorPacketData.h"
@@ -27,14 +28,6 @@ const QString LanguageLibraryName = QStringLiteral("Languages.dll");
 const QString ProtocolLibraryName = QStringLiteral("ProtoZor.dll");
 const QString InjectorDatabaseName = QStringLiteral("/Injectors.fdn");
 const QString VersionResourceName = QStringLiteral("FileVersion");
-
-// The gas temperature sensor of brand row 11: its resistance in ohms (the
-// formula 4700 x / (255 - x) of the 8-bit reading) at -20 to 120 degrees Celsius.
-constexpr int Brand11Row = 11;
-constexpr double Brand11GasSensorOhms[] = {60880, 47560, 37450, 29710, 23730, 19090, 15450, 12580, 10310, 8495,
-                                           7037,  5860,  4905,  4125,  3485,  2957,  2521,  2157,  1853,  1598,
-                                           1384,  1202,  1048,  916.4, 804.1, 707.7, 624.7, 553.1, 491.1};
-constexpr int Brand11GasSensorPoints = int(std::size(Brand11GasSensorOhms));
 
 // Clears SerialDataModule when construction does not finish.
 class TGlobalPointerGuard {
@@ -127,7 +120,7 @@ TSerialDataModule::TSerialDataModule(QObject* owner)
     // 11.
     SetEcuFamily(EcuFamilyAt);
     // 12.
-    if (BrandIndex == Brand11Row)
+    if (BrandIndex == OwnGasSensorBrandRow)
         ApplyBrandGasTemperatureTable();
     // 13. Defaults.
     if (TZorNumber* bis = Number(u"InjBenzFlagsbis"))
@@ -243,17 +236,10 @@ void TSerialDataModule::ChooseBrand()
 
 void TSerialDataModule::ApplyBrandGasTemperatureTable()
 {
-    double degrees[Brand11GasSensorPoints];
-    for (int i = 0; i < Brand11GasSensorPoints; ++i)
-        degrees[i] = -20 + 5 * i;
-    for (const char16_t* name : {u"TempGas", u"TemperaturaGasPerCambio", u"RiferimentiTemperaturaGas"}) {
-        TZorSerialData* v = FindVariable(QStringView(name));
-        if (!v)
-            continue;
-        v->SetConversionTable(Brand11GasSensorOhms, degrees, Brand11GasSensorPoints);
-        v->CoeffC = -1;
-        v->CoeffD = 255;
-    }
+    const TSensorCharacteristic sensor = OwnBrandGasSensorCharacteristic();
+    for (const char16_t* name : {u"TempGas", u"TemperaturaGasPerCambio", u"RiferimentiTemperaturaGas"})
+        if (TZorSerialData* v = FindVariable(QStringView(name)))
+            ApplyCharacteristic(*v, sensor);
 }
 
 void TSerialDataModule::LoadBrandDefaults()

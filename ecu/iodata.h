@@ -471,6 +471,68 @@ public:
     void ZorRegistryDataMissingIntegerValue(TZorRegistryData* sender, const QString& valueName, int& defaultValue);
     void ZorRegistryDataMissingStringValue(TZorRegistryData* sender, const QString& valueName, QString& defaultValue);
 
+    // ==== Services of the variables, diagnostic outputs, sensors and injectors
+    // (iodata_handlers.cpp, iodata_diagnostics.cpp, iodata_sensors.cpp)
+
+    // Row 0 of NomeConfigurazione: two zeros, then at most 28 characters in
+    // Windows-1252. On success ConfigurationName holds the whole text and
+    // dsConfigurationName is sent.
+    bool SetConfigurationName(const QString& text);
+    // NumeroSeriale from at most 20 characters, written although the
+    // variable is read-only. On success SerialNumberText and dsSerialNumber.
+    bool SetSerialNumber(const QString& text);
+    // Tag 1 on the six optional variables that hold a value read from the
+    // unit (refreshed first when refresh), else 0.
+    void UpdateOptionalVariableTags(bool refresh);
+    // For a table without transformation: CoeffA := its largest and
+    // CoeffC := its smallest user value (the range of the map colouring).
+    void UpdateMapValueRange(TZorMatrix* table);
+    // Not offered: always false.
+    bool ExportVehicleSettings(const QString& path);
+    // The dashboard's consumption counters; 0 (false) while the link is closed.
+    double GetConsumptionPercent(double offset);
+    double GetInjectionTimeSum();
+    bool ResetConsumption();
+    // True while a variable holds a value read from the unit.
+    static bool HoldsEcuValue(const TZorSerialData* variable);
+    // The commit rule of the key set-up handlers: CommitAndResync once when
+    // the pages asked for it (CommitRequested), which is then cleared. Only
+    // in the OnSetData event of sender: a read that a write makes first (to
+    // merge the bits of a shared value) would otherwise commit before the
+    // new value is there.
+    void CommitIfRequested(TZorSerialData* sender);
+
+    // Diagnostic outputs: command 35 without the link lock; false while the
+    // link is closed, else the command's result.
+    bool SetConnectionCheck(bool on, int kind);  // kind 0, 2, 4 or 8
+    bool SetInjectorCurrentAcquisition(uint8_t value);
+    bool SetActiveInjectors(uint8_t mask);
+    // The firing order: buffer holds the answer and count its length.
+    bool ReadInjectorOrder(std::array<uint8_t, 8>& buffer, int& count);
+    // The gas/petrol switch from the PC under the link lock; false while the
+    // link is closed or when the unit does not take the request.
+    bool SwitchFuelFromPc();
+    int GetObdProtocolIndex();
+    void ResetObdErrorStatistics();
+    // Bit i (errors) or i + 10 (permanent) where an OBD code changed.
+    int CompareObdErrors(bool permanent, int count);
+
+    // Riserva, Livello14, Livello24 and Livello34 as 255 - raw when inverted.
+    void SetLevelThresholdScale(bool inverted);
+    // The standard thermistor or the installer's curve of
+    // CarattSensTempMotore on the reducer temperatures; false, keeping the
+    // previous characteristic, for a curve that cannot convert.
+    bool ApplyReducerTemperatureSensor(bool custom);
+    // UtilizzaSensoreTempMotore's value while the installer's curve is in use.
+    static constexpr int CustomReducerCurveFlag = 32;
+    // The characteristic of the unit's gas temperature sensor type; with
+    // keepValues the same temperatures are written back in the new scale.
+    void ApplyGasTemperatureSensor(bool keepValues);
+    // DurataRicircolo's range follows bit 0 of DemagMode: 500 or 10000.
+    void ApplyRecirculationScale();
+    // Copies the parameters of InjectorList entry index into the unit.
+    bool ApplyInjectorParameters(int index);
+
 private:
     void CreateVariables();
     void WireVariableEvents(TZorSerialData* variable, const TCatalogueVariable& row);
@@ -486,4 +548,10 @@ private:
     std::vector<std::unique_ptr<TZorSerialData>> ownedVariables;
     std::vector<TZorSerialData*> variables;
     QHash<QString, TZorSerialData*> byName;
+
+    // ==== Handlers' own state
+    // The OnSetData event of a catalogue handler: while it runs, its sender
+    // is known to have just been written (not read).
+    std::function<void(TZorSerialData*)> SetDataEvent(TCatalogueHandler handler);
+    TZorSerialData* writtenVariable = nullptr;
 };

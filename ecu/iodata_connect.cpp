@@ -64,11 +64,6 @@ bool ReadFromUnit(TZorSerialData* v)
     return v && v->Refresh() && v->DataAvailable();
 }
 
-bool HoldsUnitValue(const TZorSerialData* v)
-{
-    return v && v->Valid() && v->DataAvailable();
-}
-
 // Takes a user value without the unit: the variable keeps it, not marked as
 // read, and its controls repaint.
 void TakeLocally(TZorNumber* number, double value)
@@ -288,11 +283,11 @@ void TSerialDataModule::Disconnect(bool keepLibrary)
     ClearPacketValues();
     SendStatus(dsLinkState, 0);
 
-    if (TZorNumber* changeoverTemp = Number(u"TMotorePerCambio"); changeoverTemp && !HoldsUnitValue(changeoverTemp)) {
+    if (TZorNumber* changeoverTemp = Number(u"TMotorePerCambio"); changeoverTemp && !HoldsEcuValue(changeoverTemp)) {
         changeoverTemp->Tag = 1;
         TakeLocally(changeoverTemp, -40);
     }
     for (const char16_t* name : OptionalVariables)
-        if (TZorSerialData* v = FindVariable(name); v && !HoldsUnitValue(v))
+        if (TZorSerialData* v = FindVariable(name); v && !HoldsEcuValue(v))
             v->Tag = 1;
 }

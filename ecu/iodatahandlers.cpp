@@ -1,7 +1,5 @@
 // The variables' event handlers: the catalogue names a handler for an event
-// of a variable, and the data module wires it at construction. Bodies that
-// are empty here belong to the services that keep the data module in step
-// with the ECU.
+// of a variable, and the data module wires it at construction.
 #include "ecu/iodata.h"
 
 #include "app/ProgramGlobals.h"
@@ -141,55 +139,11 @@ void TSerialDataModule::WireVariableEvents(TZorSerialData* variable, const TCata
         };
     }
     variable->OnGetData = HandlerEvent(row.OnGetData);
-    variable->OnSetData = HandlerEvent(row.OnSetData);
+    variable->OnSetData = SetDataEvent(row.OnSetData);
 }
 
-// ---- Handlers
-
-void TSerialDataModule::AdattativitaGetData(TZorSerialData*) {}
-void TSerialDataModule::AdattativitaSetData(TZorSerialData*) {}
-void TSerialDataModule::BenzinaGetData(TZorSerialData*) {}
-void TSerialDataModule::CompensazioniTipo1SetData(TZorSerialData*) {}
-void TSerialDataModule::ConfigurazioneGetData(TZorSerialData*) {}
-void TSerialDataModule::CutoffGetData(TZorSerialData*) {}
-void TSerialDataModule::DatoSensoreLivelloGetData(TZorSerialData*) {}
-void TSerialDataModule::DiagnosiIniettoriBenzinaGetData(TZorSerialData*) {}
-void TSerialDataModule::DiagnosiIniettoriGasGetData(TZorSerialData*) {}
-void TSerialDataModule::FirmwareGetData(TZorSerialData*) {}
-void TSerialDataModule::LivelloGetData(TZorSerialData*) {}
-void TSerialDataModule::MappaDoppieIniettateGetData(TZorSerialData*) {}
-void TSerialDataModule::MappaDoppieIniettateSetData(TZorSerialData*) {}
-void TSerialDataModule::MappaGasGetData(TZorSerialData*) {}
-void TSerialDataModule::MappaGasSetData(TZorSerialData*) {}
-void TSerialDataModule::NAcquisizioniSetData(TZorSerialData*) {}
-void TSerialDataModule::NumeroBancateDataChange(TZorSerialData*) {}
-void TSerialDataModule::NumeroCilindriSetData(TZorSerialData*) {}
-void TSerialDataModule::NumeroSerialeGetData(TZorSerialData*) {}
-void TSerialDataModule::OBDAlgorithmTypeSetData(TZorSerialData*) {}
-void TSerialDataModule::Packet8_OBDPermanentErrorNumGetData(TZorSerialData*) {}
-void TSerialDataModule::Packet9_OBDErrorNumGetData(TZorSerialData*) {}
-void TSerialDataModule::QuantitaExtraInjBenzGetData(TZorSerialData*) {}
-void TSerialDataModule::RiferimentiPressioneAssChange(TZorSerialData*) {}
-void TSerialDataModule::RiferimentiPressioneDiffChange(TZorSerialData*) {}
-void TSerialDataModule::RitardoAttivazioneEmulazioneChange(TZorSerialData*) {}
-void TSerialDataModule::SensoreLivelloSetData(TZorSerialData*) {}
-void TSerialDataModule::SensorePressioneBenzinaChange(TZorSerialData*) {}
-void TSerialDataModule::SliderEmulazioneGetData(TZorSerialData*) {}
-void TSerialDataModule::SliderEmulazioneSetData(TZorSerialData*) {}
-void TSerialDataModule::SondaLambdaDataChange(TZorSerialData*) {}
-void TSerialDataModule::TempoExtraInjBenzGetData(TZorSerialData*) {}
-void TSerialDataModule::TipoAccensioneSetData(TZorSerialData*) {}
-void TSerialDataModule::TipoCarburanteSetData(TZorSerialData*) {}
-void TSerialDataModule::TipoIniettoreSoftwareSetData(TZorSerialData*) {}
-void TSerialDataModule::TipoSegnaleGiriSetData(TZorSerialData*) {}
-void TSerialDataModule::TipoSensoreLivelloGasSetData(TZorSerialData*) {}
-void TSerialDataModule::TipoSensoreTemperaturaGasSetData(TZorSerialData*) {}
-void TSerialDataModule::TipoSondaLambdaAnterioreGetData(TZorSerialData*) {}
-void TSerialDataModule::TipoSondaLambdaAnterioreSetData(TZorSerialData*) {}
-void TSerialDataModule::UtilizzaSensoreTempMotoreGetData(TZorSerialData*) {}
-void TSerialDataModule::UtilizzaSensoreTempMotoreSetData(TZorSerialData*) {}
-void TSerialDataModule::RiferimentiGiriMappaBeforeSetData(TZorSerialData*, double&, double, int, int, bool&) {}
-void TSerialDataModule::RiferimentiTempiMappaBeforeSetData(TZorSerialData*, double&, double, int, int, bool&) {}
+// ---- Handlers (the others are in iodata_handlers.cpp, iodata_diagnostics.cpp
+// and iodata_sensors.cpp)
 
 void TSerialDataModule::DummyPressGetData(TZorSerialData* sender)
 {

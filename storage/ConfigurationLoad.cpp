@@ -281,6 +281,8 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
             check->SetUserValue(1);
 
     // 12. Conversions and texts that follow the loaded values.
+    if (TZorNumber* engineSensor = Number(u"UtilizzaSensoreTempMotore"))
+        ApplyReducerTemperatureSensor(engineSensor->GetIntValue() == CustomReducerCurveFlag);
     for (const char16_t* name : {u"TemperaturaRiduttorePerCambio", u"RiferimentiTemperaturaRiduttore"})
         if (TZorSerialData* v = FindVariable(QStringView(name)))
             v->Refresh();

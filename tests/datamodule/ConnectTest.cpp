@@ -10,6 +10,7 @@ TEST_F(ConnectFixture, ConnectedUnitTakesTheLinkSettingsAndItsFamily)
 {
     TSerialDataModule& dm = Build();
     ClearLog();
+    form.Messages.clear();
     ASSERT_EQ(ConnectAsCommand(dm), crConnected);
     EXPECT_TRUE(dm.IsConnected());
     EXPECT_FALSE(dm.TimerRefresh.isActive());  // the read-all starts the poll

@@ -35,12 +35,6 @@ TEST(EcuTexts, ReadingStopsAtTheFirstZero)
     EXPECT_EQ(CodesToText(codes, 9), QString());
 }
 
-TEST(EcuTexts, VehicleNoteKeepsPrintableCharacters)
-{
-    const std::vector<double> codes = {'G', 'o', 'l', 'f', 0, 13, 200, ' ', '1', '.', '6', 127, '~'};
-    EXPECT_EQ(PrintableCodesToText(codes), QStringLiteral("Golf 1.6~"));
-}
-
 TEST(EcuTexts, FirmwareVersion)
 {
     EXPECT_EQ(FirmwareVersionText(3, 5), QStringLiteral("3.05"));

@@ -17,6 +17,16 @@ protected:
         form.Messages.clear();
         return dm;
     }
+    // The statuses the poll itself sends; the handlers of the decoded
+    // values report their own changes in between.
+    std::vector<int> PollStatuses() const
+    {
+        std::vector<int> out;
+        for (int code : Statuses())
+            if (code == dsLivePacket || code == dsObdOff || code == dsObdPacket8 || code == dsObdPacket9)
+                out.push_back(code);
+        return out;
+    }
     std::vector<int> PacketsRead()
     {
         std::vector<int> out;
@@ -56,7 +66,7 @@ TEST_F(PollFixture, PacketChoiceFollowsTheObdDescriptor)
         EXPECT_EQ(PacketsRead(), twice);
         std::vector<int> statuses = c.statuses;
         statuses.insert(statuses.end(), c.statuses.begin(), c.statuses.end());
-        EXPECT_EQ(Statuses(), statuses);
+        EXPECT_EQ(PollStatuses(), statuses);
         EXPECT_TRUE(dm.TimerRefresh.isActive());
         module.reset();
     }
@@ -78,7 +88,7 @@ TEST_F(PollFixture, FamilyWithoutObdAndUnitWithoutCylinderPacket)
     dm.FamilyCode = 0x41;  // another family knows no OBD packets
     dm.TimerRefreshTimer();
     EXPECT_EQ(PacketsRead(), std::vector<int>{0x801});
-    EXPECT_EQ(Statuses(), (std::vector<int>{dsLivePacket, dsObdOff}));
+    EXPECT_EQ(PollStatuses(), (std::vector<int>{dsLivePacket, dsObdOff}));
 }
 
 TEST_F(PollFixture, FailedPacketSkipsItsStatusAndClosedLinkStopsThePoll)
@@ -86,7 +96,7 @@ TEST_F(PollFixture, FailedPacketSkipsItsStatusAndClosedLinkStopsThePoll)
     TSerialDataModule& dm = Connected();
     Fail(SimOpReadPacket, SimStatusFault);  // packet 1
     dm.TimerRefreshTimer();
-    EXPECT_EQ(Statuses(), std::vector<int>{dsObdPacket8});
+    EXPECT_EQ(PollStatuses(), std::vector<int>{dsObdPacket8});
     EXPECT_TRUE(dm.TimerRefresh.isActive());
 
     ASSERT_EQ(Sim(SimDropLink), 0);

@@ -12,7 +12,7 @@ TEST(SensorCharacteristics, GasTablesRunFromMinus40To130AndFall)
 {
     for (int type : {0, 1, 2}) {
         SCOPED_TRACE(type);
-        const auto c = GasTemperatureCharacteristic(type);
+        const auto c = GasTemperatureCharacteristic(type, 0);
         ASSERT_TRUE(c);
         const TConversionTable& t = c->Table;
         ASSERT_EQ(t.Count(), type == 0 ? 48 : 35);
@@ -25,8 +25,19 @@ TEST(SensorCharacteristics, GasTablesRunFromMinus40To130AndFall)
             EXPECT_EQ(t.User.back(), 130);
         }
     }
-    EXPECT_FALSE(GasTemperatureCharacteristic(3));
-    EXPECT_FALSE(GasTemperatureCharacteristic(-1));
+    EXPECT_FALSE(GasTemperatureCharacteristic(3, 0));
+    EXPECT_FALSE(GasTemperatureCharacteristic(-1, 0));
+}
+
+TEST(SensorCharacteristics, TheBrandWithItsOwnGasSensorKeepsItForType0)
+{
+    const auto own = GasTemperatureCharacteristic(0, OwnGasSensorBrandRow);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->Table.Count(), 29);
+    EXPECT_EQ(own->Table.User.front(), -20);
+    EXPECT_EQ(own->Table.User.back(), 120);
+    EXPECT_EQ(own->Coefficients.C, -1);
+    EXPECT_EQ(GasTemperatureCharacteristic(1, OwnGasSensorBrandRow)->Table.Count(), 35);
 }
 
 TEST(SensorCharacteristics, GasType1ConvertsAReadingThroughItsPullUp)
@@ -34,7 +45,7 @@ TEST(SensorCharacteristics, GasType1ConvertsAReadingThroughItsPullUp)
     // 2200 x / (255 - x): a reading of 122 is 2018 ohms, between 25 and 30 degrees.
     TZorNumber v;
     v.SetTransformation(ttNonLinearTabled);
-    ApplyCharacteristic(v, *GasTemperatureCharacteristic(1));
+    ApplyCharacteristic(v, *GasTemperatureCharacteristic(1, 0));
     EXPECT_EQ(v.CoeffA, 2200);
     EXPECT_EQ(v.CoeffC, -1);
     EXPECT_EQ(v.CoeffD, 255);

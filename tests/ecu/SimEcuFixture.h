@@ -2,38 +2,15 @@
 // A test fixture with the simulated ECU loaded through the real loader and
 // bound to a connection, its control export, its call log and its memory.
 #include "ecu/ZorConnection.h"
-#include "platform/ModuleLoader.h"
 #include "platform/UserPrompt.h"
 
-#include "quillon/SimControl.h"
+#include "SimAccess.h"
 
-#include <gtest/gtest.h>
-
-#include <vector>
-
-// The calls the simulated ECU logged: those of one kind, or all.
-inline std::vector<SimCallRecord> SimCallLog(SimControlFn control, SimOp op = SimOpAll)
-{
-    std::vector<SimCallRecord> all(size_t(control(SimLogCount, 0, 0, nullptr)));
-    all.resize(size_t(control(SimLogRead, 0, intptr_t(all.size()), all.data())));
-    std::vector<SimCallRecord> out;
-    for (const SimCallRecord& r : all)
-        if (op == SimOpAll || r.Op == op)
-            out.push_back(r);
-    return out;
-}
-
-class SimEcuFixture : public testing::Test {
+class SimEcuFixture : public testing::Test, public TSimAccess {
 protected:
     void SetUp() override
     {
-        // A handle of our own keeps the library, its log and settings alive
-        // across the connection's unload.
-        library = LoadModule(QStringLiteral("ProtoZor.dll"));
-        ASSERT_NE(library, nullptr) << LastModuleError().toStdString();
-        control = reinterpret_cast<SimControlFn>(ModuleSymbol(library, SIM_CONTROL_SYMBOL));
-        ASSERT_NE(control, nullptr);
-        ASSERT_EQ(Sim(SimReset), 0);
+        Load();
         connection.SetDllName(QStringLiteral("ProtoZor.dll"));
         ASSERT_TRUE(connection.EnsureProtocolLoaded());
         ecu = connection.Protocol();
@@ -42,53 +19,11 @@ protected:
     void TearDown() override
     {
         connection.UnloadProtocol();
-        FreeModule(library);
-    }
-
-    int Sim(int command, intptr_t a = 0, intptr_t b = 0, void* data = nullptr) { return control(command, a, b, data); }
-    int SimData(int command, const void* data) { return control(command, 0, 0, const_cast<void*>(data)); }
-
-    std::vector<SimCallRecord> Log(SimOp op = SimOpAll) { return SimCallLog(control, op); }
-    void ClearLog() { Sim(SimLogClear); }
-
-    int Peek(int code, int index = 0)
-    {
-        SimValue v{code, index, 0};
-        EXPECT_EQ(SimData(SimPeekValue, &v), 0);
-        return v.Value;
-    }
-
-    void Preset(int code, int index, int value)
-    {
-        const SimValue v{code, index, value};
-        ASSERT_EQ(SimData(SimPresetValue, &v), 0);
-    }
-
-    void Fail(SimOp op, int status, int nth = 1, int count = 1)
-    {
-        const SimFault f{op, nth, count, status, 0};
-        ASSERT_EQ(SimData(SimInjectFault, &f), 0);
-    }
-
-    void SetGeneration(int generation)
-    {
-        SimProfile p{};
-        ASSERT_EQ(SimData(SimGetProfile, &p), 0);
-        p.Generation = generation;
-        ASSERT_EQ(SimData(SimSetProfile, &p), 0);
+        Free();
     }
 
 public:
-    // The program's connect sequence up to the identification.
-    static bool Connect(TEcuProtocol* p, EcuIdentity& id)
-    {
-        p->SetComPort(0);
-        p->SetLinkMode(7);
-        p->SetLinkOption(7);
-        p->SelectModeA();
-        p->SetTimeout(1000);
-        return p->Identify(&id);
-    }
+    using TSimAccess::Connect;
 
 protected:
     bool Connect()
@@ -98,8 +33,6 @@ protected:
     }
 
     TRecordingPrompt prompt;
-    HMODULE library = nullptr;
-    SimControlFn control = nullptr;
     TZorConnection connection;
     TEcuProtocol* ecu = nullptr;
 };
