@@ -109,6 +109,13 @@ struct SimProfile {
     int32_t Generation;  // GetProtocolVersion: 1 or 2 (1 default)
     int32_t BootMode;    // 1: Identify answers in boot mode until a firmware download
 };
+// Firmware download: an image whose length word is not 1..8 MiB is refused
+// and touches nothing. Any other failed attempt (an injected fault) leaves the
+// unit in boot mode until a download succeeds. A successful one restarts the
+// unit from its initial memory (so the emulation tables and every parameter
+// written since are reset), out of boot mode, with "SerialNumberNotInEcu" as
+// its serial number (code 0) and the version of the image's header, when it
+// has one (quillon/FirmwareHeader.h), as its firmware version (code 60).
 
 // The Nth call (1 = the next) of a kind and the Count - 1 after it fail with
 // Status (Count 0: every call from the Nth on). With Succeed the calls work

@@ -1,5 +1,7 @@
 #include "SimProtocol.h"
 
+#include "quillon/FirmwareHeader.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -18,6 +20,7 @@ constexpr int OutputInjectorOrder = 133;
 constexpr int MaxOutputAnswer = 8;
 constexpr int AddressSpaceBytes = 65536;
 constexpr int ModelCode = 59;  // the unit reports its family here
+constexpr int FirmwareCode = 60;  // firmware version: major, minor
 // Fuel switch from the PC: bit 0 requests the switch, bit 1 set chooses petrol.
 constexpr int FuelSwitchCode = 70;
 constexpr int FuelSwitchRequest = 0x01;
@@ -102,7 +105,8 @@ void TSimProtocol::Poke(int code, int index, int value)
 
 bool TSimProtocol::BootMode() const
 {
-    return State().Profile.BootMode && !firmwareLoaded;
+    const sim::Settings& s = State();
+    return s.BootLoader || (s.Profile.BootMode && s.FirmwareDownloads == 0);
 }
 
 bool TSimProtocol::Answering(Call& c) const
@@ -376,6 +380,7 @@ bool TSimProtocol::SendCommand(int command, uint8_t* buffer, int length, int* an
 
 int TSimProtocol::DownloadFirmware(const void* image, int a, int b, int c)
 {
+    bool refused = false;  // no image: the unit is not touched
     const bool ok = Run(SimOpDownloadFirmware, 0, -1, [&](Call& call) {
         call.Row = a;
         call.Col = b;
@@ -385,14 +390,22 @@ int TSimProtocol::DownloadFirmware(const void* image, int a, int b, int c)
         call.Value = textLength;
         if (!image || textLength <= 0 || textLength > sim::MaxFirmwareBytes) {
             call.Status = SimStatusBadRequest;
+            refused = true;
             return false;
         }
         sim::Settings& s = State();
-        s.Firmware.assign(static_cast<const char*>(image) + sizeof textLength, size_t(textLength));
+        const char* text = static_cast<const char*>(image) + sizeof textLength;
+        s.Firmware.assign(text, size_t(textLength));
         ++s.FirmwareDownloads;
-        // The new firmware starts from its initial memory and knows no serial number.
-        firmwareLoaded = true;
+        // The new firmware starts from its initial memory, reports the version
+        // its header gives and knows no serial number.
+        s.BootLoader = false;
         InitMemory(s);
+        TFirmwareHeader header;
+        if (ReadFirmwareHeader(text, size_t(textLength), header)) {
+            Poke(FirmwareCode, 0, header.Major);
+            Poke(FirmwareCode, 1, header.Minor);
+        }
         for (int i = 0; i < sim::SerialLength; ++i)
             Poke(sim::SerialCode, i, uint8_t(sim::SerialPlaceholder[i]));
         linkOpen = true;
@@ -401,6 +414,12 @@ int TSimProtocol::DownloadFirmware(const void* image, int a, int b, int c)
     });
     if (ok)
         return 0;
+    // An attempt that failed on the way leaves the unit in its boot loader
+    // until a download succeeds.
+    if (!refused) {
+        Guard guard(sim::Mutex());
+        State().BootLoader = true;
+    }
     const TransferStatus status = GetLastStatus();
     return status != 0 ? status : 1;
 }

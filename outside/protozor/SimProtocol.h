@@ -127,7 +127,6 @@ private:
     MessageTarget* notifyWindow = nullptr;  // kept; nothing is sent yet
     bool linkOpen = false;
     bool connected = false;
-    bool firmwareLoaded = false;
     TransferStatus lastStatus = 0;
     std::map<int, std::vector<uint16_t>> memory;
     std::vector<uint8_t> addressSpace;

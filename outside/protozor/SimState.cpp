@@ -52,6 +52,7 @@ void ResetSettings(Settings& s)
     s.Log.clear();
     s.Firmware.clear();
     s.FirmwareDownloads = 0;
+    s.BootLoader = false;
     const std::string folder = LibraryFolder();
     if (!folder.empty())
         LoadProfileFile(s, folder + "ProtoZor.ini");  // absent or invalid: the built-in unit

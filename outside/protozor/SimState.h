@@ -49,6 +49,7 @@ struct Settings {
     SimEngine Engine{SimEngineAuto, 0};
     std::string Firmware;
     int FirmwareDownloads = 0;
+    bool BootLoader = false;  // a download attempt failed: boot mode until one succeeds
     std::vector<TSimProtocol*> Objects;
     int ObjectsCreated = 0;
 };

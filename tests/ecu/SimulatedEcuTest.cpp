@@ -2,6 +2,8 @@
 #include "SimEcuFixture.h"
 #include "support/TestEnvironment.h"
 
+#include "quillon/FirmwareHeader.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -292,6 +294,52 @@ TEST_F(SimulatedEcuTest, BootModeUnitIsProgrammedByDownload)
     const int32_t bad = -5;
     EXPECT_NE(ecu->DownloadFirmware(&bad, 2, 1, 0), 0);
     EXPECT_EQ(Sim(SimFirmwareInfo), text.size());
+}
+
+TEST_F(SimulatedEcuTest, DownloadRestartsTheUnitWithTheImagesVersion)
+{
+    ASSERT_TRUE(Connect());
+    const VariableDescriptor emulation = 133 | Array | Count(8);
+    const int table[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_TRUE(ecu->WriteArray(emulation, table));
+    ASSERT_TRUE(ecu->WriteValue(5 | TwoBytes, 1850));
+
+    const TFirmwareHeaderBytes b = EncodeFirmwareHeader({3, 14, 0x40, 1, 0x0300}, 10, {1, 2, 3});
+    const QByteArray text = "S00600004844521B\r\nS0" +
+                            QByteArray(reinterpret_cast<const char*>(b.data()), int(b.size())).toHex() +
+                            "00\r\nS00600004844521B\r\nS9030000FC\r\n";
+    QByteArray image(4, '\0');
+    const int32_t length = int32_t(text.size());
+    std::memcpy(image.data(), &length, 4);
+    image += text;
+
+    // A failed attempt leaves the unit in its boot loader.
+    const SimFault once{SimOpDownloadFirmware, 1, 1, 0, 0};
+    ASSERT_EQ(SimData(SimInjectFault, &once), 0);
+    EXPECT_EQ(ecu->DownloadFirmware(image.constData(), 2, 1, 0), 1);
+    EcuIdentity id;
+    ASSERT_TRUE(Connect(ecu, id));
+    EXPECT_EQ(id.Bytes[1], EcuIdentityBootMode);
+    EXPECT_EQ(id.Bytes[4], 0x40);
+    EXPECT_FALSE(ecu->WaitReady());
+
+    ASSERT_EQ(ecu->DownloadFirmware(image.constData(), 2, 1, 0), 0);
+    EXPECT_TRUE(ecu->WaitReady());
+    ASSERT_TRUE(Connect(ecu, id));
+    EXPECT_EQ(id.Bytes[1], 0x40);
+    EXPECT_EQ(Peek(60, 0), 3);
+    EXPECT_EQ(Peek(60, 1), 14);
+    EXPECT_EQ(Peek(5, 0), 1600);  // parameters and emulation tables start again
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Peek(133, i), 0);
+
+    // An image without a readable header keeps the unit's built-in version.
+    const QByteArray plain("S9030000FC\r\n");
+    const int32_t plainLength = int32_t(plain.size());
+    std::memcpy(image.data(), &plainLength, 4);
+    ASSERT_EQ(ecu->DownloadFirmware(image.left(4).append(plain).constData(), 2, 1, 0), 0);
+    EXPECT_EQ(Peek(60, 0), 1);
+    EXPECT_EQ(Peek(60, 1), 0);
 }
 
 TEST_F(SimulatedEcuTest, LivePacketsFollowTheEngineModel)
