@@ -10,6 +10,8 @@
 #include "platform/Clock.h"
 #include "../ecu/SimAccess.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 class ConnectFixture : public DataModuleFixture, public TSimAccess {
@@ -46,13 +48,17 @@ public:
     // The Connect command's call.
     int ConnectAsCommand(TSerialDataModule& dm) { return dm.Connect(-1, 7, &form, 1); }
 
-    std::vector<int> Statuses() const
+    // The status codes sent, or only those of the given set.
+    std::vector<int> Statuses(std::initializer_list<int> only = {}) const
     {
         std::vector<int> out;
         for (const auto& m : form.Of(WM_DATAMODULE_STATUS))
-            out.push_back(int(m.L));
+            if (only.size() == 0 || std::find(only.begin(), only.end(), int(m.L)) != only.end())
+                out.push_back(int(m.L));
         return out;
     }
+    // The codes the live poll itself sends.
+    std::vector<int> PollStatuses() const { return Statuses({dsLivePacket, dsObdPacket8, dsObdPacket9, dsObdOff}); }
 
     TFakeClock clock;
     TRecordingWindow form;

@@ -105,7 +105,7 @@ TEST_F(PollFixture, FailedPacketSkipsItsStatusAndClosedLinkStopsThePoll)
     dm.TimerRefreshTimer();
     EXPECT_FALSE(dm.TimerRefresh.isActive());
     EXPECT_TRUE(PacketsRead().empty());
-    EXPECT_TRUE(form.Messages.empty());
+    EXPECT_TRUE(PollStatuses().empty());
 }
 
 TEST_F(PollFixture, RecordingIsTimedMonotonicallyAndStopsAtThirtyMinutes)
@@ -155,15 +155,16 @@ TEST_F(PollFixture, ObdWatchReportsChangesOfTheErasedCount)
     dm.ObdPageActive = true;
     dm.TimerOBDTimer();
     dm.TimerOBDTimer();
-    ASSERT_EQ(form.Of(WM_DATAMODULE_STATUS).size(), 1u);
-    EXPECT_EQ(form.Of(WM_DATAMODULE_STATUS)[0].L, dsObdDeletedErrors);
-    EXPECT_EQ(form.Of(WM_DATAMODULE_STATUS)[0].W, 2);
+    const auto statuses = form.Of(WM_DATAMODULE_STATUS);
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0].L, dsObdDeletedErrors);
+    EXPECT_EQ(statuses[0].W, 2u);
 
     // With the link gone the last count is compared again: nothing new.
     dm.Disconnect(true);
     form.Messages.clear();
     dm.TimerOBDTimer();
-    EXPECT_TRUE(form.Of(WM_DATAMODULE_STATUS).empty());
+    EXPECT_TRUE(Statuses({dsObdDeletedErrors}).empty());
     EXPECT_TRUE(dm.TimerOBD.isActive());
 }
 

@@ -1,0 +1,116 @@
+// The bulk transfers: every parameter read from the unit after a
+// connection, every parameter written back after a firmware download.
+#include "ecu/iodata.h"
+
+#include "ecu/ZorMatrix.h"
+#include "ecu/ZorNumber.h"
+
+namespace {
+
+// Tables read and written by whole rows during a bulk transfer.
+const char16_t* const RowTables[] = {u"MappaEmissioni", u"MappaGas", u"MappaBenzina", u"CarattSensTempMotore"};
+constexpr int CustomReducerSensor = 32;
+
+void SetElementAccess(TSerialDataModule& dm, bool single)
+{
+    for (const char16_t* name : RowTables)
+        if (TZorMatrix* table = dm.Matrix(name))
+            table->SingleElementAccess = single;
+}
+
+// A bulk transfer's variables: ECU variables of the unit's family, no live values.
+bool BulkVariable(const TSerialDataModule& dm, const TZorSerialData* v)
+{
+    return v && v->Kind() != skPacket && dm.IsFamilyVariable(v);
+}
+
+// A transfer that failed ends the bulk loop unless the unit only lacks the
+// variable (status exactly 0x4). A read of a variable the unit lacks
+// succeeds with DataAvailable cleared; its status is judged the same way.
+bool TransferFailed(const TSerialDataModule& dm, bool transferred, bool read, const TZorSerialData* variable)
+{
+    if (transferred && (!read || variable->DataAvailable()))
+        return false;
+    const TZorConnection& link = dm.ZorConnection;
+    return !link.IsLoaded() || link.Protocol()->GetLastStatus() != StatusVariableAbsent;
+}
+
+}
+
+bool TSerialDataModule::ReadAllFromEcu()
+{
+    BulkTransfer = true;
+    SetPolling(false);
+    SetElementAccess(*this, false);
+    // The gas temperatures are read with the unit's own sensor characteristic.
+    ApplyGasTemperatureSensor(false);
+    SendProgress(pkReadAll, ppStart);
+
+    bool ok = true;
+    {
+        TZorConnection::TFailureBoxOnce oneBox(ZorConnection);
+        const std::vector<TZorSerialData*>& all = Variables();
+        const size_t n = all.size();
+        for (size_t i = 0; i < n; ++i) {
+            TZorSerialData* v = all[i];
+            if (BulkVariable(*this, v) && TransferFailed(*this, v->Refresh(), true, v)) {
+                ok = false;
+                break;
+            }
+            SendProgress(int(i * 100 / n), ppRunning);
+        }
+    }
+
+    // The rest runs after a failure too; none of it writes to the unit.
+    TZorNumber* engineSensor = Number(u"UtilizzaSensoreTempMotore");
+    ApplyReducerTemperatureSensor(engineSensor && engineSensor->GetIntValue() == CustomReducerSensor);
+    for (const char16_t* name : {u"TemperaturaRiduttorePerCambio", u"RiferimentiTemperaturaRiduttore"})
+        if (TZorSerialData* v = FindVariable(name))
+            v->Refresh();
+    SetElementAccess(*this, true);
+    SetVehicle(false, 0, 0, 0);
+    UpdateOptionalVariableTags(false);
+    // The recirculation time the unit holds, shown in the scale DemagMode chooses.
+    ApplyRecirculationScale();
+    if (TZorNumber* recirculation = Number(u"DurataRicircolo"))
+        recirculation->NotifySubscribers(WM_SERIALDATA_CHANGED, WPARAM(recirculation), 0);
+    SendProgress(0, ppEnd);
+    SetPolling(true);
+    BulkTransfer = false;
+    return ok;
+}
+
+bool TSerialDataModule::WriteAllToEcu()
+{
+    SetPolling(false);
+    SetElementAccess(*this, false);
+    SendProgress(pkWriteAll, ppStart);
+    BulkTransfer = true;
+    for (const char16_t* name : {u"Firmware", u"FeaturesHardware"})
+        if (TZorSerialData* v = FindVariable(name))
+            v->Refresh();
+
+    bool ok = true;
+    {
+        TZorConnection::TFailureBoxOnce oneBox(ZorConnection);
+        const std::vector<TZorSerialData*>& all = Variables();
+        const size_t n = all.size();
+        for (size_t i = 0; i < n; ++i) {
+            TZorSerialData* v = all[i];
+            if (BulkVariable(*this, v) && !v->ReadOnly && TransferFailed(*this, v->WriteCurrentToEcu(), false, v)) {
+                ok = false;
+                break;
+            }
+            SendProgress(int(i * 100 / n), ppRunning);
+        }
+    }
+
+    SetElementAccess(*this, true);
+    BulkTransfer = false;
+    if (TZorNumber* cylinders = Number(u"NumeroCilindri"))
+        cylinders->SetIntValue(SavedCylinderCount);
+    UpdateOptionalVariableTags(true);
+    SendProgress(0, ppEnd);
+    SetPolling(true);
+    return ok;
+}
