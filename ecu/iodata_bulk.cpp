@@ -24,6 +24,25 @@ bool BulkVariable(const TSerialDataModule& dm, const TZorSerialData* v)
     return v && v->Kind() != skPacket && dm.IsFamilyVariable(v);
 }
 
+bool TransferFailed(const TSerialDataModule& dm, bool transferred, bool read, const TZorSerialData* variable);
+
+// One transfer for each bulk variable in component order, a progress message
+// after each component; false at the first transfer that failed.
+template <typename TTransferFn>
+bool TransferEach(TSerialDataModule& dm, bool read, TTransferFn transfer)
+{
+    TZorConnection::TFailureBoxOnce oneBox(dm.ZorConnection);
+    const std::vector<TZorSerialData*>& all = dm.Variables();
+    const size_t n = all.size();
+    for (size_t i = 0; i < n; ++i) {
+        TZorSerialData* v = all[i];
+        if (BulkVariable(dm, v) && TransferFailed(dm, transfer(v), read, v))
+            return false;
+        dm.SendProgress(int(i * 100 / n), ppRunning);
+    }
+    return true;
+}
+
 // A transfer that failed ends the bulk loop unless the unit only lacks the
 // variable (status exactly 0x4). A read of a variable the unit lacks
 // succeeds with DataAvailable cleared; its status is judged the same way.
@@ -46,20 +65,7 @@ bool TSerialDataModule::ReadAllFromEcu()
     ApplyGasTemperatureSensor(false);
     SendProgress(pkReadAll, ppStart);
 
-    bool ok = true;
-    {
-        TZorConnection::TFailureBoxOnce oneBox(ZorConnection);
-        const std::vector<TZorSerialData*>& all = Variables();
-        const size_t n = all.size();
-        for (size_t i = 0; i < n; ++i) {
-            TZorSerialData* v = all[i];
-            if (BulkVariable(*this, v) && TransferFailed(*this, v->Refresh(), true, v)) {
-                ok = false;
-                break;
-            }
-            SendProgress(int(i * 100 / n), ppRunning);
-        }
-    }
+    const bool ok = TransferEach(*this, true, [](TZorSerialData* v) { return v->Refresh(); });
 
     // The rest runs after a failure too; none of it writes to the unit.
     TZorNumber* engineSensor = Number(u"UtilizzaSensoreTempMotore");
@@ -90,20 +96,7 @@ bool TSerialDataModule::WriteAllToEcu()
         if (TZorSerialData* v = FindVariable(name))
             v->Refresh();
 
-    bool ok = true;
-    {
-        TZorConnection::TFailureBoxOnce oneBox(ZorConnection);
-        const std::vector<TZorSerialData*>& all = Variables();
-        const size_t n = all.size();
-        for (size_t i = 0; i < n; ++i) {
-            TZorSerialData* v = all[i];
-            if (BulkVariable(*this, v) && !v->ReadOnly && TransferFailed(*this, v->WriteCurrentToEcu(), false, v)) {
-                ok = false;
-                break;
-            }
-            SendProgress(int(i * 100 / n), ppRunning);
-        }
-    }
+    const bool ok = TransferEach(*this, false, [](TZorSerialData* v) { return v->ReadOnly || v->WriteCurrentToEcu(); });
 
     SetElementAccess(*this, true);
     BulkTransfer = false;

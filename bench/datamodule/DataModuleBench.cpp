@@ -96,7 +96,9 @@ struct TConnectedModule {
     }
 };
 
-void BM_LivePollTick(benchmark::State& state)
+// Runs body once an iteration on a connected data module.
+template <typename TBody>
+void WithConnectedModule(benchmark::State& state, TBody body)
 {
     TConnectedModule m;
     if (!m.ok) {
@@ -104,35 +106,28 @@ void BM_LivePollTick(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        m.module->TimerRefreshTimer();
+        body(*m.module);
     long notified = 0;
     for (const auto& c : m.controls)
         notified += c->Messages;
-    state.counters["notifications/tick"] = benchmark::Counter(double(notified) / double(state.iterations()));
+    state.counters["notifications/iteration"] = double(notified) / double(state.iterations());
+}
+
+void BM_LivePollTick(benchmark::State& state)
+{
+    WithConnectedModule(state, [](TSerialDataModule& dm) { dm.TimerRefreshTimer(); });
 }
 BENCHMARK(BM_LivePollTick)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadAll(benchmark::State& state)
 {
-    TConnectedModule m;
-    if (!m.ok) {
-        state.SkipWithError("no connected data module");
-        return;
-    }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(m.module->ReadAllFromEcu());
+    WithConnectedModule(state, [](TSerialDataModule& dm) { benchmark::DoNotOptimize(dm.ReadAllFromEcu()); });
 }
 BENCHMARK(BM_ReadAll)->Unit(benchmark::kMillisecond);
 
 void BM_WriteAll(benchmark::State& state)
 {
-    TConnectedModule m;
-    if (!m.ok) {
-        state.SkipWithError("no connected data module");
-        return;
-    }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(m.module->WriteAllToEcu());
+    WithConnectedModule(state, [](TSerialDataModule& dm) { benchmark::DoNotOptimize(dm.WriteAllToEcu()); });
 }
 BENCHMARK(BM_WriteAll)->Unit(benchmark::kMillisecond);
 
