@@ -96,7 +96,7 @@ struct TConnectedModule {
     }
 };
 
-// Runs body once an iteration on a connected data module.
+// Runs body once an iteration on a connected data module; a false result stops it.
 template <typename TBody>
 void WithConnectedModule(benchmark::State& state, TBody body)
 {
@@ -106,7 +106,10 @@ void WithConnectedModule(benchmark::State& state, TBody body)
         return;
     }
     for (auto _ : state)
-        body(*m.module);
+        if (!body(*m.module)) {
+            state.SkipWithError("a transfer failed");
+            break;
+        }
     long notified = 0;
     for (const auto& c : m.controls)
         notified += c->Messages;
@@ -115,19 +118,22 @@ void WithConnectedModule(benchmark::State& state, TBody body)
 
 void BM_LivePollTick(benchmark::State& state)
 {
-    WithConnectedModule(state, [](TSerialDataModule& dm) { dm.TimerRefreshTimer(); });
+    WithConnectedModule(state, [](TSerialDataModule& dm) {
+        dm.TimerRefreshTimer();
+        return dm.TimerRefresh.isActive();
+    });
 }
 BENCHMARK(BM_LivePollTick)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadAll(benchmark::State& state)
 {
-    WithConnectedModule(state, [](TSerialDataModule& dm) { benchmark::DoNotOptimize(dm.ReadAllFromEcu()); });
+    WithConnectedModule(state, [](TSerialDataModule& dm) { return dm.ReadAllFromEcu(); });
 }
 BENCHMARK(BM_ReadAll)->Unit(benchmark::kMillisecond);
 
 void BM_WriteAll(benchmark::State& state)
 {
-    WithConnectedModule(state, [](TSerialDataModule& dm) { benchmark::DoNotOptimize(dm.WriteAllToEcu()); });
+    WithConnectedModule(state, [](TSerialDataModule& dm) { return dm.WriteAllToEcu(); });
 }
 BENCHMARK(BM_WriteAll)->Unit(benchmark::kMillisecond);
 
