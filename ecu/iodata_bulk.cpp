@@ -31,6 +31,9 @@ bool TransferFailed(const TSerialDataModule& dm, bool transferred, bool read, co
 template <typename TTransferFn>
 bool TransferEach(TSerialDataModule& dm, bool read, TTransferFn transfer)
 {
+    // Without a link nothing is transferred: not a success.
+    if (!dm.IsConnected())
+        return false;
     TZorConnection::TFailureBoxOnce oneBox(dm.ZorConnection);
     const std::vector<TZorSerialData*>& all = dm.Variables();
     const size_t n = all.size();

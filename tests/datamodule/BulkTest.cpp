@@ -79,6 +79,11 @@ TEST_F(BulkFixture, ReadAllStopsAtAFailedTransferAndStillEnds)
     EXPECT_TRUE(dm.TimerRefresh.isActive());
     EXPECT_FALSE(dm.BulkTransfer);
     EXPECT_TRUE(Writes().empty());
+
+    // Without a link the bulk transfers report failure, not success.
+    dm.Disconnect(true);
+    EXPECT_FALSE(dm.ReadAllFromEcu());
+    EXPECT_FALSE(dm.WriteAllToEcu());
 }
 
 TEST_F(BulkFixture, CommitDuringTheReadAllDoesNothing)
