@@ -5,14 +5,6 @@ namespace {
 
 class BulkFixture : public ConnectFixture {
 protected:
-    TSerialDataModule& Connected()
-    {
-        TSerialDataModule& dm = Build();
-        EXPECT_EQ(ConnectAsCommand(dm), crConnected);
-        ClearLog();
-        form.Messages.clear();
-        return dm;
-    }
     std::vector<SimCallRecord> Writes()
     {
         std::vector<SimCallRecord> out;

@@ -48,6 +48,22 @@ public:
     // The Connect command's call.
     int ConnectAsCommand(TSerialDataModule& dm) { return dm.Connect(-1, 7, &form, 1); }
 
+    // A data module connected by the Connect command, with an empty call log
+    // and no messages yet; polling also reads the OBD descriptor (as the
+    // read-all after a connection does) and starts the live poll.
+    TSerialDataModule& Connected(bool polling = false)
+    {
+        TSerialDataModule& dm = Build();
+        EXPECT_EQ(ConnectAsCommand(dm), crConnected);
+        if (polling) {
+            dm.FindVariable(u"OBDDescriptor")->Refresh();
+            dm.SetPolling(true);
+        }
+        ClearLog();
+        form.Messages.clear();
+        return dm;
+    }
+
     // The status codes sent, or only those of the given set.
     std::vector<int> Statuses(std::initializer_list<int> only = {}) const
     {

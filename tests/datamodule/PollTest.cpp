@@ -6,27 +6,6 @@ namespace {
 
 class PollFixture : public ConnectFixture {
 protected:
-    TSerialDataModule& Connected()
-    {
-        TSerialDataModule& dm = Build();
-        EXPECT_EQ(ConnectAsCommand(dm), crConnected);
-        // As the read-all after a connection does.
-        dm.FindVariable(u"OBDDescriptor")->Refresh();
-        dm.SetPolling(true);
-        ClearLog();
-        form.Messages.clear();
-        return dm;
-    }
-    // The statuses the poll itself sends; the handlers of the decoded
-    // values report their own changes in between.
-    std::vector<int> PollStatuses() const
-    {
-        std::vector<int> out;
-        for (int code : Statuses())
-            if (code == dsLivePacket || code == dsObdOff || code == dsObdPacket8 || code == dsObdPacket9)
-                out.push_back(code);
-        return out;
-    }
     std::vector<int> PacketsRead()
     {
         std::vector<int> out;
@@ -58,7 +37,7 @@ TEST_F(PollFixture, PacketChoiceFollowsTheObdDescriptor)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.descriptor);
         Preset(122, 0, c.descriptor);
-        TSerialDataModule& dm = Connected();
+        TSerialDataModule& dm = Connected(true);
         dm.TimerRefreshTimer();
         dm.TimerRefreshTimer();
         std::vector<int> twice = c.packets;
@@ -74,7 +53,7 @@ TEST_F(PollFixture, PacketChoiceFollowsTheObdDescriptor)
 
 TEST_F(PollFixture, TickDecodesTheLiveValues)
 {
-    TSerialDataModule& dm = Connected();
+    TSerialDataModule& dm = Connected(true);
     dm.TimerRefreshTimer();
     EXPECT_GT(dm.Packet(u"Giri")->GetValue(), 500);
     EXPECT_EQ(dm.Packet(u"Packet8_OBDErrorNum")->RawValue(), 2);  // the simulator's stored codes
@@ -83,7 +62,7 @@ TEST_F(PollFixture, TickDecodesTheLiveValues)
 
 TEST_F(PollFixture, FamilyWithoutObdAndUnitWithoutCylinderPacket)
 {
-    TSerialDataModule& dm = Connected();
+    TSerialDataModule& dm = Connected(true);
     dm.SupportsPerCylinderPacket = false;
     dm.FamilyCode = 0x41;  // another family knows no OBD packets
     dm.TimerRefreshTimer();
@@ -93,7 +72,7 @@ TEST_F(PollFixture, FamilyWithoutObdAndUnitWithoutCylinderPacket)
 
 TEST_F(PollFixture, FailedPacketSkipsItsStatusAndClosedLinkStopsThePoll)
 {
-    TSerialDataModule& dm = Connected();
+    TSerialDataModule& dm = Connected(true);
     Fail(SimOpReadPacket, SimStatusFault);  // packet 1
     dm.TimerRefreshTimer();
     EXPECT_EQ(PollStatuses(), std::vector<int>{dsObdPacket8});
@@ -110,7 +89,7 @@ TEST_F(PollFixture, FailedPacketSkipsItsStatusAndClosedLinkStopsThePoll)
 
 TEST_F(PollFixture, RecordingIsTimedMonotonicallyAndStopsAtThirtyMinutes)
 {
-    TSerialDataModule& dm = Connected();
+    TSerialDataModule& dm = Connected(true);
     std::vector<int> samples;
     dm.OnRecordSample = [&](int ms) { samples.push_back(ms); };
     int stops = 0;
@@ -147,7 +126,7 @@ TEST_F(PollFixture, RecordingIsTimedMonotonicallyAndStopsAtThirtyMinutes)
 
 TEST_F(PollFixture, ObdWatchReportsChangesOfTheErasedCount)
 {
-    TSerialDataModule& dm = Connected();
+    TSerialDataModule& dm = Connected(true);
     dm.TimerOBDTimer();
     EXPECT_TRUE(Log(SimOpReadValue).empty());  // OBD page not shown
     EXPECT_TRUE(dm.TimerOBD.isActive());
@@ -170,7 +149,7 @@ TEST_F(PollFixture, ObdWatchReportsChangesOfTheErasedCount)
 
 TEST_F(PollFixture, CommitSendsCommandEighteenOnceAndSettles)
 {
-    TSerialDataModule& dm = Connected();
+    TSerialDataModule& dm = Connected(true);
     clock.Paused = 0;
     EXPECT_TRUE(dm.CommitToEcu());
     const auto commands = Log(SimOpSendCommand);
