@@ -4,6 +4,7 @@
 // buffers, the timers of the live poll and the OBD watch, the translator, the
 // skin and the running brand's injectors, and it reports to the user
 // interface only through three window messages.
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -77,6 +78,9 @@ enum TDataModuleAction : int {
     daRefreshConfigPages = 4,
     daCurrentMenus = 5,
 };
+
+// DownloadFirmware: the image went in, the unit could not be restored.
+constexpr int FirmwareNotRestored = -1000;
 
 // Results of TSerialDataModule::Connect.
 enum TConnectResult : int {
@@ -418,6 +422,23 @@ public:
     int64_t AcquisitionStartMs = 0;
     // The recorder's sample: RecordSample hands each one to this hook.
     std::function<void(int elapsedMs)> OnRecordSample;
+
+    // ==== Firmware download (iodata_firmware.cpp)
+
+    // The three emulation tables' user values (read from the unit while
+    // connected) into SavedEmulationTables.
+    void SaveEmulationTables();
+    // Downloads a firmware image (a 32-bit text length, then the S-record
+    // text) through the protocol object, waits for the unit, gives it back
+    // its serial number (a generated one when it had none), writes the held
+    // parameters and the saved emulation tables back, commits and restarts
+    // the live poll. A unit that answered in boot mode (bootMode) gets
+    // nothing of the unit held before: a generated serial number, and its
+    // own parameters are read instead of written. 0 when all of that
+    // worked; the protocol object's last error code when every attempt
+    // failed; FirmwareNotRestored when the image went in but a later step
+    // failed. The link is closed after any failure.
+    int DownloadFirmware(QByteArrayView image, bool bootMode = false);
 
     // ---- Variable event handlers (wired from the catalogue)
     void AdattativitaGetData(TZorSerialData* sender);

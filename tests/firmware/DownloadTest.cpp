@@ -1,0 +1,181 @@
+// The data module's firmware download against the simulated ECU, on the
+// fake clock.
+#include "FirmwareFixture.h"
+
+#include "ecu/SerialNumber.h"
+
+namespace {
+
+class DownloadFixture : public FirmwareFixture {
+public:
+    // Connected, everything read, as the reprogram command leaves the unit
+    // just before the download.
+    TSerialDataModule& Ready() { return Ready(Build()); }
+    TSerialDataModule& Ready(TSerialDataModule& dm)
+    {
+        EXPECT_EQ(ConnectAsCommand(dm), crConnected);
+        EXPECT_TRUE(dm.ReadAllFromEcu());
+        dm.SaveEmulationTables();
+        dm.FindVariable(u"NumeroSeriale")->Refresh();
+        dm.SavedCylinderCount = dm.Number(u"NumeroCilindri")->GetIntValue();
+        ClearLog();
+        form.Messages.clear();
+        prompt.Boxes.clear();
+        return dm;
+    }
+
+    int Download(TSerialDataModule& dm) { return dm.DownloadFirmware(Image("fw40.fdn")); }
+
+    int Shown(int messageText) const
+    {
+        const std::vector<QString> texts = BoxTexts();
+        return int(std::count(texts.begin(), texts.end(), module->MessageTexts[size_t(messageText)]));
+    }
+    static constexpr int AttemptFailed = 7;  // positions in MessageTexts
+    static constexpr int NotRestored = 8;
+    static constexpr int CommitFailed = 4;
+
+    // Progress: the download's start(s), then one end.
+    void ExpectProgressEnded()
+    {
+        const auto progress = form.Of(WM_DATAMODULE_PROGRESS);
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.front().W, WPARAM(pkFirmwareDownload));
+        EXPECT_EQ(progress.front().L, ppStart);
+        EXPECT_EQ(progress.back().W, WPARAM(0));
+        EXPECT_EQ(progress.back().L, ppEnd);
+    }
+};
+
+TEST_F(DownloadFixture, RestoresSerialNumberParametersAndEmulationTablesThenCommitsAndPolls)
+{
+    TSerialDataModule& dm = Build();
+    ASSERT_EQ(ConnectAsCommand(dm), crConnected);
+    ASSERT_TRUE(dm.Number(u"GiriPerCambio")->SetUserValue(2100));
+    const double emulation[8] = {9, 8, 7, 6, 5, 4, 3, 2};
+    ASSERT_TRUE(dm.Vector(u"TabellaEmulazioneSwitch")->SetUserValues(emulation));
+    const QString serial = SerialInUnit();
+    Ready(dm);
+
+    bool fileOperationSeen = false;
+    form.OnMessage = [&] { fileOperationSeen = fileOperationSeen || dm.FileOperationActive; };
+    ASSERT_EQ(Download(dm), 0);
+
+    // The new firmware started from its own memory; the program put back
+    // what the unit held.
+    EXPECT_EQ(SerialInUnit(), serial);
+    EXPECT_EQ(dm.SerialNumberText, serial);
+    EXPECT_EQ(Peek(ChangeoverRpmCode), 2100);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Peek(EmulationSwitchCode, i), emulation[i]) << i;
+    EXPECT_EQ(dm.FirmwareText, QStringLiteral("2.07"));
+
+    // The download, the writes, then the commit and the unit's answer.
+    const auto log = Log();
+    const auto at = [&](auto match) {
+        return std::find_if(log.begin(), log.end(), match) - log.begin();
+    };
+    const auto lastWrite = std::find_if(log.rbegin(), log.rend(), [](const SimCallRecord& r) {
+                               return r.Op >= SimOpWriteArray && r.Op <= SimOpWriteAtAddress;
+                           }).base() - log.begin() - 1;
+    const auto download = at([](const SimCallRecord& r) { return r.Op == SimOpDownloadFirmware; });
+    const auto commit = at([](const SimCallRecord& r) { return r.Op == SimOpSendCommand && r.Descriptor == 18; });
+    ASSERT_LT(download, lastWrite);
+    EXPECT_EQ(log[size_t(download)].Row, 2);  // arguments 2, 1
+    EXPECT_EQ(log[size_t(download)].Col, 1);
+    ASSERT_LT(lastWrite, commit);
+    ASSERT_LT(size_t(commit), log.size());
+    EXPECT_EQ(log.back().Op, SimOpWaitReady);
+
+    EXPECT_TRUE(dm.IsConnected());
+    EXPECT_TRUE(dm.TimerRefresh.isActive());
+    EXPECT_TRUE(fileOperationSeen);
+    EXPECT_FALSE(dm.FileOperationActive);
+    EXPECT_TRUE(prompt.Boxes.empty());
+    ExpectProgressEnded();
+    EXPECT_FALSE(Statuses({dsSerialNumber}).empty());
+}
+
+TEST_F(DownloadFixture, UnitWithoutSerialNumberGetsAGeneratedOne)
+{
+    for (int i = 0; i < 20; ++i)
+        Preset(SerialCode, i, SerialNumberPlaceholder[i]);
+    TSerialDataModule& dm = Ready();
+    ASSERT_EQ(dm.SerialNumberText, QLatin1String(SerialNumberPlaceholder));
+    ASSERT_EQ(Download(dm), 0);
+    const QString serial = SerialInUnit();
+    EXPECT_EQ(serial.size(), 20);
+    EXPECT_TRUE(serial.startsWith(u"SerialNum"));
+    EXPECT_NE(serial, QLatin1String(SerialNumberPlaceholder));
+    EXPECT_EQ(dm.SerialNumberText, serial);
+}
+
+TEST_F(DownloadFixture, EachFailedAttemptIsToldBeforeTheNext)
+{
+    for (int failures = 1; failures <= 5; ++failures) {
+        SCOPED_TRACE(failures);
+        ASSERT_EQ(Sim(SimReset), 0);
+        Engine(SimEngineStopped);
+        Preset(EcuInitCode, 0, 0);
+        TSerialDataModule& dm = Ready();
+        Fail(SimOpDownloadFirmware, SimStatusFault, 1, failures);
+        const int result = Download(dm);
+        EXPECT_EQ(int(Log(SimOpDownloadFirmware).size()), std::min(failures + 1, 5));
+        EXPECT_EQ(Shown(AttemptFailed), std::min(failures, 4));
+        int starts = 0;
+        for (const auto& m : form.Of(WM_DATAMODULE_PROGRESS))
+            starts += m.W == WPARAM(pkFirmwareDownload) && m.L == ppStart;
+        EXPECT_EQ(starts, std::min(failures + 1, 5));
+        if (failures < 5) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(dm.TimerRefresh.isActive());
+        } else {
+            // The protocol object's error; the link closed, nothing else said.
+            EXPECT_EQ(result, SimStatusFault);
+            EXPECT_FALSE(dm.IsConnected());
+            EXPECT_FALSE(dm.TimerRefresh.isActive());
+            EXPECT_EQ(Shown(NotRestored), 0);
+            EXPECT_FALSE(dm.FileOperationActive);
+            ExpectProgressEnded();
+        }
+    }
+}
+
+TEST_F(DownloadFixture, LaterStepThatFailsMakesTheDownloadFail)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(DownloadFixture&)> Arrange;
+        int Text;
+    };
+    const Case cases[] = {
+        {"unit not ready", [](DownloadFixture& f) { f.Fail(SimOpWaitReady, SimStatusFault, 1, 0); }, NotRestored},
+        {"serial number unreadable",
+         [](DownloadFixture& f) { f.Fail(f.RefreshOp(u"NumeroSeriale"), SimStatusFault, 1, 0); }, NotRestored},
+        {"write-back failed", [](DownloadFixture& f) { f.Fail(SimOpWriteValue, SimStatusFault, 1, 0); }, NotRestored},
+        {"commit refused", [](DownloadFixture& f) { f.Fail(SimOpSendCommand, SimStatusFault, 1, 0); }, CommitFailed},
+        {"not ready after the commit", [](DownloadFixture& f) { f.Fail(SimOpWaitReady, SimStatusFault, 2, 0); },
+         NotRestored},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(Sim(SimReset), 0);
+        Engine(SimEngineStopped);
+        Preset(EcuInitCode, 0, 0);
+        TSerialDataModule& dm = Ready();
+        c.Arrange(*this);
+        ClearLog();
+        EXPECT_EQ(Download(dm), FirmwareNotRestored);
+        EXPECT_EQ(Log(SimOpDownloadFirmware).size(), 1u);
+        EXPECT_EQ(Shown(c.Text), 1);
+        EXPECT_FALSE(dm.IsConnected());
+        EXPECT_FALSE(dm.TimerRefresh.isActive());
+        EXPECT_FALSE(dm.FileOperationActive);
+        ExpectProgressEnded();
+        prompt.Boxes.clear();
+        form.Messages.clear();
+        ASSERT_EQ(Sim(SimClearFaults), 0);
+    }
+}
+
+}  // namespace
