@@ -1,7 +1,6 @@
 #include "ecu/ReprogramCommand.h"
 
 #include <QFileInfo>
-#include <QMutexLocker>
 
 #include "app/ProgramGlobals.h"
 #include "app/Translator.h"
@@ -45,19 +44,10 @@ QString BrandText(const char* (*entryPoint)(int32_t), int brand)
 // Packet 1 into a buffer of its own, only Benzina decoded from it.
 void ReadPetrolFlag(TSerialDataModule& dm)
 {
-    TZorPacketData* petrol = dm.Packet(u"Benzina");
-    if (!petrol || !dm.ZorConnection.IsLoaded())
-        return;
     PacketBuffer buffer;
-    bool ok;
-    {
-        QMutexLocker guard(&dm.ZorConnection.Lock());
-        buffer.ResetLength();
-        ok = dm.ZorConnection.Protocol()->ReadPacket(PacketLayouts()[size_t(PacketBufferIndex(LivePacket))].Descriptor,
-                                                      buffer.Data, &buffer.Length);
-    }
-    if (ok)
-        petrol->SetFromBuffer({reinterpret_cast<const uint8_t*>(&buffer), sizeof buffer});
+    TZorPacketData* petrol = dm.Packet(u"Benzina");
+    if (petrol && dm.ReadPacketInto(LivePacket, buffer))
+        petrol->SetFromBuffer(TSerialDataModule::PacketBytes(buffer));
 }
 }  // namespace
 

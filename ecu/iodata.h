@@ -289,6 +289,10 @@ public:
     // variables in list order. The caller holds the link lock; false
     // without a protocol object, for another number or a failed read.
     bool ReadPacket(int packet);
+    // The read of ReadPacket into a buffer of the caller's, decoding nothing.
+    bool ReadPacketInto(int packet, PacketBuffer& buffer);
+    // What a packet variable decodes from: the length word, then the data.
+    static std::span<const uint8_t> PacketBytes(const PacketBuffer& buffer);
     // Decodes the buffer of a packet into its variables.
     void DecodePacket(int packet);
 

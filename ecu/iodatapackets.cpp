@@ -6,16 +6,11 @@
 
 #include "ecu/ZorPacketData.h"
 
-namespace {
-
-std::span<const uint8_t> BufferBytes(const PacketBuffer& buffer)
+std::span<const uint8_t> TSerialDataModule::PacketBytes(const PacketBuffer& buffer)
 {
-    // The decoder expects the length word followed by the data bytes.
     static_assert(offsetof(PacketBuffer, Data) == sizeof(int32_t));
     return {reinterpret_cast<const uint8_t*>(&buffer), sizeof(PacketBuffer)};
 }
-
-} // namespace
 
 void TSerialDataModule::SetUpPacketBuffers()
 {
@@ -35,21 +30,22 @@ void TSerialDataModule::SetUpPacketBuffers()
 bool TSerialDataModule::ReadPacket(int packet)
 {
     const int index = PacketBufferIndex(packet);
+    if (index < 0 || !ReadPacketInto(packet, PacketBuffers[size_t(index)]))
+        return false;
+    DecodePacket(packet);
+    return true;
+}
+
+bool TSerialDataModule::ReadPacketInto(int packet, PacketBuffer& buffer)
+{
+    const int index = PacketBufferIndex(packet);
     if (index < 0 || !ZorConnection.IsLoaded())
         return false;
-    PacketBuffer& buffer = PacketBuffers[size_t(index)];
-    bool ok;
-    {
-        QMutexLocker guard(&ZorConnection.Lock());
-        // The length word comes back as the length received; the next read
-        // offers the whole buffer again.
-        buffer.ResetLength();
-        ok = ZorConnection.Protocol()->ReadPacket(PacketLayouts()[size_t(index)].Descriptor, buffer.Data,
-                                                  &buffer.Length);
-    }
-    if (ok)
-        DecodePacket(packet);
-    return ok;
+    QMutexLocker guard(&ZorConnection.Lock());
+    // The length word comes back as the length received; the next read
+    // offers the whole buffer again.
+    buffer.ResetLength();
+    return ZorConnection.Protocol()->ReadPacket(PacketLayouts()[size_t(index)].Descriptor, buffer.Data, &buffer.Length);
 }
 
 void TSerialDataModule::DecodePacket(int packet)
@@ -57,7 +53,7 @@ void TSerialDataModule::DecodePacket(int packet)
     const int index = PacketBufferIndex(packet);
     if (index < 0)
         return;
-    const std::span<const uint8_t> bytes = BufferBytes(PacketBuffers[size_t(index)]);
+    const std::span<const uint8_t> bytes = PacketBytes(PacketBuffers[size_t(index)]);
     for (TZorPacketData* v : PacketLists[size_t(index)])
         v->SetFromBuffer(bytes);
 }

@@ -114,9 +114,7 @@ TEST_F(DownloadFixture, EachFailedAttemptIsToldBeforeTheNext)
 {
     for (int failures = 1; failures <= 5; ++failures) {
         SCOPED_TRACE(failures);
-        ASSERT_EQ(Sim(SimReset), 0);
-        Engine(SimEngineStopped);
-        Preset(EcuInitCode, 0, 0);
+        FreshUnit();
         TSerialDataModule& dm = Ready();
         Fail(SimOpDownloadFirmware, SimStatusFault, 1, failures);
         const int result = Download(dm);
@@ -159,9 +157,7 @@ TEST_F(DownloadFixture, LaterStepThatFailsMakesTheDownloadFail)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ASSERT_EQ(Sim(SimReset), 0);
-        Engine(SimEngineStopped);
-        Preset(EcuInitCode, 0, 0);
+        FreshUnit();
         TSerialDataModule& dm = Ready();
         c.Arrange(*this);
         ClearLog();

@@ -15,8 +15,15 @@ public:
         ConnectFixture::SetUp();
         if (HasFatalFailure())
             return;
+        FreshUnit();
+    }
+
+    // The simulator reset to an initialised unit with its engine stopped.
+    void FreshUnit()
+    {
+        ASSERT_EQ(Sim(SimReset), 0);
         Engine(SimEngineStopped);
-        Preset(EcuInitCode, 0, 0);  // an initialised unit
+        Preset(EcuInitCode, 0, 0);
     }
 
     void Engine(int mode)

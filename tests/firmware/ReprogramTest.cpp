@@ -152,9 +152,7 @@ TEST_F(ReprogramFixture, RefusalsEndTheCommandBeforeAnyDownload)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ASSERT_EQ(Sim(SimReset), 0);
-        Engine(SimEngineStopped);
-        Preset(EcuInitCode, 0, 0);
+        FreshUnit();
         TSerialDataModule& dm = Build();
         c.Arrange(*this);
         ClearLog();
