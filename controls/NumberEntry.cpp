@@ -1,0 +1,95 @@
+#include "controls/NumberEntry.h"
+
+#include "platform/Numbers.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <cmath>
+#include <limits>
+
+QChar TypedChar(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QChar(13);
+    case Qt::Key_Backspace:
+        return QChar(8);
+    case Qt::Key_Escape:
+        return QChar(27);
+    default:
+        break;
+    }
+    if ((event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier)) {
+        const int key = event->key();
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            return QChar(key - Qt::Key_A + 1);
+        return QChar(0x1F);  // some other control character
+    }
+    const QString text = event->text();
+    if (text.isEmpty() || text.at(0) == QChar(0x7F))
+        return QChar(0);
+    return text.at(0);
+}
+
+QChar FilterNumberChar(QChar c, const QLineEdit* edit, const TNumberFilter& rules)
+{
+    if (c.isDigit() && c.unicode() < 128)
+        return c;
+    if (c == QChar(8))
+        return c;
+    const QChar decimal = DecimalSeparator();
+    if (rules.MapThousands && c == ThousandSeparator())
+        c = decimal;
+    const QString text = edit->text();
+    const QString selected = edit->selectedText();
+    if (c == decimal) {
+        if (rules.DecimalAllowed && (!text.contains(decimal) || selected.contains(decimal)))
+            return c;
+        return QChar(0);
+    }
+    if (c == QLatin1Char('-')) {
+        const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        if (start == 0 && rules.MinusAllowed && (!text.contains(c) || selected.contains(c)))
+            return c;
+    }
+    return QChar(0);
+}
+
+bool PrecisionAllowsDecimals(double precision, bool zeroAllows)
+{
+    return (zeroAllows && precision == 0) || FloatToStr(precision).contains(DecimalSeparator());
+}
+
+double RoundToGrid(double value, double precision)
+{
+    if (precision == 0 || !std::isfinite(precision) || !std::isfinite(value))
+        return value;
+    const double down = std::floor(value / precision) * precision;
+    const double up = std::ceil(value / precision) * precision;
+    return value - down >= up - value ? up : down;
+}
+
+bool IsFocusMove(const QFocusEvent* event)
+{
+    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+int TruncToInt(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    if (value >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
+int RoundHalfAway(double value)
+{
+    return TruncToInt(value >= 0 ? value + 0.5 : value - 0.5);
+}
