@@ -1,0 +1,170 @@
+#include "controls/Gauge.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+TZORGauge::TZORGauge(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void TZORGauge::SetStartAngle(int degrees)
+{
+    m_startAngle = degrees;
+    DrawNeedle();
+}
+
+void TZORGauge::SetEndAngle(int degrees)
+{
+    m_endAngle = degrees;
+    DrawNeedle();
+}
+
+void TZORGauge::SetMaxValue(int value)
+{
+    m_maxValue = qMax(0, value);
+    DrawNeedle();
+}
+
+void TZORGauge::SetValue(int value)
+{
+    value = qMax(0, qMin(value, m_maxValue));
+    if (value == m_value && !m_firstDraw)
+        return;
+    m_firstDraw = false;
+    m_value = value;
+    DrawNeedle();
+}
+
+void TZORGauge::SetAngoloWidthLancetta(int degrees)
+{
+    degrees = qMin(degrees, 90);
+    if (degrees <= 0)
+        return;
+    m_halfWidth = degrees;
+    DrawNeedle();
+}
+
+void TZORGauge::SetRaggio(int percent)
+{
+    if (percent <= 0)
+        return;
+    m_raggio = percent;
+    DrawNeedle();
+}
+
+void TZORGauge::SetRaggioPallino(int percent)
+{
+    m_raggioPallino = qMax(1, percent);
+    DrawNeedle();
+}
+
+void TZORGauge::SetCentroX(int x)
+{
+    m_centre.setX(qBound(0, x, width()));
+    DrawNeedle();
+}
+
+void TZORGauge::SetCentroY(int y)
+{
+    m_centre.setY(qBound(0, y, height()));
+    DrawNeedle();
+}
+
+void TZORGauge::SetNeedleMiddle(bool on)
+{
+    m_needleMiddle = on;
+    DrawNeedle();
+}
+
+void TZORGauge::SetColoreLancetta(const QColor& color)
+{
+    m_needleColor = color;
+    DrawNeedle();
+}
+
+void TZORGauge::SetColoreCerchioLancetta(const QColor& color)
+{
+    m_hubColor = color;
+    DrawNeedle();
+}
+
+void TZORGauge::SetDialImage(const QImage& dial)
+{
+    m_dial = dial;
+    resize(m_dial.size());
+    m_raggio = 40;
+    m_raggioPallino = 10;
+    m_centre = QPoint(m_dial.width() / 2, m_dial.height() / 2);
+    DrawNeedle();
+}
+
+QImage& TZORGauge::DialImage()
+{
+    DrawNeedle();
+    return m_dial;
+}
+
+void TZORGauge::DrawNeedle()
+{
+    const int m = qMin(m_dial.width(), m_dial.height());
+    const float r = float(m * m_raggio * 0.01);
+    const float rp = float(m_raggioPallino * r * 0.01);
+    // A maximum of 0 leaves the needle at the start angle.
+    const double d = m_maxValue > 0
+        ? double(m_endAngle - m_startAngle) * m_value / m_maxValue + m_startAngle
+        : double(m_startAngle);
+    const float a = float(d * M_PI / 180.0);
+    const double w = m_halfWidth * M_PI / 180.0;
+    const double cx = m_centre.x();
+    const double cy = m_centre.y();
+    // Angle 0 points down; angles grow clockwise on the screen.
+    auto polar = [&](double angle, double radius) {
+        return QPoint(int(std::trunc(cx - std::sin(angle) * radius)), int(std::trunc(cy + std::cos(angle) * radius)));
+    };
+    m_triangle = {polar(a + w, rp), polar(a, r), polar(a - w, rp)};
+    m_hub = QRect(QPoint(int(std::trunc(cx - rp)), int(std::trunc(cy - rp))),
+                  QPoint(int(std::trunc(cx + rp)), int(std::trunc(cy + rp))));
+    ++m_drawCount;
+    update();
+}
+
+void TZORGauge::PaintNeedle(QPainter& p) const
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(m_needleColor, 1));
+    p.setBrush(m_needleColor);
+    p.drawPolygon(m_triangle.data(), 3);
+    p.setPen(QPen(m_hubColor, 1));
+    p.setBrush(m_hubColor);
+    // The hub's corners as given: right and bottom edges included.
+    p.drawEllipse(QRectF(m_hub.left(), m_hub.top(), m_hub.right() - m_hub.left(), m_hub.bottom() - m_hub.top()));
+    if (m_needleMiddle)
+        p.drawLine(m_centre, m_triangle[1]);
+}
+
+QImage TZORGauge::Picture() const
+{
+    QImage picture = m_dial.isNull() ? QImage() : m_dial.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!picture.isNull()) {
+        QPainter p(&picture);
+        PaintNeedle(p);
+    }
+    return picture;
+}
+
+void TZORGauge::paintEvent(QPaintEvent*)
+{
+    if (m_dial.isNull())
+        return;
+    QPainter p(this);
+    // Centred, scaled down proportionally when the control is smaller.
+    const QSize shown = m_dial.size().scaled(size(), Qt::KeepAspectRatio).boundedTo(m_dial.size());
+    const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    p.drawImage(target, m_dial);
+    p.translate(target.topLeft());
+    p.scale(double(shown.width()) / m_dial.width(), double(shown.height()) / m_dial.height());
+    p.setClipRect(QRect(QPoint(0, 0), m_dial.size()));
+    PaintNeedle(p);
+}

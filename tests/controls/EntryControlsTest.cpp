@@ -1,0 +1,214 @@
+#include "ControlsTestSupport.h"
+#include "controls/EditEx.h"
+#include "controls/KeyComboBox.h"
+#include "controls/NumericEdit.h"
+#include "controls/ZorLabeledEdit.h"
+
+#include <QAbstractItemView>
+
+#include <gtest/gtest.h>
+
+TEST(ZorLabeledEdit, ValueLimitsAndFilter)
+{
+    QWidget form;
+    auto* e = new TZorLabeledEdit(&form);
+    EXPECT_EQ(e->EditLabel()->LabelPosition(), lpAbove);
+    EXPECT_EQ(e->EditLabel()->LabelSpacing(), 3);
+    e->SetMaxValue(10);
+    struct Case {
+        double in, stored;
+    };
+    for (const Case& c : {Case{12, 10}, Case{-3, 0}, Case{4.5, 4.5}}) {
+        e->SetValue(c.in);
+        EXPECT_DOUBLE_EQ(e->StoredValue(), c.stored) << c.in;
+        EXPECT_EQ(e->text(), QString::number(c.stored));
+    }
+    // Precision 0 refuses the decimal separator here, and no thousands mapping.
+    e->setText(QStringLiteral("4"));
+    e->end(false);
+    Type(e, QStringLiteral(".,5"));
+    EXPECT_EQ(e->text(), QStringLiteral("45"));
+    e->SetPrecision(0.1);
+    e->end(false);
+    Type(e, QStringLiteral(".5"));
+    EXPECT_EQ(e->text(), QStringLiteral("45.5"));
+    EXPECT_DOUBLE_EQ(e->GetValue(), 10);  // clamped, not stored
+    EXPECT_DOUBLE_EQ(e->StoredValue(), 4.5);
+}
+
+TEST(ZorLabeledEdit, ReadOnlyCountFollowsTheStoredValue)
+{
+    QWidget form;
+    auto* e = new TZorLabeledEdit(&form);
+    auto* other = new QLineEdit(&form);
+    ShowActive(form);
+    e->setReadOnly(true);
+    e->setFocus();
+    e->setText(QStringLiteral("3"));  // the main window reports a count
+    QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_EQ(e->text(), QStringLiteral("0"));
+    e->setText(QStringLiteral("3"));
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(e->StoredValue(), 3);
+    EXPECT_TRUE(other->hasFocus());
+    // Resizing rules and the cursor after a release.
+    e->resize(100, 21);
+    e->SetResizingBorder(30);
+    EXPECT_EQ(e->ResizingBorder(), 8);
+    e->setCursor(Qt::WaitCursor);
+    QTest::mouseRelease(e, Qt::LeftButton);
+    EXPECT_EQ(e->cursor().shape(), Qt::IBeamCursor);
+}
+
+TEST(EditEx, CommitRestoreAndBeeps)
+{
+    TBeepCounter beeps;
+    QWidget form;
+    auto* e = new TEditEx(&form);
+    auto* other = new QLineEdit(&form);
+    ShowActive(form);
+    e->SetText(QStringLiteral("abc"));
+    QString newSeen, oldSeen;
+    e->OnTextChange = [&](QObject*, QString& v, const QString& old, bool&) {
+        newSeen = v;
+        oldSeen = old;
+        v = v.toUpper();
+    };
+    e->setFocus();
+    e->selectAll();
+    Type(e, QStringLiteral("xy"));
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(newSeen, QStringLiteral("xy"));
+    EXPECT_EQ(oldSeen, QStringLiteral("abc"));
+    EXPECT_EQ(e->CommittedText(), QStringLiteral("XY"));
+    EXPECT_EQ(e->text(), QStringLiteral("XY"));
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(beeps.Beeps, 0);
+    // Validation on: typing then leaving restores with a beep.
+    e->setFocus();
+    Type(e, QStringLiteral("q"));
+    other->setFocus();
+    EXPECT_EQ(e->text(), QStringLiteral("XY"));
+    EXPECT_EQ(beeps.Beeps, 1);
+    // A refused commit beeps, restores and keeps the focus.
+    e->OnTextChange = [](QObject*, QString&, const QString&, bool& abort) { abort = true; };
+    e->setFocus();
+    Type(e, QStringLiteral("z"));
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(e->text(), QStringLiteral("XY"));
+    EXPECT_TRUE(e->hasFocus());
+    EXPECT_EQ(beeps.Beeps, 2);
+    // SetText during typing keeps the dirty flag: leaving restores the new text.
+    Type(e, QStringLiteral("k"));
+    e->SetText(QStringLiteral("set"));
+    other->setFocus();
+    EXPECT_EQ(e->text(), QStringLiteral("set"));
+    EXPECT_EQ(beeps.Beeps, 3);
+}
+
+TEST(EditEx, LabelPresentFreesAndRecreates)
+{
+    QWidget form;
+    auto* e = new TEditEx(&form);
+    e->setObjectName(QStringLiteral("Note"));
+    QPointer<TChildLabel> label = e->Label();
+    e->SetLabelPresent(false);
+    EXPECT_TRUE(label.isNull());
+    e->SetLabelPresent(true);
+    ASSERT_NE(e->Label(), nullptr);
+    EXPECT_EQ(e->Label()->text(), QStringLiteral("Note"));
+    e->setEnabled(false);
+    EXPECT_FALSE(e->Label()->isEnabled());
+}
+
+namespace {
+struct ComboForm {
+    QWidget form;
+    TKeyComboBox* combo = new TKeyComboBox(&form);
+    ComboForm(int items = 5)
+    {
+        for (int i = 0; i < items; ++i)
+            combo->addItem(QStringLiteral("Item %1").arg(i));
+        combo->setCurrentIndex(0);
+        ShowActive(form);
+        combo->setFocus();
+    }
+    void Key(Qt::Key key)
+    {
+        QWidget* target = combo->DroppedDown() ? static_cast<QWidget*>(combo->view()) : combo;
+        QTest::keyClick(target, key);
+    }
+};
+}
+
+TEST(KeyComboBox, EnterOpensAndChoosesEscapeCancels)
+{
+    ComboForm f;
+    int enters = 0;
+    f.combo->OnKeyPress = [&](QObject*, QChar& k) { enters += k == QChar(13); };
+    f.Key(Qt::Key_Return);
+    ASSERT_TRUE(f.combo->DroppedDown());
+    f.Key(Qt::Key_Down);
+    f.Key(Qt::Key_Down);
+    EXPECT_EQ(f.combo->currentIndex(), 2);
+    f.Key(Qt::Key_Return);
+    EXPECT_FALSE(f.combo->DroppedDown());
+    EXPECT_EQ(f.combo->currentIndex(), 2);
+    EXPECT_EQ(f.combo->SavedIndex(), 2);
+    EXPECT_EQ(enters, 2);
+    f.Key(Qt::Key_Return);
+    f.Key(Qt::Key_Down);
+    f.Key(Qt::Key_Escape);
+    EXPECT_FALSE(f.combo->DroppedDown());
+    EXPECT_EQ(f.combo->currentIndex(), 2);
+}
+
+TEST(KeyComboBox, OpenListWraps)
+{
+    ComboForm f;
+    f.combo->setCurrentIndex(4);
+    f.Key(Qt::Key_Return);
+    f.Key(Qt::Key_Down);
+    EXPECT_EQ(f.combo->currentIndex(), 0);
+    f.Key(Qt::Key_Up);
+    EXPECT_EQ(f.combo->currentIndex(), 4);
+    f.Key(Qt::Key_Escape);
+}
+
+TEST(KeyComboBox, ClosedArrowsWalkTheChainAndNeverChangeTheItem)
+{
+    ComboForm f;
+    auto* skipped = new TNumericEdit(&f.form);
+    auto* target = new QLineEdit(&f.form);
+    auto* before = new QLineEdit(&f.form);
+    skipped->show();
+    target->show();
+    before->show();
+    f.combo->setFocus();
+    f.combo->SetNextControl(skipped);
+    skipped->SetNextControl(target);
+    skipped->setEnabled(false);
+    f.combo->SetPrevControl(before);
+    f.Key(Qt::Key_Down);
+    EXPECT_TRUE(target->hasFocus());
+    f.combo->setFocus();
+    f.Key(Qt::Key_Left);
+    f.Key(Qt::Key_Right);
+    f.Key(Qt::Key_Up);
+    EXPECT_TRUE(before->hasFocus());
+    EXPECT_EQ(f.combo->currentIndex(), 0);
+}
+
+TEST(KeyComboBox, ClosedListChangeIsReportedAsEnter)
+{
+    ComboForm f;
+    int enters = 0;
+    f.combo->OnKeyPress = [&](QObject*, QChar& k) { enters += k == QChar(13); };
+    QWheelEvent wheel(QPointF(5, 5), f.combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(f.combo, &wheel);
+    EXPECT_EQ(f.combo->currentIndex(), 1);
+    EXPECT_EQ(f.combo->SavedIndex(), 1);
+    EXPECT_EQ(enters, 1);
+    EXPECT_FALSE(f.combo->DroppedDown());
+}

@@ -1,0 +1,233 @@
+#include "controls/ButtonImage.h"
+#include "controls/Gauge.h"
+#include "controls/PanelImage.h"
+#include "controls/ZorGroupBox.h"
+#include "controls/ZorRadioGroup.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+QImage Solid(int w, int h, QColor color)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+TZORGauge* EngineSpeedGauge(QWidget* parent)
+{
+    auto* g = new TZORGauge(parent);
+    g->SetDialImage(Solid(318, 318, Qt::white));
+    g->SetStartAngle(23);
+    g->SetEndAngle(337);
+    g->SetMaxValue(7000);
+    g->SetAngoloWidthLancetta(45);
+    return g;
+}
+
+using Triangle = std::array<QPoint, 3>;
+}
+
+TEST(Gauge, NeedlePointsOfTheEngineSpeedDial)
+{
+    QWidget form;
+    TZORGauge* g = EngineSpeedGauge(&form);
+    EXPECT_EQ(g->Raggio(), 40);
+    EXPECT_EQ(g->RaggioPallino(), 10);
+    EXPECT_EQ(QPoint(g->CentroX(), g->CentroY()), QPoint(159, 159));
+    g->SetValue(3500);
+    EXPECT_EQ(g->NeedleTriangle(), (Triangle{QPoint(167, 150), QPoint(159, 31), QPoint(150, 150)}));
+    EXPECT_EQ(g->HubRect().topLeft(), QPoint(146, 146));
+    EXPECT_EQ(g->HubRect().bottomRight(), QPoint(171, 171));
+    g->SetValue(0);
+    EXPECT_EQ(g->NeedleTriangle(), (Triangle{QPoint(147, 163), QPoint(109, 276), QPoint(163, 170)}));
+    // The needle is drawn on the dial in its colour.
+    g->SetValue(3500);
+    EXPECT_EQ(g->Picture().pixelColor(159, 60), QColor(Qt::red));
+}
+
+TEST(Gauge, ValueClampsAndRedrawsOnlyOnChange)
+{
+    QWidget form;
+    TZORGauge* g = EngineSpeedGauge(&form);
+    const int draws = g->DrawCount();
+    g->SetValue(0);  // the first write draws even when equal
+    EXPECT_EQ(g->DrawCount(), draws + 1);
+    g->SetValue(0);
+    EXPECT_EQ(g->DrawCount(), draws + 1);
+    g->SetValue(9000);
+    EXPECT_EQ(g->Value(), 7000);
+    const QPoint atMax = g->NeedleTip();
+    g->SetValue(-5);
+    EXPECT_EQ(g->Value(), 0);
+    g->SetValue(7000);
+    EXPECT_EQ(g->NeedleTip(), atMax);
+    // Start after end turns the needle the other way.
+    g->SetStartAngle(337);
+    g->SetEndAngle(23);
+    g->SetValue(1000);
+    EXPECT_GT(g->NeedleTip().x(), 159);
+}
+
+TEST(Gauge, WriteRulesAndAZeroMaximum)
+{
+    QWidget form;
+    auto* g = new TZORGauge(&form);
+    g->SetAngoloWidthLancetta(120);
+    EXPECT_EQ(g->AngoloWidthLancetta(), 90);
+    g->SetAngoloWidthLancetta(0);
+    g->SetAngoloWidthLancetta(-5);
+    EXPECT_EQ(g->AngoloWidthLancetta(), 90);
+    g->SetRaggioPallino(0);
+    EXPECT_EQ(g->RaggioPallino(), 1);
+    g->SetRaggio(0);
+    EXPECT_EQ(g->Raggio(), 0);
+    g->SetDialImage(Solid(164, 82, Qt::white));
+    g->SetCentroX(500);
+    EXPECT_EQ(g->CentroX(), 164);
+    g->SetMaxValue(-3);
+    EXPECT_EQ(g->MaxValue(), 0);
+    // A maximum of 0 leaves the needle at the start angle (straight down at 0).
+    g->SetStartAngle(0);
+    g->SetCentroX(82);
+    g->SetValue(10);
+    EXPECT_EQ(g->Value(), 0);
+    EXPECT_EQ(g->NeedleTip().x(), 82);
+    EXPECT_GT(g->NeedleTip().y(), g->CentroY());
+    // A dial loaded into the returned picture shows at the next redraw.
+    g->DialImage() = Solid(164, 82, Qt::blue);
+    g->SetValue(0);
+    EXPECT_EQ(g->Picture().pixelColor(2, 2), QColor(Qt::blue));
+}
+
+TEST(RadioGroup, ButtonsOneStepApartAndBandsCheck)
+{
+    QWidget form;
+    auto* r = new TZorRadioGroup(&form);
+    r->resize(200, 120);
+    r->SetColumns(2);
+    r->SetItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(r->Button(i)->y(), 30 * (i + 1));
+        EXPECT_EQ(r->Button(i)->size(), QSize(12, 12));
+        EXPECT_TRUE(r->Button(i)->isVisibleTo(r));
+    }
+    auto click = [r](int x, int y) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(x, y), r->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(r, &e);
+    };
+    click(190, 50);  // between the bands of A and B
+    EXPECT_EQ(r->ItemIndex(), -1);
+    click(190, 64);  // far right, in B's band
+    EXPECT_EQ(r->ItemIndex(), 1);
+    // Pictures hide the buttons.
+    r->SetPictureChecked(QImage(10, 10, QImage::Format_RGB32));
+    r->SetPictureNotChecked(QImage(10, 10, QImage::Format_RGB32));
+    EXPECT_FALSE(r->Button(0)->isVisibleTo(r));
+}
+
+TEST(GroupBox, TransparentIsStoredAndPaints)
+{
+    QWidget form;
+    auto* g = new TZorGroupBox(&form);
+    g->setTitle(QStringLiteral("Checks"));
+    g->resize(100, 60);
+    const QImage plain = g->grab().toImage();
+    g->SetTransparent(true);
+    EXPECT_TRUE(g->Transparent());
+    g->SetTransparent(false);
+    EXPECT_EQ(g->grab().toImage(), plain);
+}
+
+TEST(ButtonImage, PictureChoice)
+{
+    QWidget form;
+    auto* b = new TButtonImage(&form);
+    b->resize(40, 20);
+    EXPECT_EQ(b->ShownPicture(), TButtonImage::spNone);  // flat frame
+    b->SetPictureNotSelected(Solid(4, 4, Qt::green));
+    b->SetSelected(true);
+    EXPECT_EQ(b->ShownPicture(), TButtonImage::spNotSelected);  // fallback
+    b->SetPictureSelected(Solid(4, 4, Qt::red));
+    b->SetPictureFocused(Solid(4, 4, Qt::blue));
+    EXPECT_EQ(b->ShownPicture(), TButtonImage::spSelected);
+    EXPECT_EQ(b->grab().toImage().pixelColor(20, 10), QColor(Qt::red));
+    b->setEnabled(false);
+    EXPECT_EQ(b->ShownPicture(), TButtonImage::spNotSelected);
+    b->setEnabled(true);
+    b->SetSelected(false);
+    b->setAttribute(Qt::WA_UnderMouse, true);
+    EXPECT_EQ(b->ShownPicture(), TButtonImage::spFocused);
+    b->setAttribute(Qt::WA_UnderMouse, false);
+    EXPECT_EQ(b->ShownPicture(), TButtonImage::spNotSelected);
+}
+
+TEST(ButtonImage, CaptionIsDrawnFromItsCorner)
+{
+    QWidget form;
+    auto* b = new TButtonImage(&form);
+    b->resize(120, 60);
+    b->SetPictureNotSelected(Solid(4, 4, Qt::white));
+    b->SetCaptionTop(20);
+    b->SetCaptionCenter(true);
+    b->SetCaption(QStringLiteral("WWWW"));
+    const QImage image = b->grab().toImage();
+    int top = -1;
+    int left = image.width();
+    for (int y = 0; y < image.height() && top < 0; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != QColor(Qt::white)) {
+                top = y;
+                break;
+            }
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != QColor(Qt::white))
+                left = qMin(left, x);
+    EXPECT_GE(top, 20);
+    EXPECT_LT(top, 30);
+    EXPECT_GT(left, 20);  // centred across the whole width
+}
+
+TEST(PanelImage, PieceRectanglesAndPainting)
+{
+    QWidget form;
+    auto* p = new TPanelImage(&form);
+    EXPECT_EQ(p->size(), QSize(80, 80));
+    p->resize(200, 100);
+    p->SetColor(Qt::yellow);
+    const QColor corner(Qt::red), edge(Qt::blue);
+    p->SetPictureTopLeft(Solid(10, 10, corner));
+    p->SetPictureTopRight(Solid(10, 10, corner));
+    p->SetPictureBottomLeft(Solid(10, 10, corner));
+    p->SetPictureBottomRight(Solid(10, 10, corner));
+    p->SetPictureTopCenter(Solid(3, 10, edge));
+    p->SetPictureBottomCenter(Solid(3, 10, edge));
+    p->SetPictureCenterLeft(Solid(10, 3, edge));
+    p->SetPictureCenterRight(Solid(10, 3, edge));
+    EXPECT_EQ(p->PieceRect(TPanelImage::pTopCenter), QRect(QPoint(10, 0), QPoint(189, 9)));
+    EXPECT_EQ(p->PieceRect(TPanelImage::pCenterLeft), QRect(QPoint(0, 10), QPoint(9, 89)));
+    QImage image = p->grab().toImage();
+    EXPECT_EQ(image.pixelColor(100, 5), edge);
+    EXPECT_EQ(image.pixelColor(5, 50), edge);
+    EXPECT_EQ(image.pixelColor(195, 95), corner);
+    EXPECT_EQ(image.pixelColor(100, 50), QColor(Qt::yellow));
+    // SingleImage only counts with AlphaBlend.
+    p->SetSingleImage(true);
+    EXPECT_EQ(p->grab().toImage().pixelColor(5, 5), corner);
+    p->SetAlphaBlend(true);
+    EXPECT_EQ(p->grab().toImage().pixelColor(5, 5), edge);
+    EXPECT_EQ(p->grab().toImage().pixelColor(100, 50), edge);
+    p->SetAlphaValue(300);
+    EXPECT_EQ(p->AlphaValue(), 255);
+    p->SetAlphaValue(-1);
+    EXPECT_EQ(p->AlphaValue(), 255);
+    // An empty piece counts 0 by 0.
+    p->SetPictureTopLeft(QImage());
+    EXPECT_EQ(p->PieceRect(TPanelImage::pTopCenter).left(), 0);
+}
