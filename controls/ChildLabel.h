@@ -35,7 +35,7 @@ public:
     // Fits the size to the text and re-places the label beside its control.
     void AdjustBounds();
 
-    TNotifyEvent OnClick;
+    TSenderEvent OnClick;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -21,7 +21,7 @@ using TTextChangeEvent =
     std::function<void(QObject* sender, QString& newValue, const QString& existingValue, bool& abort)>;
 // A character about to be typed; a handler that sets it to 0 drops it.
 using TKeyPressEvent = std::function<void(QObject* sender, QChar& key)>;
-using TNotifyEvent = std::function<void(QObject* sender)>;
+using TSenderEvent = std::function<void(QObject* sender)>;
 
 // A colour given as a Windows colour value 0x00BBGGRR.
 inline QColor WinColor(unsigned value)

@@ -19,18 +19,56 @@ bool TDropListCombo::DroppedDown() const
     return view()->isVisible();
 }
 
-bool TDropListCombo::EntersFromOutside(const QFocusEvent* event)
+void TDropListCombo::focusInEvent(QFocusEvent* event)
 {
     const bool fromList = m_focusInList;
     m_focusInList = false;
-    return !fromList && IsFocusMove(event);
+    if (!fromList && IsFocusMove(event))
+        DoEnter();
+    QComboBox::focusInEvent(event);
 }
 
-bool TDropListCombo::LeavesForOutside(const QFocusEvent* event)
+void TDropListCombo::focusOutEvent(QFocusEvent* event)
 {
     const QWidget* focus = QApplication::focusWidget();
     m_focusInList = focus && (focus == view() || view()->window()->isAncestorOf(focus));
-    return !m_focusInList && IsFocusMove(event);
+    if (!m_focusInList && IsFocusMove(event))
+        CloseUp();
+    QComboBox::focusOutEvent(event);
+}
+
+void TDropListCombo::TypeIntoList(QKeyEvent* event)
+{
+    QComboBox::keyPressEvent(event);
+}
+
+void TDropListCombo::keyPressEvent(QKeyEvent* event)
+{
+    const bool open = DroppedDown();
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (!open)
+            return;
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!open && !(event->modifiers() & Qt::AltModifier) && ClosedArrow(event->key() == Qt::Key_Down))
+            return;
+        break;
+    default:
+        break;
+    }
+    // Every typed character goes through KeyPress; none reaches an edit part.
+    const QChar c = TypedChar(event);
+    if (!c.isNull() && c != QChar(27)) {
+        KeyPress(c, event);
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 void TDropListCombo::CloseUp()
@@ -42,14 +80,17 @@ void TDropListCombo::CloseUp()
 void TDropListCombo::SetIndexQuietly(int index)
 {
     setCurrentIndex(index);
-    if (DroppedDown())
+    if (DroppedDown()) {
         view()->setCurrentIndex(model()->index(qMax(0, index), modelColumn(), rootModelIndex()));
+        m_viewRow = view()->currentIndex().row();
+    }
 }
 
 void TDropListCombo::showPopup()
 {
     DropDown();
     QComboBox::showPopup();
+    m_viewRow = view()->currentIndex().row();
 }
 
 bool TDropListCombo::eventFilter(QObject* watched, QEvent* event)
@@ -65,9 +106,9 @@ bool TDropListCombo::eventFilter(QObject* watched, QEvent* event)
         return ours;
     }
     const int last = count() - 1;
-    // The item index follows the highlight of the open list.
+    // The item index follows the highlight of the open list once the user moves it.
     const int highlighted = view()->currentIndex().row();
-    if (highlighted >= 0 && highlighted != currentIndex()) {
+    if (highlighted >= 0 && highlighted != m_viewRow && highlighted != currentIndex()) {
         SetIndexQuietly(highlighted);
         Change();
     }
@@ -88,7 +129,7 @@ bool TDropListCombo::eventFilter(QObject* watched, QEvent* event)
     }
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        EnterKey();
+        KeyPress(QChar(13), nullptr);
         return true;
     case Qt::Key_Escape:
         EscapeOpenList();

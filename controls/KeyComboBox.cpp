@@ -1,7 +1,5 @@
 #include "controls/KeyComboBox.h"
 
-#include "controls/NumberEntry.h"
-
 #include <QKeyEvent>
 
 TKeyComboBox::TKeyComboBox(QWidget* parent)
@@ -22,13 +20,8 @@ void TKeyComboBox::KeyPress(QChar key, QKeyEvent* event)
     if (OnKeyPress)
         OnKeyPress(this, key);
     if (event && key != QChar(13) && !key.isNull())
-        QComboBox::keyPressEvent(event);  // incremental search
+        TypeIntoList(event);  // incremental search
     m_open = DroppedDown();
-}
-
-void TKeyComboBox::EnterKey()
-{
-    KeyPress(QChar(13), nullptr);
 }
 
 void TKeyComboBox::EscapeOpenList()
@@ -48,46 +41,16 @@ void TKeyComboBox::Change()
     }
 }
 
-void TKeyComboBox::keyPressEvent(QKeyEvent* event)
+bool TKeyComboBox::ClosedArrow(bool down)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        break;  // the list is closed here: nothing special
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (event->modifiers() & Qt::AltModifier)
-            break;
-        if (QWidget* target = event->key() == Qt::Key_Up ? PrevFocusTarget() : NextFocusTarget())
-            target->setFocus(Qt::OtherFocusReason);
-        return;
-    default:
-        break;
-    }
-    const QChar c = TypedChar(event);
-    if (!c.isNull() && c != QChar(27)) {
-        KeyPress(c, event);
-        return;
-    }
-    QComboBox::keyPressEvent(event);
+    // The item never changes here: the arrows only walk the focus chain.
+    if (QWidget* target = down ? NextFocusTarget() : PrevFocusTarget())
+        target->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
-void TKeyComboBox::focusInEvent(QFocusEvent* event)
+void TKeyComboBox::DoEnter()
 {
-    if (EntersFromOutside(event)) {
-        m_open = false;
-        m_saved = currentIndex();
-    }
-    QComboBox::focusInEvent(event);
-}
-
-void TKeyComboBox::focusOutEvent(QFocusEvent* event)
-{
-    if (LeavesForOutside(event))
-        CloseUp();
-    QComboBox::focusOutEvent(event);
+    m_open = false;
+    m_saved = currentIndex();
 }

@@ -29,20 +29,17 @@ public:
     int SavedIndex() const { return m_saved; }
 
     TKeyPressEvent OnKeyPress;
-    TNotifyEvent OnChange;
+    TSenderEvent OnChange;
 
 protected:
     void Change() override;
-    void EnterKey() override;
+    void KeyPress(QChar key, QKeyEvent* event) override;
+    bool ClosedArrow(bool down) override;
     void EscapeOpenList() override;
     void DropDown() override { m_open = true; }
-
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    void DoEnter() override;
 
 private:
-    void KeyPress(QChar key, QKeyEvent* event);
 
     TFocusLinks m_links;
     int m_saved = -1;

@@ -1,0 +1,67 @@
+#pragma once
+// The numeric entry field bound to an ECU number: it shows the variable's
+// user value, takes typing under a strict number filter, writes on Enter
+// (a refused value beeps and shows the variable's value again) and can hide
+// or disable itself while the ECU lacks the variable.
+#include "controls/Companions.h"
+#include "controls/FocusChain.h"
+#include "ecu/SerialData.h"
+
+#include <QLineEdit>
+
+class TResizer;
+class TZorNumber;
+
+class TValueEditEx : public TSkinnedHost<QLineEdit>, public MessageTarget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TValueEditEx)
+
+public:
+    explicit TValueEditEx(QWidget* parent);
+    ~TValueEditEx() override;
+
+    TChildLabel* EditLabel() const { return m_companions.CaptionLabel(); }
+    TResizer* Resizer() const { return m_resizer; }
+
+    // The text changes at the variable's next change message.
+    TZorNumber* Value() const;
+    void SetValue(TZorNumber* variable);
+
+    bool Validation() const { return m_validation; }
+    void SetValidation(bool validation) { m_validation = validation; }
+    QWidget* NextControl() const { return m_links.Next; }
+    void SetNextControl(QWidget* control) { m_links.Next = control; }
+    QWidget* PrevControl() const { return m_links.Prev; }
+    void SetPrevControl(QWidget* control) { m_links.Prev = control; }
+    bool ArrowMoveFocus() const { return m_arrowMoveFocus; }
+    void SetArrowMoveFocus(bool on) { m_arrowMoveFocus = on; }
+    void FocusNextControl() { FocusLinkOrTabOrder(this, m_links, true); }
+    void FocusPrevControl() { FocusLinkOrTabOrder(this, m_links, false); }
+
+    TDataDefinedAspect DataNotDefinedAspect() const { return m_aspect; }
+    void SetDataNotDefinedAspect(TDataDefinedAspect aspect);
+    bool DataDefined() const { return m_defined; }
+
+    // Writes the typed text through the variable; false when unbound, not a
+    // number or refused.
+    bool CommitValue();
+
+    LRESULT HandleMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void ShowVariable();
+    void ApplyDataDefinedAspect(bool defined);
+
+    TSerialDataLink m_link{this};
+    TResizer* m_resizer;
+    bool m_validation = true;
+    TFocusLinks m_links;
+    bool m_arrowMoveFocus = true;
+    TDataDefinedAspect m_aspect = ddNone;
+    bool m_defined = true;
+};

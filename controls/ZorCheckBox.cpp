@@ -1,0 +1,191 @@
+#include "controls/ZorCheckBox.h"
+
+#include "controls/NumberEntry.h"
+#include "controls/Resizer.h"
+#include "ecu/ZorNumber.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TZorCheckBox::TZorCheckBox(QWidget* parent)
+    : QCheckBox(parent)
+    , m_resizer(new TResizer(this))
+{
+    setTristate(false);
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QCheckBox::toggled, this, [this] { Click(); });
+}
+
+TZorCheckBox::~TZorCheckBox() = default;
+
+TZorNumber* TZorCheckBox::Value() const
+{
+    return static_cast<TZorNumber*>(m_link.Data());
+}
+
+void TZorCheckBox::SetValue(TZorNumber* variable)
+{
+    m_link.SetData(variable);
+}
+
+void TZorCheckBox::SetCondition(TCheckCondition condition)
+{
+    m_condition = condition;
+    RefreshFromValue();
+}
+
+void TZorCheckBox::SetConditionValue(double value)
+{
+    m_conditionValue = value;
+    RefreshFromValue();
+}
+
+void TZorCheckBox::SetCheckedZero(bool on)
+{
+    m_checkedZero = on;
+    if (on)
+        m_checkedValue = 0;
+}
+
+void TZorCheckBox::SetPictureChecked(const QImage& picture)
+{
+    m_pictureChecked = picture;
+    update();
+}
+
+void TZorCheckBox::SetPictureNotChecked(const QImage& picture)
+{
+    m_pictureNotChecked = picture;
+    update();
+}
+
+void TZorCheckBox::SetTransparent(bool on)
+{
+    m_transparent = on;
+    update();
+}
+
+void TZorCheckBox::SetAutoAdjustTheme(bool on)
+{
+    m_autoAdjustTheme = on;
+    // No themed parent background is drawn here, so partial drawing is off.
+    if (on)
+        m_disablePartialDraw = true;
+}
+
+bool TZorCheckBox::RefreshFromValue()
+{
+    TZorNumber* v = Value();
+    if (!v)
+        return true;
+    // A failed read keeps the previous raw value, which still decides the mark.
+    const bool ok = v->Refresh();
+    ApplyCondition(v->ConvertToUser(v->RawValue()));
+    return ok;
+}
+
+void TZorCheckBox::ApplyCondition(double value)
+{
+    const bool saved = m_clicksDisabled;
+    m_clicksDisabled = true;
+    bool checked = false;
+    switch (m_condition) {
+    case ccEqualTo:
+        checked = value == m_conditionValue;
+        break;
+    case ccNotEqualTo:
+        checked = value != m_conditionValue;
+        break;
+    case ccMinorOf:
+        checked = value < m_conditionValue;
+        break;
+    case ccGreaterOf:
+        checked = value > m_conditionValue;
+        break;
+    case ccMaskedBit:
+        checked = double(TruncToInt(value) & TruncToInt(m_conditionValue)) == m_checkedValue;
+        break;
+    }
+    setChecked(checked);
+    m_clicksDisabled = saved;
+}
+
+void TZorCheckBox::Click()
+{
+    if (m_clicksDisabled)
+        return;
+    if (OnClick)
+        OnClick(this);
+    TZorNumber* v = Value();
+    if (!v)
+        return;
+    const double c = isChecked() ? m_checkedValue : m_uncheckedValue;
+    if (m_condition == ccMaskedBit) {
+        double current = 0;
+        if (!v->ReadUserValue(current))
+            return;
+        const int mask = TruncToInt(m_conditionValue);
+        v->SetUserValue((TruncToInt(current) & ~mask) | (TruncToInt(c) & mask));
+        return;
+    }
+    const bool saved = v->DisableLimits;
+    v->DisableLimits = true;
+    v->SetUserValue(c);
+    v->DisableLimits = saved;
+}
+
+LRESULT TZorCheckBox::HandleMessage(unsigned message, WPARAM wParam, LPARAM)
+{
+    TZorNumber* v = Value();
+    if (!v)
+        return 0;
+    if (message == WM_SERIALDATA_REFRESH)
+        v->SetEcuValueLocal(reinterpret_cast<const int*>(wParam));
+    if (message == WM_SERIALDATA_CHANGED || message == WM_SERIALDATA_REFRESH) {
+        double value = 0;
+        v->ReadUserValue(value);
+        ApplyCondition(value);
+    }
+    return 0;
+}
+
+void TZorCheckBox::paintEvent(QPaintEvent* event)
+{
+    const QImage& picture = isChecked() ? m_pictureChecked : m_pictureNotChecked;
+    if (!m_transparent || picture.isNull()) {
+        QCheckBox::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    const bool enabled = isEnabled();
+    p.setOpacity(enabled ? 1.0 : 150 / 255.0);
+    p.drawImage(QPoint(0, (height() - picture.height()) / 2), picture);
+    p.setOpacity(1.0);
+    p.setPen(enabled ? palette().color(QPalette::WindowText) : QColor(Qt::gray));
+    const QRect textRect(picture.width() + 5, 0, width() - picture.width() - 5, height());
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+void TZorCheckBox::mousePressEvent(QMouseEvent* event)
+{
+    // The box toggles on the press, takes no focus and fires no mouse-down event.
+    if (event->button() == Qt::LeftButton) {
+        setChecked(!isChecked());
+        update();
+    }
+}
+
+void TZorCheckBox::mouseReleaseEvent(QMouseEvent*) {}
+
+void TZorCheckBox::mouseMoveEvent(QMouseEvent*) {}
+
+void TZorCheckBox::keyPressEvent(QKeyEvent*) {}
+
+void TZorCheckBox::keyReleaseEvent(QKeyEvent*) {}
+
+void TZorCheckBox::changeEvent(QEvent* event)
+{
+    QCheckBox::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        update();
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A combo box bound to an ECU number: the item index follows the value; a
+// choice the user commits (Enter on an opened list, or any change made with
+// the list closed) writes the index through the variable.
+#include "controls/DropListCombo.h"
+#include "controls/FocusChain.h"
+#include "ecu/SerialData.h"
+
+class TResizer;
+class TZorNumber;
+
+class TZorComboBox : public TDropListCombo, public MessageTarget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TZorComboBox)
+
+public:
+    explicit TZorComboBox(QWidget* parent);
+    ~TZorComboBox() override;
+
+    TResizer* Resizer() const { return m_resizer; }
+    TChildLabel* ComboLabel() const { return m_companions.CaptionLabel(); }
+
+    TZorNumber* Value() const;
+    void SetValue(TZorNumber* variable);
+
+    QWidget* NextControl() const { return m_links.Next; }
+    void SetNextControl(QWidget* control) { m_links.Next = control; }
+    QWidget* PrevControl() const { return m_links.Prev; }
+    void SetPrevControl(QWidget* control) { m_links.Prev = control; }
+    bool ArrowMoveFocus() const { return m_arrowMoveFocus; }
+    void SetArrowMoveFocus(bool on) { m_arrowMoveFocus = on; }
+    void FocusNextControl() { FocusLinkOrTabOrder(this, m_links, true); }
+    void FocusPrevControl() { FocusLinkOrTabOrder(this, m_links, false); }
+
+    // Reads the variable from the ECU and selects its item; true without a
+    // variable, else the read's success.
+    bool RefreshFromValue();
+    // The item of a user value: none below 0 or past the last item.
+    void SelectFromValue(double value);
+    int LastCommitted() const { return m_committed; }
+    bool Pending() const { return m_pending; }
+
+    // A user's change of the item, before anything is written.
+    TSenderEvent OnChange;
+    TKeyPressEvent OnKeyPress;
+
+    LRESULT HandleMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void Change() override;
+    void KeyPress(QChar key, QKeyEvent* event) override;
+    bool ClosedArrow(bool down) override;
+    void EscapeOpenList() override;
+    void DropDown() override { m_pending = true; }
+    void DoEnter() override;
+
+private:
+
+    TSerialDataLink m_link{this};
+    TResizer* m_resizer;
+    TFocusLinks m_links;
+    bool m_arrowMoveFocus = true;
+    int m_committed = -1;
+    bool m_pending = false;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// A read-only display of one live value bound to a packet variable or a
+// vector: a number formatted by a pattern, a flag as one of two texts and
+// colours, an enumeration as a user text, or the text a vector of character
+// codes holds. The caption is rebuilt on every change message and set only
+// when it differs.
+#include "controls/Companions.h"
+#include "ecu/SerialData.h"
+#include "ecu/Unitumtransform.h"
+
+#include <QLabel>
+#include <QStringList>
+
+class TResizer;
+
+enum TLabelStyle { lsValue, lsLabeledValue, lsFlag, lsLabeledFlag, lsEnum };
+
+class TZorLabel : public TCompanionHost<QLabel>, public MessageTarget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TZorLabel)
+
+public:
+    explicit TZorLabel(QWidget* parent);
+    ~TZorLabel() override;
+
+    TResizer* Resizer() const { return m_resizer; }
+    TChildLabel* ChildLabel() const { return m_companions.CaptionLabel(); }
+
+    // A packet variable or a vector; any other kind is ignored and the
+    // previous binding stays.
+    TZorSerialData* Value() const { return m_link.Data(); }
+    void SetValue(TZorSerialData* variable);
+
+    TLabelStyle Style() const { return m_style; }
+    void SetStyle(TLabelStyle style);
+    QString OnText() const { return m_onText; }
+    QString OffText() const { return m_offText; }
+    // Index 1 OnText, 2 OffText.
+    void SetStateText(int index, const QString& text);
+    QColor OnColor() const { return m_onColor; }
+    QColor OffColor() const { return m_offColor; }
+    // Index 1 OnColor, 2 OffColor.
+    void SetStateColor(int index, const QColor& color);
+    QString DataFormat() const { return m_format; }
+    void SetDataFormat(const QString& format);
+    bool State() const { return m_state; }
+    void SetState(bool state);
+
+    bool FixedEnable = false;
+    int FixedEcuValue = 0;
+    QString FixedText = QStringLiteral("----");
+    QStringList EnumUserValues;
+    QStringList EnumECUValues;
+
+    bool MeasureUnitEnable = false;
+    TEnumMeasureUnit MeasureUnitSystem = muNone;
+    TEnumMeasureUnit MeasureUnitUser() const { return m_unitUser; }
+    void SetMeasureUnitUser(TEnumMeasureUnit unit);
+    bool UseUnitLabel() const { return m_useUnit; }
+    void SetUseUnitLabel(bool use);
+    QString UnitLabel() const { return m_unit; }
+    void SetUnitLabel(const QString& unit);
+
+    // Rebuilds the caption from what the label holds.
+    void UpdateText();
+
+    LRESULT HandleMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void SetFontColor(const QColor& color);
+
+    TSerialDataLink m_link{this};
+    TResizer* m_resizer;
+    TLabelStyle m_style = lsLabeledValue;
+    QString m_onText = QStringLiteral("ON");
+    QString m_offText = QStringLiteral("OFF");
+    QColor m_onColor;
+    QColor m_offColor;
+    QString m_format;
+    bool m_state = false;
+    TEnumMeasureUnit m_unitUser = muNone;
+    bool m_useUnit = false;
+    QString m_unit;
+    double m_shown = 0;
+    QString m_vectorText = QStringLiteral("n.d.");
+};

@@ -1,0 +1,156 @@
+#include "controls/ZorLabel.h"
+#include "ecu/SimEcuFixture.h"
+#include "ecu/ZorNumber.h"
+#include "ecu/ZorPacketData.h"
+#include "ecu/ZorVector.h"
+
+#include <QApplication>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+// A live packet holding one 2-byte value at offset 0.
+void Feed(TZorPacketData& v, int raw)
+{
+    std::vector<uint8_t> buffer(4 + 4, 0);
+    const int32_t length = 4;
+    std::memcpy(buffer.data(), &length, 4);
+    buffer[4] = uint8_t(raw & 0xFF);
+    buffer[5] = uint8_t((raw >> 8) & 0xFF);
+    v.SetFromBuffer(buffer);
+}
+
+struct Packet {
+    TZorPacketData v;
+    explicit Packet(double divisor = 1, double precision = 0)
+    {
+        v.SetDataLength(2);
+        if (divisor != 1) {
+            v.SetTransformation(ttFormula);
+            v.CoeffD = divisor;
+        }
+        v.SetPrecision(precision);
+    }
+};
+}
+
+TEST(ZorLabel, ValuesFormattedByPatternAndUnit)
+{
+    QWidget form;
+    auto* label = new TZorLabel(&form);
+    EXPECT_EQ(label->text(), QStringLiteral("0"));  // nothing bound: 0 formatted
+    Packet p(10);
+    label->SetValue(&p.v);
+    Feed(p.v, 15);
+    EXPECT_EQ(label->text(), QStringLiteral("1.5"));
+    label->SetDataFormat(QStringLiteral("##0.00 bar"));
+    EXPECT_EQ(label->text(), QStringLiteral("1.50 bar"));
+    Packet rpm;
+    label->SetValue(&rpm.v);
+    label->SetDataFormat(QString());
+    label->SetUnitLabel(QStringLiteral("rpm"));
+    label->SetUseUnitLabel(true);
+    Feed(rpm.v, 850);
+    EXPECT_EQ(label->text(), QStringLiteral("850 rpm"));
+}
+
+TEST(ZorLabel, FixedTextForTheMissingValue)
+{
+    QWidget form;
+    auto* label = new TZorLabel(&form);
+    Packet p(100);
+    label->SetValue(&p.v);
+    label->FixedEnable = true;
+    label->FixedEcuValue = 65535;
+    Feed(p.v, 65535);
+    EXPECT_EQ(label->text(), QStringLiteral("----"));
+    Feed(p.v, 65534);
+    EXPECT_EQ(label->text(), QStringLiteral("655.34"));
+}
+
+TEST(ZorLabel, UnitConversionIsForTheCaptionOnly)
+{
+    QWidget form;
+    auto* label = new TZorLabel(&form);
+    Packet p;
+    label->SetValue(&p.v);
+    label->MeasureUnitEnable = true;
+    label->MeasureUnitSystem = muCelsius;
+    label->SetMeasureUnitUser(muFahrenheit);
+    Feed(p.v, 20);
+    EXPECT_EQ(label->text(), QStringLiteral("68"));
+    label->SetDataFormat(QStringLiteral("##0"));
+    EXPECT_EQ(label->text(), QStringLiteral("68"));
+}
+
+TEST(ZorLabel, EnumerationsAndFlags)
+{
+    QWidget form;
+    auto* label = new TZorLabel(&form);
+    Packet p;
+    label->SetValue(&p.v);
+    label->SetStyle(lsEnum);
+    label->EnumECUValues = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
+    label->EnumUserValues = {QStringLiteral("Off"), QStringLiteral("On")};
+    struct Case {
+        int raw;
+        const char* caption;
+    };
+    for (const Case& c : {Case{1, "On"}, Case{2, "2 (?)"}, Case{3, "3 (?)"}}) {
+        Feed(p.v, c.raw);
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.caption));
+    }
+    Packet flag(10);
+    label->SetValue(&flag.v);
+    label->SetStyle(lsLabeledFlag);
+    label->SetStateText(1, QStringLiteral("ERRORE"));
+    label->SetStateColor(1, Qt::red);
+    const QColor off = label->OffColor();
+    Feed(flag.v, 4);  // 0.4 + 0.5 truncates to 0
+    EXPECT_EQ(label->text(), QStringLiteral("OFF"));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), off);
+    Feed(flag.v, 5);
+    EXPECT_EQ(label->text(), QStringLiteral("ERRORE"));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+TEST(ZorLabel, CaptionLabelOnlyInTheLabelledStylesAndOnlyPacketsOrVectors)
+{
+    QWidget form;
+    auto* label = new TZorLabel(&form);
+    label->setObjectName(QStringLiteral("LabelRpm"));
+    ASSERT_NE(label->ChildLabel(), nullptr);
+    label->SetStyle(lsValue);
+    EXPECT_EQ(label->ChildLabel(), nullptr);
+    label->SetStyle(lsLabeledFlag);
+    ASSERT_NE(label->ChildLabel(), nullptr);
+    EXPECT_EQ(label->ChildLabel()->text(), QStringLiteral("LabelRpm"));
+    EXPECT_EQ(label->text(), QStringLiteral("OFF"));
+    Packet p;
+    label->SetValue(&p.v);
+    TZorNumber number;
+    label->SetValue(&number);
+    EXPECT_EQ(label->Value(), &p.v);
+    label->setVisible(false);
+    EXPECT_TRUE(label->ChildLabel()->isHidden());
+}
+
+class LabelVector : public SimEcuFixture {};
+
+TEST_F(LabelVector, TextOfCharacterCodesUpToTheFirstZero)
+{
+    ASSERT_TRUE(Connect());
+    QWidget form;
+    auto* label = new TZorLabel(&form);
+    TZorVector text(&connection);
+    text.SetSerialCode(133);
+    text.SetArrayDimension(8);
+    label->SetValue(&text);
+    EXPECT_EQ(label->text(), QStringLiteral("0"));
+    const int codes[] = {72, 105, 0, 65};
+    for (int i = 0; i < 4; ++i)
+        Preset(133, i, codes[i]);
+    text.Refresh();
+    EXPECT_EQ(label->text(), QStringLiteral("Hi"));
+}
