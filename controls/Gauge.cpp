@@ -108,6 +108,9 @@ QImage& TZORGauge::DialImage()
 
 void TZORGauge::DrawNeedle()
 {
+    // The control takes the dial's size (a dial loaded into DialImage shows here).
+    if (!m_dial.isNull() && size() != m_dial.size())
+        resize(m_dial.size());
     const int m = qMin(m_dial.width(), m_dial.height());
     const float r = float(m * m_raggio * 0.01);
     const float rp = float(m_raggioPallino * r * 0.01);
