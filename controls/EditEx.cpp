@@ -8,6 +8,7 @@
 
 TEditEx::TEditEx(QWidget* parent)
     : TCompanionHost<QLineEdit>(parent, {false, true})
+    , TCommittingEdit(this)
 {
     setAlignment(ToQtAlignment(m_alignment));
     resize(121, sizeHint().height());
@@ -66,27 +67,15 @@ void TEditEx::RestoreText()
 
 void TEditEx::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        RestoreText();
+    if (CommitKey(event))
+        return;
+    if (event->key() == Qt::Key_Escape) {
         QLineEdit::keyPressEvent(event);
         return;
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        if (m_focusMode == mfNone)
-            break;
-        const bool next = event->key() == Qt::Key_Down;
-        if (m_validation || !m_dirty || CommitText())
-            FocusByMode(this, m_links, m_focusMode, next);
-        return;
-    }
-    default:
-        break;
     }
     QChar c = TypedChar(event);
     if (c == QChar(13)) {
-        if (CommitText())
-            FocusNextControl();
+        EnterKey();
         return;
     }
     if (!c.isNull() && c.unicode() >= 32 && OnKeyPress) {
@@ -107,11 +96,7 @@ void TEditEx::keyPressEvent(QKeyEvent* event)
 
 void TEditEx::focusOutEvent(QFocusEvent* event)
 {
-    if (IsFocusMove(event) && m_dirty) {
-        if (m_validation)
-            RestoreText();
-        else
-            CommitText();
-    }
+    if (IsFocusMove(event))
+        LeaveTyping();
     QLineEdit::focusOutEvent(event);
 }

@@ -69,3 +69,13 @@ void FocusByMode(QWidget* from, const TFocusLinks& links, int mode, bool next)
         break;
     }
 }
+
+bool ArrowMovesByMode(QWidget* from, const TFocusLinks& links, int mode, bool next, bool commitFirst,
+                      const std::function<bool()>& commit)
+{
+    if (mode == mfNone)
+        return false;
+    if (!commitFirst || commit())
+        FocusByMode(from, links, mode, next);
+    return true;
+}

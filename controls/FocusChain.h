@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 // Whether a control can take the keyboard focus now: shown, enabled and focusable.
 bool CanTakeFocus(const QWidget* control);
 
@@ -32,7 +34,25 @@ struct TFocusLinks {
     QWidget* Link(bool next) const { return next ? Next.data() : Prev.data(); }
 };
 
+// The NextControl / PrevControl properties of a focus-chain control.
+class TFocusLinked {
+public:
+    QWidget* NextControl() const { return m_links.Next; }
+    void SetNextControl(QWidget* control) { m_links.Next = control; }
+    QWidget* PrevControl() const { return m_links.Prev; }
+    void SetPrevControl(QWidget* control) { m_links.Prev = control; }
+
+protected:
+    ~TFocusLinked() = default;
+    TFocusLinks m_links;
+};
+
 // The ArrowMoveFocus rule: to the link when it can take the focus, else in tab order.
 void FocusLinkOrTabOrder(QWidget* from, const TFocusLinks& links, bool next);
 // The MoveFocusMode rule.
 void FocusByMode(QWidget* from, const TFocusLinks& links, int mode, bool next);
+// Up or Down of an edit that keeps typing apart from its value: unless the
+// mode is mfNone the focus moves by it, after a commit when commitFirst (and
+// only when that commit succeeds). True when the key was taken.
+bool ArrowMovesByMode(QWidget* from, const TFocusLinks& links, int mode, bool next, bool commitFirst,
+                      const std::function<bool()>& commit);

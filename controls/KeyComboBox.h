@@ -5,7 +5,7 @@
 #include "controls/DropListCombo.h"
 #include "controls/FocusChain.h"
 
-class TKeyComboBox : public TDropListCombo, public TChainWalkControl {
+class TKeyComboBox : public TDropListCombo, public TChainWalkControl, public TFocusLinked {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TKeyComboBox)
 
@@ -17,10 +17,6 @@ public:
     // Kept for the forms: the arrows move the focus whatever its value.
     bool MoveFocus = true;
 
-    QWidget* NextControl() const { return m_links.Next; }
-    void SetNextControl(QWidget* control) { m_links.Next = control; }
-    QWidget* PrevControl() const { return m_links.Prev; }
-    void SetPrevControl(QWidget* control) { m_links.Prev = control; }
     QWidget* NextFocusTarget() const { return WalkFocusChain(this, true); }
     QWidget* PrevFocusTarget() const { return WalkFocusChain(this, false); }
     QWidget* ChainLink(bool next) const override { return m_links.Link(next); }
@@ -41,7 +37,6 @@ protected:
 
 private:
 
-    TFocusLinks m_links;
     int m_saved = -1;
     bool m_open = false;
 };

@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 
 TNumericEdit::TNumericEdit(QWidget* parent)
-    : TSkinnedHost<QLineEdit>(parent, false)
+    : TNumberLineEdit(parent, false)
 {
     setText(QStringLiteral("0"));
 }
@@ -52,14 +52,6 @@ void TNumericEdit::SetIntValue(int value)
     setText(QString::number(TruncToInt(shown)));
 }
 
-void TNumericEdit::SetLimit(int index, double value)
-{
-    if (index == 1 && value >= m_min)
-        m_max = value;
-    else if (index == 2 && value <= m_max)
-        m_min = value;
-}
-
 void TNumericEdit::Enter()
 {
     const double typed = GetValue();
@@ -98,26 +90,10 @@ void TNumericEdit::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    QChar c = TypedChar(event);
-    if (c.isNull()) {
-        QLineEdit::keyPressEvent(event);  // keys that type nothing: caret moves, Delete
-        return;
-    }
-    if (c == QChar(13)) {
-        Enter();
-        return;
-    }
     const TNumberFilter rules{PrecisionAllowsDecimals(m_precision),
                               m_disableLimit || m_min < 0 || (m_min == 0 && m_max == 0), true};
-    c = FilterNumberChar(c, this, rules);
-    if (c.isNull())
-        return;
-    if (OnKeyPress)
-        OnKeyPress(this, c);
-    if (c.isNull())
-        return;
-    QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), QString(c));
-    QLineEdit::keyPressEvent(&typed);
+    if (TypeNumberKey(event, rules, OnKeyPress) == tkEnter)
+        Enter();
 }
 
 void TNumericEdit::focusInEvent(QFocusEvent* event)

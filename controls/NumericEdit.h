@@ -2,13 +2,13 @@
 // An unbound numeric edit driven by its host: precision grid, limits, an
 // optional unit conversion between what is stored and what is shown, the
 // focus chain walk. The host learns of Enter through OnKeyPress.
-#include "controls/Companions.h"
+#include "controls/NumberLineEdit.h"
 #include "controls/FocusChain.h"
 #include "ecu/Unitumtransform.h"
 
 #include <QLineEdit>
 
-class TNumericEdit : public TSkinnedHost<QLineEdit>, public TChainWalkControl {
+class TNumericEdit : public TNumberLineEdit, public TNumberRange, public TChainWalkControl, public TFocusLinked {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TNumericEdit)
 
@@ -23,27 +23,12 @@ public:
     int GetIntValue() const;
     // Stores the value unrounded and shows its whole part in the user unit.
     void SetIntValue(int value);
-    double StoredValue() const { return m_value; }
 
-    double Precision() const { return m_precision; }
-    void SetPrecision(double precision) { m_precision = precision; }
-    double MaxValue() const { return m_max; }
-    double MinValue() const { return m_min; }
-    // Index 1 MaxValue, 2 MinValue; a limit that would cross the other is ignored.
-    void SetLimit(int index, double value);
-    void SetMaxValue(double value) { SetLimit(1, value); }
-    void SetMinValue(double value) { SetLimit(2, value); }
     bool DisableLimit() const { return m_disableLimit; }
     void SetDisableLimit(bool disable) { m_disableLimit = disable; }
-    bool Validation() const { return m_validation; }
-    void SetValidation(bool validation) { m_validation = validation; }
     int DataCode = -1;
     int DataIndex = -1;
 
-    QWidget* NextControl() const { return m_links.Next; }
-    void SetNextControl(QWidget* control) { m_links.Next = control; }
-    QWidget* PrevControl() const { return m_links.Prev; }
-    void SetPrevControl(QWidget* control) { m_links.Prev = control; }
     QWidget* NextFocusTarget() const { return WalkFocusChain(this, true); }
     QWidget* PrevFocusTarget() const { return WalkFocusChain(this, false); }
     QWidget* ChainLink(bool next) const override { return m_links.Link(next); }
@@ -68,13 +53,7 @@ private:
     void Show(double systemValue);
     void Enter();
 
-    double m_value = 0;
-    double m_precision = 0;
-    double m_max = 0;
-    double m_min = 0;
     bool m_disableLimit = false;
-    bool m_validation = true;
-    TFocusLinks m_links;
     bool m_unitEnable = false;
     TEnumMeasureUnit m_unitSystem = muNone;
     TEnumMeasureUnit m_unitUser = muNone;

@@ -20,7 +20,8 @@ Qt::Alignment ToQtAlignment(TAlignment alignment)
 }
 
 TNumericEditEx::TNumericEditEx(QWidget* parent)
-    : TSkinnedHost<QLineEdit>(parent, true)
+    : TNumberLineEdit(parent, true)
+    , TCommittingEdit(this)
 {
     setText(QStringLiteral("0"));
     setAlignment(ToQtAlignment(m_alignment));
@@ -62,7 +63,7 @@ double TNumericEditEx::RoundToPrecision(double value) const
 double TNumericEditEx::Value()
 {
     // A change handler reading the value gets the stored one, not a new commit.
-    if (!m_validation && m_dirty && !m_committing)
+    if (!Validation() && m_dirty && !m_committing)
         CommitText();
     return m_value;
 }
@@ -195,54 +196,21 @@ void TNumericEditEx::RestoreText()
 
 void TNumericEditEx::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        RestoreText();
+    if (CommitKey(event))
+        return;
+    if (event->key() == Qt::Key_Escape) {
         QLineEdit::keyPressEvent(event);
-        return;
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        if (m_focusMode == mfNone)
-            break;
-        const bool next = event->key() == Qt::Key_Down;
-        if (m_validation || !m_dirty || CommitText())
-            FocusByMode(this, m_links, m_focusMode, next);
-        return;
-    }
-    default:
-        break;
-    }
-    QChar c = TypedChar(event);
-    if (c.isNull()) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    if (c == QChar(13)) {
-        if (CommitText())
-            FocusNextControl();
         return;
     }
     const TNumberFilter rules{PrecisionAllowsDecimals(m_precision),
                               m_disableLimits || m_min < 0 || (m_min == 0 && m_max == 0), true};
-    c = FilterNumberChar(c, this, rules);
-    if (c.isNull())
-        return;
-    if (OnKeyPress)
-        OnKeyPress(this, c);
-    if (c.isNull())
-        return;
-    QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), QString(c));
-    QLineEdit::keyPressEvent(&typed);
-    m_dirty = true;
+    if (TypeNumberKey(event, rules, OnKeyPress) == tkEnter)
+        EnterKey();
 }
 
 void TNumericEditEx::focusOutEvent(QFocusEvent* event)
 {
-    if (IsFocusMove(event) && m_dirty) {
-        if (m_validation)
-            RestoreText();
-        else
-            CommitText();
-    }
+    if (IsFocusMove(event))
+        LeaveTyping();
     QLineEdit::focusOutEvent(event);
 }

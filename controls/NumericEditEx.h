@@ -2,12 +2,12 @@
 // An unbound numeric edit with a Value property: typed text is committed
 // (limits, precision grid, OnDataChange) or restored; it carries a caption
 // label and can show its range as the hint.
-#include "controls/Companions.h"
-#include "controls/FocusChain.h"
+#include "controls/NumberLineEdit.h"
+#include "controls/CommittingEdit.h"
 
 #include <QLineEdit>
 
-class TNumericEditEx : public TSkinnedHost<QLineEdit> {
+class TNumericEditEx : public TNumberLineEdit, public TCommittingEdit {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TNumericEditEx)
 
@@ -32,20 +32,10 @@ public:
     void SetMinValue(double value) { SetLimit(2, value); }
     bool DisableLimits() const { return m_disableLimits; }
     void SetDisableLimits(bool disable) { m_disableLimits = disable; }
-    bool Validation() const { return m_validation; }
-    void SetValidation(bool validation) { m_validation = validation; }
     int DataCode = -1;
     int DataIndex = -1;
     int VisibilityLevel = 10;
 
-    QWidget* NextControl() const { return m_links.Next; }
-    void SetNextControl(QWidget* control) { m_links.Next = control; }
-    QWidget* PrevControl() const { return m_links.Prev; }
-    void SetPrevControl(QWidget* control) { m_links.Prev = control; }
-    TMoveFocusMode MoveFocusMode() const { return m_focusMode; }
-    void SetMoveFocusMode(TMoveFocusMode mode) { m_focusMode = mode; }
-    void FocusNextControl() { FocusByMode(this, m_links, m_focusMode, true); }
-    void FocusPrevControl() { FocusByMode(this, m_links, m_focusMode, false); }
 
     bool LabelPresent() const { return m_labelPresent; }
     void SetLabelPresent(bool present);
@@ -58,9 +48,8 @@ public:
     TAlignment Alignment() const { return m_alignment; }
     void SetAlignment(TAlignment alignment);
 
-    bool CommitText();
-    void RestoreText();
-    bool Dirty() const { return m_dirty; }
+    bool CommitText() override;
+    void RestoreText() override;
 
     TChangeDataEvent OnDataChange;
     // Every character let through except Enter.
@@ -81,11 +70,7 @@ private:
     double m_max = 0;
     double m_min = 0;
     bool m_disableLimits = false;
-    bool m_validation = true;
-    bool m_dirty = false;
     bool m_committing = false;
-    TFocusLinks m_links;
-    TMoveFocusMode m_focusMode = mfTabOrder;
     bool m_labelPresent = true;
     bool m_autoHint = false;
     QString m_hint;

@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 
 TValueEditEx::TValueEditEx(QWidget* parent)
-    : TSkinnedHost<QLineEdit>(parent, true)
+    : TNumberLineEdit(parent, true)
     , m_resizer(new TResizer(this))
 {
     m_companions.CreateCaptionLabel();
@@ -20,23 +20,17 @@ TValueEditEx::TValueEditEx(QWidget* parent)
 
 TValueEditEx::~TValueEditEx() = default;
 
-TZorNumber* TValueEditEx::Value() const
+void TValueEditEx::ShowNumber(double value)
 {
-    return static_cast<TZorNumber*>(m_link.Data());
-}
-
-void TValueEditEx::SetValue(TZorNumber* variable)
-{
-    m_link.SetData(variable);
+    const QString t = FloatToStr(value);
+    if (t != text())
+        setText(t);
 }
 
 void TValueEditEx::ShowVariable()
 {
-    if (TZorNumber* v = Value()) {
-        const QString t = FloatToStr(v->GetValue());
-        if (t != text())
-            setText(t);
-    }
+    if (TZorNumber* v = Value())
+        ShowNumber(v->GetValue());
 }
 
 bool TValueEditEx::CommitValue()
@@ -85,13 +79,12 @@ void TValueEditEx::ApplyDataDefinedAspect(bool defined)
 
 LRESULT TValueEditEx::HandleMessage(unsigned message, WPARAM wParam, LPARAM lParam)
 {
+    double value = 0;
     switch (message) {
     case WM_SERIALDATA_REFRESH:
-        if (TZorNumber* v = Value())
-            v->SetEcuValueLocal(reinterpret_cast<const int*>(wParam));
-        [[fallthrough]];
     case WM_SERIALDATA_CHANGED:
-        ShowVariable();
+        if (m_binding.MessageValue(message, wParam, value))
+            ShowNumber(value);
         ApplyDataDefinedAspect(true);
         m_defined = true;
         break;
@@ -128,31 +121,20 @@ void TValueEditEx::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    QChar c = TypedChar(event);
-    if (c.isNull()) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    if (c == QChar(13)) {
-        if (CommitValue()) {
-            FocusNextControl();
-        } else {
-            ErrorBeep();
-            ShowVariable();
-            selectAll();
-        }
-        return;
-    }
     TNumberFilter rules;
     if (TZorNumber* v = Value()) {
         rules.DecimalAllowed = PrecisionAllowsDecimals(v->Precision());
         rules.MinusAllowed = v->ValueMin() < 0 || (v->ValueMin() == 0 && v->ValueMax() == 0);
     }
-    c = FilterNumberChar(c, this, rules);
-    if (c.isNull())
+    if (TypeNumberKey(event, rules, {}) != tkEnter)
         return;
-    QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), QString(c));
-    QLineEdit::keyPressEvent(&typed);
+    if (CommitValue()) {
+        FocusNextControl();
+    } else {
+        ErrorBeep();
+        ShowVariable();
+        selectAll();
+    }
 }
 
 void TValueEditEx::focusInEvent(QFocusEvent* event)

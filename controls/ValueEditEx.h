@@ -3,16 +3,16 @@
 // user value, takes typing under a strict number filter, writes on Enter
 // (a refused value beeps and shows the variable's value again) and can hide
 // or disable itself while the ECU lacks the variable.
-#include "controls/Companions.h"
+#include "controls/BoundNumber.h"
+#include "controls/NumberLineEdit.h"
 #include "controls/FocusChain.h"
-#include "ecu/SerialData.h"
 
 #include <QLineEdit>
 
 class TResizer;
 class TZorNumber;
 
-class TValueEditEx : public TSkinnedHost<QLineEdit>, public MessageTarget {
+class TValueEditEx : public TNumberLineEdit, public MessageTarget, public TFocusLinked {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TValueEditEx)
 
@@ -24,15 +24,11 @@ public:
     TResizer* Resizer() const { return m_resizer; }
 
     // The text changes at the variable's next change message.
-    TZorNumber* Value() const;
-    void SetValue(TZorNumber* variable);
+    TZorNumber* Value() const { return m_binding.Value(); }
+    void SetValue(TZorNumber* variable) { m_binding.SetValue(variable); }
 
     bool Validation() const { return m_validation; }
     void SetValidation(bool validation) { m_validation = validation; }
-    QWidget* NextControl() const { return m_links.Next; }
-    void SetNextControl(QWidget* control) { m_links.Next = control; }
-    QWidget* PrevControl() const { return m_links.Prev; }
-    void SetPrevControl(QWidget* control) { m_links.Prev = control; }
     bool ArrowMoveFocus() const { return m_arrowMoveFocus; }
     void SetArrowMoveFocus(bool on) { m_arrowMoveFocus = on; }
     void FocusNextControl() { FocusLinkOrTabOrder(this, m_links, true); }
@@ -54,13 +50,13 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void ShowNumber(double value);
     void ShowVariable();
     void ApplyDataDefinedAspect(bool defined);
 
-    TSerialDataLink m_link{this};
+    TNumberBinding m_binding{this};
     TResizer* m_resizer;
     bool m_validation = true;
-    TFocusLinks m_links;
     bool m_arrowMoveFocus = true;
     TDataDefinedAspect m_aspect = ddNone;
     bool m_defined = true;

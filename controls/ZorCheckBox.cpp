@@ -18,16 +18,6 @@ TZorCheckBox::TZorCheckBox(QWidget* parent)
 
 TZorCheckBox::~TZorCheckBox() = default;
 
-TZorNumber* TZorCheckBox::Value() const
-{
-    return static_cast<TZorNumber*>(m_link.Data());
-}
-
-void TZorCheckBox::SetValue(TZorNumber* variable)
-{
-    m_link.SetData(variable);
-}
-
 void TZorCheckBox::SetCondition(TCheckCondition condition)
 {
     m_condition = condition;
@@ -75,12 +65,12 @@ void TZorCheckBox::SetAutoAdjustTheme(bool on)
 
 bool TZorCheckBox::RefreshFromValue()
 {
-    TZorNumber* v = Value();
-    if (!v)
+    if (!Value())
         return true;
     // A failed read keeps the previous raw value, which still decides the mark.
-    const bool ok = v->Refresh();
-    ApplyCondition(v->ConvertToUser(v->RawValue()));
+    double value = 0;
+    const bool ok = m_binding.Reread(value);
+    ApplyCondition(value);
     return ok;
 }
 
@@ -136,16 +126,9 @@ void TZorCheckBox::Click()
 
 LRESULT TZorCheckBox::HandleMessage(unsigned message, WPARAM wParam, LPARAM)
 {
-    TZorNumber* v = Value();
-    if (!v)
-        return 0;
-    if (message == WM_SERIALDATA_REFRESH)
-        v->SetEcuValueLocal(reinterpret_cast<const int*>(wParam));
-    if (message == WM_SERIALDATA_CHANGED || message == WM_SERIALDATA_REFRESH) {
-        double value = 0;
-        v->ReadUserValue(value);
+    double value = 0;
+    if (m_binding.MessageValue(message, wParam, value))
         ApplyCondition(value);
-    }
     return 0;
 }
 

@@ -3,8 +3,8 @@
 // condition; a change of the mark (by the user or by code) first fires
 // OnClick, then writes CheckedValue or UncheckedValue (or, for a masked bit,
 // the merged word) through the variable.
+#include "controls/BoundNumber.h"
 #include "controls/ControlTypes.h"
-#include "ecu/SerialData.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -25,8 +25,8 @@ public:
     TResizer* Resizer() const { return m_resizer; }
 
     // The bound number; null for a plain check box.
-    TZorNumber* Value() const;
-    void SetValue(TZorNumber* variable);
+    TZorNumber* Value() const { return m_binding.Value(); }
+    void SetValue(TZorNumber* variable) { m_binding.SetValue(variable); }
 
     TCheckCondition Condition() const { return m_condition; }
     void SetCondition(TCheckCondition condition);
@@ -74,7 +74,7 @@ protected:
 private:
     void Click();
 
-    TSerialDataLink m_link{this};
+    TNumberBinding m_binding{this};
     TResizer* m_resizer;
     TCheckCondition m_condition = ccNotEqualTo;
     double m_conditionValue = 0;

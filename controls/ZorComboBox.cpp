@@ -16,16 +16,6 @@ TZorComboBox::TZorComboBox(QWidget* parent)
 
 TZorComboBox::~TZorComboBox() = default;
 
-TZorNumber* TZorComboBox::Value() const
-{
-    return static_cast<TZorNumber*>(m_link.Data());
-}
-
-void TZorComboBox::SetValue(TZorNumber* variable)
-{
-    m_link.SetData(variable);
-}
-
 void TZorComboBox::SelectFromValue(double value)
 {
     int index = -1;
@@ -39,26 +29,19 @@ void TZorComboBox::SelectFromValue(double value)
 
 bool TZorComboBox::RefreshFromValue()
 {
-    TZorNumber* v = Value();
-    if (!v)
+    if (!Value())
         return true;
-    const bool ok = v->Refresh();
-    SelectFromValue(v->ConvertToUser(v->RawValue()));
+    double value = 0;
+    const bool ok = m_binding.Reread(value);
+    SelectFromValue(value);
     return ok;
 }
 
 LRESULT TZorComboBox::HandleMessage(unsigned message, WPARAM wParam, LPARAM)
 {
-    TZorNumber* v = Value();
-    if (!v)
-        return 0;
-    if (message == WM_SERIALDATA_REFRESH)
-        v->SetEcuValueLocal(reinterpret_cast<const int*>(wParam));
-    if (message == WM_SERIALDATA_CHANGED || message == WM_SERIALDATA_REFRESH) {
-        double value = 0;
-        v->ReadUserValue(value);
+    double value = 0;
+    if (m_binding.MessageValue(message, wParam, value))
         SelectFromValue(value);
-    }
     return 0;
 }
 

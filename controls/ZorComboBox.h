@@ -2,14 +2,14 @@
 // A combo box bound to an ECU number: the item index follows the value; a
 // choice the user commits (Enter on an opened list, or any change made with
 // the list closed) writes the index through the variable.
+#include "controls/BoundNumber.h"
 #include "controls/DropListCombo.h"
 #include "controls/FocusChain.h"
-#include "ecu/SerialData.h"
 
 class TResizer;
 class TZorNumber;
 
-class TZorComboBox : public TDropListCombo, public MessageTarget {
+class TZorComboBox : public TDropListCombo, public MessageTarget, public TFocusLinked {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TZorComboBox)
 
@@ -20,13 +20,9 @@ public:
     TResizer* Resizer() const { return m_resizer; }
     TChildLabel* ComboLabel() const { return m_companions.CaptionLabel(); }
 
-    TZorNumber* Value() const;
-    void SetValue(TZorNumber* variable);
+    TZorNumber* Value() const { return m_binding.Value(); }
+    void SetValue(TZorNumber* variable) { m_binding.SetValue(variable); }
 
-    QWidget* NextControl() const { return m_links.Next; }
-    void SetNextControl(QWidget* control) { m_links.Next = control; }
-    QWidget* PrevControl() const { return m_links.Prev; }
-    void SetPrevControl(QWidget* control) { m_links.Prev = control; }
     bool ArrowMoveFocus() const { return m_arrowMoveFocus; }
     void SetArrowMoveFocus(bool on) { m_arrowMoveFocus = on; }
     void FocusNextControl() { FocusLinkOrTabOrder(this, m_links, true); }
@@ -56,9 +52,8 @@ protected:
 
 private:
 
-    TSerialDataLink m_link{this};
+    TNumberBinding m_binding{this};
     TResizer* m_resizer;
-    TFocusLinks m_links;
     bool m_arrowMoveFocus = true;
     int m_committed = -1;
     bool m_pending = false;

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 
 TZorLabeledEdit::TZorLabeledEdit(QWidget* parent)
-    : TSkinnedHost<QLineEdit>(parent, true)
+    : TNumberLineEdit(parent, true)
 {
     setText(QStringLiteral("0"));
     m_companions.CreateCaptionLabel(TChildLabel::plBound);
@@ -35,14 +35,6 @@ void TZorLabeledEdit::SetValue(double value)
         m_value = RoundToGrid(value, m_precision);
     }
     setText(FloatToStr(m_value));
-}
-
-void TZorLabeledEdit::SetLimit(int index, double value)
-{
-    if (index == 1 && value >= m_min)
-        m_max = value;
-    else if (index == 2 && value <= m_max)
-        m_min = value;
 }
 
 void TZorLabeledEdit::SetResizingBorder(int border)
@@ -78,30 +70,16 @@ void TZorLabeledEdit::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    QChar c = TypedChar(event);
-    if (c.isNull()) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    if (c == QChar(13)) {
-        setText(FloatToStr(GetValue()));
-        m_value = GetValue();
-        if (OnKeyPress)
-            OnKeyPress(this, c);
-        FocusNextControl();
-        return;
-    }
     const TNumberFilter rules{PrecisionAllowsDecimals(m_precision, false), m_min < 0 || (m_min == 0 && m_max == 0),
                               false};
-    c = FilterNumberChar(c, this, rules);
-    if (c.isNull())
+    if (TypeNumberKey(event, rules, OnKeyPress) != tkEnter)
         return;
+    setText(FloatToStr(GetValue()));
+    m_value = GetValue();
+    QChar enter(13);
     if (OnKeyPress)
-        OnKeyPress(this, c);
-    if (c.isNull())
-        return;
-    QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), QString(c));
-    QLineEdit::keyPressEvent(&typed);
+        OnKeyPress(this, enter);
+    FocusNextControl();
 }
 
 void TZorLabeledEdit::focusInEvent(QFocusEvent* event)
