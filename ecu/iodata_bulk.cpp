@@ -69,6 +69,9 @@ bool TSerialDataModule::ReadAllFromEcu()
     SendProgress(pkReadAll, ppStart);
 
     const bool ok = TransferEach(*this, true, [](TZorSerialData* v) { return v->Refresh(); });
+    // What was read is in the unit's own time bases.
+    if (ok)
+        TimeValuesInStandardBase = false;
 
     // The rest runs after a failure too; none of it writes to the unit.
     TZorNumber* engineSensor = Number(u"UtilizzaSensoreTempMotore");

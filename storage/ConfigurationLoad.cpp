@@ -197,6 +197,8 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
         const TRecordLoad load = LoadVariableRecord(*this, gasSensor, file);
         if (!load.Readable)
             unreadable += gasSensor->FileKeyName + u'\n';
+        if (load.Loaded)
+            ApplyGasTemperatureSensor(false);
     }
     BulkTransfer = true;
 

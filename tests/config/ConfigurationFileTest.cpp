@@ -1,6 +1,7 @@
 #include "ConfigurationFixture.h"
 
 #include "ecu/HexValueRecord.h"
+#include "ecu/ZorPacketData.h"
 #include "storage/Mycrc32.h"
 #include "storage/ZorMemIniFile.h"
 
@@ -306,4 +307,44 @@ TEST_F(ConfigurationFixture, ADefaultSubsetLoadsOnlyItsVariables)
     prompt.Boxes.clear();
     EXPECT_FALSE(dm.LoadDefaultSubset(9999, false, true, false));
     EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[6]});
+}
+
+TEST_F(ConfigurationFixture, TheGasSensorOfTheFileChoosesTheScaleOfTheGasTemperatures)
+{
+    TSerialDataModule& first = Build();
+    Connect(first);
+    ASSERT_TRUE(first.Number(u"TipoSensoreTemperaturaGas")->SetIntValue(1));
+    ASSERT_TRUE(first.Number(u"TemperaturaGasPerCambio")->SetUserValue(30));
+    const int changeoverRaw = first.Number(u"TemperaturaGasPerCambio")->RawValue();
+    const QString path = FilePath(QStringLiteral("gas.cfg"));
+    ASSERT_TRUE(first.SaveConfiguration(path));
+
+    module.reset();
+    ASSERT_EQ(Sim(SimResetMemory), 0);
+    TSerialDataModule& second = Build();  // offline
+    ASSERT_TRUE(second.LoadConfiguration(path, 0)) << BoxTexts().join(u'|').toStdString();
+    TZorNumber* changeover = second.Number(u"TemperaturaGasPerCambio");
+    EXPECT_EQ(changeover->CoeffA, 2200);
+    EXPECT_EQ(second.Packet(u"TempGas")->CoeffD, 255);
+    EXPECT_EQ(changeover->RawValue(), changeoverRaw);
+    EXPECT_EQ(changeover->GetValue(), 30);
+}
+
+TEST_F(ConfigurationFixture, TimesReadFromTheUnitAreSavedInItsOwnBase)
+{
+    TSerialDataModule& dm = Build();
+    dm.DefaultTimeBase = false;
+    dm.TimeBaseA = 5.12;
+    dm.TimeBaseB = 10;
+    const QString in = FilePath(QStringLiteral("in.cfg"));
+    WriteFile(in, {Key(dm, u"OffsetGas") + QStringLiteral("=F1 227 FFFF 1 1 C8")});
+    ASSERT_TRUE(dm.LoadConfiguration(in, 0));  // offline: held in the standard base
+    Connect(dm);
+    ASSERT_TRUE(dm.Number(u"OffsetGas")->WriteToEcu(101));
+    ASSERT_TRUE(dm.ReadAllFromEcu());
+    const QString out = FilePath(QStringLiteral("out.cfg"));
+    ASSERT_TRUE(dm.SaveConfiguration(out));
+    int stored = 0;
+    ASSERT_TRUE(HexRecordField(5, ReadFile(out)->ReadString(Section, Key(dm, u"OffsetGas"), QString()), &stored));
+    EXPECT_EQ(stored, 202);  // 101 counts of 5.12 are 202 of 2.56
 }
