@@ -1,4 +1,5 @@
 #include "controls/ButtonImage.h"
+#include "controls/Repaint.h"
 
 #include <QPainter>
 #include <qdrawutil.h>
@@ -30,82 +31,52 @@ void TButtonImage::SetPictureFocused(const QImage& picture)
 
 void TButtonImage::SetSelected(bool selected)
 {
-    if (m_isSelected == selected)
-        return;
-    m_isSelected = selected;
-    update();
+    SetAndRepaint(*this, m_isSelected, selected);
 }
 
 void TButtonImage::SetTransparent(bool transparent)
 {
-    if (m_transparent == transparent)
-        return;
-    m_transparent = transparent;
-    update();
+    SetAndRepaint(*this, m_transparent, transparent);
 }
 
 void TButtonImage::SetCaptionLeft(int left)
 {
-    if (m_captionLeft == left)
-        return;
-    m_captionLeft = left;
-    update();
+    SetAndRepaint(*this, m_captionLeft, left);
 }
 
 void TButtonImage::SetCaptionTop(int top)
 {
-    if (m_captionTop == top)
-        return;
-    m_captionTop = top;
-    update();
+    SetAndRepaint(*this, m_captionTop, top);
 }
 
 void TButtonImage::SetCaptionCenter(bool center)
 {
-    if (m_captionCenter == center)
-        return;
-    m_captionCenter = center;
-    update();
+    SetAndRepaint(*this, m_captionCenter, center);
 }
 
 void TButtonImage::SetCaption(const QString& caption)
 {
-    if (m_caption == caption)
-        return;
-    m_caption = caption;
-    update();
+    SetAndRepaint(*this, m_caption, caption);
 }
 
 void TButtonImage::SetWordWrap(bool wrap)
 {
-    if (m_wordWrap == wrap)
-        return;
-    m_wordWrap = wrap;
-    update();
+    SetAndRepaint(*this, m_wordWrap, wrap);
 }
 
 void TButtonImage::SetBackColor(const QColor& color)
 {
-    if (m_backColor == color)
-        return;
-    m_backColor = color;
-    update();
+    SetAndRepaint(*this, m_backColor, color);
 }
 
 void TButtonImage::SetAlphaBlend(bool on)
 {
-    if (m_alphaBlend == on)
-        return;
-    m_alphaBlend = on;
-    update();
+    SetAndRepaint(*this, m_alphaBlend, on);
 }
 
 void TButtonImage::SetAlphaBlendValue(int value)
 {
-    if (m_alphaValue == value)
-        return;
-    m_alphaValue = value;
-    update();
+    SetAndRepaint(*this, m_alphaValue, value);
 }
 
 TButtonImage::TShownPicture TButtonImage::ShownPicture() const

@@ -1,4 +1,5 @@
 #include "controls/PanelImage.h"
+#include "controls/Repaint.h"
 
 #include <QPainter>
 #include <qdrawutil.h>
@@ -17,10 +18,7 @@ void TPanelImage::SetPicture(TPiece piece, const QImage& picture)
 
 void TPanelImage::SetAlphaBlend(bool on)
 {
-    if (m_alphaBlend == on)
-        return;
-    m_alphaBlend = on;
-    update();
+    SetAndRepaint(*this, m_alphaBlend, on);
 }
 
 void TPanelImage::SetAlphaValue(int value)
@@ -31,50 +29,32 @@ void TPanelImage::SetAlphaValue(int value)
 
 void TPanelImage::SetSingleImage(bool on)
 {
-    if (m_singleImage == on)
-        return;
-    m_singleImage = on;
-    update();
+    SetAndRepaint(*this, m_singleImage, on);
 }
 
 void TPanelImage::SetTransparent(bool on)
 {
-    if (m_transparent == on)
-        return;
-    m_transparent = on;
-    update();
+    SetAndRepaint(*this, m_transparent, on);
 }
 
 void TPanelImage::SetColor(const QColor& color)
 {
-    if (m_color == color)
-        return;
-    m_color = color;
-    update();
+    SetAndRepaint(*this, m_color, color);
 }
 
 void TPanelImage::SetBevelInner(TBevel bevel)
 {
-    if (m_bevelInner == bevel)
-        return;
-    m_bevelInner = bevel;
-    update();
+    SetAndRepaint(*this, m_bevelInner, bevel);
 }
 
 void TPanelImage::SetBevelOuter(TBevel bevel)
 {
-    if (m_bevelOuter == bevel)
-        return;
-    m_bevelOuter = bevel;
-    update();
+    SetAndRepaint(*this, m_bevelOuter, bevel);
 }
 
 void TPanelImage::SetCaption(const QString& caption)
 {
-    if (m_caption == caption)
-        return;
-    m_caption = caption;
-    update();
+    SetAndRepaint(*this, m_caption, caption);
 }
 
 QRect TPanelImage::PieceRect(TPiece piece) const

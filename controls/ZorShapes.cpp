@@ -1,4 +1,5 @@
 #include "controls/ZorShapes.h"
+#include "controls/Repaint.h"
 
 #include <QPainter>
 
@@ -10,26 +11,17 @@ TZorShape::TZorShape(QWidget* parent)
 
 void TZorShape::SetBrushColor(const QColor& color)
 {
-    if (m_brush == color)
-        return;
-    m_brush = color;
-    update();
+    SetAndRepaint(*this, m_brush, color);
 }
 
 void TZorShape::SetPenColor(const QColor& color)
 {
-    if (m_pen == color)
-        return;
-    m_pen = color;
-    update();
+    SetAndRepaint(*this, m_pen, color);
 }
 
 void TZorShape::SetPenWidth(int width)
 {
-    if (m_penWidth == width)
-        return;
-    m_penWidth = width;
-    update();
+    SetAndRepaint(*this, m_penWidth, width);
 }
 
 void TZorShape::paintEvent(QPaintEvent*)
