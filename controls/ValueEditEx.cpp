@@ -20,6 +20,31 @@ TValueEditEx::TValueEditEx(QWidget* parent)
 
 TValueEditEx::~TValueEditEx() = default;
 
+void TValueEditEx::SetAutoSize(bool on)
+{
+    if (m_autoSize == on)
+        return;
+    m_autoSize = on;
+    ApplyAutoSize();
+}
+
+void TValueEditEx::ApplyAutoSize()
+{
+    if (m_autoSize && hasFrame()) {
+        setFixedHeight(sizeHint().height());
+    } else {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+}
+
+void TValueEditEx::changeEvent(QEvent* event)
+{
+    TNumberLineEdit::changeEvent(event);
+    if (m_autoSize && event->type() == QEvent::FontChange)
+        ApplyAutoSize();
+}
+
 void TValueEditEx::ShowNumber(double value)
 {
     const QString t = FloatToStr(value);

@@ -38,6 +38,10 @@ public:
     void SetDataNotDefinedAspect(TDataDefinedAspect aspect);
     bool DataDefined() const { return m_defined; }
 
+    // On (with a frame): the height is fixed to the font's; off: free.
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool on);
+
     // Writes the typed text through the variable; false when unbound, not a
     // number or refused.
     bool CommitValue();
@@ -48,11 +52,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void ShowNumber(double value);
     void ShowVariable();
     void ApplyDataDefinedAspect(bool defined);
+    void ApplyAutoSize();
 
     TNumberBinding m_binding{this};
     TResizer* m_resizer;
@@ -60,4 +66,5 @@ private:
     bool m_arrowMoveFocus = true;
     TDataDefinedAspect m_aspect = ddNone;
     bool m_defined = true;
+    bool m_autoSize = false;
 };

@@ -141,6 +141,33 @@ TEST_F(Bound, ValueEditEscapeAndLeavingRestore)
     EXPECT_EQ(beeps.Beeps, 0);
 }
 
+TEST(ValueEditSize, AutoSizeFixesTheHeightToTheFontWhileFramed)
+{
+    QWidget form;
+    auto* edit = new TValueEditEx(&form);
+    EXPECT_FALSE(edit->AutoSize());
+    edit->resize(96, 60);
+    EXPECT_EQ(edit->height(), 60);
+    edit->SetAutoSize(true);
+    const int fitted = edit->height();
+    EXPECT_EQ(fitted, edit->sizeHint().height());
+    edit->resize(96, 60);
+    EXPECT_EQ(edit->height(), fitted);
+    // A larger font refits the height.
+    QFont font = edit->font();
+    font.setPointSize(font.pointSize() * 3);
+    edit->setFont(font);
+    EXPECT_GT(edit->height(), fitted);
+    edit->SetAutoSize(false);
+    edit->resize(96, 60);
+    EXPECT_EQ(edit->height(), 60);
+    // Without a frame the height stays free.
+    edit->setFrame(false);
+    edit->SetAutoSize(true);
+    edit->resize(96, 61);
+    EXPECT_EQ(edit->height(), 61);
+}
+
 TEST_F(Bound, ValueEditHidesWhileTheEcuLacksTheVariable)
 {
     auto v = Number(13);
