@@ -2,37 +2,30 @@
 // The data module as start-up builds it, with the simulated ECU's control
 // export at hand: connect the unit, read every variable, log its calls.
 #include "../ecu/DataModuleFixture.h"
-#include "../ecu/SimEcuFixture.h"
+#include "../ecu/SimAccess.h"
 
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorVector.h"
-#include "quillon/SimControl.h"
 
 #include <map>
 #include <vector>
 
-class ConfigurationFixture : public DataModuleFixture {
+class ConfigurationFixture : public DataModuleFixture, public TSimAccess {
 protected:
     void SetUp() override
     {
         DataModuleFixture::SetUp();
         PutInBinFolder(QStringLiteral(QUILLON_DATA_FOLDER "/Vehicles.fdn"));
-        // Our own handle keeps the library, its log and its settings alive.
-        library = LoadModule(QStringLiteral("ProtoZor.dll"));
-        ASSERT_NE(library, nullptr);
-        control = reinterpret_cast<SimControlFn>(ModuleSymbol(library, SIM_CONTROL_SYMBOL));
-        ASSERT_NE(control, nullptr);
-        ASSERT_EQ(Sim(SimReset), 0);
+        Load();
     }
 
     void TearDown() override
     {
         DataModuleFixture::TearDown();
-        FreeModule(library);
+        if (library)
+            Free();
     }
-
-    int Sim(int command, intptr_t a = 0, intptr_t b = 0, void* data = nullptr) { return control(command, a, b, data); }
 
     void SetProfile(int family, int subFamily, int generation = 1)
     {
@@ -48,14 +41,8 @@ protected:
     // family the data module then holds.
     void Connect(TSerialDataModule& dm)
     {
-        TEcuProtocol* ecu = dm.ZorConnection.Protocol();
-        ecu->SetComPort(0);
-        ecu->SetLinkMode(7);
-        ecu->SetLinkOption(7);
-        ecu->SelectModeA();
-        ecu->SetTimeout(1000);
         EcuIdentity id;
-        ASSERT_TRUE(ecu->Identify(&id));
+        ASSERT_TRUE(TSimAccess::Connect(dm.ZorConnection.Protocol(), id));
         ASSERT_TRUE(dm.IsConnected());
         dm.SetEcuFamily(id.Bytes[1]);
         dm.SubFamily = id.Bytes[2];
@@ -101,8 +88,6 @@ protected:
         return values;
     }
 
-    std::vector<SimCallRecord> Log(SimOp op = SimOpAll) { return SimCallLog(control, op); }
-
     int WriteCalls()
     {
         int n = 0;
@@ -110,19 +95,6 @@ protected:
             n += r.Op == SimOpWriteArray || r.Op == SimOpWriteValue || r.Op == SimOpWriteAtIndex
                 || r.Op == SimOpWriteAtRowCol || r.Op == SimOpWriteRow || r.Op == SimOpWriteAtAddress;
         return n;
-    }
-
-    void Preset(int code, int index, int value)
-    {
-        const SimValue v{code, index, value};
-        ASSERT_EQ(Sim(SimPresetValue, 0, 0, const_cast<SimValue*>(&v)), 0);
-    }
-
-    int Peek(int code, int index = 0)
-    {
-        SimValue v{code, index, 0};
-        EXPECT_EQ(Sim(SimPeekValue, 0, 0, &v), 0);
-        return v.Value;
     }
 
     QStringList BoxTexts() const
@@ -134,7 +106,4 @@ protected:
     }
 
     QString FilePath(const QString& name) const { return TestHome() + u'/' + name; }
-
-    HMODULE library = nullptr;
-    SimControlFn control = nullptr;
 };
