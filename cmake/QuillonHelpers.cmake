@@ -49,12 +49,15 @@ function(quillon_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set(labels unit)
+  set(platform "")
   if(ARG_XVFB)
     set(labels xvfb)
+    # The X server of xvfb-run, with GLX, instead of the offscreen platform.
+    set(platform ";QT_QPA_PLATFORM=xcb")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${labels} TIMEOUT 300
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1${platform}")
 endfunction()

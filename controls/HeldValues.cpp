@@ -3,6 +3,9 @@
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorVector.h"
 
+#include <QBitmap>
+#include <QImage>
+
 bool HeldUserValueAt(TZorMatrix* matrix, int row, int col, double& out)
 {
     if (!matrix || row < 0 || col < 0 || row >= matrix->RowCount() || col >= matrix->ColCount())
@@ -17,4 +20,27 @@ bool HeldUserValueAt(TZorVector* vector, int index, double& out)
         return false;
     out = vector->ConvertToUserAt(vector->RawValues()[index], index);
     return true;
+}
+
+std::vector<double> HeldUserValues(TZorVector* vector)
+{
+    std::vector<double> values;
+    if (!vector)
+        return values;
+    for (int i = 0; i < vector->ArrayDimension(); ++i) {
+        double v = 0;
+        HeldUserValueAt(vector, i, v);
+        values.push_back(v);
+    }
+    return values;
+}
+
+QPixmap TransparentPicture(const QPixmap& picture)
+{
+    if (picture.isNull())
+        return picture;
+    const QImage image = picture.toImage();
+    QPixmap result = picture;
+    result.setMask(QBitmap::fromImage(image.createMaskFromColor(image.pixel(0, image.height() - 1))));
+    return result;
 }

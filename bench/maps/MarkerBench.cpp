@@ -1,0 +1,87 @@
+// The operating-point marker of the map grid moving at the live poll's pace:
+// each tick the two live values change, the grid places the marker and Qt
+// repaints what the placement invalidated. GUI-thread time per tick.
+#include "controls/ZorGrid.h"
+#include "ecu/ZorMatrix.h"
+#include "ecu/ZorPacketData.h"
+#include "ecu/ZorVector.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+struct TMapForm {
+    TZorMatrix map;
+    TZorVector cols;
+    TZorVector rows;
+    TZorPacketData horizontal;
+    TZorPacketData vertical;
+    std::unique_ptr<QWidget> form = std::make_unique<QWidget>();
+    TZorGrid* grid = new TZorGrid(form.get());
+
+    TMapForm(int colCount, int rowCount)
+    {
+        for (TZorSerialData* v : {static_cast<TZorSerialData*>(&cols), static_cast<TZorSerialData*>(&rows),
+                                  static_cast<TZorSerialData*>(&horizontal), static_cast<TZorSerialData*>(&vertical)})
+            v->SetDataLength(2);
+        map.SetColCount(colCount);
+        map.SetRowCount(rowCount);
+        cols.SetArrayDimension(colCount);
+        rows.SetArrayDimension(rowCount);
+        for (int c = 0; c < colCount; ++c)
+            cols.SetUserValueAt(c, 800 + 400 * c);
+        for (int r = 0; r < rowCount; ++r)
+            rows.SetUserValueAt(r, 100 + 50 * r);
+        for (int r = 0; r < rowCount; ++r)
+            for (int c = 0; c < colCount; ++c)
+                map.SetUserValueAt((r * 7 + c * 13) % 256, r, c);
+        form->resize(colCount * 52 + 40, rowCount * 22 + 40);
+        grid->setGeometry(10, 10, colCount * 52 + 20, rowCount * 22 + 20);
+        grid->ColReferences()->SetData(&cols);
+        grid->RowReferences()->SetData(&rows);
+        grid->SetData(&map);
+        grid->SetGridStyle(gsThermography);
+        grid->WorkingPoint()->SetVisible(true);
+        grid->WorkingPoint()->SetShowActiveRef(true);
+        grid->WorkingPoint()->SetEnabled(true);
+        grid->WorkingPoint()->SetHorizontalPosition(&horizontal);
+        grid->WorkingPoint()->SetVerticalPosition(&vertical);
+        form->show();
+        QApplication::processEvents();
+    }
+};
+
+void MarkerTicks(benchmark::State& state)
+{
+    const int colCount = int(state.range(0));
+    const int rowCount = int(state.range(1));
+    TMapForm m(colCount, rowCount);
+    long tick = 0;
+    for (auto _ : state) {
+        // A slow sweep across the map, as engine speed and load move.
+        const double t = double(tick++) / 40.0;
+        m.horizontal.SetUserValueLocal(800 + 400 * (colCount - 1) * (0.5 + 0.5 * std::sin(t * 0.7)));
+        m.vertical.SetUserValueLocal(100 + 50 * (rowCount - 1) * (0.5 + 0.5 * std::sin(t * 0.45 + 1)));
+        QApplication::processEvents();
+    }
+    state.SetLabel(std::to_string(colCount) + " x " + std::to_string(rowCount));
+}
+BENCHMARK(MarkerTicks)->Args({17, 31})->Args({12, 12})->Unit(benchmark::kMillisecond);
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,130 @@
+#include "controls/ModificaMappa.h"
+
+#include "controls/NumberEntry.h"
+#include "platform/Numbers.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+TFormModMappa::TFormModMappa(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Modifica valore"));
+    setWindowFlag(Qt::Tool);
+    setFixedSize(231, 144);
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
+    QFont large = font();
+    large.setPixelSize(13);
+
+    EditValore = new QLineEdit(this);
+    EditValore->setObjectName(QStringLiteral("EditValore"));
+    EditValore->setGeometry(8, 16, 129, 24);
+    EditValore->setFont(large);
+    EditValore->installEventFilter(this);
+
+    GroupModalita = new QGroupBox(QString::fromUtf8("Modalità"), this);
+    GroupModalita->setObjectName(QStringLiteral("GroupModalita"));
+    GroupModalita->setGeometry(8, 46, 129, 83);
+    GroupModalita->setFont(large);
+    const char* items[] = {"A&ssoluta", "&Relativa", "&Percentuale"};
+    for (int i = 0; i < 3; ++i) {
+        ModeItems[i] = new QRadioButton(QString::fromUtf8(items[i]), GroupModalita);
+        ModeItems[i]->setGeometry(8, 18 + 20 * i, 115, 20);
+    }
+
+    ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
+    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+    ButtonOK->setGeometry(143, 16, 75, 49);
+    ButtonOK->setDefault(true);
+    connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+    ButtonAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
+    ButtonAnnulla->setObjectName(QStringLiteral("ButtonAnnulla"));
+    ButtonAnnulla->setGeometry(143, 80, 75, 49);
+    connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+
+    EditValore->setText(QStringLiteral("0"));
+    EditValore->selectAll();
+    SetItemIndex(0);
+    setTabOrder(ButtonOK, ButtonAnnulla);
+    setTabOrder(ButtonAnnulla, EditValore);
+}
+
+TFormModMappa::~TFormModMappa() = default;
+
+bool TFormModMappa::TryGetDouble(double& value) const
+{
+    return TryStrToFloat(EditValore->text(), value);
+}
+
+double TFormModMappa::GetDouble() const
+{
+    double value = 0;
+    return TryGetDouble(value) ? value : 0;
+}
+
+void TFormModMappa::SetDouble(double value)
+{
+    EditValore->setText(FloatToStr(value));
+}
+
+int TFormModMappa::GetInt() const
+{
+    bool ok = false;
+    const int value = EditValore->text().trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+void TFormModMappa::SetInt(int value)
+{
+    EditValore->setText(QString::number(value));
+}
+
+int TFormModMappa::ItemIndex() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (ModeItems[i]->isChecked())
+            return i;
+    return -1;
+}
+
+void TFormModMappa::SetItemIndex(int index)
+{
+    if (index >= 0 && index < 3)
+        ModeItems[index]->setChecked(true);
+}
+
+QChar TFormModMappa::EditValoreKeyPress(QChar key) const
+{
+    TNumberFilter rules;
+    rules.DecimalAllowed = RealNumbers;
+    return FilterNumberChar(key, EditValore, rules);
+}
+
+bool TFormModMappa::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EditValore && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QChar typed = TypedChar(key);
+        // Enter and Escape reach the buttons; keys that type nothing move the caret.
+        if (typed.isNull() || typed == QChar(13) || typed == QChar(27))
+            return false;
+        const QChar filtered = EditValoreKeyPress(typed);
+        if (filtered.isNull())
+            return true;
+        if (filtered != typed) {
+            EditValore->insert(QString(filtered));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormModMappa::done(int result)
+{
+    mode = ItemIndex();
+    QDialog::done(result);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// TFormModMappa: the modify dialog of the map grid. It takes one number and
+// how to apply it to the selected cells: set, add, or change by a percentage.
+#include <QDialog>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class TFormModMappa : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFormModMappa)
+
+public:
+    explicit TFormModMappa(QWidget* parent);
+    ~TFormModMappa() override;
+
+    QLineEdit* EditValore;
+    QGroupBox* GroupModalita;
+    QRadioButton* ModeItems[3];
+    QPushButton* ButtonOK;
+    QPushButton* ButtonAnnulla;
+
+    // The edit text as a number; 0 when it is not one.
+    double GetDouble() const;
+    // False when the text is not a number (empty, "-").
+    bool TryGetDouble(double& value) const;
+    void SetDouble(double value);
+    int GetInt() const;
+    void SetInt(int value);
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    // The mode chosen when the dialog closed.
+    int Mode() const { return mode; }
+    bool RealNumbers = true;
+
+    // The typed character after the number filter (0 when swallowed).
+    QChar EditValoreKeyPress(QChar key) const;
+
+protected:
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int mode = 0;
+};

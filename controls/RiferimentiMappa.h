@@ -1,0 +1,45 @@
+#pragma once
+// TFormRiferimenti: the references dialog of the map grid. One numeric edit
+// per breakpoint; closing with OK can insist that they are strictly sorted.
+#include <QDialog>
+
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class TNumericEdit;
+
+class TFormRiferimenti : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFormRiferimenti)
+
+public:
+    explicit TFormRiferimenti(QWidget* parent);
+    ~TFormRiferimenti() override;
+
+    QLabel* LabelTitolo;
+    QScrollArea* BoxRiferimenti;
+    QPushButton* ButtonOk;
+    QPushButton* ButtonAnnulla;
+
+    void SetSortType(int type) { sortType = type; }
+    void SetSortErrorText(const QString& text) { sortError = text; }
+    // Adds the label and the edit ("Edit" and the index) of the next breakpoint.
+    void AddReference(const QString& label, bool disableLimit, double minValue, double maxValue, double precision,
+                      double value);
+    int Count() const { return int(edits.size()); }
+    TNumericEdit* Edit(int index) const;
+
+    // The sort check of closing with OK: false (after the message) when refused.
+    bool FormCloseQuery();
+
+protected:
+    void done(int result) override;
+
+private:
+    QWidget* box;
+    std::vector<TNumericEdit*> edits;
+    int sortType = 0;
+    QString sortError;
+};
