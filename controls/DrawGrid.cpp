@@ -131,11 +131,7 @@ void TCustomDrawGrid::SetBorderStyle(TBorderStyle style)
 {
     if (style == borderStyle)
         return;
-    const int oldClientWidth = ClientWidth();
-    const int oldClientHeight = ClientHeight();
     borderStyle = style;
-    Q_UNUSED(oldClientWidth);
-    Q_UNUSED(oldClientHeight);
     update();
 }
 
@@ -276,11 +272,9 @@ void TCustomDrawGrid::paintEvent(QPaintEvent* event)
     int extentY = Frame();
     for (int h : rowHeights)
         extentY += h + gridLineWidth;
-    if (!testAttribute(Qt::WA_OpaquePaintEvent)) {
-        // Transparent cells over the parent's background: only the lines.
-    } else {
+    // A see-through grid (pictures blended over the parent) paints no background.
+    if (testAttribute(Qt::WA_OpaquePaintEvent))
         painter.fillRect(area, color);
-    }
     painter.fillRect(area.intersected(QRect(Frame(), Frame(), extentX - Frame() - gridLineWidth,
                                             extentY - Frame() - gridLineWidth)),
                      LineColor);
