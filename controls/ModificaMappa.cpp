@@ -9,14 +9,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+void PrepareMapDialog(QDialog* dialog, const QString& caption, int width, int height)
+{
+    dialog->setWindowTitle(caption);
+    dialog->setWindowFlag(Qt::Tool);
+    dialog->setFixedSize(width, height);
+    QFont small = dialog->font();
+    small.setPixelSize(11);
+    dialog->setFont(small);
+}
+
 TFormModMappa::TFormModMappa(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Modifica valore"));
-    setWindowFlag(Qt::Tool);
-    setFixedSize(231, 144);
-    QFont small = font();
-    small.setPixelSize(11);
-    setFont(small);
+    PrepareMapDialog(this, QStringLiteral("Modifica valore"), 231, 144);
     QFont large = font();
     large.setPixelSize(13);
 

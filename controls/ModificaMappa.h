@@ -8,6 +8,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+// The frame of the map dialogs: caption, tool-window border, fixed client
+// size and the 11-pixel font.
+void PrepareMapDialog(QDialog* dialog, const QString& caption, int width, int height);
+
 class TFormModMappa : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFormModMappa)

@@ -1,5 +1,6 @@
 #include "controls/RiferimentiMappa.h"
 
+#include "controls/ModificaMappa.h"
 #include "controls/NumericEdit.h"
 #include "platform/UserPrompt.h"
 
@@ -9,12 +10,7 @@
 
 TFormRiferimenti::TFormRiferimenti(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Modifica riferimenti mappa"));
-    setWindowFlag(Qt::Tool);
-    setFixedSize(226, 355);
-    QFont small = font();
-    small.setPixelSize(11);
-    setFont(small);
+    PrepareMapDialog(this, QStringLiteral("Modifica riferimenti mappa"), 226, 355);
 
     LabelTitolo = new QLabel(QStringLiteral("Riferimenti"), this);
     LabelTitolo->move(16, 8);
