@@ -4,20 +4,71 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
 namespace {
 const QColor HighlightColor(0, 120, 215);
 const QColor LineColor(0xA0, 0xA0, 0xA0);
+
+// Pixels taken by the cells [from, to) of an axis, each with its grid line.
+int Span(const std::vector<int>& sizes, int from, int to, int line)
+{
+    int total = 0;
+    for (int i = std::max(from, 0); i < std::min(to, int(sizes.size())); ++i)
+        total += sizes[i] + line;
+    return total;
+}
+
+// The first scrolled cell that still shows the last one whole in room
+// pixels (fixed cells included); the last cell when it alone is too large.
+int MaxFirst(const std::vector<int>& sizes, int fixed, int line, int room)
+{
+    int first = int(sizes.size()) - 1;
+    int used = Span(sizes, 0, fixed, line) + sizes[first];
+    while (first > fixed && used + line + sizes[first - 1] <= room)
+        used += line + sizes[--first];
+    return first;
+}
+
+// The cell shown at position at, or -1; cells fixed..first-1 are scrolled out.
+int HitAxis(const std::vector<int>& sizes, int fixed, int first, int line, int pos, int at)
+{
+    for (int i = 0; i < int(sizes.size()); ++i) {
+        if (i >= fixed && i < first)
+            continue;
+        const int next = pos + sizes[i] + line;
+        if (at >= pos && at < next)
+            return i;
+        pos = next;
+    }
+    return -1;
+}
+
+QScrollBar* NewBar(Qt::Orientation orientation, QWidget* grid)
+{
+    auto* bar = new QScrollBar(orientation, grid);
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->hide();
+    return bar;
+}
 }  // namespace
 
-TCustomDrawGrid::TCustomDrawGrid(QWidget* parent) : QWidget(parent), fixedColor(0xF0, 0xF0, 0xF0)
+TCustomDrawGrid::TCustomDrawGrid(QWidget* parent)
+    : QWidget(parent),
+      fixedColor(0xF0, 0xF0, 0xF0),
+      hBar(NewBar(Qt::Horizontal, this)),
+      vBar(NewBar(Qt::Vertical, this))
 {
     colWidths.assign(5, defaultColWidth);
     rowHeights.assign(5, defaultRowHeight);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(hBar, &QScrollBar::valueChanged, this, &TCustomDrawGrid::SetLeftCol);
+    connect(vBar, &QScrollBar::valueChanged, this, &TCustomDrawGrid::SetTopRow);
+    UpdateScrollBars();
 }
 
 TCustomDrawGrid::~TCustomDrawGrid() = default;
@@ -32,6 +83,7 @@ void TCustomDrawGrid::SetColCount(int count)
     fixedCols = std::min(fixedCols, count - 1);
     ClampCurrent();
     update();
+    UpdateScrollBars();
     SizeChanged(oldCols, RowCount());
 }
 
@@ -45,6 +97,7 @@ void TCustomDrawGrid::SetRowCount(int count)
     fixedRows = std::min(fixedRows, count - 1);
     ClampCurrent();
     update();
+    UpdateScrollBars();
     SizeChanged(ColCount(), oldRows);
 }
 
@@ -56,6 +109,7 @@ void TCustomDrawGrid::SetFixedCols(int count)
     fixedCols = count;
     ClampCurrent();
     update();
+    UpdateScrollBars();
 }
 
 void TCustomDrawGrid::SetFixedRows(int count)
@@ -66,6 +120,7 @@ void TCustomDrawGrid::SetFixedRows(int count)
     fixedRows = count;
     ClampCurrent();
     update();
+    UpdateScrollBars();
 }
 
 void TCustomDrawGrid::SetDefaultColWidth(int width)
@@ -73,6 +128,7 @@ void TCustomDrawGrid::SetDefaultColWidth(int width)
     defaultColWidth = width;
     std::fill(colWidths.begin(), colWidths.end(), width);
     update();
+    UpdateScrollBars();
     ColWidthsChanged();
 }
 
@@ -81,6 +137,7 @@ void TCustomDrawGrid::SetDefaultRowHeight(int height)
     defaultRowHeight = height;
     std::fill(rowHeights.begin(), rowHeights.end(), height);
     update();
+    UpdateScrollBars();
     RowHeightsChanged();
 }
 
@@ -100,6 +157,7 @@ void TCustomDrawGrid::SetColWidths(int col, int width)
         return;
     colWidths[col] = width;
     update();
+    UpdateScrollBars();
     ColWidthsChanged();
 }
 
@@ -109,6 +167,7 @@ void TCustomDrawGrid::SetRowHeights(int row, int height)
         return;
     rowHeights[row] = height;
     update();
+    UpdateScrollBars();
     RowHeightsChanged();
 }
 
@@ -119,6 +178,7 @@ void TCustomDrawGrid::SetGridLineWidth(int width)
         return;
     gridLineWidth = width;
     update();
+    UpdateScrollBars();
 }
 
 void TCustomDrawGrid::SetOptions(int value)
@@ -133,6 +193,7 @@ void TCustomDrawGrid::SetBorderStyle(TBorderStyle style)
         return;
     borderStyle = style;
     update();
+    UpdateScrollBars();
 }
 
 int TCustomDrawGrid::ClientWidth() const
@@ -193,35 +254,26 @@ QRect TCustomDrawGrid::CellRect(int col, int row) const
 {
     if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount())
         return {};
-    int x = Frame();
-    for (int c = 0; c < col; ++c)
-        x += colWidths[c] + gridLineWidth;
-    int y = Frame();
-    for (int r = 0; r < row; ++r)
-        y += rowHeights[r] + gridLineWidth;
+    const QPoint offset = ScrollOffset();
+    const int x = Frame() + Span(colWidths, 0, col, gridLineWidth) - (col >= fixedCols ? offset.x() : 0);
+    const int y = Frame() + Span(rowHeights, 0, row, gridLineWidth) - (row >= fixedRows ? offset.y() : 0);
     return {x, y, std::max(colWidths[col], 0), std::max(rowHeights[row], 0)};
+}
+
+QRect TCustomDrawGrid::VisibleCellRect(int col, int row) const
+{
+    QRect area = ScrolledArea();
+    if (col < fixedCols)
+        area.setLeft(Frame());
+    if (row < fixedRows)
+        area.setTop(Frame());
+    return CellRect(col, row).intersected(area);
 }
 
 QPoint TCustomDrawGrid::MouseCoord(QPoint at) const
 {
-    int col = -1;
-    for (int c = 0, x = Frame(); c < ColCount(); ++c) {
-        const int next = x + colWidths[c] + gridLineWidth;
-        if (at.x() >= x && at.x() < next) {
-            col = c;
-            break;
-        }
-        x = next;
-    }
-    int row = -1;
-    for (int r = 0, y = Frame(); r < RowCount(); ++r) {
-        const int next = y + rowHeights[r] + gridLineWidth;
-        if (at.y() >= y && at.y() < next) {
-            row = r;
-            break;
-        }
-        y = next;
-    }
+    const int col = HitAxis(colWidths, fixedCols, leftCol, gridLineWidth, Frame(), at.x());
+    const int row = HitAxis(rowHeights, fixedRows, topRow, gridLineWidth, Frame(), at.y());
     if (col < 0 || row < 0)
         return {-1, -1};
     return {col, row};
@@ -229,9 +281,106 @@ QPoint TCustomDrawGrid::MouseCoord(QPoint at) const
 
 void TCustomDrawGrid::InvalidateCell(int col, int row)
 {
-    const QRect r = CellRect(col, row);
+    const QRect r = VisibleCellRect(col, row);
     if (!r.isEmpty())
         update(r);
+}
+
+QPoint TCustomDrawGrid::ScrollOffset() const
+{
+    return {Span(colWidths, fixedCols, leftCol, gridLineWidth), Span(rowHeights, fixedRows, topRow, gridLineWidth)};
+}
+
+QRect TCustomDrawGrid::ScrolledArea() const
+{
+    const int right = Frame() + ClientWidth() - (vBar->isVisibleTo(this) ? vBar->width() : 0);
+    const int bottom = Frame() + ClientHeight() - (hBar->isVisibleTo(this) ? hBar->height() : 0);
+    return QRect(QPoint(Frame() + Span(colWidths, 0, fixedCols, gridLineWidth),
+                        Frame() + Span(rowHeights, 0, fixedRows, gridLineWidth)),
+                 QPoint(right - 1, bottom - 1));
+}
+
+void TCustomDrawGrid::SetScrollBars(TScrollStyle style)
+{
+    if (style == scrollBars)
+        return;
+    scrollBars = style;
+    UpdateScrollBars();
+}
+
+void TCustomDrawGrid::UpdateScrollBars()
+{
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int wantW = Span(colWidths, 0, ColCount(), gridLineWidth) - gridLineWidth;
+    const int wantH = Span(rowHeights, 0, RowCount(), gridLineWidth) - gridLineWidth;
+    // One bar takes room from the other way; two passes settle both.
+    bool showH = false;
+    bool showV = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        showH = (scrollBars == ssHorizontal || scrollBars == ssBoth) && wantW > ClientWidth() - (showV ? extent : 0);
+        showV = (scrollBars == ssVertical || scrollBars == ssBoth) && wantH > ClientHeight() - (showH ? extent : 0);
+    }
+    const int roomW = ClientWidth() - (showV ? extent : 0);
+    const int roomH = ClientHeight() - (showH ? extent : 0);
+    const int maxLeft = MaxFirst(colWidths, fixedCols, gridLineWidth, roomW);
+    const int maxTop = MaxFirst(rowHeights, fixedRows, gridLineWidth, roomH);
+    {
+        const QSignalBlocker blockH(hBar);
+        const QSignalBlocker blockV(vBar);
+        hBar->setRange(fixedCols, maxLeft);
+        hBar->setPageStep(std::max(ColCount() - maxLeft, 1));
+        hBar->setGeometry(Frame(), Frame() + roomH, roomW, extent);
+        hBar->setVisible(showH);
+        vBar->setRange(fixedRows, maxTop);
+        vBar->setPageStep(std::max(RowCount() - maxTop, 1));
+        vBar->setGeometry(Frame() + roomW, Frame(), extent, roomH);
+        vBar->setVisible(showV);
+    }
+    SetTopLeft(leftCol, topRow);
+}
+
+void TCustomDrawGrid::SetLeftCol(int col)
+{
+    SetTopLeft(col, topRow);
+}
+
+void TCustomDrawGrid::SetTopRow(int row)
+{
+    SetTopLeft(leftCol, row);
+}
+
+void TCustomDrawGrid::SetTopLeft(int col, int row)
+{
+    col = std::clamp(col, fixedCols, std::max(hBar->maximum(), fixedCols));
+    row = std::clamp(row, fixedRows, std::max(vBar->maximum(), fixedRows));
+    {
+        const QSignalBlocker blockH(hBar);
+        const QSignalBlocker blockV(vBar);
+        hBar->setValue(col);
+        vBar->setValue(row);
+    }
+    if (col == leftCol && row == topRow)
+        return;
+    leftCol = col;
+    topRow = row;
+    update();
+    TopLeftChanged();
+}
+
+void TCustomDrawGrid::ScrollInView(int col, int row)
+{
+    const QRect area = ScrolledArea();
+    int left = leftCol;
+    if (col >= fixedCols && col < left)
+        left = col;
+    while (left < col && Span(colWidths, left, col + 1, gridLineWidth) - gridLineWidth > area.width())
+        ++left;
+    int top = topRow;
+    if (row >= fixedRows && row < top)
+        top = row;
+    while (top < row && Span(rowHeights, top, row + 1, gridLineWidth) - gridLineWidth > area.height())
+        ++top;
+    SetTopLeft(left, top);
 }
 
 void TCustomDrawGrid::RepaintNow()
@@ -266,12 +415,9 @@ void TCustomDrawGrid::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect area = event->rect();
     // Grid lines show through the gaps between the cells; beyond the last cell the grid's colour.
-    int extentX = Frame();
-    for (int w : colWidths)
-        extentX += w + gridLineWidth;
-    int extentY = Frame();
-    for (int h : rowHeights)
-        extentY += h + gridLineWidth;
+    const QPoint offset = ScrollOffset();
+    const int extentX = Frame() + Span(colWidths, 0, ColCount(), gridLineWidth) - offset.x();
+    const int extentY = Frame() + Span(rowHeights, 0, RowCount(), gridLineWidth) - offset.y();
     // A see-through grid (pictures blended over the parent) paints no background.
     if (testAttribute(Qt::WA_OpaquePaintEvent))
         painter.fillRect(area, color);
@@ -282,15 +428,21 @@ void TCustomDrawGrid::paintEvent(QPaintEvent* event)
         painter.setPen(QColor(0x64, 0x64, 0x64));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    if (hBar->isVisibleTo(this) && vBar->isVisibleTo(this))
+        painter.fillRect(QRect(vBar->x(), hBar->y(), vBar->width(), hBar->height()), palette().window());
     const bool focused = hasFocus();
     int y = Frame();
     for (int row = 0; row < RowCount(); ++row) {
+        if (row >= fixedRows && row < topRow)
+            continue;
         const int h = rowHeights[row];
         if (y > area.bottom())
             break;
         if (y + h + gridLineWidth > area.top()) {
             int x = Frame();
             for (int col = 0; col < ColCount(); ++col) {
+                if (col >= fixedCols && col < leftCol)
+                    continue;
                 const int w = colWidths[col];
                 if (x > area.right())
                     break;
@@ -348,6 +500,7 @@ void TCustomDrawGrid::MoveCurrent(int col, int row, bool extend)
     selection = {std::min(anchor.x(), col), std::min(anchor.y(), row), std::max(anchor.x(), col),
                  std::max(anchor.y(), row)};
     update(SelectionRect());
+    ScrollInView(col, row);
 }
 
 void TCustomDrawGrid::mousePressEvent(QMouseEvent* event)
@@ -395,6 +548,12 @@ void TCustomDrawGrid::keyPressEvent(QKeyEvent* event)
     default: QWidget::keyPressEvent(event); return;
     }
     MoveCurrent(col, row, shift);
+}
+
+void TCustomDrawGrid::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    UpdateScrollBars();
 }
 
 void TCustomDrawGrid::focusInEvent(QFocusEvent* event)

@@ -2,12 +2,14 @@
 // A painted grid of cells, the base of the map grid: column widths and row
 // heights, fixed header rows and columns, a current cell and a rectangular
 // selection moved by mouse and keyboard. Each cell is painted by DrawCell.
+// Cells that do not fit scroll by whole columns and rows behind the fixed ones.
 #include <QWidget>
 
 #include <functional>
 #include <vector>
 
 class QPainter;
+class QScrollBar;
 
 // A rectangle of grid cells, inclusive.
 struct TGridRect {
@@ -20,6 +22,7 @@ struct TGridRect {
 
 enum TGridOption { goRangeSelect = 1, goDrawFocusSelected = 2, goEditing = 4 };
 enum TBorderStyle { bsNone, bsSingle };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 struct TGridDrawState {
     bool Selected = false;
@@ -60,7 +63,7 @@ public:
     void SetOptions(int value);
     TBorderStyle BorderStyle() const { return borderStyle; }
     void SetBorderStyle(TBorderStyle style);
-    // The area inside the border.
+    // The area inside the border; shown scroll bars lie within it.
     int ClientWidth() const;
     int ClientHeight() const;
     void SetClientWidth(int width);
@@ -71,6 +74,17 @@ public:
     void SetFixedColor(const QColor& c);
     bool DefaultDrawing = true;
 
+    // The bars allowed; each shows only while the cells do not fit that way.
+    TScrollStyle ScrollBars() const { return scrollBars; }
+    void SetScrollBars(TScrollStyle style);
+    QScrollBar* HorizontalBar() const { return hBar; }
+    QScrollBar* VerticalBar() const { return vBar; }
+    // The first non-fixed column and row shown.
+    int LeftCol() const { return leftCol; }
+    int TopRow() const { return topRow; }
+    void SetLeftCol(int col);
+    void SetTopRow(int row);
+
     // Current cell and selection in grid coordinates.
     int Col() const { return current.x(); }
     int Row() const { return current.y(); }
@@ -78,9 +92,12 @@ public:
     TGridRect Selection() const { return selection; }
     void SetSelection(const TGridRect& rect);
 
-    // Cell geometry in widget coordinates; empty outside the grid.
+    // Cell geometry in widget coordinates at the current scroll; empty outside
+    // the grid. A cell scrolled out lies before the fixed cells or past the edge.
     QRect CellRect(int col, int row) const;
-    // The cell under a point, or (-1, -1).
+    // The part of a cell on screen; empty when it is scrolled out.
+    QRect VisibleCellRect(int col, int row) const;
+    // The cell shown under a point, or (-1, -1).
     QPoint MouseCoord(QPoint at) const;
     void InvalidateCell(int col, int row);
     // Repaints the region now (the pending areas of a cell-by-cell change).
@@ -100,6 +117,12 @@ protected:
     virtual void ColWidthsChanged() {}
     virtual void RowHeightsChanged() {}
     virtual void DoubleClickCell(int col, int row) {}
+    // LeftCol or TopRow changed.
+    virtual void TopLeftChanged() {}
+    // How far the scroll moves the non-fixed cells left and up, in pixels.
+    QPoint ScrollOffset() const;
+    // Where the non-fixed cells show: past the fixed cells, inside the bars.
+    QRect ScrolledArea() const;
     // The background the base gives a cell of that state.
     QColor StateColor(const TGridDrawState& state) const;
     QColor StateFontColor(const TGridDrawState& state) const;
@@ -109,6 +132,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -117,6 +141,10 @@ private:
     void ClampCurrent();
     void MoveCurrent(int col, int row, bool extend);
     QRect SelectionRect() const;
+    // Sizes, counts or the window changed: which bars show, and their ranges.
+    void UpdateScrollBars();
+    void ScrollInView(int col, int row);
+    void SetTopLeft(int col, int row);
 
     std::vector<int> colWidths;
     std::vector<int> rowHeights;
@@ -132,4 +160,9 @@ private:
     QPoint current{1, 1};
     QPoint anchor{1, 1};
     TGridRect selection{1, 1, 1, 1};
+    TScrollStyle scrollBars = ssBoth;
+    int leftCol = 1;
+    int topRow = 1;
+    QScrollBar* hBar;
+    QScrollBar* vBar;
 };

@@ -36,6 +36,7 @@ TZorGrid::TZorGrid(QWidget* parent)
                   QStringLiteral("Mode3=&Percentuale")})
 {
     resizer->SetResizingMode(resizer->ResizingMode() | raVertical | raCorner);
+    SetScrollBars(ssNone);
     SetOptions(Options() | goDrawFocusSelected);
 }
 
@@ -126,7 +127,7 @@ void TZorGrid::Loaded()
 {
     loaded = true;
     const QRect first = CellRect(FixedCols(), FixedRows());
-    markerCentre = first.topLeft();
+    markerCentre = first.topLeft() + ScrollOffset();
 }
 
 void TZorGrid::showEvent(QShowEvent* event)
@@ -390,6 +391,7 @@ void TZorGrid::SetAutoSize(bool on)
 {
     autoSize = on;
     if (on) {
+        SetScrollBars(ssNone);
         FitColumnWidths();
         FitRowHeights();
     }

@@ -205,7 +205,8 @@ public:
     // --- References and working point ---
     void ShowReferencesDialog(TGridReference* reference);
     void PlaceWorkingPoint();
-    QPoint MarkerCentre() const { return markerCentre; }
+    // The marker centre on screen, at the current scroll.
+    QPoint MarkerCentre() const { return markerCentre - ScrollOffset(); }
     int ActiveColumn() const { return activeCol; }
     int ActiveRow() const { return activeRow; }
     // The marker centre at the first data cell's top-left corner.
@@ -220,6 +221,7 @@ protected:
     void ColWidthsChanged() override;
     void RowHeightsChanged() override;
     void DoubleClickCell(int col, int row) override;
+    void TopLeftChanged() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -272,6 +274,7 @@ private:
     double rangeMin = 0;
     double rangeMax = 0;
 
+    // Unscrolled: the scroll offset is taken off when it is shown.
     QPoint markerCentre;
     int activeCol = 0;
     int activeRow = 0;

@@ -88,7 +88,7 @@ void TZorGrid::ShowEditor()
     double value = 0;
     inplaceEditor->setText(HeldValue(Row() - FixedRows(), Col() - FixedCols(), value) ? ValueToText(dataFormat, value)
                                                                                        : QString());
-    inplaceEditor->setGeometry(CellRect(Col(), Row()));
+    inplaceEditor->setGeometry(VisibleCellRect(Col(), Row()));
     inplaceEditor->show();
     inplaceEditor->selectAll();
     inplaceEditor->setFocus(Qt::OtherFocusReason);
@@ -110,6 +110,18 @@ bool TZorGrid::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TCustomDrawGrid::eventFilter(watched, event);
+}
+
+void TZorGrid::TopLeftChanged()
+{
+    // The editor moves with its cell; scrolled out, the cell is left and the text taken.
+    if (!inplaceEditor || !inplaceEditor->isVisible())
+        return;
+    const QRect cell = VisibleCellRect(editedCell.x(), editedCell.y());
+    if (cell.isEmpty())
+        EditorDone();
+    else
+        inplaceEditor->setGeometry(cell);
 }
 
 void TZorGrid::EditorDone()

@@ -202,8 +202,8 @@ QRect TZorGrid::MarkerRect() const
         hh = workingPoint->Glyph().height() / 2;
     }
     // One pixel more for the pen.
-    return QRect(QPoint(markerCentre.x() - hw, markerCentre.y() - hh),
-                 QPoint(markerCentre.x() + hw, markerCentre.y() + hh))
+    const QPoint centre = MarkerCentre();
+    return QRect(QPoint(centre.x() - hw, centre.y() - hh), QPoint(centre.x() + hw, centre.y() + hh))
         .adjusted(-1, -1, 1, 1);
 }
 
@@ -241,8 +241,9 @@ void TZorGrid::PlaceWorkingPoint()
     const int right = cell.left() + cell.width();
     const int top = cell.top();
     const int bottom = cell.top() + cell.height();
-    markerCentre.setX(colHit ? CentreOnAxis(*colHit, x, left, right) : left);
-    markerCentre.setY(rowHit ? CentreOnAxis(*rowHit, y, top, bottom) : top);
+    markerCentre = QPoint(colHit ? CentreOnAxis(*colHit, x, left, right) : left,
+                          rowHit ? CentreOnAxis(*rowHit, y, top, bottom) : top)
+                   + ScrollOffset();
     const QRect newRect = MarkerRect();
     if (newRect != oldRect) {
         update(oldRect);
@@ -269,19 +270,29 @@ void TZorGrid::DrawMarker(QPainter& painter)
 {
     if (!workingPoint->Visible() || (colReferences->Type() != rtData && rowReferences->Type() != rtData))
         return;
+    // Scrolled one way, the marker stays off the fixed cells of that way, as its cell does.
+    const QRect cells = ScrolledArea();
+    QRect clip = rect();
+    if (LeftCol() > FixedCols())
+        clip.setLeft(cells.left());
+    if (TopRow() > FixedRows())
+        clip.setTop(cells.top());
+    clip.setBottomRight(cells.bottomRight());
+    painter.save();
+    painter.setClipRect(clip);
+    const QPoint centre = MarkerCentre();
     if (workingPoint->CustomDrawing()) {
         const QPixmap& glyph = workingPoint->Glyph();
         if (!glyph.isNull())
-            painter.drawPixmap(markerCentre.x() - glyph.width() / 2, markerCentre.y() - glyph.height() / 2, glyph);
-        return;
+            painter.drawPixmap(centre.x() - glyph.width() / 2, centre.y() - glyph.height() / 2, glyph);
+    } else {
+        const TColor fill = gridStyle == gsSkin ? CellColor(ckMarker, 0) : workingPoint->Color();
+        const int d = workingPoint->Dimension();
+        painter.setPen(Qt::black);
+        painter.setBrush(WinColor(fill));
+        painter.drawEllipse(QRect(QPoint(centre.x() - d, centre.y() - d), QPoint(centre.x() + d, centre.y() + d)));
     }
-    const TColor fill = gridStyle == gsSkin ? CellColor(ckMarker, 0) : workingPoint->Color();
-    const int d = workingPoint->Dimension();
-    painter.setPen(Qt::black);
-    painter.setBrush(WinColor(fill));
-    painter.drawEllipse(QRect(QPoint(markerCentre.x() - d, markerCentre.y() - d),
-                              QPoint(markerCentre.x() + d, markerCentre.y() + d)));
-    painter.setBrush(Qt::NoBrush);
+    painter.restore();
 }
 
 // --- The references dialog ---

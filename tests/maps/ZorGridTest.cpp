@@ -2,6 +2,7 @@
 // clipboard, the references dialog and the operating-point marker.
 #include "MapFixture.h"
 
+#include "controls/HeldValues.h"
 #include "controls/ModificaMappa.h"
 #include "controls/NumericEdit.h"
 #include "controls/RiferimentiMappa.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -466,4 +468,188 @@ TEST_F(ZorGridTest, InPlaceEditorWritesTypedNumbersOnly)
     QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
     EXPECT_EQ(Cell(1, 2), 42);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // no modify dialog with goEditing
+}
+
+// A 30-point curve, kept locally, bound after the grid was sized for the
+// 12 x 12 map: with AutoSize off its columns do not fit and it scrolls.
+class ScrollingGridTest : public ZorGridTest {
+protected:
+    static constexpr int Points = 30;
+
+    void SetUp() override
+    {
+        ZorGridTest::SetUp();
+        form->show();
+        refs.SetDataLength(2);
+        refs.SetArrayDimension(Points);
+        curve.SetValueMax(255);
+        curve.SetColCount(Points);
+        for (int c = 0; c < Points; ++c) {
+            refs.SetUserValueAt(c, 100 * (c + 1));
+            curve.SetUserValueAt(Value(c), 0, c);
+        }
+        grid->SetAutoSize(false);
+        grid->SetScrollBars(ssBoth);
+        grid->RowReferences()->SetVisible(false);
+        grid->RowReferences()->SetData(nullptr);
+        grid->ColReferences()->SetData(&refs);
+        grid->SetData(&curve);
+        // Each cell's colour tells its value.
+        grid->SetGridStyle(gsTermographyRelative);
+        QApplication::setActiveWindow(form.get());
+        grid->setFocus();
+    }
+    void TearDown() override
+    {
+        grid->SetData(nullptr);
+        grid->ColReferences()->SetData(nullptr);
+        ZorGridTest::TearDown();
+    }
+    static double Value(int col) { return 8 * col; }
+    // Every data cell on screen shows the colour of its own value.
+    void ExpectCellsPaintedInPlace()
+    {
+        const QImage image = grid->grab().toImage();
+        const int right = grid->VerticalBar()->isVisible() ? grid->VerticalBar()->x() : grid->width() - 1;
+        for (int c = grid->LeftCol(); c < Points; ++c) {
+            const QPoint at = grid->CellRect(c, 1).topLeft() + QPoint(2, 2);
+            if (at.x() >= right)
+                break;
+            const TCellKind kind = c == grid->Col() ? ckSelected : ckNormal;
+            EXPECT_EQ(image.pixelColor(at), WinColor(grid->CellColor(kind, Value(c)))) << "column " << c;
+        }
+    }
+
+    TZorVector refs;
+    TZorMatrix curve;
+};
+
+TEST_F(ScrollingGridTest, TheLastColumnIsReachedByKeyboardPaintedAndHitInPlace)
+{
+    ASSERT_EQ(grid->ColCount(), Points);
+    EXPECT_TRUE(grid->HorizontalBar()->isVisible());
+    EXPECT_FALSE(grid->VerticalBar()->isVisible());
+    EXPECT_EQ(grid->LeftCol(), 0);
+    ExpectCellsPaintedInPlace();
+
+    for (int i = 0; i < Points - 1; ++i)
+        QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->Col(), Points - 1);
+    EXPECT_GT(grid->LeftCol(), 0);
+    EXPECT_EQ(grid->HorizontalBar()->value(), grid->LeftCol());
+    // The last column shows whole, the first shown one starts at the border.
+    const QRect last = grid->CellRect(Points - 1, 1);
+    EXPECT_LE(last.right(), grid->width() - 2);
+    EXPECT_LT(last.bottom(), grid->HorizontalBar()->y());
+    EXPECT_EQ(grid->CellRect(grid->LeftCol(), 1).left(), 1);
+    ExpectCellsPaintedInPlace();
+
+    const int target = grid->LeftCol() + 1;
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(target, 1).center());
+    EXPECT_EQ(grid->Col(), target);
+    EXPECT_EQ(grid->MouseCoord(QPoint(2, grid->CellRect(0, 1).center().y())), QPoint(grid->LeftCol(), 1));
+
+    QTest::keyClick(grid, Qt::Key_Home);
+    EXPECT_EQ(grid->Col(), 0);
+    EXPECT_EQ(grid->LeftCol(), 0);
+    ExpectCellsPaintedInPlace();
+}
+
+TEST_F(ScrollingGridTest, MarkerAndItsHeaderRepaintsFollowTheScroll)
+{
+    grid->WorkingPoint()->SetVisible(true);
+    grid->WorkingPoint()->SetShowActiveRef(true);
+    grid->WorkingPoint()->SetEnabled(true);
+    grid->WorkingPoint()->SetHorizontalPosition(giri.get());
+    giri->SetUserValueLocal(2800);  // the breakpoint of column 27: the cell's middle
+    ASSERT_EQ(grid->ActiveColumn(), 27);
+    const auto middle = [this](int col) {
+        const QRect cell = grid->CellRect(col, 1);
+        return QPoint(cell.left() + cell.width() / 2, cell.top());
+    };
+    EXPECT_EQ(grid->MarkerCentre(), middle(27));
+    EXPECT_GT(grid->MarkerCentre().x(), grid->width());
+
+    QTest::keyClick(grid, Qt::Key_End);
+    ASSERT_GT(grid->LeftCol(), 0);
+    EXPECT_EQ(grid->MarkerCentre(), middle(27));
+    EXPECT_EQ(Pixel(grid, grid->MarkerCentre() + QPoint(0, 3)), WinColor(grid->WorkingPoint()->Color()));
+
+    QApplication::processEvents();
+    TPaintSpy spy;
+    grid->installEventFilter(&spy);
+    giri->SetUserValueLocal(2900);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->MarkerCentre(), middle(28));
+    EXPECT_TRUE(spy.Painted.intersects(QRect(grid->MarkerCentre(), QSize(1, 1))));
+    EXPECT_TRUE(spy.Painted.intersects(grid->CellRect(28, 0)));
+    EXPECT_TRUE(spy.Painted.intersects(grid->CellRect(27, 0)));
+    EXPECT_LT(spy.Painted.boundingRect().width(), grid->width() / 2);
+    grid->removeEventFilter(&spy);
+}
+
+TEST_F(ScrollingGridTest, EditorMovesWithItsCellAndCommitsWhenItScrollsOut)
+{
+    grid->SetOptions(grid->Options() | goEditing);
+    grid->SetCurrent(5, 1);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit* editor = grid->InplaceEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    EXPECT_EQ(editor->geometry(), grid->CellRect(5, 1));
+    editor->setText("77");
+
+    grid->HorizontalBar()->setValue(2);
+    EXPECT_EQ(grid->LeftCol(), 2);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->geometry(), grid->CellRect(5, 1));
+    EXPECT_EQ(editor->x(), 1 + 3 * (grid->ColWidths(0) + 1));
+
+    grid->HorizontalBar()->setValue(10);
+    EXPECT_FALSE(editor->isVisible());
+    double value = 0;
+    ASSERT_TRUE(HeldUserValueAt(&curve, 0, 5, value));
+    EXPECT_EQ(value, 77);
+}
+
+TEST_F(ScrollingGridTest, AutoSizeTurnsTheBarsOffAndFitsEveryColumn)
+{
+    EXPECT_EQ(TZorGrid(nullptr).ScrollBars(), ssNone);
+    grid->HorizontalBar()->setValue(6);
+    grid->SetAutoSize(true);
+    EXPECT_EQ(grid->ScrollBars(), ssNone);
+    EXPECT_FALSE(grid->HorizontalBar()->isVisible());
+    EXPECT_FALSE(grid->VerticalBar()->isVisible());
+    EXPECT_EQ(grid->LeftCol(), 0);
+    EXPECT_LE(grid->CellRect(Points - 1, 1).right(), grid->width() - 2);
+    ExpectCellsPaintedInPlace();
+}
+
+TEST_F(ZorGridTest, RowsScrollUnderTheHeaderRowWithTheHeaderColumn)
+{
+    PresetMap([](int r, int c) { return r * 12 + c; });
+    form->show();
+    grid->SetAutoSize(false);
+    grid->SetScrollBars(ssVertical);
+    grid->SetDefaultRowHeight(60);
+    EXPECT_TRUE(grid->VerticalBar()->isVisible());
+    EXPECT_FALSE(grid->HorizontalBar()->isVisible());
+    QApplication::setActiveWindow(form.get());
+    grid->setFocus();
+    grid->SetCurrent(4, 1);
+    QTest::keyClick(grid, Qt::Key_PageDown);
+    EXPECT_EQ(grid->Row(), 12);
+    EXPECT_GT(grid->TopRow(), 1);
+    // The header row stays; the header column scrolls with its rows.
+    EXPECT_EQ(grid->CellRect(4, 0).top(), 1);
+    EXPECT_EQ(grid->CellRect(4, grid->TopRow()).top(), 1 + 61);
+    EXPECT_EQ(grid->CellRect(0, 12).top(), grid->CellRect(4, 12).top());
+    EXPECT_LE(grid->CellRect(4, 12).bottom(), grid->height() - 2);
+    EXPECT_EQ(grid->MouseCoord(grid->CellRect(0, 12).center()), QPoint(0, 12));
+    EXPECT_EQ(grid->MouseCoord(QPoint(30, 1 + 61 + 2)), QPoint(0, grid->TopRow()));
+    // A click on a header of a scrolled row sets nothing; one on a data cell there does.
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->CellRect(3, 11).center());
+    EXPECT_EQ(grid->Row(), 11);
+    EXPECT_EQ(grid->Col(), 3);
+    QTest::keyClick(grid, Qt::Key_PageUp);
+    EXPECT_EQ(grid->TopRow(), 1);
 }
