@@ -2,6 +2,7 @@
 // Types shared by the program's own controls.
 #include <QColor>
 #include <QString>
+#include <QtCore/qnamespace.h>
 
 #include <functional>
 
@@ -21,6 +22,8 @@ using TTextChangeEvent =
     std::function<void(QObject* sender, QString& newValue, const QString& existingValue, bool& abort)>;
 // A character about to be typed; a handler that sets it to 0 drops it.
 using TKeyPressEvent = std::function<void(QObject* sender, QChar& key)>;
+// A key pressed (a Qt key code); a handler that sets it to 0 drops it.
+using TKeyEvent = std::function<void(QObject* sender, int& key, Qt::KeyboardModifiers shift)>;
 using TSenderEvent = std::function<void(QObject* sender)>;
 
 // A colour given as a Windows colour value 0x00BBGGRR.

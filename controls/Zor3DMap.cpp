@@ -412,8 +412,25 @@ void TZor3DMap::keyPressEvent(QKeyEvent* event)
         break;
     }
     const QString text = event->text();
-    if (text.size() == 1 && !(event->modifiers() & Qt::ControlModifier))
+    const bool character = text.size() == 1 && !(event->modifiers() & Qt::ControlModifier);
+    if (character && NavigationKeys().contains(text[0])) {
         KeyPress(text[0]);
+        return;
+    }
+    // Keys the view does not use: the host's events, then the parent.
+    bool dropped = false;
+    if (OnKeyDown) {
+        int key = event->key();
+        OnKeyDown(this, key, event->modifiers());
+        dropped = key == 0;
+    }
+    if (!dropped && character && OnKeyPress) {
+        QChar typed = text[0];
+        OnKeyPress(this, typed);
+        dropped = typed.isNull();
+    }
+    if (!dropped)
+        QOpenGLWidget::keyPressEvent(event);
 }
 
 void TZor3DMap::KeyPress(QChar key)

@@ -4,6 +4,7 @@
 // wire grid between the cells, a coloured surface and a cone over each
 // selected cell. Letter keys move the camera; the arrow keys select, Ctrl+Up
 // and Ctrl+Down raise and lower, Enter opens the modify panel.
+#include "controls/ControlTypes.h"
 #include "controls/Hsv.h"
 #include "controls/Zor3DMapEdit.h"
 #include "controls/Zor3DMapScene.h"
@@ -78,6 +79,10 @@ public:
 
     TCustumEditEvent OnCustumRise;
     TCustumEditEvent OnCustumUnrise;
+    // Only keys the view does not use reach these; a key neither handler
+    // drops goes on to the parent.
+    TKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
 
     // Renders the scene again.
     void Redraw();

@@ -79,6 +79,58 @@ TEST_F(Map3DTest, LetterKeysMoveTheCameraByTheConfiguredKeys)
     EXPECT_DOUBLE_EQ(view->SphereRadius(), 0.05);
 }
 
+namespace {
+// The keys that reach a widget, its own or passed on from a child.
+struct TKeySpy : QObject {
+    std::vector<int> Keys;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            Keys.push_back(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+};
+}  // namespace
+
+TEST_F(Map3DTest, OnlyKeysTheViewDoesNotUseReachTheKeyEventsAndThenTheParent)
+{
+    std::vector<int> down;
+    QString typed;
+    view->OnKeyDown = [&down](QObject*, int& key, Qt::KeyboardModifiers) { down.push_back(key); };
+    view->OnKeyPress = [&typed](QObject*, QChar& key) {
+        typed += key;
+        if (key == QChar('q'))
+            key = QChar();  // dropped: the parent does not get it
+    };
+    TKeySpy parent;
+    form->installEventFilter(&parent);
+    // One press each, without the separate presses of the modifier keys.
+    const auto press = [this](int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(view, &event);
+    };
+    press(Qt::Key_A, Qt::NoModifier, "a");
+    press(Qt::Key_Right, Qt::NoModifier);
+    press(Qt::Key_Up, Qt::ControlModifier);
+    press(Qt::Key_Left, Qt::ControlModifier);  // nothing, but the view's own
+    press(Qt::Key_Return, Qt::NoModifier, "\r");
+    press(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_DOUBLE_EQ(view->View().Angle, 3);
+    EXPECT_TRUE(down.empty());
+    EXPECT_TRUE(typed.isEmpty());
+    EXPECT_TRUE(parent.Keys.empty());
+
+    press(Qt::Key_K, Qt::NoModifier, "k");
+    press(Qt::Key_Q, Qt::NoModifier, "q");
+    press(Qt::Key_F5, Qt::NoModifier);
+    press(Qt::Key_D, Qt::ControlModifier, "\x04");  // a navigation letter with Ctrl is no navigation
+    EXPECT_EQ(down, (std::vector<int>{Qt::Key_K, Qt::Key_Q, Qt::Key_F5, Qt::Key_D}));
+    EXPECT_EQ(typed, QString("kq"));
+    EXPECT_EQ(parent.Keys, (std::vector<int>{Qt::Key_K, Qt::Key_F5, Qt::Key_D}));
+    EXPECT_DOUBLE_EQ(view->View().Angle, 3);
+    form->removeEventFilter(&parent);
+}
+
 TEST_F(Map3DTest, ArrowsSelectAndFollowTheTurnedView)
 {
     Key(Qt::Key_Left);
