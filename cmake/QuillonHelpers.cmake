@@ -49,15 +49,18 @@ function(quillon_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set(labels unit)
-  set(platform "")
+  set(environment LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
   if(ARG_XVFB)
     set(labels xvfb)
     # The X server of xvfb-run, with GLX, instead of the offscreen platform.
-    set(platform ";QT_QPA_PLATFORM=xcb")
+    list(APPEND environment QT_QPA_PLATFORM=xcb)
   endif()
+  # Set through env: test discovery splits a list given as the ENVIRONMENT
+  # property, so only its first variable would arrive.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${environment}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${labels} TIMEOUT 300
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1${platform}")
+    PROPERTIES LABELS ${labels} TIMEOUT 300)
 endfunction()
