@@ -25,7 +25,8 @@ struct TMapForm {
     std::unique_ptr<QWidget> form = std::make_unique<QWidget>();
     TZorGrid* grid = new TZorGrid(form.get());
 
-    TMapForm(int colCount, int rowCount)
+    // shown < colCount: a grid that wide, without fitting, scrolled to its last column.
+    TMapForm(int colCount, int rowCount, int shown)
     {
         for (TZorSerialData* v : {static_cast<TZorSerialData*>(&cols), static_cast<TZorSerialData*>(&rows),
                                   static_cast<TZorSerialData*>(&horizontal), static_cast<TZorSerialData*>(&vertical)})
@@ -41,8 +42,12 @@ struct TMapForm {
         for (int r = 0; r < rowCount; ++r)
             for (int c = 0; c < colCount; ++c)
                 map.SetUserValueAt((r * 7 + c * 13) % 256, r, c);
-        form->resize(colCount * 52 + 40, rowCount * 22 + 40);
-        grid->setGeometry(10, 10, colCount * 52 + 20, rowCount * 22 + 20);
+        form->resize(shown * 52 + 40, rowCount * 22 + 40);
+        grid->setGeometry(10, 10, shown * 52 + 20, rowCount * 22 + 20);
+        if (shown < colCount) {
+            grid->SetAutoSize(false);
+            grid->SetScrollBars(ssBoth);
+        }
         grid->ColReferences()->SetData(&cols);
         grid->RowReferences()->SetData(&rows);
         grid->SetData(&map);
@@ -53,6 +58,11 @@ struct TMapForm {
         grid->WorkingPoint()->SetHorizontalPosition(&horizontal);
         grid->WorkingPoint()->SetVerticalPosition(&vertical);
         form->show();
+        if (shown < colCount) {
+            for (int c = 0; c < colCount; ++c)
+                grid->SetColWidths(c, 50);
+            grid->SetLeftCol(colCount);
+        }
         QApplication::processEvents();
     }
 };
@@ -61,7 +71,8 @@ void MarkerTicks(benchmark::State& state)
 {
     const int colCount = int(state.range(0));
     const int rowCount = int(state.range(1));
-    TMapForm m(colCount, rowCount);
+    const int shown = int(state.range(2));
+    TMapForm m(colCount, rowCount, shown);
     long tick = 0;
     for (auto _ : state) {
         // A slow sweep across the map, as engine speed and load move.
@@ -70,9 +81,10 @@ void MarkerTicks(benchmark::State& state)
         m.vertical.SetUserValueLocal(100 + 50 * (rowCount - 1) * (0.5 + 0.5 * std::sin(t * 0.45 + 1)));
         QApplication::processEvents();
     }
-    state.SetLabel(std::to_string(colCount) + " x " + std::to_string(rowCount));
+    state.SetLabel(std::to_string(colCount) + " x " + std::to_string(rowCount)
+                   + (shown < colCount ? ", scrolled" : ""));
 }
-BENCHMARK(MarkerTicks)->Args({17, 31})->Args({12, 12})->Unit(benchmark::kMillisecond);
+BENCHMARK(MarkerTicks)->Args({17, 31, 17})->Args({12, 12, 12})->Args({30, 1, 8})->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv)
