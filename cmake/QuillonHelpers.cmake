@@ -53,8 +53,9 @@ function(quillon_add_test name)
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
   if(ARG_XVFB)
     set(labels xvfb)
-    # The X server of xvfb-run, with GLX, instead of the offscreen platform.
-    list(APPEND environment QT_QPA_PLATFORM=xcb)
+    # The X server of xvfb-run, with GLX, instead of the offscreen platform
+    # (listing the tests needs no X server).
+    list(APPEND environment QUILLON_TEST_X=1)
   endif()
   # Set through env: test discovery splits a list given as the ENVIRONMENT
   # property, so only its first variable would arrive.

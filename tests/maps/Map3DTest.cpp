@@ -27,6 +27,9 @@ class Map3DTest : public MapFixture {
 protected:
     void SetUp() override
     {
+        // The offscreen platform has no usable OpenGL: these need an X server.
+        if (QGuiApplication::platformName() != u"xcb")
+            GTEST_SKIP() << "needs an X server (run under xvfb-run)";
         MapFixture::SetUp();
         view = new TZor3DMap(form.get());
         view->setGeometry(10, 10, 640, 400);

@@ -1,4 +1,5 @@
-// Test main: offscreen Qt unless a platform is set, an isolated HOME.
+// Test main: offscreen Qt unless a platform is set (X tests take the X
+// server when there is one), an isolated HOME.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,8 +17,11 @@ void DoneTestEnvironment();
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("QT_QPA_PLATFORM")) {
+        const char* display = std::getenv("DISPLAY");
+        const bool x = std::getenv("QUILLON_TEST_X") && display && *display;
+        setenv("QT_QPA_PLATFORM", x ? "xcb" : "offscreen", 1);
+    }
     // No session bus or accessibility bridge in tests.
     setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "0", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
