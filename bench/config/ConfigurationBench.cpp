@@ -1,5 +1,6 @@
 // Saving and loading a whole configuration with the data module connected to
 // the simulated ECU at zero latency; pauses cost nothing.
+#include "../BenchMain.h"
 #include "app/ProgramGlobals.h"
 #include "ecu/SerialData.h"
 #include "ecu/iodata.h"
@@ -103,10 +104,5 @@ BENCHMARK(LoadConfiguration)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Live ticks on a panel of bound labels and gauges, offscreen: each tick
 // decodes a packet into every variable (the labels rebuild their captions)
 // and writes a new reading into every gauge, then lets Qt paint.
+#include "../BenchMain.h"
 #include "controls/Gauge.h"
 #include "controls/ZorLabel.h"
 #include "ecu/ZorPacketData.h"
@@ -103,11 +104,5 @@ BENCHMARK(BM_UnchangedTick)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "../BenchMain.h"
 #include "app/ProgramGlobals.h"
 #include "ecu/ZorPacketData.h"
 #include "ecu/iodata.h"
@@ -141,12 +142,5 @@ BENCHMARK(BM_WriteAll)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
-    InitTestEnvironment();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DoneTestEnvironment();
-    return 0;
+    return RunBenchmarks<QCoreApplication>(argc, argv, InitTestEnvironment, DoneTestEnvironment);
 }

@@ -1,6 +1,7 @@
 // The operating-point marker of the map grid moving at the live poll's pace:
 // each tick the two live values change, the grid places the marker and Qt
 // repaints what the placement invalidated. GUI-thread time per tick.
+#include "../BenchMain.h"
 #include "controls/ZorGrid.h"
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorPacketData.h"
@@ -89,11 +90,5 @@ BENCHMARK(MarkerTicks)->Args({17, 31, 17})->Args({12, 12, 12})->Args({30, 1, 8})
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }
