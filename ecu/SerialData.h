@@ -201,6 +201,10 @@ protected:
     void DoBeforeGetData();
     bool DoBeforeSetData(double& newValue, double prevValue, int row, int col);
     void NotifyError(TransferStatus status);
+    // Decodes DataLength bytes at `at` of a packet or refresh buffer (low
+    // byte first, sign-extended when Signed) into raw, between BeforeGetData
+    // and OnGetData; nothing when the buffer ends before them.
+    void DecodeFromBuffer(std::span<const uint8_t> buffer, size_t at, int& raw);
     int DoConvertToEcu(double userValue);
     int DoConvertToEcuIndex(double userValue, int index, int preset);
     double DoConvertToUser(int raw);

@@ -56,6 +56,18 @@ void TZorSerialData::NotifyError(TransferStatus status)
     NotifySubscribers(WM_SERIALDATA_ERROR, WPARAM(this), LPARAM(status));
 }
 
+void TZorSerialData::DecodeFromBuffer(std::span<const uint8_t> buffer, size_t at, int& raw)
+{
+    if (at + size_t(dataLength) > buffer.size())
+        return;
+    DoBeforeGetData();
+    int value = dataLength == 2 ? buffer[at] | (buffer[at + 1] << 8) : buffer[at];
+    if (isSigned)
+        value = Conversion::SignExtend(value, dataLength);
+    raw = value;
+    DoGetData();
+}
+
 int TZorSerialData::DoConvertToEcu(double userValue)
 {
     int converted = 0;

@@ -189,14 +189,7 @@ void TZorNumber::SetEcuValueLocal(const int* raw)
 
 void TZorNumber::SetFromBuffer(std::span<const uint8_t> buffer)
 {
-    if (buffer.size() < size_t(DataLength()))
-        return;
-    DoBeforeGetData();
-    int raw = DataLength() == 2 ? buffer[0] | (buffer[1] << 8) : buffer[0];
-    if (Signed())
-        raw = Conversion::SignExtend(raw, DataLength());
-    rawValue = raw;
-    DoGetData();
+    DecodeFromBuffer(buffer, 0, rawValue);
 }
 
 bool TZorNumber::ApplyDefaultValue(bool write)

@@ -97,15 +97,8 @@ void TZorPacketData::SetUserValueLocal(double value)
 
 void TZorPacketData::SetFromBuffer(std::span<const uint8_t> buffer)
 {
-    const size_t at = size_t(LengthWord) + size_t(Offset);
-    if (Offset < 0 || at + size_t(DataLength()) > buffer.size())
-        return;
-    DoBeforeGetData();
-    int raw = DataLength() == 2 ? buffer[at] | (buffer[at + 1] << 8) : buffer[at];
-    if (Signed())
-        raw = Conversion::SignExtend(raw, DataLength());
-    rawValue = raw;
-    DoGetData();
+    if (Offset >= 0)
+        DecodeFromBuffer(buffer, size_t(LengthWord) + size_t(Offset), rawValue);
 }
 
 bool TZorPacketData::ReadFromEcu()
