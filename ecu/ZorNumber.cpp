@@ -150,10 +150,8 @@ bool TZorNumber::SetUserValue(double x)
     return WriteToEcu(raw);
 }
 
-bool TZorNumber::WriteMasked(int raw)
+bool TZorNumber::WriteMerged(int raw)
 {
-    if (ReadOnly)
-        return false;
     double none = 0.0;
     if (!DoBeforeSetData(none, 0.0, -1, -1))
         return false;
@@ -165,18 +163,14 @@ bool TZorNumber::WriteMasked(int raw)
     return WriteToEcu(raw);
 }
 
+bool TZorNumber::WriteMasked(int raw)
+{
+    return !ReadOnly && WriteMerged(raw);
+}
+
 bool TZorNumber::WriteCurrentToEcu()
 {
-    double none = 0.0;
-    if (!DoBeforeSetData(none, 0.0, -1, -1))
-        return false;
-    int raw = rawValue;
-    if (NarrowMask()) {
-        if (!ReReadQuietly())
-            return false;
-        raw = MergeMasked(rawValue, raw);
-    }
-    return WriteToEcu(raw);
+    return WriteMerged(rawValue);
 }
 
 void TZorNumber::SetEcuValueLocal(const int* raw)

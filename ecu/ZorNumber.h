@@ -67,6 +67,8 @@ protected:
 private:
     bool ReadElement(TProtocolCalls& calls, VariableDescriptor d, int* out);
     bool WriteElement(TProtocolCalls& calls, VariableDescriptor d, int raw);
+    // Asks BeforeSetData, merges under the mask with a fresh read and writes.
+    bool WriteMerged(int raw);
 
     int rowIndex = -1;
     int colIndex = -1;
