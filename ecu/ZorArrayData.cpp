@@ -80,6 +80,14 @@ bool TZorArrayData::ReadUserValues(std::span<double> out, int first, int count)
     return ok;
 }
 
+bool TZorArrayData::ReadUserValueAt(int i, double* out)
+{
+    const bool ok = ReadFromEcu();
+    if (out)
+        *out = ElementToUser(i);
+    return ok;
+}
+
 bool TZorArrayData::WriteToEcu(std::span<const int> raw)
 {
     if (raw.size() < rawValues.size())
@@ -106,8 +114,7 @@ bool TZorArrayData::WriteMasked(std::span<const int> raw)
 
 bool TZorArrayData::WriteCurrentToEcu()
 {
-    const std::vector<int> values = rawValues;
-    return WriteToEcu(values);
+    return WriteToEcu(rawValues);  // WriteToEcu takes its own copy
 }
 
 bool TZorArrayData::ApplyDefaultValue(bool write)

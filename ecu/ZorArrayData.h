@@ -48,6 +48,8 @@ protected:
     // Reads (restoring the held values when that fails) and converts the
     // elements [first, first + count) into out.
     bool ReadUserValues(std::span<double> out, int first, int count);
+    // Reads (a failed read leaves the held values alone) and converts element i into out.
+    bool ReadUserValueAt(int i, double* out);
     // Values from a file: kept and announced (OldReadFileMode) or written;
     // a failed write announces the held values again.
     bool TakeFileValues(std::vector<int> raw);

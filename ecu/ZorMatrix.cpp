@@ -119,13 +119,7 @@ bool TZorMatrix::GetUserValueAt(double* out, int row, int col)
 {
     if (!Inside(row, col))
         return false;
-    const int kept = rawValues[Cell(row, col)];
-    const bool ok = ReadFromEcu();
-    if (!ok)
-        rawValues[Cell(row, col)] = kept;
-    if (out)
-        *out = ElementToUser(int(Cell(row, col)));
-    return ok;
+    return ReadUserValueAt(int(Cell(row, col)), out);
 }
 
 double TZorMatrix::GetValueAt(int row, int col)

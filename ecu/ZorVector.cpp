@@ -133,13 +133,7 @@ bool TZorVector::GetUserValueAt(double* out, int index)
             *out = 0;
         return false;
     }
-    const int kept = rawValues[size_t(index)];
-    const bool ok = ReadFromEcu();
-    if (!ok)
-        rawValues[size_t(index)] = kept;
-    if (out)
-        *out = ElementToUser(index);
-    return ok;
+    return ReadUserValueAt(index, out);
 }
 
 bool TZorVector::SetUserValues(std::span<const double> values)
