@@ -24,6 +24,15 @@ constexpr VariableDescriptor Count(int n)
     return VariableDescriptor(n) << Descriptor::CountShift;
 }
 
+// A firmware image as the protocol object takes it: the text's length, then the text.
+QByteArray FirmwareImage(const QByteArray& text)
+{
+    QByteArray image(4, '\0');
+    const int32_t length = int32_t(text.size());
+    std::memcpy(image.data(), &length, 4);
+    return image + text;
+}
+
 class SimulatedEcuTest : public SimEcuFixture {};
 }
 
@@ -264,10 +273,7 @@ TEST_F(SimulatedEcuTest, BootModeUnitIsProgrammedByDownload)
     ecu->Disconnect();
 
     const QByteArray text("S00600004844521B\nS9030000FC\n");
-    QByteArray image(4, '\0');
-    const int32_t length = int32_t(text.size());
-    std::memcpy(image.data(), &length, 4);
-    image += text;
+    const QByteArray image = FirmwareImage(text);
 
     // Three failed attempts, then one that works.
     const SimFault threeFailures{SimOpDownloadFirmware, 1, 3, 0, 0};
@@ -308,10 +314,7 @@ TEST_F(SimulatedEcuTest, DownloadRestartsTheUnitWithTheImagesVersion)
     const QByteArray text = "S00600004844521B\r\nS0" +
                             QByteArray(reinterpret_cast<const char*>(b.data()), int(b.size())).toHex() +
                             "00\r\nS00600004844521B\r\nS9030000FC\r\n";
-    QByteArray image(4, '\0');
-    const int32_t length = int32_t(text.size());
-    std::memcpy(image.data(), &length, 4);
-    image += text;
+    const QByteArray image = FirmwareImage(text);
 
     // A failed attempt leaves the unit in its boot loader.
     const SimFault once{SimOpDownloadFirmware, 1, 1, 0, 0};
@@ -334,10 +337,7 @@ TEST_F(SimulatedEcuTest, DownloadRestartsTheUnitWithTheImagesVersion)
         EXPECT_EQ(Peek(133, i), 0);
 
     // An image without a readable header keeps the unit's built-in version.
-    const QByteArray plain("S9030000FC\r\n");
-    const int32_t plainLength = int32_t(plain.size());
-    std::memcpy(image.data(), &plainLength, 4);
-    ASSERT_EQ(ecu->DownloadFirmware(image.left(4).append(plain).constData(), 2, 1, 0), 0);
+    ASSERT_EQ(ecu->DownloadFirmware(FirmwareImage("S9030000FC\r\n").constData(), 2, 1, 0), 0);
     EXPECT_EQ(Peek(60, 0), 1);
     EXPECT_EQ(Peek(60, 1), 0);
 }
