@@ -48,20 +48,14 @@ protected:
         SetProgramFolder(QString());
     }
 
-    static void ClearSettings()
+    // The program's settings ("\Software\Zor\ZorTern").
+    static QSettings ProgramSettings()
     {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zor"), QStringLiteral("ZorTern")).clear();
+        return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zor"), QStringLiteral("ZorTern"));
     }
-    static void StoreSetting(const QString& name, const QVariant& value)
-    {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zor"), QStringLiteral("ZorTern"))
-            .setValue(name, value);
-    }
-    static QVariant StoredSetting(const QString& name)
-    {
-        return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zor"), QStringLiteral("ZorTern"))
-            .value(name);
-    }
+    static void ClearSettings() { ProgramSettings().clear(); }
+    static void StoreSetting(const QString& name, const QVariant& value) { ProgramSettings().setValue(name, value); }
+    static QVariant StoredSetting(const QString& name) { return ProgramSettings().value(name); }
 
     static void PutInBinFolder(const QString& source)
     {
