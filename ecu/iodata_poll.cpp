@@ -13,22 +13,26 @@
 namespace {
 constexpr int ObdOnBit = 0x80;
 constexpr int ObdVagBit = 0x40;
+
+// OBDDescriptor's integer value (read from the unit while it holds no valid
+// value); 0 for a family without OBD packets.
+int ObdDescriptor(TSerialDataModule& dm)
+{
+    if (dm.FamilyCode != EcuFamilyAt && dm.FamilyCode != EcuFamilyBackslash)
+        return 0;
+    TZorNumber* descriptor = dm.Number(u"OBDDescriptor");
+    return descriptor ? descriptor->GetIntValue() : 0;
+}
 }
 
 bool TSerialDataModule::IsObdEnabled()
 {
-    if (FamilyCode != EcuFamilyAt && FamilyCode != EcuFamilyBackslash)
-        return false;
-    TZorNumber* descriptor = Number(u"OBDDescriptor");
-    return descriptor && (descriptor->GetIntValue() & ObdOnBit);
+    return ObdDescriptor(*this) & ObdOnBit;
 }
 
 bool TSerialDataModule::IsObdVagMode()
 {
-    if (FamilyCode != EcuFamilyAt && FamilyCode != EcuFamilyBackslash)
-        return false;
-    TZorNumber* descriptor = Number(u"OBDDescriptor");
-    return descriptor && (descriptor->GetIntValue() & ObdVagBit);
+    return ObdDescriptor(*this) & ObdVagBit;
 }
 
 void TSerialDataModule::TimerRefreshTimer()
@@ -43,9 +47,11 @@ void TSerialDataModule::TimerRefreshTimer()
         QMutexLocker guard(&ZorConnection.Lock());
         if (ReadPacket(1))
             SendStatus(dsLivePacket, 0);
-        if (!IsObdEnabled())
+        // One look at the descriptor a tick.
+        const int obd = ObdDescriptor(*this);
+        if (!(obd & ObdOnBit))
             SendStatus(dsObdOff, 0);
-        else if (IsObdVagMode()) {
+        else if (obd & ObdVagBit) {
             if (ReadPacket(9))
                 SendStatus(dsObdPacket9, 0);
         } else if (ReadPacket(8)) {

@@ -51,6 +51,36 @@ TEST_F(PollFixture, PacketChoiceFollowsTheObdDescriptor)
     }
 }
 
+TEST_F(PollFixture, ObdDescriptorIsReadOnceATickOnlyWhileItHoldsNoValue)
+{
+    Preset(122, 0, 0x84);
+    TSerialDataModule& dm = Connected(true);
+    const auto descriptorReads = [&] {
+        int n = 0;
+        for (const SimCallRecord& r : Log(SimOpReadValue))
+            n += int(r.Descriptor & 0xFF) == 122;
+        return n;
+    };
+    // Unreadable: asked for again on every tick, once.
+    Fail(SimOpReadValue, SimStatusFault, 1, 3);
+    dm.FindVariable(u"OBDDescriptor")->Refresh();
+    ClearLog();
+    form.Messages.clear();
+    dm.TimerRefreshTimer();
+    dm.TimerRefreshTimer();
+    EXPECT_EQ(descriptorReads(), 2);
+    // The value held before the failed reads still chooses the packet.
+    EXPECT_EQ(PollStatuses(), (std::vector<int>{dsLivePacket, dsObdPacket8, dsLivePacket, dsObdPacket8}));
+
+    // Read once, then held.
+    ClearLog();
+    form.Messages.clear();
+    dm.TimerRefreshTimer();
+    dm.TimerRefreshTimer();
+    EXPECT_EQ(descriptorReads(), 1);
+    EXPECT_EQ(PollStatuses(), (std::vector<int>{dsLivePacket, dsObdPacket8, dsLivePacket, dsObdPacket8}));
+}
+
 TEST_F(PollFixture, TickDecodesTheLiveValues)
 {
     TSerialDataModule& dm = Connected(true);
