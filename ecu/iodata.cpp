@@ -272,7 +272,8 @@ bool TSerialDataModule::AddVariable(std::unique_ptr<TZorSerialData> variable)
 
 TZorSerialData* TSerialDataModule::FindVariable(QStringView name) const
 {
-    return byName.value(name.toString(), nullptr);
+    // A key over the caller's characters: no copy for a lookup.
+    return byName.value(QString::fromRawData(name.data(), name.size()), nullptr);
 }
 
 TZorNumber* TSerialDataModule::Number(QStringView name) const
