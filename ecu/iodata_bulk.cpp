@@ -9,7 +9,6 @@ namespace {
 
 // Tables read and written by whole rows during a bulk transfer.
 const char16_t* const RowTables[] = {u"MappaEmissioni", u"MappaGas", u"MappaBenzina", u"CarattSensTempMotore"};
-constexpr int CustomReducerSensor = 32;
 
 void SetElementAccess(TSerialDataModule& dm, bool single)
 {
@@ -75,7 +74,7 @@ bool TSerialDataModule::ReadAllFromEcu()
 
     // The rest runs after a failure too; none of it writes to the unit.
     TZorNumber* engineSensor = Number(u"UtilizzaSensoreTempMotore");
-    ApplyReducerTemperatureSensor(engineSensor && engineSensor->GetIntValue() == CustomReducerSensor);
+    ApplyReducerTemperatureSensor(engineSensor && engineSensor->GetIntValue() == CustomReducerCurveFlag);
     for (const char16_t* name : {u"TemperaturaRiduttorePerCambio", u"RiferimentiTemperaturaRiduttore"})
         if (TZorSerialData* v = FindVariable(name))
             v->Refresh();
