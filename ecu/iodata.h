@@ -178,6 +178,16 @@ struct TLastReportedValues {
     }
 };
 
+// The emulation tables, in the order of TSavedEmulationTables.
+inline constexpr const char16_t* EmulationTableNames[] = {u"TabellaEmulazioneSwitch", u"TabellaEmulazioneTime",
+                                                          u"TabellaEmulazioneCurrent"};
+// Variables the pages show only once the unit has answered for them (Tag 1).
+inline constexpr const char16_t* OptionalVariableNames[] = {
+    u"TMotorePerCambio",           u"GiriPerValidita",
+    u"KMappa",                     u"BassiCarichiABenzinaRifMap",
+    u"BassiCarichiABenzinaRitardo", u"RitardoIngressoMappaBenz",
+};
+
 // The emulation tables kept across a firmware download.
 struct TSavedEmulationTables {
     std::vector<double> Switch;

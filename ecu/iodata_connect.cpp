@@ -38,13 +38,8 @@ constexpr int ShortCylinderList = 2;
 constexpr int ShortGasSequence = 4;
 constexpr int LongGasSequence = 8;
 
-const char16_t* const EmulationTables[] = {u"TabellaEmulazioneSwitch", u"TabellaEmulazioneTime",
-                                           u"TabellaEmulazioneCurrent"};
 const char16_t* const RegulationTimes[] = {u"TempoTraIncrementiIntegrale", u"TempoTraDecrementiIntegrale",
                                            u"RitardoPerEntrareInRegolazione", u"TempoPressOltreTarget"};
-// Shown by the pages only once the unit has answered for them.
-const char16_t* const OptionalVariables[] = {u"KMappa", u"GiriPerValidita", u"BassiCarichiABenzinaRifMap",
-                                             u"BassiCarichiABenzinaRitardo", u"RitardoIngressoMappaBenz"};
 
 bool Bit(int value, int bit)
 {
@@ -196,7 +191,7 @@ void TSerialDataModule::ApplyEcuCapabilities()
 
     if (FamilyCode == EcuFamilyAt) {
         ExtendedEmulationTables = false;
-        for (const char16_t* name : EmulationTables)
+        for (const char16_t* name : EmulationTableNames)
             Resize(Vector(name), DefaultEmulationEntries);
         Resize(Vector(u"VehicleParameterNote"), DefaultNoteCharacters);
     }
@@ -227,7 +222,7 @@ void TSerialDataModule::ApplyEcuCapabilities()
         const int sizes = row(RowTableSizes);
         if (sizes != 0 && sizes != 0xFFFF && IsConnected()) {
             const int entries = sizes & 0xFF;
-            for (const char16_t* name : EmulationTables)
+            for (const char16_t* name : EmulationTableNames)
                 Resize(Vector(name), entries);
             ExtendedEmulationTables = entries == ExtendedEmulationEntries;
             Resize(Vector(u"VehicleParameterNote"), sizes >> 8);
@@ -283,11 +278,12 @@ void TSerialDataModule::Disconnect(bool keepLibrary)
     ClearPacketValues();
     SendStatus(dsLinkState, 0);
 
+    // The changeover temperature the unit did not give is shown as -40.
     if (TZorNumber* changeoverTemp = Number(u"TMotorePerCambio"); changeoverTemp && !HoldsEcuValue(changeoverTemp)) {
         changeoverTemp->Tag = 1;
         TakeLocally(changeoverTemp, -40);
     }
-    for (const char16_t* name : OptionalVariables)
+    for (const char16_t* name : OptionalVariableNames)
         if (TZorSerialData* v = FindVariable(name); v && !HoldsEcuValue(v))
             v->Tag = 1;
 }

@@ -24,9 +24,6 @@ constexpr int KeptSerialCharacters = 9;
 constexpr int AttemptFailedText = 7;   // text 33 of MessageTexts
 constexpr int UnitNotRestoredText = 8; // text 34
 
-const char16_t* const EmulationTableNames[] = {u"TabellaEmulazioneSwitch", u"TabellaEmulazioneTime",
-                                               u"TabellaEmulazioneCurrent"};
-
 std::vector<double>* SavedTable(TSavedEmulationTables& saved, int i)
 {
     return i == 0 ? &saved.Switch : i == 1 ? &saved.Time : &saved.Current;

@@ -28,12 +28,6 @@ constexpr int CutoffOn = 2;
 constexpr int ConsumptionWordsReset = 65535;
 constexpr int ExtraInjectionScale = 1000;
 
-constexpr const char16_t* OptionalVariables[] = {
-    u"TMotorePerCambio",           u"GiriPerValidita",
-    u"KMappa",                     u"BassiCarichiABenzinaRifMap",
-    u"BassiCarichiABenzinaRitardo", u"RitardoIngressoMappaBenz",
-};
-
 // The front lambda probe types and the scale of the emission map for each.
 struct TProbeScale {
     double A, B, D, Max, Min;
@@ -181,7 +175,7 @@ bool TSerialDataModule::SetSerialNumber(const QString& text)
 void TSerialDataModule::UpdateOptionalVariableTags(bool refresh)
 {
     if (refresh) {
-        for (const char16_t* name : OptionalVariables)
+        for (const char16_t* name : OptionalVariableNames)
             if (TZorSerialData* v = FindVariable(name))
                 v->Refresh();
     }
@@ -190,7 +184,7 @@ void TSerialDataModule::UpdateOptionalVariableTags(bool refresh)
         if (t > 0)
             SavedChangeoverEngineTemp = t;
     }
-    for (const char16_t* name : OptionalVariables)
+    for (const char16_t* name : OptionalVariableNames)
         if (TZorSerialData* v = FindVariable(name))
             v->Tag = HoldsEcuValue(v) ? 1 : 0;
 }
