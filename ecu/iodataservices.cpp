@@ -1,6 +1,5 @@
-// Services of the data module that its construction uses, and the timer and
-// recorder entry points. Empty bodies belong to the live poll, the OBD watch,
-// the recorder and the configuration loader.
+// Services of the data module that its construction uses, and the recorder
+// timer's handler, which has nothing to do.
 #include "ecu/iodata.h"
 
 #include "app/ProgramGlobals.h"
