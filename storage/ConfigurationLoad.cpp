@@ -11,8 +11,6 @@
 #include "storage/MemIniAdapter.h"
 #include "storage/Mycrc32.h"
 
-#include <cmath>
-
 namespace {
 const QString Section = QString::fromLatin1(ConfigSection);
 
@@ -22,11 +20,6 @@ constexpr const char16_t* WholeTableMatrices[] = {u"MappaEmissioni", u"MappaGas"
 // The user values an extended gas sequence gets in elements 4 to 7.
 constexpr double ExtendedSequence[] = {68, 85, 102, 119};
 constexpr int TextLimitedLoadQuestion = 789;
-
-double UserValue(TZorNumber* number)
-{
-    return number ? number->ConvertToUser(number->RawValue()) : 0;
-}
 
 // The modes a load changes on variables, given back however it ends.
 class TVariableModes {
@@ -315,12 +308,10 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
     }
 
     // 13, 14.
-    SendStatus(dsLevelSensorType, UserValue(Number(u"TipoSensoreLivelloGas")) > 2);
-    SendStatus(dsBanks, int(std::lround(UserValue(Number(u"NumeroBancate")))));
+    SendLoadedStatus(*this);
     scope.Finish();
     if (refreshPages)
         SendAction(daRefreshConfigPages);
-    if (!unreadable.isEmpty())
-        ShowMessage(MessageText(this, 30) + u'\n' + unreadable, ApplicationTitle(), MB_OK | MB_ICONINFORMATION);
+    ShowUnloadedKeys(*this, unreadable);
     return result;
 }

@@ -3,11 +3,13 @@
 #include "ecu/HexValueRecord.h"
 #include "ecu/VariableCatalogue.h"
 #include "ecu/ZorMatrix.h"
+#include "ecu/ZorNumber.h"
 #include "ecu/ZorVector.h"
 #include "storage/CustomIniFile.h"
 #include "storage/Mycrc32.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 QString MessageText(const TSerialDataModule* module, int number)
@@ -70,6 +72,20 @@ bool RecordFits(const TZorSerialData* variable, const QString& text)
 bool LastTransferFailed(TSerialDataModule& module)
 {
     return module.IsConnected() && (module.ZorConnection.Protocol()->GetLastStatus() & ~StatusVariableAbsent) != 0;
+}
+
+void SendLoadedStatus(TSerialDataModule& module)
+{
+    TZorNumber* level = module.Number(u"TipoSensoreLivelloGas");
+    TZorNumber* banks = module.Number(u"NumeroBancate");
+    module.SendStatus(dsLevelSensorType, level && level->ConvertToUser(level->RawValue()) > 2);
+    module.SendStatus(dsBanks, banks ? int(std::lround(banks->ConvertToUser(banks->RawValue()))) : 0);
+}
+
+void ShowUnloadedKeys(const TSerialDataModule& module, const QString& keys)
+{
+    if (!keys.isEmpty())
+        ShowMessage(MessageText(&module, 30) + u'\n' + keys, ApplicationTitle(), MB_OK | MB_ICONINFORMATION);
 }
 
 TRecordLoad LoadVariableRecord(TSerialDataModule& module, TZorSerialData* variable, TCustomIniFile& ini)

@@ -46,6 +46,11 @@ TRecordLoad LoadVariableRecord(TSerialDataModule& module, TZorSerialData* variab
 // A transfer error of a connected ECU in the last call.
 bool LastTransferFailed(TSerialDataModule& module);
 
+// The level-sensor and bank status messages that follow a load.
+void SendLoadedStatus(TSerialDataModule& module);
+// Message 30 with the keys that did not load, one a line; nothing when none.
+void ShowUnloadedKeys(const TSerialDataModule& module, const QString& keys);
+
 // The deciphered bytes of resource id of the given type in a library; null
 // block when it is missing, empty or cannot be deciphered (missing tells which).
 TMemoryBlock DecipherResource(HMODULE library, uint32_t type, uint32_t id, bool* missing = nullptr);

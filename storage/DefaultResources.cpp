@@ -1,26 +1,15 @@
 // Default configurations loaded in part, and the vehicle-parameter
 // resources: checking one and applying it.
 #include "app/ProgramGlobals.h"
-#include "ecu/ZorNumber.h"
+#include "ecu/SerialData.h"
 #include "ecu/iodata.h"
 #include "storage/ConfigurationLists.h"
 #include "storage/ConfigurationOperation.h"
 #include "storage/MemIniAdapter.h"
 
-#include <cmath>
-
 namespace {
 const QString VehicleResourceMissingText
     = QStringLiteral("The selected resource can't be found. Please verify vehicle's DB.");
-
-// The status messages of the level sensor and the banks after a load.
-void SendLoadedStatus(TSerialDataModule& module)
-{
-    TZorNumber* level = module.Number(u"TipoSensoreLivelloGas");
-    TZorNumber* banks = module.Number(u"NumeroBancate");
-    module.SendStatus(dsLevelSensorType, level && level->ConvertToUser(level->RawValue()) > 2);
-    module.SendStatus(dsBanks, banks ? int(std::lround(banks->ConvertToUser(banks->RawValue()))) : 0);
-}
 
 // Loads the records of the variables that take, one after the other; the
 // keys of those whose record did not read or whose write failed are listed.
@@ -43,12 +32,6 @@ bool LoadRecords(TSerialDataModule& module, TCustomIniFile& ini, QString& failed
         module.SendProgress(i * 100 / count, ppRunning);
     }
     return result;
-}
-
-void ShowFailures(TSerialDataModule& module, const QString& failed)
-{
-    if (!failed.isEmpty())
-        ShowMessage(MessageText(&module, 30) + u'\n' + failed, ApplicationTitle(), MB_OK | MB_ICONINFORMATION);
 }
 }  // namespace
 
@@ -82,7 +65,7 @@ bool TSerialDataModule::LoadDefaultSubset(int resourceNumber, bool injectorElect
     });
     SendLoadedStatus(*this);
     scope.Finish();
-    ShowFailures(*this, failed);
+    ShowUnloadedKeys(*this, failed);
     return result;
 }
 
@@ -119,6 +102,6 @@ bool TSerialDataModule::ApplyVehicleResource(int resourceID)
     const bool result
         = LoadRecords(*this, file, failed, [&](const TZorSerialData* v) { return IsVehicleParameter(v); });
     scope.Finish();
-    ShowFailures(*this, failed);
+    ShowUnloadedKeys(*this, failed);
     return result;
 }
