@@ -128,7 +128,7 @@ void TSerialDataModule::FreeConfigLoadedVariables()
 
 bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumber)
 {
-    // 1, 2. The text, held in memory for the whole load.
+    // The text, held in memory for the whole load.
     const bool fromFile = resourceNumber <= 0;
     TMemoryBlock block;
     const bool read = fromFile ? DecryptFileToMemory(path, &block)
@@ -143,7 +143,7 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
     block = TMemoryBlock();
     TMemIniAdapter file(ini);
 
-    // 3, 4. The class of the ECU that wrote it decides whether and how.
+    // The class of the ECU that wrote it decides whether and how.
     const auto fileClass = ReadFileEcuClass(ini);
     ini.DeleteKey(Section, QString::fromLatin1(EcuFamilyKey));
     if (!fileClass)
@@ -169,14 +169,13 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
         break;
     }
 
-    // 5. The map layout of this ECU; a record that does not convert stops
+    // The map layout of this ECU; a record that does not convert stops
     // the load before anything changed.
     if (!ConvertMapLayout(ini, LayoutConversion(*fileClass, FamilyCode))) {
         ShowMessage(MessageText(this, 32), ApplicationTitle(), MB_OK | MB_ICONERROR);
         return false;
     }
 
-    // 6. Prepare.
     TFileOperationScope scope(*this, pkLoadConfiguration);
     TVariableModes modes(*this);
     FreeConfigLoadedVariables();
@@ -184,7 +183,7 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
     bool result = true;
     bool refreshPages = false;
 
-    // 7. The gas temperature sensor first, for the conversions of the others.
+    // The gas temperature sensor first, for the conversions of the others.
     TZorNumber* gasSensor = Number(u"TipoSensoreTemperaturaGas");
     if (gasSensor && IsFamilyVariable(gasSensor)) {
         const TRecordLoad load = LoadVariableRecord(*this, gasSensor, file);
@@ -195,7 +194,7 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
     }
     BulkTransfer = true;
 
-    // 8. Every ECU variable in component order.
+    // Every ECU variable in component order.
     bool idleCheck = false;
     const std::vector<TZorSerialData*> components = Variables();
     const int count = int(components.size());
@@ -236,20 +235,20 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
         SendProgress(i * 100 / count, ppRunning);
     }
 
-    // 9, 10. Keys no variable took, through variables of their own.
+    // Keys no variable took, through variables of their own; a limited
+    // load leaves the cylinder count and the gas sequence out.
+    QStringList skipped{QString::fromLatin1(GenericLoadSkippedKey)};
+    if (limited)
+        for (const char16_t* name : {u"NumeroCilindri", u"SequenzaGas"})
+            if (const TZorSerialData* v = FindVariable(QStringView(name)))
+                skipped << v->FileKeyName;
     QStringList keys;
     ini.ReadSection(Section, keys);
     const int version = ZorConnection.IsLoaded() ? ZorConnection.Protocol()->GetProtocolVersion() : 1;
     for (int position = 0; position < keys.size(); ++position) {
         const QString& key = keys[position];
-        if (key == QLatin1StringView(GenericLoadSkippedKey))
+        if (skipped.contains(key))
             continue;
-        if (limited)
-            if (const auto* cylinders = FindVariable(u"NumeroCilindri"); cylinders && key == cylinders->FileKeyName)
-                continue;
-        if (limited)
-            if (const auto* sequence = FindVariable(u"SequenzaGas"); sequence && key == sequence->FileKeyName)
-                continue;
         const auto record = ParseGenericRecord(ini.ReadString(Section, key, QStringLiteral("F0 0 0 0 0 0")), version);
         if (!record) {
             unreadable += key + u'\n';
@@ -270,12 +269,11 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
             result = false;
     }
 
-    // 11.
     if (idleCheck)
         if (TZorNumber* check = Number(u"CheckRientroGiriDiMinimo"))
             check->SetUserValue(1);
 
-    // 12. Conversions and texts that follow the loaded values.
+    // Conversions and texts that follow the loaded values.
     if (TZorNumber* engineSensor = Number(u"UtilizzaSensoreTempMotore"))
         ApplyReducerTemperatureSensor(engineSensor->GetIntValue() == CustomReducerCurveFlag);
     for (const char16_t* name : {u"TemperaturaRiduttorePerCambio", u"RiferimentiTemperaturaRiduttore"})
@@ -307,7 +305,6 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
         sequence->SetUserValues(values);
     }
 
-    // 13, 14.
     SendLoadedStatus(*this);
     scope.Finish();
     if (refreshPages)
