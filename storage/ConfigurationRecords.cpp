@@ -301,12 +301,12 @@ std::optional<QString> ResampleMatrixRecordByAxes(const QString& matrix, const Q
         || axisFields->size() < size_t(HeadFields + table->Table.Rows))
         return std::nullopt;
     const int* a = axisFields->data() + HeadFields;
-    const TTable& source = table->Table;
+    table->Table = ResampleColumns(table->Table, m);
+    const int rows = table->Table.Rows;
     if (n < m) {
         // Absolute times -> percent of the row's time.
-        table->Table = ResampleColumns(source, m);
         for (auto& column : table->Table.Columns) {
-            for (int k = 0; k < source.Rows; ++k) {
+            for (int k = 0; k < rows; ++k) {
                 int& cell = column[size_t(k)];
                 if (a[k] == 0)
                     cell = cell > 0 ? 100 : 0;
@@ -314,14 +314,11 @@ std::optional<QString> ResampleMatrixRecordByAxes(const QString& matrix, const Q
                     cell = int(std::min<qint64>(qint64(cell) * 100 / a[k], 100));
             }
         }
-    } else {
+    } else if (n > m) {
         // Percent -> absolute times; equal counts convert nothing.
-        table->Table = ResampleColumns(source, m);
-        if (n > m) {
-            for (auto& column : table->Table.Columns)
-                for (int k = 0; k < source.Rows; ++k)
-                    column[size_t(k)] = int(qint64(column[size_t(k)]) * a[k] / 100);
-        }
+        for (auto& column : table->Table.Columns)
+            for (int k = 0; k < rows; ++k)
+                column[size_t(k)] = int(qint64(column[size_t(k)]) * a[k] / 100);
     }
     return WriteTableRecord(*table);
 }
