@@ -4,8 +4,6 @@
 #include "storage/Mycrc32.h"
 #include "storage/ZorMemIniFile.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace {
@@ -72,7 +70,7 @@ std::unique_ptr<InjectorData> ReadInjector(const TMemIniData& ini, const QString
 bool LoadInjectorDatabase(int brandIndex, const QString& path, TInjectorList& list)
 {
     TMemoryBlock block;
-    if (!QFileInfo::exists(path) || !DecryptFileToMemory(path, &block))
+    if (!DecryptFileToMemory(path, &block))
         return false;
 
     TDatabaseSeparators separators;
