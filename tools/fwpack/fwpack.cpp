@@ -5,6 +5,7 @@
 
 #include "ecu/EcuTexts.h"
 #include "ecu/FirmwareHeader.h"
+#include "storage/ContainerCipher.h"
 #include "storage/Mycrc32.h"
 #include "storage/Zorcrypt.h"
 
@@ -76,13 +77,17 @@ QByteArray DefaultBody()
 
 bool ReadBody(const QString& path, QByteArray& body)
 {
+    // Up to the limit and one byte more: a pipe reports no size.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxBodyBytes) {
+    QByteArray text(MaxBodyBytes + 1, Qt::Uninitialized);
+    const qint64 got = file.open(QIODevice::ReadOnly) ? ReadFully(file, text.data(), text.size()) : -1;
+    if (got < 0 || got > MaxBodyBytes) {
         std::fprintf(stderr, "fwpack: cannot read %s (or larger than %d bytes)\n", qPrintable(path), MaxBodyBytes);
         return false;
     }
+    text.truncate(got);
     int number = 0;
-    for (QByteArray line : file.readAll().split('\n')) {
+    for (QByteArray line : text.split('\n')) {
         ++number;
         line = line.trimmed();
         if (line.isEmpty())
