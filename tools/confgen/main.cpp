@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <cstdio>
 #include <memory>
@@ -122,8 +123,8 @@ bool WriteContainer(std::span<TZorSerialData* const> variables, int fileClass, c
 
 bool WriteText(const QString& path, const QByteArray& text)
 {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit();
 }
 
 std::optional<QString> ReadText(const QString& path)
