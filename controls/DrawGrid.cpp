@@ -383,9 +383,11 @@ void TCustomDrawGrid::ScrollInView(int col, int row)
     SetTopLeft(left, top);
 }
 
-void TCustomDrawGrid::RepaintNow()
+void TCustomDrawGrid::RepaintCell(int col, int row)
 {
-    repaint();
+    const QRect r = VisibleCellRect(col, row);
+    if (!r.isEmpty())
+        repaint(r);
 }
 
 QColor TCustomDrawGrid::StateColor(const TGridDrawState& state) const

@@ -100,8 +100,8 @@ public:
     // The cell shown under a point, or (-1, -1).
     QPoint MouseCoord(QPoint at) const;
     void InvalidateCell(int col, int row);
-    // Repaints the region now (the pending areas of a cell-by-cell change).
-    void RepaintNow();
+    // Repaints the part of a cell on screen now.
+    void RepaintCell(int col, int row);
 
     // Called for every painted cell before the grid's own drawing.
     std::function<void(TCustomDrawGrid* sender, QPainter& painter, int col, int row, const QRect& rect,

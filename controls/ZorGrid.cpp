@@ -95,7 +95,7 @@ LRESULT TZorGrid::HandleMessage(unsigned message, WPARAM wParam, LPARAM lParam)
 
 void TZorGrid::WMSerialDataChanged(TZorSerialData* sender)
 {
-    if (sender && sender == data.Data())
+    if (sender && sender == data.Data() && !writingCell)
         update();
     if (workingPoint->Enabled() && (workingPoint->Visible() || workingPoint->ShowActiveRef())) {
         if (TZorPacketData* h = workingPoint->HorizontalPosition())

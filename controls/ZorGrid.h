@@ -291,4 +291,6 @@ private:
     QPointer<TFormModMappa> modifyDialog;
     QLineEdit* inplaceEditor = nullptr;
     QPoint editedCell;
+    // A cell being written: its change message repaints only that cell.
+    bool writingCell = false;
 };

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 void TZorGrid::keyPressEvent(QKeyEvent* event)
 {
@@ -221,10 +222,11 @@ void TZorGrid::ShowModifyDialog()
 
 void TZorGrid::WriteCell(int row, int col, double value)
 {
-    if (TZorMatrix* matrix = Data())
+    if (TZorMatrix* matrix = Data()) {
+        const QScopedValueRollback writing(writingCell, true);
         matrix->SetUserValueAt(value, row, col);
-    InvalidateCell(col + FixedCols(), row + FixedRows());
-    RepaintNow();
+    }
+    RepaintCell(col + FixedCols(), row + FixedRows());
 }
 
 void TZorGrid::ApplyValueToSelection(double value, ModifyMode mode)
@@ -232,7 +234,7 @@ void TZorGrid::ApplyValueToSelection(double value, ModifyMode mode)
     if (!Data())
         return;
     TScreenCursorScope busy(TScreenCursor::Wait);
-    RepaintNow();
+    repaint();
     const TGridRect s = Selection();
     for (int gridRow = s.Top; gridRow <= s.Bottom; ++gridRow)
         for (int gridCol = s.Left; gridCol <= s.Right; ++gridCol) {

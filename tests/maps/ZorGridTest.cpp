@@ -397,10 +397,13 @@ namespace {
 // Collects the areas a widget paints.
 struct TPaintSpy : QObject {
     QRegion Painted;
+    std::vector<QRect> Paints;  // the bounds of each paint
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             Painted += static_cast<QPaintEvent*>(event)->region();
+            Paints.push_back(static_cast<QPaintEvent*>(event)->region().boundingRect());
+        }
         return false;
     }
 };
@@ -445,6 +448,27 @@ TEST_F(ZorGridTest, MarkerMovesRepaintOnlyTheMarkerAndTheHeadersThatChange)
         area += r.width() * r.height();
     EXPECT_LT(area, grid->width() * grid->height() / 10);
     EXPECT_TRUE(Log().empty()) << "placing and painting read the ECU";
+}
+
+TEST_F(ZorGridTest, ModifyRepaintsEachWrittenCellAlone)
+{
+    PresetMap([](int, int) { return 50; });
+    form->show();
+    grid->SetSelection({3, 5, 5, 6});
+    QApplication::processEvents();
+    TPaintSpy spy;
+    grid->installEventFilter(&spy);
+    grid->ApplyValueToSelection(3, mmLinear);
+    QApplication::processEvents();
+    // The whole grid before and after; in between each cell as it is written.
+    std::vector<QRect> cells;
+    for (int row = 5; row <= 6; ++row)
+        for (int col = 3; col <= 5; ++col)
+            cells.push_back(grid->VisibleCellRect(col, row));
+    ASSERT_EQ(spy.Paints.size(), cells.size() + 2);
+    for (size_t i = 0; i < cells.size(); ++i)
+        EXPECT_EQ(spy.Paints[i + 1], cells[i]) << i;
+    EXPECT_EQ(spy.Paints.back(), grid->rect());
 }
 
 TEST_F(ZorGridTest, InPlaceEditorWritesTypedNumbersOnly)
