@@ -23,8 +23,10 @@ void TDropListCombo::focusInEvent(QFocusEvent* event)
 {
     const bool fromList = m_focusInList;
     m_focusInList = false;
-    if (!fromList && IsFocusMove(event))
-        DoEnter();
+    if (!fromList && IsFocusMove(event)) {
+        m_open = false;
+        SaveIndex();
+    }
     QComboBox::focusInEvent(event);
 }
 
@@ -37,9 +39,41 @@ void TDropListCombo::focusOutEvent(QFocusEvent* event)
     QComboBox::focusOutEvent(event);
 }
 
-void TDropListCombo::TypeIntoList(QKeyEvent* event)
+void TDropListCombo::KeyPress(QChar key, QKeyEvent* event)
 {
-    QComboBox::keyPressEvent(event);
+    if (key == QChar(13)) {
+        if (m_open) {
+            CloseUp();
+            SaveIndex();
+            Commit(m_saved);
+        } else {
+            showPopup();
+            OpenedByEnter();
+        }
+    }
+    if (OnKeyPress)
+        OnKeyPress(this, key);
+    if (event && key != QChar(13) && !key.isNull())
+        QComboBox::keyPressEvent(event);  // incremental search
+    m_open = DroppedDown();
+}
+
+void TDropListCombo::Change()
+{
+    if (OnChange)
+        OnChange(this);
+    // A change made with the list closed is a choice at once.
+    if (!DroppedDown()) {
+        m_open = true;
+        KeyPress(QChar(13), nullptr);
+    }
+}
+
+void TDropListCombo::EscapeOpenList()
+{
+    CloseUp();
+    m_open = false;
+    SetIndexQuietly(m_saved);
 }
 
 void TDropListCombo::keyPressEvent(QKeyEvent* event)
@@ -88,7 +122,7 @@ void TDropListCombo::SetIndexQuietly(int index)
 
 void TDropListCombo::showPopup()
 {
-    DropDown();
+    m_open = true;
     QComboBox::showPopup();
     m_viewRow = view()->currentIndex().row();
 }

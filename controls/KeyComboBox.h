@@ -21,22 +21,8 @@ public:
     QWidget* PrevFocusTarget() const { return WalkFocusChain(this, false); }
     QWidget* ChainLink(bool next) const override { return m_links.Link(next); }
 
-    // The choice that Escape returns to.
-    int SavedIndex() const { return m_saved; }
-
-    TKeyPressEvent OnKeyPress;
-    TSenderEvent OnChange;
-
 protected:
-    void Change() override;
-    void KeyPress(QChar key, QKeyEvent* event) override;
+    // Escape returns to the item the list was opened on.
+    void OpenedByEnter() override { SaveIndex(); }
     bool ClosedArrow(bool down) override;
-    void EscapeOpenList() override;
-    void DropDown() override { m_open = true; }
-    void DoEnter() override;
-
-private:
-
-    int m_saved = -1;
-    bool m_open = false;
 };

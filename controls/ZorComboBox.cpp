@@ -4,7 +4,6 @@
 #include "controls/Resizer.h"
 #include "ecu/ZorNumber.h"
 
-
 #include <cmath>
 
 TZorComboBox::TZorComboBox(QWidget* parent)
@@ -24,7 +23,7 @@ void TZorComboBox::SelectFromValue(double value)
         index = n < count() ? n : -1;
     }
     SetIndexQuietly(index);
-    m_committed = currentIndex();
+    SaveIndex();
 }
 
 bool TZorComboBox::RefreshFromValue()
@@ -45,42 +44,11 @@ LRESULT TZorComboBox::HandleMessage(unsigned message, WPARAM wParam, LPARAM)
     return 0;
 }
 
-void TZorComboBox::KeyPress(QChar key, QKeyEvent* event)
+void TZorComboBox::Commit(int index)
 {
-    if (key == QChar(13)) {
-        if (m_pending) {
-            CloseUp();
-            m_committed = currentIndex();
-            // No item chosen: nothing to write.
-            if (Value() && m_committed >= 0)
-                Value()->SetUserValue(m_committed);
-        } else {
-            showPopup();
-        }
-    }
-    if (OnKeyPress)
-        OnKeyPress(this, key);
-    if (event && key != QChar(13) && !key.isNull())
-        TypeIntoList(event);  // incremental search
-    m_pending = DroppedDown();
-}
-
-void TZorComboBox::EscapeOpenList()
-{
-    CloseUp();
-    m_pending = false;
-    SetIndexQuietly(m_committed);
-}
-
-void TZorComboBox::Change()
-{
-    if (OnChange)
-        OnChange(this);
-    // A change made with the list closed is written at once.
-    if (!DroppedDown()) {
-        m_pending = true;
-        KeyPress(QChar(13), nullptr);
-    }
+    // No item chosen: nothing to write.
+    if (Value() && index >= 0)
+        Value()->SetUserValue(index);
 }
 
 bool TZorComboBox::ClosedArrow(bool down)
@@ -92,10 +60,4 @@ bool TZorComboBox::ClosedArrow(bool down)
     else
         FocusPrevControl();
     return true;
-}
-
-void TZorComboBox::DoEnter()
-{
-    m_pending = false;
-    m_committed = currentIndex();
 }

@@ -33,28 +33,17 @@ public:
     bool RefreshFromValue();
     // The item of a user value: none below 0 or past the last item.
     void SelectFromValue(double value);
-    int LastCommitted() const { return m_committed; }
-    bool Pending() const { return m_pending; }
-
-    // A user's change of the item, before anything is written.
-    TSenderEvent OnChange;
-    TKeyPressEvent OnKeyPress;
+    int LastCommitted() const { return SavedIndex(); }
 
     LRESULT HandleMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
-    void Change() override;
-    void KeyPress(QChar key, QKeyEvent* event) override;
+    // Writes the chosen index through the variable.
+    void Commit(int index) override;
     bool ClosedArrow(bool down) override;
-    void EscapeOpenList() override;
-    void DropDown() override { m_pending = true; }
-    void DoEnter() override;
 
 private:
-
     TNumberBinding m_binding{this};
     TResizer* m_resizer;
     bool m_arrowMoveFocus = true;
-    int m_committed = -1;
-    bool m_pending = false;
 };
