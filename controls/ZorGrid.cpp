@@ -14,14 +14,6 @@
 #include <cfloat>
 #include <climits>
 
-namespace {
-QColor ToQColor(TColor c)
-{
-    return WinColor(c);
-}
-
-}  // namespace
-
 TZorGrid::TZorGrid(QWidget* parent)
     : TCustomDrawGrid(parent),
       data(this),
@@ -297,14 +289,14 @@ void TZorGrid::DrawTextCell(QPainter& painter, int col, int row, const QRect& re
 {
     const bool fixed = col < FixedCols() || row < FixedRows();
     if (fixed && gridStyle == gsSkin) {
-        painter.fillRect(rect, ToQColor(CellColor(ckFixed, 0)));
-        painter.setPen(ToQColor(ColoreTextFixCel));
+        painter.fillRect(rect, WinColor(CellColor(ckFixed, 0)));
+        painter.setPen(WinColor(ColoreTextFixCel));
     } else if (gridStyle == gsSkin) {
         painter.setPen(Qt::black);
     }
     if (fixed) {
         if (IsActiveHeader(col, row))
-            painter.fillRect(rect, ToQColor(workingPoint->ActiveRefColor()));
+            painter.fillRect(rect, WinColor(workingPoint->ActiveRefColor()));
         const TAlignment a = col < FixedCols() && row >= FixedRows() ? rowReferences->Alignment()
                              : row < FixedRows() && col >= FixedCols() ? colReferences->Alignment()
                                                                        : alignment;
@@ -317,21 +309,21 @@ void TZorGrid::DrawTextCell(QPainter& painter, int col, int row, const QRect& re
     switch (gridStyle) {
     case gsThermography:
     case gsTermographyRelative:
-        painter.fillRect(rect, ToQColor(CellColor(state.Selected ? ckSelected : ckNormal, value)));
-        painter.setPen(ToQColor(FontColor));
+        painter.fillRect(rect, WinColor(CellColor(state.Selected ? ckSelected : ckNormal, value)));
+        painter.setPen(WinColor(FontColor));
         break;
     case gsSkin:
         if (!state.Selected)
-            painter.fillRect(rect, ToQColor(CellColor(ckNormal, value)));
+            painter.fillRect(rect, WinColor(CellColor(ckNormal, value)));
         else if (YellowHighLight)
-            painter.fillRect(rect, ToQColor(CellColor(ckSelected, value)));
+            painter.fillRect(rect, WinColor(CellColor(ckSelected, value)));
         if (!state.Selected || YellowHighLight)
-            painter.setPen(ToQColor(FontColor));
+            painter.setPen(WinColor(FontColor));
         break;
     case gsNone:
         if (state.Selected && !hasFocus()) {
             painter.fillRect(rect, Color());
-            painter.setPen(ToQColor(FontColor));
+            painter.setPen(WinColor(FontColor));
         }
         break;
     case gsImage:
@@ -349,15 +341,15 @@ void TZorGrid::DrawImageCell(QPainter& painter, int col, int row, const QRect& r
     QString text;
     if (fixed) {
         picture = &GridFixedCellImage;
-        brush = ToQColor(ColoreSfondoTextFixCel);
-        textColor = ToQColor(ColoreTextFixCel);
+        brush = WinColor(ColoreSfondoTextFixCel);
+        textColor = WinColor(ColoreTextFixCel);
         text = HeaderText(col, row);
     } else {
         if (state.Selected || state.Focused) {
             const bool useSelected = hasFocus() || !state.Selected;
             if (useSelected) {
                 picture = &GridSelCellImage;
-                brush = ToQColor(ColoreSfondoTextSelCel);
+                brush = WinColor(ColoreSfondoTextSelCel);
             }
         }
         double value = 0;
@@ -366,7 +358,7 @@ void TZorGrid::DrawImageCell(QPainter& painter, int col, int row, const QRect& r
     }
     if (alphaBlend) {
         if (IsActiveHeader(col, row))
-            painter.fillRect(rect, ToQColor(workingPoint->ActiveRefColor()));
+            painter.fillRect(rect, WinColor(workingPoint->ActiveRefColor()));
         painter.save();
         painter.setOpacity(alphaValue / 255.0);
         painter.drawPixmap(rect, TransparentPicture(*picture));
