@@ -361,7 +361,7 @@ void TZorGrid::DrawImageCell(QPainter& painter, int col, int row, const QRect& r
             painter.fillRect(rect, WinColor(workingPoint->ActiveRefColor()));
         painter.save();
         painter.setOpacity(alphaValue / 255.0);
-        painter.drawPixmap(rect, TransparentPicture(*picture));
+        painter.drawPixmap(rect, TransparentCopy(*picture));
         painter.restore();
     } else {
         painter.fillRect(rect, Color());
@@ -375,6 +375,18 @@ void TZorGrid::DrawImageCell(QPainter& painter, int col, int row, const QRect& r
         painter.fillRect(textRect, brush);
     painter.setPen(textColor);
     painter.drawText(QPoint(textRect.left(), textRect.top() + metrics.ascent()), text);
+}
+
+const QPixmap& TZorGrid::TransparentCopy(const QPixmap& picture)
+{
+    auto it = transparentCopies.constFind(picture.cacheKey());
+    if (it == transparentCopies.cend()) {
+        // Copies of pictures no longer set go once the three cell pictures are exceeded.
+        if (transparentCopies.size() >= 3)
+            transparentCopies.clear();
+        it = transparentCopies.insert(picture.cacheKey(), TransparentPicture(picture));
+    }
+    return *it;
 }
 
 // --- Sizing ---

@@ -11,6 +11,7 @@
 #include "controls/ModificaMappa.h"
 #include "ecu/SerialData.h"
 
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
@@ -243,6 +244,8 @@ private:
     void DrawTextCell(QPainter& painter, int col, int row, const QRect& rect, const TGridDrawState& state);
     void DrawImageCell(QPainter& painter, int col, int row, const QRect& rect, const TGridDrawState& state);
     void DrawCellText(QPainter& painter, const QRect& rect, const QString& text, TAlignment a);
+    // A cell picture made see-through, once per picture.
+    const QPixmap& TransparentCopy(const QPixmap& picture);
     QString HeaderText(int col, int row) const;
     bool IsActiveHeader(int col, int row) const;
     QRect MarkerRect() const;
@@ -263,6 +266,7 @@ private:
     QString dataFormat;
     bool alphaBlend = false;
     int alphaValue = 255;
+    QHash<qint64, QPixmap> transparentCopies;
     bool autoSize = true;
     int fixedColWidth = 0;
     int fixedRowHeight = 0;

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -98,6 +99,30 @@ TEST_F(ZorGridTest, ThermographyColoursTheHeldValuesWithoutReadingTheEcu)
     EXPECT_EQ(Pixel(grid, maxCell), WinColor(0x8080FF));
     EXPECT_EQ(Pixel(grid, minCell), WinColor(0xFFFFFF));
     EXPECT_EQ(Pixel(grid, grid->CellRect(0, 3).topLeft() + QPoint(2, 2)), WinColor(0x261FE1));
+}
+
+TEST_F(ZorGridTest, BlendedCellPicturesLeaveOutTheirCornerColour)
+{
+    // The lower half takes the bottom-left pixel's colour: the see-through part.
+    const auto picture = [](QColor upper) {
+        QPixmap p(24, 16);
+        p.fill(Qt::magenta);
+        QPainter(&p).fillRect(0, 0, 24, 8, upper);
+        return p;
+    };
+    grid->GridCellImage = picture(Qt::blue);
+    grid->SetGridStyle(gsImage);
+    grid->SetAlphaBlend(true);
+    form->show();
+    const QRect cell = grid->CellRect(4, 4);
+    const QPoint upper = cell.topLeft() + QPoint(2, 1);
+    const QPoint lower = cell.bottomLeft() + QPoint(2, -1);
+    EXPECT_EQ(Pixel(grid, upper), QColor(Qt::blue));
+    EXPECT_EQ(Pixel(grid, lower), grid->Color());
+
+    grid->GridCellImage = picture(Qt::red);  // a new picture replaces the old one
+    EXPECT_EQ(Pixel(grid, upper), QColor(Qt::red));
+    EXPECT_EQ(Pixel(grid, lower), grid->Color());
 }
 
 TEST_F(ZorGridTest, SelectionShowsOnlyWhileFocusedInThePlainStyle)
