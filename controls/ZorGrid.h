@@ -119,7 +119,7 @@ private:
     bool enabled = false;
 };
 
-class TZorGrid : public TCustomDrawGrid, public MessageTarget {
+class TZorGrid : public TCustomDrawGrid, public MessageTarget, public TFocusLinked {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TZorGrid)
 
@@ -172,10 +172,6 @@ public:
     virtual void FitRowHeights();
 
     // --- Focus chain ---
-    QWidget* NextControl() const { return links.Next; }
-    void SetNextControl(QWidget* control) { links.Next = control; }
-    QWidget* PrevControl() const { return links.Prev; }
-    void SetPrevControl(QWidget* control) { links.Prev = control; }
     bool ArrowMoveFocus = true;
     void FocusNextControl();
     void FocusPrevControl();
@@ -259,7 +255,6 @@ private:
     TGridReference* rowReferences;
     TGridWorkingPoint* workingPoint;
     TResizer* resizer;
-    TFocusLinks links;
 
     TGridStyle gridStyle = gsNone;
     TAlignment alignment;

@@ -52,12 +52,12 @@ void TZorGrid::keyPressEvent(QKeyEvent* event)
 
 void TZorGrid::FocusNextControl()
 {
-    FocusLinkOrTabOrder(this, links, true);
+    FocusLinkOrTabOrder(this, m_links, true);
 }
 
 void TZorGrid::FocusPrevControl()
 {
-    FocusLinkOrTabOrder(this, links, false);
+    FocusLinkOrTabOrder(this, m_links, false);
 }
 
 void TZorGrid::DoubleClickCell(int col, int row)
