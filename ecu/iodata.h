@@ -560,6 +560,9 @@ public:
     bool ApplyReducerTemperatureSensor(bool custom);
     // UtilizzaSensoreTempMotore's value while the installer's curve is in use.
     static constexpr int CustomReducerCurveFlag = 32;
+    // The reducer characteristic UtilizzaSensoreTempMotore chooses, then the
+    // two reducer temperatures read again in it.
+    void ApplyChosenReducerSensor();
     // The characteristic of the unit's gas temperature sensor type; with
     // keepValues the same temperatures are written back in the new scale.
     void ApplyGasTemperatureSensor(bool keepValues);

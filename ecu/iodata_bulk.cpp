@@ -73,11 +73,7 @@ bool TSerialDataModule::ReadAllFromEcu()
         TimeValuesInStandardBase = false;
 
     // The rest runs after a failure too; none of it writes to the unit.
-    TZorNumber* engineSensor = Number(u"UtilizzaSensoreTempMotore");
-    ApplyReducerTemperatureSensor(engineSensor && engineSensor->GetIntValue() == CustomReducerCurveFlag);
-    for (const char16_t* name : {u"TemperaturaRiduttorePerCambio", u"RiferimentiTemperaturaRiduttore"})
-        if (TZorSerialData* v = FindVariable(name))
-            v->Refresh();
+    ApplyChosenReducerSensor();
     SetElementAccess(*this, true);
     SetVehicle(false, 0, 0, 0);
     UpdateOptionalVariableTags(false);

@@ -149,6 +149,15 @@ bool TSerialDataModule::ApplyReducerTemperatureSensor(bool custom)
     return true;
 }
 
+void TSerialDataModule::ApplyChosenReducerSensor()
+{
+    TZorNumber* engineSensor = Number(u"UtilizzaSensoreTempMotore");
+    ApplyReducerTemperatureSensor(engineSensor && engineSensor->GetIntValue() == CustomReducerCurveFlag);
+    for (const char16_t* name : {u"TemperaturaRiduttorePerCambio", u"RiferimentiTemperaturaRiduttore"})
+        if (TZorSerialData* v = FindVariable(name))
+            v->Refresh();
+}
+
 void TSerialDataModule::ApplyGasTemperatureSensor(bool keepValues)
 {
     TZorVector* references = Vector(u"RiferimentiTemperaturaGas");

@@ -274,11 +274,7 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
             check->SetUserValue(1);
 
     // Conversions and texts that follow the loaded values.
-    if (TZorNumber* engineSensor = Number(u"UtilizzaSensoreTempMotore"))
-        ApplyReducerTemperatureSensor(engineSensor->GetIntValue() == CustomReducerCurveFlag);
-    for (const char16_t* name : {u"TemperaturaRiduttorePerCambio", u"RiferimentiTemperaturaRiduttore"})
-        if (TZorSerialData* v = FindVariable(QStringView(name)))
-            v->Refresh();
+    ApplyChosenReducerSensor();
     BulkTransfer = false;
     // Without a unit the capabilities follow the loaded description table.
     if (!IsConnected())
