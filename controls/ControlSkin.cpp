@@ -1,7 +1,7 @@
 #include "controls/ControlSkin.h"
 
-#include "app/Picture.h"
-#include "app/ZorSkin.h"
+#include "program/Picture.h"
+#include "program/ZorSkin.h"
 #include "controls/ButtonImage.h"
 #include "controls/Gauge.h"
 #include "controls/NumericEdit.h"

@@ -1,6 +1,6 @@
 #include "storage/DefaultLibraries.h"
 
-#include "app/ProgramGlobals.h"
+#include "program/ProgramGlobals.h"
 
 bool LoadDefaultLibraries()
 {

@@ -1,9 +1,9 @@
 // Saving and loading a whole configuration with the data module connected to
 // the simulated ECU at zero latency; pauses cost nothing.
 #include "../BenchMain.h"
-#include "app/ProgramGlobals.h"
+#include "program/ProgramGlobals.h"
 #include "ecu/SerialData.h"
-#include "ecu/iodata.h"
+#include "datamodule/iodata.h"
 #include "platform/Clock.h"
 #include "platform/ModuleLoader.h"
 #include "platform/UserPrompt.h"

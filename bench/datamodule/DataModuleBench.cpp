@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "../BenchMain.h"
-#include "app/ProgramGlobals.h"
+#include "program/ProgramGlobals.h"
 #include "ecu/ZorPacketData.h"
-#include "ecu/iodata.h"
+#include "datamodule/iodata.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/ModuleLoader.h"

@@ -1,6 +1,6 @@
 // The firmware header check on arbitrary images: as given (length word
 // included) and with a length word that fits the text.
-#include "ecu/FirmwareHeader.h"
+#include "datamodule/FirmwareHeader.h"
 
 #include <QByteArray>
 #include <QtEndian>

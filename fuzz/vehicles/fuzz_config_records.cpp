@@ -6,7 +6,7 @@
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorVector.h"
 #include "platform/Win1252.h"
-#include "storage/ConfigurationRecords.h"
+#include "datamodule/ConfigurationRecords.h"
 #include "storage/MemIniAdapter.h"
 #include "storage/ZorMemIniFile.h"
 

@@ -1,6 +1,6 @@
 // The brand library as the program sees it: loaded through the module
 // loader, every export resolved by name.
-#include "app/ProgramGlobals.h"
+#include "program/ProgramGlobals.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

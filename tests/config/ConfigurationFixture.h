@@ -1,7 +1,7 @@
 #pragma once
 // The data module as start-up builds it, with the simulated ECU's control
 // export at hand: connect the unit, read every variable, log its calls.
-#include "../ecu/DataModuleFixture.h"
+#include "datamodule/DataModuleFixture.h"
 #include "../ecu/SimAccess.h"
 
 #include "ecu/ZorMatrix.h"

@@ -1,5 +1,5 @@
 #include "ecu/VariableCatalogue.h"
-#include "storage/ConfigurationLists.h"
+#include "datamodule/ConfigurationLists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ecu/HexValueRecord.h"
 #include "ecu/VariableCatalogue.h"
-#include "storage/ConfigurationRecords.h"
+#include "datamodule/ConfigurationRecords.h"
 #include "storage/Mycrc32.h"
 #include "storage/ZorMemIniFile.h"
 #include "support/TestEnvironment.h"

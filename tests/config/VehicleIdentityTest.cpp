@@ -1,6 +1,6 @@
 #include "ConfigurationFixture.h"
 
-#include "app/Translator.h"
+#include "program/Translator.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Takes a picture of the showcase form in each skin under a real X server,
 // for a look: <bin>/screenshots/controls-skin<N>.png.
 #include "ShowcaseForm.h"
-#include "app/ProgramGlobals.h"
-#include "app/ZorSkin.h"
+#include "program/ProgramGlobals.h"
+#include "program/ZorSkin.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>

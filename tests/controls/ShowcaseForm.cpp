@@ -1,6 +1,6 @@
 #include "ShowcaseForm.h"
 
-#include "app/ZorSkin.h"
+#include "program/ZorSkin.h"
 #include "controls/ButtonImage.h"
 #include "controls/ControlSkin.h"
 #include "controls/EditEx.h"

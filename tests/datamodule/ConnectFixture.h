@@ -1,7 +1,7 @@
 #pragma once
 // The data module as start-up builds it, with the simulated ECU's control
 // export, its call log and memory, a fake clock and an active main form.
-#include "../ecu/DataModuleFixture.h"
+#include "datamodule/DataModuleFixture.h"
 
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorNumber.h"

@@ -1,7 +1,7 @@
 // Bytes of the diagnostic-output command, the OBD protocol index and the OBD
 // error comparison.
-#include "ecu/DiagnosticCommands.h"
-#include "ecu/ConsumptionCounters.h"
+#include "datamodule/DiagnosticCommands.h"
+#include "datamodule/ConsumptionCounters.h"
 
 #include <gtest/gtest.h>
 

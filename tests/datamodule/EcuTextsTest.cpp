@@ -1,5 +1,5 @@
 // Texts kept as character codes and the firmware version text.
-#include "ecu/EcuTexts.h"
+#include "datamodule/EcuTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Sensor characteristics and the level-sensor choice.
-#include "ecu/SensorCharacteristics.h"
+#include "datamodule/SensorCharacteristics.h"
 #include "ecu/ZorNumber.h"
 #include "quillon/BrandLibrary.h"
 

@@ -3,8 +3,8 @@
 // "Zor" (type 129, inverted; thresholds 216, 162, 115, 56) and "0-90 OHM" (type 2).
 #include "HandlerFixture.h"
 
-#include "app/Translator.h"
-#include "ecu/SensorCharacteristics.h"
+#include "program/Translator.h"
+#include "datamodule/SensorCharacteristics.h"
 
 #include <memory>
 

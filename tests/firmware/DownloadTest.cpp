@@ -2,7 +2,7 @@
 // fake clock.
 #include "FirmwareFixture.h"
 
-#include "ecu/SerialNumber.h"
+#include "datamodule/SerialNumber.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // packed firmware files and the reprogram command's view of the unit.
 #include "ConnectFixture.h"
 
-#include "app/Translator.h"
+#include "program/Translator.h"
 #include "storage/Mycrc32.h"
 
 #include <QtEndian>

@@ -1,7 +1,7 @@
 // Firmware header check on files made by the firmware packer, and on images
 // built in memory for the malformed cases the packer does not write.
-#include "ecu/EcuTexts.h"
-#include "ecu/FirmwareHeader.h"
+#include "datamodule/EcuTexts.h"
+#include "datamodule/FirmwareHeader.h"
 #include "storage/Mycrc32.h"
 
 #include <QtEndian>

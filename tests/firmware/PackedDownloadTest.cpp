@@ -1,7 +1,7 @@
 // A file made by the firmware packer, deciphered as the program does,
 // downloads into the simulated ECU, which then reports the file's version.
-#include "ecu/EcuTexts.h"
-#include "ecu/FirmwareHeader.h"
+#include "datamodule/EcuTexts.h"
+#include "datamodule/FirmwareHeader.h"
 #include "ecu/SimEcuFixture.h"
 #include "storage/Mycrc32.h"
 

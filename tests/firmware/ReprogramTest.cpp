@@ -2,9 +2,9 @@
 // files, the simulated ECU and the fake clock.
 #include "FirmwareFixture.h"
 
-#include "app/ProgramGlobals.h"
-#include "ecu/ReprogramCommand.h"
-#include "ecu/SerialNumber.h"
+#include "program/ProgramGlobals.h"
+#include "datamodule/ReprogramCommand.h"
+#include "datamodule/SerialNumber.h"
 
 namespace {
 

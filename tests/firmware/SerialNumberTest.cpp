@@ -1,4 +1,4 @@
-#include "ecu/SerialNumber.h"
+#include "datamodule/SerialNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The stand-ins of the default-configuration and vehicle-parameter libraries,
 // loaded the way the program loads them.
-#include "app/ProgramGlobals.h"
+#include "program/ProgramGlobals.h"
 #include "platform/ModuleLoader.h"
 #include "storage/DefaultLibraries.h"
 #include "storage/Mycrc32.h"

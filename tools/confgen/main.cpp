@@ -17,9 +17,9 @@
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorVector.h"
 #include "platform/Win1252.h"
-#include "storage/ConfigurationLists.h"
-#include "storage/ConfigurationRecords.h"
-#include "storage/ConfigurationWriter.h"
+#include "datamodule/ConfigurationLists.h"
+#include "datamodule/ConfigurationRecords.h"
+#include "datamodule/ConfigurationWriter.h"
 #include "storage/MemIniAdapter.h"
 #include "storage/Mycrc32.h"
 

@@ -3,8 +3,8 @@
 // enciphered into a container.
 #include "SRecord.h"
 
-#include "ecu/EcuTexts.h"
-#include "ecu/FirmwareHeader.h"
+#include "datamodule/EcuTexts.h"
+#include "datamodule/FirmwareHeader.h"
 #include "storage/ContainerCipher.h"
 #include "storage/Mycrc32.h"
 #include "storage/Zorcrypt.h"

@@ -21,7 +21,7 @@
 
 #include "BmpWriter.h"
 #include "Symbols.h"
-#include "app/ZorSkin.h"
+#include "program/ZorSkin.h"
 #include "platform/Win1252.h"
 #include "brand/BrandTable.h"
 #include "quillon/ResourceTable.h"

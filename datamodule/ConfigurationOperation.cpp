@@ -1,0 +1,126 @@
+#include "datamodule/ConfigurationOperation.h"
+
+#include "ecu/HexValueRecord.h"
+#include "ecu/VariableCatalogue.h"
+#include "ecu/ZorMatrix.h"
+#include "ecu/ZorNumber.h"
+#include "ecu/ZorVector.h"
+#include "storage/CustomIniFile.h"
+#include "storage/Mycrc32.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+QString MessageText(const TSerialDataModule* module, int number)
+{
+    const auto* at = std::find(std::begin(MessageTextNumbers), std::end(MessageTextNumbers), number);
+    if (at == std::end(MessageTextNumbers))
+        return QString();
+    return module->MessageTexts[size_t(at - std::begin(MessageTextNumbers))];
+}
+
+TFileOperationScope::TFileOperationScope(TSerialDataModule& module, TProgressKind kind, unsigned flags)
+    : Module(module)
+    , WasPolling(module.TimerRefresh.isActive())
+    , WasFileOperation(module.FileOperationActive)
+    , WasBulk(module.BulkTransfer)
+{
+    Module.SetPolling(false);
+    if (flags & FileOperation)
+        Module.FileOperationActive = true;
+    if (flags & Bulk)
+        Module.BulkTransfer = true;
+    Module.SendProgress(kind, ppStart);
+}
+
+void TFileOperationScope::Finish()
+{
+    if (std::exchange(Finished, true))
+        return;
+    Module.BulkTransfer = WasBulk;
+    Module.SetPolling(WasPolling);
+    Module.SendProgress(0, ppEnd);
+    Module.FileOperationActive = WasFileOperation;
+}
+
+namespace {
+// The fields a variable's own loader takes: one value for a number, its
+// dimension's values for a vector, its very shape for a table.
+bool RecordFits(const TZorSerialData* variable, const QString& text)
+{
+    const auto fields = ParseHexRecord(text);
+    if (!fields || fields->size() < 6)
+        return false;
+    switch (variable->Kind()) {
+    case skNumber:
+        return fields->size() == 6;
+    case skVector:
+        return fields->size() == size_t(5 + static_cast<const TZorVector*>(variable)->ArrayDimension());
+    case skMatrix: {
+        const auto* m = static_cast<const TZorMatrix*>(variable);
+        return (*fields)[3] == m->ColCount() && (*fields)[4] == m->RowCount()
+            && fields->size() == size_t(5 + m->ColCount() * m->RowCount());
+    }
+    case skPacket:
+        return false;
+    }
+    return false;
+}
+}  // namespace
+
+bool LastTransferFailed(TSerialDataModule& module)
+{
+    return module.IsConnected() && (module.ZorConnection.Protocol()->GetLastStatus() & ~StatusVariableAbsent) != 0;
+}
+
+void SendLoadedStatus(TSerialDataModule& module)
+{
+    TZorNumber* level = module.Number(u"TipoSensoreLivelloGas");
+    TZorNumber* banks = module.Number(u"NumeroBancate");
+    module.SendStatus(dsLevelSensorType, level && level->ConvertToUser(level->RawValue()) > 2);
+    module.SendStatus(dsBanks, banks ? int(std::lround(banks->ConvertToUser(banks->RawValue()))) : 0);
+}
+
+void ShowUnloadedKeys(const TSerialDataModule& module, const QString& keys)
+{
+    if (!keys.isEmpty())
+        ShowMessage(MessageText(&module, 30) + u'\n' + keys, ApplicationTitle(), MB_OK | MB_ICONINFORMATION);
+}
+
+TRecordLoad LoadVariableRecord(TSerialDataModule& module, TZorSerialData* variable, TCustomIniFile& ini)
+{
+    TRecordLoad load;
+    const bool hasKey = !variable->FileSection.isEmpty() && !variable->FileKeyName.isEmpty();
+    load.Present = hasKey && ini.ValueExists(variable->FileSection, variable->FileKeyName);
+    const QString text = load.Present ? ini.ReadString(variable->FileSection, variable->FileKeyName, QString()) : QString();
+    // The gas sequence takes the length the record has, up to its own.
+    if (load.Present && variable->Name == u"SequenzaGas") {
+        const auto fields = ParseHexRecord(text);
+        const int length = fields ? int(fields->size()) - 5 : 0;
+        const TCatalogueVector* row = FindCatalogueVector("SequenzaGas");
+        if (row && length >= 1 && length <= row->ArrayDimension
+            && length != static_cast<TZorVector*>(variable)->ArrayDimension())
+            module.SetGasSequenceLength(false, length);
+    }
+    if (load.Present && !RecordFits(variable, text)) {
+        ini.DeleteKey(variable->FileSection, variable->FileKeyName);
+        load.Readable = false;
+        return load;
+    }
+    load.Loaded = variable->LoadRecord(ini);
+    load.TransferError = !load.Loaded && load.Present && LastTransferFailed(module);
+    return load;
+}
+
+TMemoryBlock DecipherResource(HMODULE library, uint32_t type, uint32_t id, bool* missing)
+{
+    const ZorResourceEntry* entry = library ? FindResource(library, type, id) : nullptr;
+    const bool absent = !entry || !entry->Data || entry->Size == 0;
+    if (missing)
+        *missing = absent;
+    TMemoryBlock block;
+    if (!absent && !DecryptBufferToMemory(entry->Data, qint64(entry->Size), &block))
+        return TMemoryBlock();
+    return block;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// What the configuration-file operations of the data module share: their
+// message texts, and the state an operation holds while it runs (the live
+// poll stopped, the file or bulk flag set, progress start and end), given
+// back whichever way the operation ends.
+#include "datamodule/iodata.h"
+#include "platform/ModuleLoader.h"
+#include "storage/MemoryBlock.h"
+
+// Translator text n of the data module's MessageTexts (27 to 35).
+QString MessageText(const TSerialDataModule* module, int number);
+
+class TFileOperationScope {
+public:
+    enum TFlags : unsigned { FileOperation = 1, Bulk = 2 };
+    // Stops the poll, sets the flags, then sends the progress start of kind.
+    TFileOperationScope(TSerialDataModule& module, TProgressKind kind, unsigned flags = FileOperation);
+    ~TFileOperationScope() { Finish(); }
+    TFileOperationScope(const TFileOperationScope&) = delete;
+    TFileOperationScope& operator=(const TFileOperationScope&) = delete;
+
+    // Gives back the flags and the poll and sends the progress end; once.
+    void Finish();
+
+private:
+    TSerialDataModule& Module;
+    bool WasPolling;
+    bool WasFileOperation;
+    bool WasBulk;
+    bool Finished = false;
+};
+
+// One variable's record taken from the INI: whether the key was there,
+// whether the record fits the variable (a record that does not is consumed
+// and not written), whether the variable loaded it, and whether a failure
+// was a transfer error of a connected ECU (a status bit other than "not
+// available").
+struct TRecordLoad {
+    bool Present = false;
+    bool Readable = true;
+    bool Loaded = false;
+    bool TransferError = false;
+};
+TRecordLoad LoadVariableRecord(TSerialDataModule& module, TZorSerialData* variable, TCustomIniFile& ini);
+
+// A transfer error of a connected ECU in the last call.
+bool LastTransferFailed(TSerialDataModule& module);
+
+// The level-sensor and bank status messages that follow a load.
+void SendLoadedStatus(TSerialDataModule& module);
+// Message 30 with the keys that did not load, one a line; nothing when none.
+void ShowUnloadedKeys(const TSerialDataModule& module, const QString& keys);
+
+// The deciphered bytes of resource id of the given type in a library; null
+// block when it is missing, empty or cannot be deciphered (missing tells which).
+TMemoryBlock DecipherResource(HMODULE library, uint32_t type, uint32_t id, bool* missing = nullptr);
