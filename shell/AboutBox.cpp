@@ -80,7 +80,7 @@ TFormAbout::TFormAbout(QWidget* owner)
     ProductName = CentredLabel(Panel, "ProductName", QRect(29, infoTop + 2, 281, 21), QStringLiteral("Quillon"));
     Version = CentredLabel(Panel, "Version", QRect(29, ProductName->geometry().bottom() + 1 + 6, 281, 121), QString());
     Notice = CentredLabel(Panel, "Notice", QRect(29, Version->geometry().bottom() + 1 + 6, 281, 32),
-                          QStringLiteral("Setup and diagnosis of gas injection systems.\nFor trained installers only."));
+                          QStringLiteral("For trained gas-system installers."));
 
     OKButton = new QPushButton(QStringLiteral("&OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -200,6 +201,8 @@ void TFormMain::BuildButtonColumn()
     PanelButton = new TPanelImage(PanelUp);
     PanelButton->setObjectName(QStringLiteral("PanelButton"));
     PanelButton->resize(PanelButtonWidth, 540);
+    // Its own font: the column keeps it in the floating window too.
+    PanelButton->setFont(PixelFont(QStringLiteral("Arial"), 16, true));
     SetAlign(PanelButton, TAlign::Left);
 
     struct TCommand {
@@ -266,6 +269,7 @@ void TFormMain::BuildMenuWindow()
     MenuWindow = new TPanelImage(PanelUp);
     MenuWindow->setObjectName(QStringLiteral("MenuWindow"));
     SetAlign(MenuWindow, TAlign::Client);
+    MenuWindow->installEventFilter(this);
 
     LabelECU = new QLabel(MenuWindow);
     LabelECU->setObjectName(QStringLiteral("LabelECU"));
@@ -473,7 +477,14 @@ void TFormMain::ShowSplash()
 
 QSize TFormMain::DesignSize() const
 {
-    return {DesignClientSize.width(), DesignClientSize.height() + menuBar()->sizeHint().height()};
+    // Tall enough for the side column above the live-data panel, within the
+    // screen.
+    const int column = SkinButtonExit->geometry().bottom() + 1 + 10;
+    const int client = std::max(DesignClientSize.height(), column + PanelDownHeight);
+    int height = client + menuBar()->sizeHint().height();
+    if (const QScreen* s = screen())
+        height = std::min(height, s->availableGeometry().height());
+    return {DesignClientSize.width(), height};
 }
 
 // ---- Messages
@@ -547,6 +558,13 @@ void TFormMain::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         NoteWindowActivated(this);
     QMainWindow::changeEvent(event);
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MenuWindow && event->type() == QEvent::Resize)
+        CentreMenuButtons();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFormMain::BringToFront()

@@ -111,6 +111,7 @@ void TFormMain::SetToolbarMode(int mode)
         ResetDiagnosisInjectorTest(DiagnosisPageSet, dm);
         ShowRealTimeDataPanel(RealTimeFrame, false);
         CentreMenuButtons();
+        MenuWindowConfigura->setFocus();
         break;
     default:
         break;
@@ -186,8 +187,10 @@ void TFormMain::ApplySkin()
 
 void TFormMain::CentreMenuButtons()
 {
-    MenuWindowPanelButton->move((width() - MenuWindowPanelButton->width()) / 2,
-                                (height() - MenuWindowPanelButton->height()) / 3);
+    // Centred across and a third of the free height down the menu window,
+    // never cut off at its top or left.
+    const QSize free = MenuWindow->size() - MenuWindowPanelButton->size();
+    MenuWindowPanelButton->move(std::max(0, free.width() / 2), std::max(0, free.height() / 3));
 }
 
 void TFormMain::RecreateTaskBar()
