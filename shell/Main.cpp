@@ -630,40 +630,45 @@ void TFormMain::BtnDiagnosiClick(QObject* sender)
 
 void TFormMain::BtnSaveConfigClick(QObject*)
 {
-    TBusyScope busy(Busy);
-    if (!busy)
-        return;
+    // Its steps come with the ECU commands; the guard is in place.
+    RunLongCommand({});
 }
 
 void TFormMain::BtnLoadConfigClick(QObject*)
 {
+    // Its steps come with the ECU commands; the guard is in place.
+    RunLongCommand({});
+}
+
+bool TFormMain::RunLongCommand(const std::function<void()>& command)
+{
     TBusyScope busy(Busy);
     if (!busy)
-        return;
+        return false;
+    if (command)
+        command();
+    return true;
 }
 
 void TFormMain::BtnProgramClick(QObject*)
 {
-    TBusyScope busy(Busy);
-    if (!busy)
-        return;
-    reprogram->Caption = windowTitle();
-    reprogram->FilterLabel = StatusTexts[9];
-    reprogram->Execute();
+    RunLongCommand([this] {
+        reprogram->Caption = windowTitle();
+        reprogram->FilterLabel = StatusTexts[9];
+        reprogram->Execute();
+    });
 }
 
 void TFormMain::BtnResetClick(QObject*)
 {
-    TBusyScope busy(Busy);
-    if (!busy)
-        return;
+    // Its steps come with the ECU commands; the guard is in place.
+    RunLongCommand({});
 }
 
 void TFormMain::BtnConnectClick(QObject*)
 {
-    TBusyScope busy(Busy);
-    if (!busy)
-        return;
+    // Its steps come with the ECU commands; the guard is in place.
+    RunLongCommand({});
 }
 
 void TFormMain::BtnDisconnectClick(QObject*)
@@ -676,9 +681,7 @@ void TFormMain::BtnDisconnectClick(QObject*)
 
 void TFormMain::ShowLanguageSwitch()
 {
-    TBusyScope busy(Busy);
-    if (!busy)
-        return;
+    RunLongCommand({});
 }
 
 void TFormMain::MenuWindowVisualizzaClick(QObject*)

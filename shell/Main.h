@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,9 @@ public:
     void ShowConfigurationText(const QString& text);
 
     // ---- Commands (every one that may run long holds the busy guard)
+    // Runs a long command under the busy guard; false (nothing run) while
+    // another one runs.
+    bool RunLongCommand(const std::function<void()>& command);
     void BtnConfigClick(QObject* sender);
     // The Configure command's work, without its busy test.
     void ShowConfigPages(QObject* sender);

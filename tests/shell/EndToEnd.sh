@@ -25,12 +25,12 @@ new_home() {
   databin=$home/Documents/Quillon/bin
 }
 
-# The main window's id (a normal window titled "Quillon Tern", not the
-# splash) within about $1 tenths of a second; empty when none.
+# The main window of process $1 (a normal window titled "Quillon Tern", not
+# the splash) within about $2 tenths of a second; empty when none.
 wait_main() {
   local w
-  for _ in $(seq 1 "$1"); do
-    for w in $(xdotool search --onlyvisible --name '^Quillon Tern$' 2>/dev/null); do
+  for _ in $(seq 1 "$2"); do
+    for w in $(xdotool search --onlyvisible --pid "$1" --name '^Quillon Tern$' 2>/dev/null); do
       if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_NORMAL$'; then
         echo "$w"
         return
@@ -65,7 +65,7 @@ new_home
 start_ns=$(date +%s%N)
 "$bin/QuillonDesk" > "$home/first.log" 2>&1 &
 first=$!
-main=$(wait_main 150)
+main=$(wait_main $first 150)
 if [ -z "$main" ]; then
   fail "no main window"; cat "$home/first.log"
 else
@@ -81,7 +81,6 @@ else
     sleep 0.1
   done
   xdotool windowfocus --sync "$cover" 2>/dev/null
-  echo "before: $(stack_position "$main") $(stack_position "$cover")"
   timeout 20 "$bin/QuillonDesk" > "$home/second.log" 2>&1
   code=$?
   [ "$code" = 0 ] || fail "the second start ended with $code"
@@ -89,7 +88,6 @@ else
   # rules keep it; the stacking order shows the raise.
   main_at=$(stack_position "$main")
   cover_at=$(stack_position "$cover")
-  echo "after: $main_at $cover_at"
   [ -n "$main_at" ] && [ -n "$cover_at" ] && [ "$main_at" -lt "$cover_at" ] \
     || fail "the first instance's window is not above the cover (main $main_at, cover $cover_at)"
   kill $cover_pid 2>/dev/null
@@ -119,7 +117,7 @@ check_missing() {
   local pid=$!
   # The error box comes up; Enter closes it.
   for _ in $(seq 1 100); do
-    box=$(xdotool search --onlyvisible --name '^QuillonDesk$' 2>/dev/null | head -1)
+    box=$(xdotool search --onlyvisible --pid $pid --name '^QuillonDesk$' 2>/dev/null | head -1)
     [ -n "$box" ] && break
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
