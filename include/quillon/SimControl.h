@@ -61,7 +61,24 @@ enum SimCommand : int {
                              // cylinders and description rows (code 161); every live object's
                              // memory is re-initialised. The ProtoZor.ini keys family and subfamily
                              // do the same.
+    SimSetSignal = 21,       // a: the wireless adapter's signal level -120..-1 dBm, 0: a level
+                             // that wanders around -60 (the default); ProtoZor.ini key signal
+    SimSetWireless = 22,     // a: 1 the port is the wireless adapter "TZorWisp" with its set-up
+                             // dialog (the default), 0 a cable (no port object, no set-up);
+                             // ProtoZor.ini key wireless
+    SimWirelessSetups = 23,  // returns how often the program opened the adapter's set-up
 };
+
+// Link state sent to the notify window (SetNotifyWindow) as WM_DATAMODULE_STATUS
+// (0x8190) with LParam 1 when Identify connects the unit and 0 when a connected
+// unit's link closes (Disconnect, Close, a dropped link); sent after the call's
+// work, outside the library's lock.
+//
+// The unit's memory persists in a file when ProtoZor.ini names one (key memory,
+// a path, relative paths from the library's folder): read over the initial
+// values whenever memory is initialised, written (atomically) after a commit
+// (command 18), on Disconnect and Close, and when the protocol object is freed.
+// Lines "code index value", decimal; lines that do not parse are skipped.
 
 // Kinds of protocol calls, for latency, faults and the log. Ext forms count as
 // their plain form (the log tells them apart by CodeHigh).

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 using sim::State;
 
@@ -32,6 +33,22 @@ bool ValidPacketLayout(const SimPacketLayout& p)
 bool ValidEngine(const SimEngine& e)
 {
     return e.Mode >= SimEngineStopped && e.Mode <= SimEngineGas && e.StepMs >= 0 && e.StepMs <= 60000;
+}
+
+int Control(int command, intptr_t a, intptr_t b, void* data);
+
+// Runs a control command, then sends the link changes it made outside the lock.
+int ControlAndNotify(int command, intptr_t a, intptr_t b, void* data)
+{
+    const int result = Control(command, a, b, data);
+    std::vector<TSimProtocol*> objects;
+    {
+        Guard guard(sim::Mutex());
+        objects = State().Objects;
+    }
+    for (TSimProtocol* o : objects)
+        o->NotifyLinkChange();
+    return result;
 }
 
 int Control(int command, intptr_t a, intptr_t b, void* data)
@@ -92,6 +109,18 @@ int Control(int command, intptr_t a, intptr_t b, void* data)
     case SimClearFaults:
         s.Faults.clear();
         return 0;
+    case SimSetSignal:
+        if (a < -120 || a > 0)
+            return SimErrBadArgument;
+        s.Signal = int(a);
+        return 0;
+    case SimSetWireless:
+        if (a != 0 && a != 1)
+            return SimErrBadArgument;
+        s.Wireless = a == 1;
+        return 0;
+    case SimWirelessSetups:
+        return s.WirelessSetups;
     case SimDropLink:
         if (a < 0)
             return SimErrBadArgument;
@@ -222,7 +251,7 @@ QUILLON_EXPORT bool _GetDLLVersion(ZorDllVersion* version)
 QUILLON_EXPORT int _SimControl(int command, intptr_t a, intptr_t b, void* data)
 {
     try {
-        return Control(command, a, b, data);
+        return ControlAndNotify(command, a, b, data);
     } catch (...) {
         return SimErrBadArgument;
     }

@@ -26,6 +26,16 @@ constexpr int FuelSwitchCode = 70;
 constexpr int FuelSwitchRequest = 0x01;
 constexpr int FuelSwitchPetrol = 0x02;
 constexpr int PlainForm = INT_MIN;  // codeHigh of the plain (generation 1) forms
+constexpr unsigned StatusMessage = 0x8190;  // WM_DATAMODULE_STATUS
+constexpr LPARAM StatusLinkClosed = 0;
+constexpr LPARAM StatusLinkOpen = 1;
+
+// Sends the link state once the call's work is done and the lock released.
+struct TLinkNotice {
+    TSimProtocol* Object;
+    ~TLinkNotice() { Object->NotifyLinkChange(); }
+};
+  // codeHigh of the plain (generation 1) forms
 
 bool Faultable(SimOp op)
 {
@@ -65,6 +75,7 @@ TSimProtocol::TSimProtocol()
 TSimProtocol::~TSimProtocol()
 {
     Guard guard(sim::Mutex());
+    SaveMemory();
     auto& objects = State().Objects;
     objects.erase(std::remove(objects.begin(), objects.end(), this), objects.end());
 }
@@ -76,6 +87,32 @@ void TSimProtocol::InitMemory(const sim::Settings& s)
     Poke(ModelCode, 0, s.Profile.Family);
     for (const auto& [key, value] : s.InitialValues)
         Poke(key.first, key.second, value);
+    if (!s.MemoryFile.empty())
+        for (const auto& [key, value] : sim::ReadMemoryFile(s.MemoryFile))
+            Poke(key.first, key.second, value);
+}
+
+void TSimProtocol::SaveMemory() const
+{
+    const std::string& file = State().MemoryFile;
+    if (!file.empty())
+        sim::WriteMemoryFile(file, memory);
+}
+
+void TSimProtocol::NotifyLinkChange()
+{
+    MessageTarget* window = nullptr;
+    bool now = false;
+    {
+        Guard guard(sim::Mutex());
+        now = connected;
+        if (now == notifiedConnected)
+            return;
+        notifiedConnected = now;
+        window = notifyWindow;
+    }
+    if (window)
+        window->HandleMessage(StatusMessage, 0, now ? StatusLinkOpen : StatusLinkClosed);
 }
 
 void TSimProtocol::DropLink()
@@ -131,6 +168,7 @@ bool TSimProtocol::Run(SimOp op, VariableDescriptor desc, int codeHigh, const Bo
     if (latency > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(latency));
 
+    TLinkNotice notice{this};
     Guard guard(sim::Mutex());
     sim::Settings& s = State();
     if (s.DropAfter == 0) {
@@ -237,11 +275,14 @@ void TSimProtocol::SetNotifyWindow(MessageTarget* window)
 
 void TSimProtocol::LinkChange(SimOp op, int mode, bool open)
 {
+    TLinkNotice notice{this};
     Guard guard(sim::Mutex());
-    if (open)
+    if (open) {
         linkOpen = true;
-    else
+    } else {
         DropLink();
+        SaveMemory();
+    }
     Note(op, mode);
 }
 
@@ -267,16 +308,22 @@ void TSimProtocol::Disconnect()
 
 TZorPortObject* TSimProtocol::GetPort()
 {
-    return &wispPort;
+    Guard guard(sim::Mutex());
+    return State().Wireless ? &wispPort : nullptr;
 }
 
 bool TSimProtocol::HasWirelessSetup()
 {
-    return false;
+    Guard guard(sim::Mutex());
+    return State().Wireless;
 }
 
 void TSimProtocol::ShowWirelessSetup()
 {
+    // The adapter's own settings dialog is the real library's; the simulation counts it.
+    Guard guard(sim::Mutex());
+    if (State().Wireless)
+        ++State().WirelessSetups;
 }
 
 bool TSimProtocol::IsConnected()
@@ -347,6 +394,7 @@ bool TSimProtocol::SendCommand(int command, uint8_t* buffer, int length, int* an
         int answer = 0;
         if (command == CommandCommit) {
             ++commits;
+            SaveMemory();
             if (length >= 1) {
                 buffer[0] = 0;  // done
                 answer = 1;

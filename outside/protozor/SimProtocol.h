@@ -65,6 +65,11 @@ public:
     bool Peek(int code, int index, int& value) const;
     void Poke(int code, int index, int value);
     int Id() const { return id; }
+    // Sends the link state to the notify window when it changed since it was
+    // last sent. The caller must not hold sim::Mutex().
+    void NotifyLinkChange();
+    // Writes the memory to the memory file, when there is one.
+    void SaveMemory() const;
 
 private:
     // What a descriptor names: the full code and the element format.
@@ -124,7 +129,8 @@ private:
     int linkMode = 0;
     int linkOption = 0;
     int timeoutMs = 0;
-    MessageTarget* notifyWindow = nullptr;  // kept; nothing is sent yet
+    MessageTarget* notifyWindow = nullptr;
+    bool notifiedConnected = false;  // the link state last sent to it
     bool linkOpen = false;
     bool connected = false;
     TransferStatus lastStatus = 0;

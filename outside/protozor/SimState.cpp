@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -53,6 +54,10 @@ void ResetSettings(Settings& s)
     s.Firmware.clear();
     s.FirmwareDownloads = 0;
     s.BootLoader = false;
+    s.Signal = 0;
+    s.Wireless = true;
+    s.WirelessSetups = 0;
+    s.MemoryFile.clear();
     const std::string folder = LibraryFolder();
     if (!folder.empty())
         LoadProfileFile(s, folder + "ProtoZor.ini");  // absent or invalid: the built-in unit
@@ -119,6 +124,9 @@ bool LoadProfileFile(Settings& s, const std::string& path)
     SimEngine engine = s.Engine;
     std::string serial;
     bool hasSerial = false;
+    int signal = s.Signal;
+    bool wireless = s.Wireless;
+    std::string memoryFile = s.MemoryFile;
     bool unitChosen = false;
     std::map<int, int> versions;  // code -> value
 
@@ -176,6 +184,12 @@ bool LoadProfileFile(Settings& s, const std::string& path)
                 engine.Mode = SimEngineGas;
             else
                 return false;
+        } else if (key == "signal" && ParseInt(value, -120, 0, n)) {
+            signal = n;
+        } else if (key == "wireless" && ParseInt(value, 0, 1, n)) {
+            wireless = n != 0;
+        } else if (key == "memory" && !value.empty()) {
+            memoryFile = value[0] == '/' ? value : LibraryFolder() + value;
         } else if (key == "serial" && value.size() <= size_t(SerialLength)) {
             serial = value;
             hasSerial = true;
@@ -188,12 +202,57 @@ bool LoadProfileFile(Settings& s, const std::string& path)
     s.Missing = std::move(missing);
     s.LatencyMs = latency;
     s.Engine = engine;
+    s.Signal = signal;
+    s.Wireless = wireless;
+    s.MemoryFile = memoryFile;
     if (hasSerial)
         SetInitialSerial(s, serial);
     if (unitChosen)
         ApplyUnitMemory(s);
     for (const auto& [code, version] : versions)
         s.InitialValues[{code, 0}] = version;
+    return true;
+}
+
+std::map<std::pair<int, int>, int> ReadMemoryFile(const std::string& path)
+{
+    constexpr int MaxLines = 1000000;
+    std::map<std::pair<int, int>, int> values;
+    std::ifstream file(path);
+    std::string line;
+    for (int n = 0; n < MaxLines && std::getline(file, line); ++n) {
+        if (line.size() > MaxLineLength)
+            continue;
+        std::istringstream fields(line);
+        std::string code, index, value;
+        int c = 0, i = 0, v = 0;
+        if (fields >> code >> index >> value && ParseInt(code, 0, MaxCode, c) && ParseInt(index, 0, MaxCells - 1, i) &&
+            ParseInt(value, 0, 0xFFFF, v))
+            values[{c, i}] = v;
+    }
+    return values;
+}
+
+bool WriteMemoryFile(const std::string& path, const std::map<int, std::vector<uint16_t>>& memory)
+{
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file)
+            return false;
+        for (const auto& [code, cells] : memory)
+            for (size_t i = 0; i < cells.size(); ++i)
+                file << code << ' ' << i << ' ' << cells[i] << '\n';
+        file.flush();
+        if (!file) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
     return true;
 }
 

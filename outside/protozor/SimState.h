@@ -50,6 +50,10 @@ struct Settings {
     std::string Firmware;
     int FirmwareDownloads = 0;
     bool BootLoader = false;  // a download attempt failed: boot mode until one succeeds
+    int Signal = 0;        // fixed adapter level in dBm, 0 the wandering one
+    bool Wireless = true;  // the port is the wireless adapter
+    int WirelessSetups = 0;
+    std::string MemoryFile;  // the unit's memory persists here when not empty
     std::vector<TSimProtocol*> Objects;
     int ObjectsCreated = 0;
 };
@@ -71,6 +75,12 @@ void ApplyBuiltInDefaults(Settings& s);
 // The cylinders and description rows of the profile's family and sub-family
 // in the initial values.
 void ApplyUnitMemory(Settings& s);
+
+// The memory file's values over the initial memory: (code, index) -> raw value.
+// Nothing when the file is missing; at most 1,000,000 lines; bad lines skipped.
+std::map<std::pair<int, int>, int> ReadMemoryFile(const std::string& path);
+// Writes code -> cells atomically (a temporary file renamed over the old one).
+bool WriteMemoryFile(const std::string& path, const std::map<int, std::vector<uint16_t>>& memory);
 
 // Folder of this library, with a trailing '/', empty when unknown.
 std::string LibraryFolder();

@@ -1,4 +1,7 @@
 #include "SimWispPort.h"
+#include "SimState.h"
+
+#include <mutex>
 
 namespace {
 constexpr uint8_t FrameStart = 0xF0;
@@ -69,7 +72,12 @@ void TSimWispPort::Receive(const uint8_t* frame, uint32_t length)
     // F0 L 10 mode: the only request the adapter answers itself.
     if (length < 4 || frame[0] != FrameStart || frame[2] != SignalStrength)
         return;
-    const int level = Levels[queries++ % (sizeof Levels / sizeof Levels[0])];
+    int level = Levels[queries++ % (sizeof Levels / sizeof Levels[0])];
+    {
+        std::lock_guard<std::mutex> guard(sim::Mutex());
+        if (sim::State().Signal != 0)
+            level = sim::State().Signal;
+    }
     const unsigned word = unsigned(level + 65535);
     answer.insert(answer.end(), {ReplyStart, 0x04, uint8_t(word & 0xFF), uint8_t(word >> 8)});
 }

@@ -2,6 +2,7 @@
 #include "SimEcuFixture.h"
 #include "support/TestEnvironment.h"
 
+#include "ecu/Zorwisp.h"
 #include "quillon/FirmwareHeader.h"
 
 #include <QFile>
@@ -548,4 +549,111 @@ TEST_F(SimulatedEcuTest, BatteryByteFollowsTheFamilysDivider)
         ASSERT_TRUE(ecu->ReadPacket(0x801, data, &length));
         EXPECT_NEAR(k.a * data[15] / k.d, 13.9, 0.2) << k.family;
     }
+}
+
+namespace {
+// Keeps the link states the unit sends to its notify window.
+class TLinkRecorder final : public MessageTarget {
+public:
+    LRESULT HandleMessage(unsigned message, WPARAM, LPARAM lParam) override
+    {
+        if (message == 0x8190)
+            States.push_back(int(lParam));
+        return 0;
+    }
+    std::vector<int> States;
+};
+}
+
+TEST_F(SimulatedEcuTest, LinkChangesReachTheNotifyWindowOnce)
+{
+    TLinkRecorder window;
+    ecu->SetNotifyWindow(&window);
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(Connect());  // already up: nothing new
+    EXPECT_EQ(window.States, (std::vector<int>{1}));
+    ecu->Disconnect();
+    ecu->Disconnect();
+    EXPECT_EQ(window.States, (std::vector<int>{1, 0}));
+
+    ASSERT_TRUE(Connect());
+    ASSERT_EQ(Sim(SimDropLink, 0), 0);  // dropped from outside: sent at once
+    EXPECT_EQ(window.States, (std::vector<int>{1, 0, 1, 0}));
+
+    ASSERT_TRUE(Connect());
+    ASSERT_EQ(Sim(SimDropLink, 1), 0);
+    int v = 0;
+    EXPECT_TRUE(ecu->ReadValue(4, &v));
+    EXPECT_EQ(window.States.size(), 5u);
+    EXPECT_FALSE(ecu->ReadValue(4, &v));  // the call that finds the link gone reports it
+    EXPECT_EQ(window.States, (std::vector<int>{1, 0, 1, 0, 1, 0}));
+    ecu->SetNotifyWindow(nullptr);
+}
+
+TEST_F(SimulatedEcuTest, MemoryFileKeepsTheUnitAcrossRuns)
+{
+    const QString memory = TestHome() + QStringLiteral("/unit.mem");
+    const QString ini = TestHome() + QStringLiteral("/ProtoZor.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("memory=" + QFile::encodeName(memory) + "\n");
+    }
+    const QByteArray iniName = QFile::encodeName(ini);
+    ASSERT_EQ(SimData(SimLoadProfileFile, iniName.constData()), 0);
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(ecu->WriteValue(4, 77));
+    EXPECT_FALSE(QFile::exists(memory));  // nothing written before a commit or the end of the link
+    ecu->Disconnect();
+    ASSERT_TRUE(QFile::exists(memory));
+
+    // A fresh start of the memory reads the file over the initial values.
+    ASSERT_EQ(Sim(SimResetMemory), 0);
+    EXPECT_EQ(Peek(4, 0), 77);
+
+    // A commit writes it too; lines that do not parse are skipped.
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(ecu->WriteValue(4, 78));
+    uint8_t command[1] = {0};
+    int answer = 0;
+    ASSERT_TRUE(ecu->SendCommand(18, command, 0, &answer));
+    {
+        QFile f(memory);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("garbage\n4 0 99999\n-1 0 5\n");
+    }
+    ASSERT_EQ(Sim(SimResetMemory), 0);
+    EXPECT_EQ(Peek(4, 0), 78);
+    EXPECT_FALSE(QFile::exists(memory + QStringLiteral(".tmp")));
+    ASSERT_EQ(Sim(SimReset), 0);  // back to no memory file
+}
+
+TEST_F(SimulatedEcuTest, SignalAndWirelessSetUpCanBeScripted)
+{
+    EXPECT_TRUE(ecu->HasWirelessSetup());
+    ecu->ShowWirelessSetup();
+    EXPECT_EQ(Sim(SimWirelessSetups), 1);
+
+    TZorPortObject* port = ecu->GetPort();
+    ASSERT_NE(port, nullptr);
+    ASSERT_EQ(Sim(SimSetSignal, -69), 0);
+    {
+        QMutexLocker guard(&connection.Lock());
+        int value = -94;
+        ASSERT_TRUE(TZorWisp::ReadSignalStrength(*port, &value, 1));
+        EXPECT_EQ(value, -69);
+    }
+    EXPECT_EQ(Sim(SimSetSignal, 5), SimErrBadArgument);
+    EXPECT_EQ(Sim(SimSetSignal, -121), SimErrBadArgument);
+
+    // A cable: no port object and no set-up.
+    ASSERT_EQ(Sim(SimSetWireless, 0), 0);
+    EXPECT_EQ(ecu->GetPort(), nullptr);
+    EXPECT_FALSE(ecu->HasWirelessSetup());
+    ecu->ShowWirelessSetup();
+    EXPECT_EQ(Sim(SimWirelessSetups), 1);
+    EXPECT_EQ(Sim(SimSetWireless, 2), SimErrBadArgument);
+    ASSERT_EQ(Sim(SimReset), 0);
+    EXPECT_TRUE(ecu->HasWirelessSetup());
+    EXPECT_EQ(Sim(SimWirelessSetups), 0);
 }
