@@ -161,6 +161,9 @@ TFormMain::~TFormMain()
         FormMain = nullptr;
     if (dm.NotifyWindow == this)
         dm.NotifyWindow = nullptr;
+    // The unit's link messages must not reach a freed window.
+    if (dm.ZorConnection.IsLoaded())
+        dm.ZorConnection.Protocol()->SetNotifyWindow(nullptr);
 }
 
 // ---- The form

@@ -145,6 +145,10 @@ void TFormMain::ConnectAndInitialise()
     }
 
     ApplyEcuFamilyToFrames();
+    // The unit reported its link before it was identified: the connection
+    // panel names the family now known.
+    if (dm.IsConnected())
+        WMDataModuleStatus(0, 1);
     MenuStartAcquisizione->setEnabled(dm.IsConnected());
     if (dm.IsConnected())
         dm.ZorRegistryData.SetIntegerValue(QStringLiteral("ComPort"), dm.ZorConnection.Protocol()->GetComPort());
