@@ -6,7 +6,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QAbstractSlider>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -260,6 +262,18 @@ LRESULT TFormMain::WMDataModuleStatus(WPARAM wParam, LPARAM lParam)
                 if (auto* grid = Control<TZorGrid>(FrameConfigA, name); grid && grid->WorkingPoint())
                     grid->WorkingPoint()->SetVerticalPosition(dm.Packet(variable));
             ExtraPointToggle = !ExtraPointToggle;
+        }
+        break;
+    }
+    case dsEmulationSlider: {
+        const int position = UserValue(dm, u"SliderEmulazione");
+        if (auto* slider = Control<QAbstractSlider>(FrameConfigA, "SliderEmuCurrent"))
+            slider->setValue(position);
+        if (QWidget* shown = Control(FrameConfigA, "ValueSliderEmuCurrent")) {
+            if (auto* label = qobject_cast<QLabel*>(shown))
+                label->setText(QString::number(position));
+            else if (auto* edit = qobject_cast<QLineEdit*>(shown))
+                edit->setText(QString::number(position));
         }
         break;
     }
