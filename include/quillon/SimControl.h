@@ -61,6 +61,10 @@ enum SimCommand : int {
                              // cylinders and description rows (code 161); every live object's
                              // memory is re-initialised. The ProtoZor.ini keys family and subfamily
                              // do the same.
+    SimSetInjectorOrder = 21,  // a: answer length 0..8, or -1 for the firing order of the unit's
+                               // cylinder count (the start); data: const uint8_t* with a bytes
+                               // (may be null when a is 0 or -1). Command 35 with the byte 133
+                               // then answers these bytes.
 };
 
 // Kinds of protocol calls, for latency, faults and the log. Ext forms count as

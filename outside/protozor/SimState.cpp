@@ -53,6 +53,8 @@ void ResetSettings(Settings& s)
     s.Firmware.clear();
     s.FirmwareDownloads = 0;
     s.BootLoader = false;
+    s.FixedInjectorOrder = false;
+    s.InjectorOrder.clear();
     const std::string folder = LibraryFolder();
     if (!folder.empty())
         LoadProfileFile(s, folder + "ProtoZor.ini");  // absent or invalid: the built-in unit

@@ -50,6 +50,8 @@ struct Settings {
     std::string Firmware;
     int FirmwareDownloads = 0;
     bool BootLoader = false;  // a download attempt failed: boot mode until one succeeds
+    bool FixedInjectorOrder = false;  // answer InjectorOrder instead of the firing order
+    std::vector<uint8_t> InjectorOrder;
     std::vector<TSimProtocol*> Objects;
     int ObjectsCreated = 0;
 };
