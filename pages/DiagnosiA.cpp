@@ -13,6 +13,7 @@
 #include "controls/ZorRadioGroup.h"
 #include "controls/ZorLabel.h"
 #include "datamodule/iodata.h"
+#include "ecu/Conversion.h"
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorPacketData.h"
 #include "platform/UserPrompt.h"
@@ -117,6 +118,11 @@ QString Text(int n)
     return SerialDataModule && SerialDataModule->Translator ? SerialDataModule->Translator->GetString(n) : QString();
 }
 
+int HeldIntValue(TZorNumber& number)
+{
+    return Conversion::RoundHalfAway(number.ConvertToUser(number.RawValue()));
+}
+
 int Tag(const QObject* o)
 {
     return o ? o->property("Tag").toInt() : -1;
@@ -219,7 +225,12 @@ TFrameDiagnA::TFrameDiagnA(QWidget* owner)
     connect(&m_linkWatch, &QTimer::timeout, this, [this] { WatchLink(); });
 }
 
-TFrameDiagnA::~TFrameDiagnA() = default;
+TFrameDiagnA::~TFrameDiagnA()
+{
+    // Closing without the main window's stop still leaves the unit as found.
+    if (SerialDataModule)
+        StopActivity();
+}
 
 void TFrameDiagnA::BuildFramePages()
 {
@@ -421,9 +432,10 @@ TZorComboBox* TFrameDiagnA::ActionCombo(int tag) const
 
 void TFrameDiagnA::ShowActions()
 {
+    // The values held: showing the page set sends nothing to the unit.
     for (const TDiagnosisRow& row : Rows)
         if (TZorNumber* action = SerialDataModule->Number(row.Action->objectName()))
-            row.Action->setCurrentIndex(action->GetIntValue());
+            row.Action->setCurrentIndex(HeldIntValue(*action));
 }
 
 // ---- Page-set interface

@@ -12,6 +12,7 @@
 #include "controls/ZorRadioGroup.h"
 #include "datamodule/DiagnosticCommands.h"
 #include "datamodule/iodata.h"
+#include "ecu/Conversion.h"
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorVector.h"
 #include "pages/DiagnosisRules.h"
@@ -371,9 +372,10 @@ void TFrameDiagnA::ButtonTimeRefreshClick(QObject*)
     for (size_t i = 0; i < values.size(); ++i)
         if (TZorNumber* counter = dm.Number(names[i]))
             counter->Refresh();
+    // A counter that could not be read keeps its last value.
     for (size_t i = 0; i < values.size(); ++i)
         if (TZorNumber* counter = dm.Number(names[i]))
-            values[i] = counter->GetIntValue();
+            values[i] = Conversion::RoundHalfAway(counter->ConvertToUser(counter->RawValue()));
     LabelTempoGas->setText(OperatingTimeText(values[0], values[1]));
     LabelTempoBenzina->setText(OperatingTimeText(values[2], values[3]));
 }

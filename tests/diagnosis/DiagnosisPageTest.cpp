@@ -7,7 +7,9 @@
 #include "controls/PageControl.h"
 #include "controls/PanelImage.h"
 #include "datamodule/iodata.h"
+#include "program/ZorSkin.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -214,4 +216,22 @@ TEST_F(DiagnosisPage, LeavingTheAnaloguePageStopsItsPackets)
     dm().PollExtraPackets = true;
     f.PageControlDiagnosi->setCurrentWidget(f.TabSheetDiagnosi);
     EXPECT_FALSE(dm().PollExtraPackets);
+}
+
+TEST_F(DiagnosisPage, TabsAreDrawnInTheSkinsColours)
+{
+    TFrameDiagnA& f = Frame();
+    const TZorSkin& skin = *dm().Skin;
+    const auto draw = [&](QWidget* page, bool active) {
+        QImage image(120, 24, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        f.PageControlDiagnosiDrawTab(painter, f.PageControlDiagnosi->indexOf(page), active, image.rect());
+        return image;
+    };
+    const QImage exitTab = draw(f.TabEsci, false);
+    EXPECT_EQ(exitTab.pixelColor(0, 0), ToQColor(skin.MainColor));     // the frame
+    EXPECT_EQ(exitTab.pixelColor(3, 3), ToQColor(skin.WhiteColor));    // the fill
+    EXPECT_EQ(draw(f.TabSheetCheck, false).pixelColor(3, 3), ToQColor(skin.GreyColor));
+    EXPECT_EQ(draw(f.TabSheetDiagnosi, true).pixelColor(3, 3), ToQColor(skin.MainColor));
 }
