@@ -113,11 +113,6 @@ constexpr int TextResetQuestion = 76;
 constexpr int TextSelectAll = 423;
 constexpr int TextDeselectAll = 424;
 
-QString Text(int n)
-{
-    return SerialDataModule && SerialDataModule->Translator ? SerialDataModule->Translator->GetString(n) : QString();
-}
-
 int HeldIntValue(TZorNumber& number)
 {
     return Conversion::RoundHalfAway(number.ConvertToUser(number.RawValue()));
@@ -171,6 +166,11 @@ QScrollArea* NewScrollBox(QWidget* parent, const char* name, QSize content)
 }
 
 } // namespace
+
+QString TFrameDiagnA::Text(int n)
+{
+    return SerialDataModule && SerialDataModule->Translator ? SerialDataModule->Translator->GetString(n) : QString();
+}
 
 TFrameDiagnA::TFrameDiagnA(QWidget* owner)
     : TPageSet(owner)

@@ -144,6 +144,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Text n of the translator's language.
+    static QString Text(int n);
     void BuildFramePages();
     void BuildDiagnosisPage();
     void BuildRows(QWidget* panel);

@@ -18,7 +18,6 @@
 #include "pages/DiagnosisRules.h"
 #include "controls/NumberEntry.h"
 #include "platform/UserPrompt.h"
-#include "program/Translator.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -47,11 +46,6 @@ constexpr int BoxPitch = 92;
 constexpr int OffScreen = -20000;
 constexpr int AllInjectors = 255;
 constexpr int TextNoOrder = 876;
-
-QString Text(int n)
-{
-    return SerialDataModule && SerialDataModule->Translator ? SerialDataModule->Translator->GetString(n) : QString();
-}
 
 QPixmap Ball(QColor colour)
 {

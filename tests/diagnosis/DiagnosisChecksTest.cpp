@@ -20,6 +20,16 @@ class DiagnosisChecks : public DiagnosisFixture {
 protected:
     void EnterChecks(TFrameDiagnA& f) { f.PageControlDiagnosi->setCurrentWidget(f.TabSheetCheck); }
 
+    // The checks page of a connected four-cylinder unit.
+    TFrameDiagnA& CheckingFourCylinders()
+    {
+        TFrameDiagnA& f = Frame();
+        ConnectUnit();
+        SetCylinders(4);
+        EnterChecks(f);
+        return f;
+    }
+
     void SetOrderAnswer(std::vector<uint8_t> bytes)
     {
         ASSERT_EQ(Sim(SimSetInjectorOrder, intptr_t(bytes.size()), 0, bytes.data()), 0);
@@ -94,10 +104,7 @@ TEST_F(DiagnosisChecks, NothingIsSentWithoutALink)
 
 TEST_F(DiagnosisChecks, InjectorTestSendsTheTickedInjectors)
 {
-    TFrameDiagnA& f = Frame();
-    ConnectUnit();
-    SetCylinders(4);
-    EnterChecks(f);
+    TFrameDiagnA& f = CheckingFourCylinders();
     EXPECT_TRUE(OutputCommands().empty());  // the boxes already matched four cylinders
     f.ZorCheckBoxInj[1]->click();
     EXPECT_TRUE(f.InjectorTestChanged);
@@ -215,10 +222,7 @@ TEST_F(DiagnosisChecks, NoInjectionOrderGivesTheMessage)
 
 TEST_F(DiagnosisChecks, LeavingThePageStopsTheCheckAndRestoresTheInjectors)
 {
-    TFrameDiagnA& f = Frame();
-    ConnectUnit();
-    SetCylinders(4);
-    EnterChecks(f);
+    TFrameDiagnA& f = CheckingFourCylinders();
     f.ButtonImagePlay->click();
     f.ZorCheckBoxInj[2]->click();
     ClearLog();
@@ -235,10 +239,7 @@ TEST_F(DiagnosisChecks, LeavingThePageStopsTheCheckAndRestoresTheInjectors)
 
 TEST_F(DiagnosisChecks, ClosingTheSetStopsWhatRuns)
 {
-    TFrameDiagnA& f = Frame();
-    ConnectUnit();
-    SetCylinders(4);
-    EnterChecks(f);
+    TFrameDiagnA& f = CheckingFourCylinders();
     f.ZorCheckBoxInj[0]->click();
     f.ButtonImagePlay->click();
     ClearLog();
@@ -249,10 +250,7 @@ TEST_F(DiagnosisChecks, ClosingTheSetStopsWhatRuns)
 
 TEST_F(DiagnosisChecks, DroppedLinkDuringTheInjectorTestRestoresTheInjectorsOnceItIsBack)
 {
-    TFrameDiagnA& f = Frame();
-    ConnectUnit();
-    SetCylinders(4);
-    EnterChecks(f);
+    TFrameDiagnA& f = CheckingFourCylinders();
     f.ButtonImagePlay->click();
     f.ZorCheckBoxInj[3]->click();
     ASSERT_EQ(OutputBytes(), (Bytes{{9, -1}, {128, 0x07}}));
@@ -274,10 +272,7 @@ TEST_F(DiagnosisChecks, DroppedLinkDuringTheInjectorTestRestoresTheInjectorsOnce
 
 TEST_F(DiagnosisChecks, ClosedLinkStatusStopsAtOnce)
 {
-    TFrameDiagnA& f = Frame();
-    ConnectUnit();
-    SetCylinders(4);
-    EnterChecks(f);
+    TFrameDiagnA& f = CheckingFourCylinders();
     f.ZorCheckBoxInj[0]->click();
     DropLink();
     f.StatusChanged(dsLinkState);
