@@ -61,5 +61,10 @@ TEST_F(DiagnosisScreenshot, BothPagesInTheSkins)
     ASSERT_EQ(Sim(SimSetInjectorOrder, -1), 0);
     f.ButtonOrdineInj->click();
     Save(f, QStringLiteral("checks"));
-    f.StopActivity();
+    // The Italian texts are the longer ones.
+    dm().Translator->SetLanguage(1);
+    f.ApplyTexts();
+    Save(f, QStringLiteral("checks-it"));
+    f.PageControlDiagnosi->setCurrentWidget(f.TabSheetDiagnosi);
+    Save(f, QStringLiteral("page-it"));
 }
