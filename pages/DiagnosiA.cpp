@@ -21,6 +21,7 @@
 #include "program/ZorSkin.h"
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QGroupBox>
 #include <QPainter>
 #include <QPushButton>
@@ -604,6 +605,14 @@ void TFrameDiagnA::FrameResize(QObject*)
     const int left = std::max(PanelTopRect.x(), (ScrollBoxDiagnosi->viewport()->width() - PanelImageTop->width()) / 2);
     PanelImageTop->move(left, PanelImageTop->y());
     PanelImageDiagnosiDinamica->move(left, PanelImageDiagnosiDinamica->y());
+}
+
+void TFrameDiagnA::hideEvent(QHideEvent* event)
+{
+    TPageSet::hideEvent(event);
+    // Not when only the program's window is minimised.
+    if (!event->spontaneous())
+        StopActivity();
 }
 
 bool TFrameDiagnA::eventFilter(QObject* watched, QEvent* event)

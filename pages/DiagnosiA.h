@@ -142,6 +142,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The main window hiding the set leaves its pages.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Text n of the translator's language.

@@ -283,3 +283,15 @@ TEST_F(DiagnosisChecks, ClosedLinkStatusStopsAtOnce)
     f.StatusChanged(dsLivePacket);
     EXPECT_EQ(OutputBytes(), (Bytes{{128, 255}}));
 }
+
+TEST_F(DiagnosisChecks, HidingTheSetLeavesItsPages)
+{
+    TFrameDiagnA& f = CheckingFourCylinders();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.ZorCheckBoxInj[1]->click();
+    f.ButtonImagePlay->click();
+    ClearLog();
+    f.hide();  // the main window shows another set
+    EXPECT_EQ(OutputBytes(), (Bytes{{0, -1}, {128, 255}}));
+}
