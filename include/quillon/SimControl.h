@@ -67,6 +67,10 @@ enum SimCommand : int {
                              // dialog (the default), 0 a cable (no port object, no set-up);
                              // ProtoZor.ini key wireless
     SimWirelessSetups = 23,  // returns how often the program opened the adapter's set-up
+    SimSetInjectorOrder = 24,  // a: answer length 0..8, or -1 for the firing order of the unit's
+                               // cylinder count (the start); data: const uint8_t* with a bytes
+                               // (may be null when a is 0 or -1). Command 35 with the byte 133
+                               // then answers these bytes.
 };
 
 // Link state sent to the notify window (SetNotifyWindow) as WM_DATAMODULE_STATUS

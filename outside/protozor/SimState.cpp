@@ -58,6 +58,8 @@ void ResetSettings(Settings& s)
     s.Wireless = true;
     s.WirelessSetups = 0;
     s.MemoryFile.clear();
+    s.FixedInjectorOrder = false;
+    s.InjectorOrder.clear();
     const std::string folder = LibraryFolder();
     if (!folder.empty())
         LoadProfileFile(s, folder + "ProtoZor.ini");  // absent or invalid: the built-in unit

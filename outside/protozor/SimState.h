@@ -54,6 +54,8 @@ struct Settings {
     bool Wireless = true;  // the port is the wireless adapter
     int WirelessSetups = 0;
     std::string MemoryFile;  // the unit's memory persists here when not empty
+    bool FixedInjectorOrder = false;  // answer InjectorOrder instead of the firing order
+    std::vector<uint8_t> InjectorOrder;
     std::vector<TSimProtocol*> Objects;
     int ObjectsCreated = 0;
 };
