@@ -65,7 +65,7 @@ struct TColumn {
 };
 const TColumn Columns[clColumnCount] = {
     {"N°", 30, 30, 35},          {"Fuel", 50, 50, 50},          {"Filename", 295, 180, 720},
-    {"DateTime", 140, 100, 150}, {"Vehicle Model", 270, 270, 700}, {"Iniettori", 115, 115, 200},
+    {"DateTime", 150, 100, 150}, {"Vehicle Model", 270, 270, 700}, {"Iniettori", 115, 115, 200},
     {"Note", 55, 55, 55},        {"FullPathName", 0, 0, 0},     {"Notes", 0, 0, 0},
 };
 
@@ -175,6 +175,9 @@ TFormConfigurationDialog::TFormConfigurationDialog(QWidget* owner, int fuel, TCo
     FileListView->setSelectionMode(QAbstractItemView::SingleSelection);
     FileListView->setShowGrid(true);
     FileListView->setWordWrap(false);
+    QFont listFont = FileListView->font();
+    listFont.setPixelSize(12);
+    FileListView->setFont(listFont);
     FileListView->verticalHeader()->hide();
     FileListView->verticalHeader()->setDefaultSectionSize(22);
     FileListView->horizontalHeader()->setSectionsClickable(true);

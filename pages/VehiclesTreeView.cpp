@@ -242,11 +242,12 @@ TVehiclesForm::TVehiclesForm(QWidget* owner, int cylinders, const QString& datab
 
     VersionLabel1 = new QLabel(this);
     VersionLabel1->setObjectName(QStringLiteral("VersionLabel1"));
-    VersionLabel1->setFont(TahomaPixels(16));
+    // Smaller than the design's 16: the stand-in for Tahoma is wider.
+    VersionLabel1->setFont(TahomaPixels(14));
     VersionLabel1->move(24, 535);
     VersionLabel2 = new QLabel(this);
     VersionLabel2->setObjectName(QStringLiteral("VersionLabel2"));
-    VersionLabel2->setFont(TahomaPixels(16));
+    VersionLabel2->setFont(TahomaPixels(14));
     VersionLabel2->move(384, 535);
 
     SelectionPanelImage = new TPanelImage(this);

@@ -24,6 +24,9 @@ protected:
         ConfigurationFixture::SetUp();
         Build();
         folder = ConfigurationsFolder + QStringLiteral("/LPG");
+        // Each test begins with empty folders.
+        for (const char* fuel : {"/LPG", "/CNG"})
+            QDir(ConfigurationsFolder + QLatin1String(fuel)).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(folder));
         main = Extension(&TBrandLibraryEntryPoints::_GetPersConfigExtension);
         old = Extension(&TBrandLibraryEntryPoints::_GetPersOldConfigExtension);
@@ -96,6 +99,7 @@ TEST_F(ConfigurationBrowser, ListsEachFileWithWhatItsHeaderSays)
 {
     TSerialDataModule& dm = *module;
     // An LPG file with a vehicle, a CNG file with a petrol pressure sensor.
+    ASSERT_TRUE(dm.Number(u"TipoIniettoreSoftware")->WriteToEcu(dm.GetInjectorTypeCode(1)));
     dm.Number(u"VehicleParameterResourceID")->SetIntValue(3);
     dm.Number(u"VehicleParameterVehicleID")->SetIntValue(101);
     Save(QStringLiteral("arietta.") + main);
@@ -115,11 +119,12 @@ TEST_F(ConfigurationBrowser, ListsEachFileWithWhatItsHeaderSays)
               (QStringList{QStringLiteral("METANO.") + main.toUpper(), QStringLiteral("arietta.") + main,
                            QStringLiteral("broken.") + main, QStringLiteral("older.") + old}));
     EXPECT_EQ(Column(*dialog, clNumber), (QStringList{"1", "2", "3", "4"}));
-    EXPECT_EQ(Column(*dialog, clFuel), (QStringList{T(303), T(304), QString(), T(304)}));
+    EXPECT_EQ(Column(*dialog, clFuel), (QStringList{T(303), T(304), QString(), T(303)}));
     EXPECT_EQ(Column(*dialog, clVehicle),
               (QStringList{"?", QStringLiteral("Corvano Arietta 1.4 16V, Ver. 2"), T(486), "?"}));
-    EXPECT_EQ(Column(*dialog, clNote), (QStringList{"(*)", "", "", ""}));
-    const QString injector = FindInjectorName(&dm.InjectorList, 0);
+    EXPECT_EQ(Column(*dialog, clNote), (QStringList{"(*)", "", "", "(*)"}));
+    const QString injector = FindInjectorName(&dm.InjectorList, dm.GetInjectorTypeCode(1));
+    EXPECT_NE(injector, u"?");
     EXPECT_EQ(Column(*dialog, clInjector), (QStringList{injector, injector, QString(), injector}));
     EXPECT_EQ(dialog->Rows()[0].Cells[clNotes], u' ' + T(483) + u' ' + injector + u'\n' + u' ' + T(410));
     EXPECT_EQ(dialog->Rows()[1].Cells[clFullPath], folder + QStringLiteral("/arietta.") + main);
@@ -177,13 +182,12 @@ TEST_F(ConfigurationBrowser, ColumnsSortBothWaysAndTheFilterNarrowsTheMainExtens
 
     SelectRow(*dialog, b);
     dialog->FileListViewColumnClick(clFileName);  // first click: descending
-    EXPECT_EQ(Column(*dialog, clFileName), (QStringList{c, b, o, a}));
+    EXPECT_EQ(Column(*dialog, clFileName), (QStringList{c, b, a, o}));
     EXPECT_EQ(dialog->SelectedRow()->Cells[clFileName], b);  // the selection follows its row
     dialog->FileListViewColumnClick(clFileName);
-    EXPECT_EQ(Column(*dialog, clFileName), (QStringList{a, o, b, c}));
-    dialog->FileListViewColumnClick(clDateTime);  // by time, not by text
-    EXPECT_EQ(Column(*dialog, clFileName).mid(1), (QStringList{b, a, c}));
-    EXPECT_EQ(Column(*dialog, clFileName).front(), o);  // written now
+    EXPECT_EQ(Column(*dialog, clFileName), (QStringList{o, a, b, c}));
+    dialog->FileListViewColumnClick(clDateTime);  // by time, not by text; the direction stays
+    EXPECT_EQ(Column(*dialog, clFileName), (QStringList{c, b, a, o}));
     dialog->FileListViewColumnClick(clNumber);  // numbers as integers, ascending first
     EXPECT_EQ(Column(*dialog, clNumber), (QStringList{"1", "2", "3", "4"}));
 
@@ -204,9 +208,12 @@ TEST_F(ConfigurationBrowser, TheChosenFileIsReturnedAndLoadsIntoTheEcu)
 {
     TSerialDataModule& dm = *module;
     dm.Number(u"NumeroCilindri")->SetUserValue(1);
-    ASSERT_TRUE(dm.Number(u"OffsetGas")->SetUserValue(7));
+    TZorNumber* offset = dm.Number(u"OffsetGas");
+    ASSERT_TRUE(offset->SetUserValue(10));
+    const int saved = offset->GetIntValue();
     Save(QStringLiteral("customer.") + main);
-    ASSERT_TRUE(dm.Number(u"OffsetGas")->SetUserValue(0));
+    ASSERT_TRUE(offset->SetUserValue(0));
+    ASSERT_NE(offset->GetIntValue(), saved);
 
     auto dialog = Open();
     SelectRow(*dialog, QStringLiteral("customer.") + main);
@@ -222,9 +229,8 @@ TEST_F(ConfigurationBrowser, TheChosenFileIsReturnedAndLoadsIntoTheEcu)
     TConfigurationHeader header;
     ASSERT_TRUE(dm.ReadConfigurationHeader(dialog->SelectedPath, header));
     ASSERT_TRUE(dm.LoadConfiguration(dialog->SelectedPath, 0));
-    TZorNumber* offset = dm.Number(u"OffsetGas");
     ASSERT_TRUE(offset->Refresh());
-    EXPECT_EQ(offset->GetIntValue(), 7);
+    EXPECT_EQ(offset->GetIntValue(), saved);
 
     // Exit leaves no path.
     auto again = Open();

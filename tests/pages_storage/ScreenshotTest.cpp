@@ -49,6 +49,7 @@ TEST_F(PagesStorageScreenshot, ConfigurationBrowser)
     const QString folder = ConfigurationsFolder + QStringLiteral("/LPG");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString ext = QString::fromLatin1(BrandLibraryEntryPoints._GetPersConfigExtension(dm.BrandIndex));
+    dm.Number(u"TipoIniettoreSoftware")->WriteToEcu(dm.GetInjectorTypeCode(1));
     dm.Number(u"VehicleParameterResourceID")->SetIntValue(3);
     dm.Number(u"VehicleParameterVehicleID")->SetIntValue(101);
     ASSERT_TRUE(dm.SaveConfiguration(folder + QStringLiteral("/Rossi Arietta 2024.") + ext));
