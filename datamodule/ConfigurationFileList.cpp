@@ -30,14 +30,15 @@ int Sign(qint64 v)
 
 QStringList CollectConfigurationFiles(const TConfigurationListSource& source)
 {
+    const QStringList all = RegularFiles(source.Folder);
     QStringList names;
     const QString filter = source.NameFilter.toLower();
-    for (const QString& name : FilesWithExtension(source.Folder, source.MainExtension))
+    for (const QString& name : WithExtension(all, source.MainExtension))
         if (filter.isEmpty() || name.toLower().contains(filter))
             names << name;
-    names << FilesWithExtension(source.Folder, source.OldExtension);
+    names << WithExtension(all, source.OldExtension);
     if (source.WithExtra)
-        names << FilesWithExtension(source.Folder, source.ExtraExtension);
+        names << WithExtension(all, source.ExtraExtension);
     return names;
 }
 
@@ -58,10 +59,11 @@ std::vector<TConfigurationListRow> BuildConfigurationRows(const QString& folder,
         TConfigurationListRow row;
         QString* cell = row.Cells;
         row.Readable = read.Readable;
-        row.Modified = file.fileTime(QFileDevice::FileModificationTime).toLocalTime();
+        row.ModifiedKnown = read.Modified.isValid();
+        row.ModifiedSecs = row.ModifiedKnown ? read.Modified.toSecsSinceEpoch() : 0;
         cell[clNumber] = QString::number(k + 1);
         cell[clFileName] = names[k];
-        cell[clDateTime] = FileDateText(row.Modified);
+        cell[clDateTime] = FileDateText(read.Modified);
         cell[clFullPath] = file.filePath();
         if (!read.Readable) {
             cell[clVehicle] = texts.Unreadable;
@@ -111,8 +113,8 @@ int CompareConfigurationRows(const TConfigurationListRow& a, const TConfiguratio
         return Sign(qint64(a.Cells[clNumber].toInt()) - b.Cells[clNumber].toInt());
     case clDateTime: {
         // Shown to the second, compared likewise.
-        const qint64 ta = a.Modified.isValid() ? a.Modified.toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-        const qint64 tb = b.Modified.isValid() ? b.Modified.toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        const qint64 ta = a.ModifiedKnown ? a.ModifiedSecs : std::numeric_limits<qint64>::min();
+        const qint64 tb = b.ModifiedKnown ? b.ModifiedSecs : std::numeric_limits<qint64>::min();
         return ta < tb ? -1 : ta > tb ? 1 : 0;
     }
     default:

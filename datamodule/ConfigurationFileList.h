@@ -52,7 +52,8 @@ struct TConfigurationListTexts {
 struct TConfigurationListRow {
     QString Cells[clColumnCount];
     bool Readable = false;
-    QDateTime Modified;  // local time; invalid when it cannot be read
+    qint64 ModifiedSecs = 0;  // seconds since the epoch
+    bool ModifiedKnown = false;
 };
 
 // One row per collected name k whose file still exists, numbered k + 1. A

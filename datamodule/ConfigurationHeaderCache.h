@@ -4,6 +4,9 @@
 // of them changes.
 #include "datamodule/ConfigurationRecords.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 
@@ -11,6 +14,7 @@ class QFileInfo;
 
 // What a file says of itself, or that it cannot be read.
 struct TConfigurationFileHeader {
+    QDateTime Modified;             // local last-write time, set by the cache
     bool Readable = false;          // false: nothing below holds
     TConfigurationHeader Header;
     int VehicleParameterVehicleID = 0;  // 0 when the file has none
@@ -40,6 +44,10 @@ private:
     TConfigurationFileHeader gone;
     int reads = 0;
 };
+
+// The lines of a deciphered configuration that its header is read from:
+// every section line and the lines of the header's keys, each ended by LF.
+QByteArray ConfigurationHeaderLines(QByteArrayView text);
 
 // Deciphers the file and reads its header and vehicle identifier.
 TConfigurationFileHeader ReadConfigurationFileHeader(const QString& path);

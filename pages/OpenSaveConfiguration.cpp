@@ -22,7 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -135,6 +137,59 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QRect& geometry)
 }
 }  // namespace
 
+// The browser's rows as the list view shows them.
+class TConfigurationListModel : public QAbstractTableModel {
+public:
+    TConfigurationListModel(const std::vector<TConfigurationListRow>& rows, QObject* parent)
+        : QAbstractTableModel(parent)
+        , rows(rows)
+    {
+        for (const TColumn& column : Columns)
+            titles << QString::fromUtf8(column.Title);
+    }
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(rows.size()); }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : clColumnCount; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= int(rows.size()))
+            return QVariant();
+        const TConfigurationListRow& row = rows[size_t(index.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+            return row.Cells[index.column()];
+        case Qt::TextAlignmentRole:
+            return index.column() == clNote ? QVariant(Qt::AlignCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            return row.Readable ? QVariant() : QVariant(QColor(150, 150, 150));
+        default:
+            return QVariant();
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < titles.size())
+            return titles[section];
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    void SetTitle(int column, const QString& title)
+    {
+        titles[column] = title;
+        emit headerDataChanged(Qt::Horizontal, column, column);
+    }
+
+    // Around every change of the rows.
+    void BeginReset() { beginResetModel(); }
+    void EndReset() { endResetModel(); }
+
+private:
+    const std::vector<TConfigurationListRow>& rows;
+    QStringList titles;
+};
+
 TFormConfigurationDialog::TFormConfigurationDialog(QWidget* owner, int fuel, TConfigurationHeaderCache* headerCache)
     : QDialog(owner, Qt::Tool)
     , cache(headerCache ? *headerCache : SharedConfigurationHeaderCache())
@@ -167,7 +222,9 @@ TFormConfigurationDialog::TFormConfigurationDialog(QWidget* owner, int fuel, TCo
     QPalette red = FileTitleLabel->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     FileTitleLabel->setPalette(red);
-    FileListView = new QTableWidget(0, clColumnCount, MainPanelImage);
+    FileListView = new QTableView(MainPanelImage);
+    listModel = new TConfigurationListModel(rows, this);
+    FileListView->setModel(listModel);
     FileListView->setObjectName(QStringLiteral("FileListView"));
     FileListView->setGeometry(14, 36, 974, 452);
     FileListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -184,10 +241,8 @@ TFormConfigurationDialog::TFormConfigurationDialog(QWidget* owner, int fuel, TCo
     FileListView->horizontalHeader()->setHighlightSections(false);
     FileListView->horizontalHeader()->setMinimumSectionSize(0);
     FileListView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int c = 0; c < clColumnCount; ++c) {
-        FileListView->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(Columns[c].Title)));
+    for (int c = 0; c < clColumnCount; ++c)
         FileListView->setColumnWidth(c, Columns[c].Width);
-    }
     FileListView->setColumnHidden(clFullPath, true);
     FileListView->setColumnHidden(clNotes, true);
     // Widths stay within each column's bounds.
@@ -247,8 +302,8 @@ TFormConfigurationDialog::TFormConfigurationDialog(QWidget* owner, int fuel, TCo
     connect(ButtonSearch, &QPushButton::clicked, this, [this] { ButtonSearchClick(); });
     connect(LoadSaveButtonExecute, &QPushButton::clicked, this, [this] { LoadSaveButtonExecuteClick(); });
     connect(ExitButton, &QPushButton::clicked, this, [this] { ExitButtonClick(); });
-    connect(FileListView, &QTableWidget::cellClicked, this, [this] { FileListViewClick(); });
-    connect(FileListView, &QTableWidget::cellDoubleClicked, this, [this] { FileListViewDblClick(); });
+    connect(FileListView, &QTableView::clicked, this, [this] { FileListViewClick(); });
+    connect(FileListView, &QTableView::doubleClicked, this, [this] { FileListViewDblClick(); });
     connect(FileListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { FileListViewColumnClick(column); });
 
@@ -319,7 +374,7 @@ void TFormConfigurationDialog::ApplyTexts()
     Carburante->setCurrentIndex(index);
     Carburante->ComboLabel()->SetCaption(Text(TextFuel));
     for (int c = 0; c < int(std::size(ColumnTexts)); ++c)
-        FileListView->horizontalHeaderItem(c)->setText(Text(ColumnTexts[c]));
+        listModel->SetTitle(c, Text(ColumnTexts[c]));
     FuelTextCng = Text(TextCng);
     FuelTextLpg = Text(TextLpg);
     ButtonChangeDir->SetCaption(Text(TextChangeFolder));
@@ -419,44 +474,30 @@ void TFormConfigurationDialog::FillFileList(bool filter)
         files.NameFilter = EditFilter->text();
     const TConfigurationListTexts texts{FuelTextCng, FuelTextLpg, Text(TextInjector), Text(TextPetrolPressureSensor),
                                        Text(TextUnreadable)};
+    listModel->BeginReset();
     rows = BuildConfigurationRows(files.Folder, CollectConfigurationFiles(files), cache,
                                   BinFolder + QStringLiteral("/Vehicles.fdn"),
                                   SerialDataModule ? &SerialDataModule->InjectorList : nullptr, texts);
-    ShowRows();
+    listModel->EndReset();
 }
 
-void TFormConfigurationDialog::ShowRows()
+void TFormConfigurationDialog::SelectPath(const QString& selectedPath)
 {
-    const QString selected = SelectedRow() ? SelectedRow()->Cells[clFullPath] : QString();
-    FileListView->setUpdatesEnabled(false);
-    FileListView->clearContents();
-    FileListView->setRowCount(int(rows.size()));
-    int reselect = -1;
-    for (int r = 0; r < int(rows.size()); ++r) {
-        const TConfigurationListRow& row = rows[size_t(r)];
-        for (int c = 0; c < clColumnCount; ++c) {
-            auto* item = new QTableWidgetItem(row.Cells[c]);
-            if (c == clNote)
-                item->setTextAlignment(Qt::AlignCenter);
-            if (!row.Readable)
-                item->setForeground(QColor(150, 150, 150));
-            FileListView->setItem(r, c, item);
+    if (selectedPath.isEmpty())
+        return;
+    for (int r = 0; r < int(rows.size()); ++r)
+        if (rows[size_t(r)].Cells[clFullPath] == selectedPath) {
+            FileListView->selectRow(r);
+            return;
         }
-        if (!selected.isEmpty() && row.Cells[clFullPath] == selected)
-            reselect = r;
-    }
-    FileListView->clearSelection();
-    if (reselect >= 0)
-        FileListView->selectRow(reselect);
-    FileListView->setUpdatesEnabled(true);
 }
 
 const TConfigurationListRow* TFormConfigurationDialog::SelectedRow() const
 {
-    const QList<QTableWidgetItem*> items = FileListView->selectedItems();
-    if (items.isEmpty())
+    const QModelIndexList selected = FileListView->selectionModel()->selectedRows();
+    if (selected.isEmpty())
         return nullptr;
-    const int r = items.front()->row();
+    const int r = selected.front().row();
     return r >= 0 && r < int(rows.size()) ? &rows[size_t(r)] : nullptr;
 }
 
@@ -549,12 +590,15 @@ void TFormConfigurationDialog::FileListViewColumnClick(int column)
     if (column == SortColumn)
         SortDescending = !SortDescending;
     SortColumn = column;
+    const QString selected = SelectedRow() ? SelectedRow()->Cells[clFullPath] : QString();
     const bool descending = SortDescending;
+    listModel->BeginReset();
     std::stable_sort(rows.begin(), rows.end(), [column, descending](const auto& a, const auto& b) {
         const int order = CompareConfigurationRows(a, b, column);
         return descending ? order > 0 : order < 0;
     });
-    ShowRows();
+    listModel->EndReset();
+    SelectPath(selected);
 }
 
 void TFormConfigurationDialog::LoadSaveButtonExecuteClick()

@@ -15,7 +15,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QTableWidget;
+class QTableView;
+class TConfigurationListModel;
 class TButtonImage;
 class TConfigurationHeaderCache;
 class TPanelImage;
@@ -57,7 +58,7 @@ public:
     TZorComboBox* Carburante;
     TPanelImage* MainPanelImage;
     QLabel* FileTitleLabel;
-    QTableWidget* FileListView;
+    QTableView* FileListView;
     QLabel* LabelFileName;
     QLabel* FileNameText;
     QLabel* LabelDetails;
@@ -98,13 +99,15 @@ protected:
 private:
     void SetUpBrandFilter();
     void FormKeyUp(int key);
-    void ShowRows();
+    // Selects the row of the file, when one is listed.
+    void SelectPath(const QString& path);
     int SourceRow() const;
     void ResolveFolder();
     void ShowFolder();
 
     TConfigurationHeaderCache& cache;
     std::vector<TConfigurationListRow> rows;
+    TConfigurationListModel* listModel;
 };
 
 // The browser the main window's load command runs; null while none is open.

@@ -18,15 +18,18 @@ QString PatternExtension(const QString& pattern)
     return pattern.startsWith(QLatin1StringView("*.")) ? pattern.sliced(2) : pattern;
 }
 
-QStringList FilesWithExtension(const QString& folder, QStringView extension)
+QStringList RegularFiles(const QString& folder)
 {
-    QStringList names;
     // Regular files only (never a pipe, which would block the reader); hidden
     // ones too, as a name is hidden on Linux by its leading '.' alone.
-    const QDir dir(folder);
-    const QStringList all = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& name : all)
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QStringList WithExtension(const QStringList& names, QStringView extension)
+{
+    QStringList out;
+    for (const QString& name : names)
         if (HasExtension(name, extension))
-            names << name;
-    return names;
+            out << name;
+    return out;
 }

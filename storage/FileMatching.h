@@ -18,6 +18,9 @@ bool HasExtension(QStringView name, QStringView extension);
 // does not begin "*.".
 QString PatternExtension(const QString& pattern);
 
-// The regular files of folder (the folder given without a trailing '/')
-// whose extension is extension, by name; empty when the folder is missing.
-QStringList FilesWithExtension(const QString& folder, QStringView extension);
+// The names of the regular files of folder (given without a trailing '/'),
+// sorted; empty when the folder is missing.
+QStringList RegularFiles(const QString& folder);
+
+// The names that have the extension, in their order.
+QStringList WithExtension(const QStringList& names, QStringView extension);

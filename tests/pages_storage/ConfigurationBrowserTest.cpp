@@ -8,11 +8,12 @@
 #include "datamodule/ConfigurationHeaderCache.h"
 #include "pages/OpenSaveConfiguration.h"
 #include "program/Translator.h"
+#include "storage/Mycrc32.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -129,8 +130,10 @@ TEST_F(ConfigurationBrowser, ListsEachFileWithWhatItsHeaderSays)
     EXPECT_EQ(dialog->Rows()[0].Cells[clNotes], u' ' + T(483) + u' ' + injector + u'\n' + u' ' + T(410));
     EXPECT_EQ(dialog->Rows()[1].Cells[clFullPath], folder + QStringLiteral("/arietta.") + main);
     EXPECT_FALSE(dialog->Rows()[1].Cells[clDateTime].isEmpty());
-    EXPECT_EQ(dialog->FileListView->rowCount(), 4);
-    EXPECT_EQ(dialog->FileListView->item(1, clVehicle)->text(), QStringLiteral("Corvano Arietta 1.4 16V, Ver. 2"));
+    const QAbstractItemModel* shown = dialog->FileListView->model();
+    EXPECT_EQ(shown->rowCount(), 4);
+    EXPECT_EQ(shown->index(1, clVehicle).data().toString(), QStringLiteral("Corvano Arietta 1.4 16V, Ver. 2"));
+    EXPECT_EQ(shown->headerData(clInjector, Qt::Horizontal).toString(), T(563));
 
     // An unreadable file is shown as such and cannot be chosen.
     SelectRow(*dialog, QStringLiteral("broken.") + main);
@@ -161,6 +164,48 @@ TEST_F(ConfigurationBrowser, HeadersAreReadOncePerFileVersion)
     dialog->FillFileList(false);
     EXPECT_EQ(cache.Reads(), 4);
     EXPECT_EQ(Column(*dialog, clFuel), (QStringList{T(304), T(303)}));
+}
+
+TEST_F(ConfigurationBrowser, TheHeaderReadFromItsLinesIsTheWholeFilesHeader)
+{
+    TSerialDataModule& dm = *module;
+    dm.Number(u"TipoCarburante")->SetIntValue(1);
+    dm.Number(u"SensorePressioneBenzina")->SetIntValue(2048);
+    dm.Number(u"VehicleParameterResourceID")->SetIntValue(6);
+    dm.Number(u"VehicleParameterVehicleID")->SetIntValue(201);
+    const QString path = folder + QStringLiteral("/whole.") + main;
+    Save(QStringLiteral("whole.") + main);
+    TMemoryBlock block;
+    ASSERT_TRUE(DecryptFileToMemory(path, &block));
+    QByteArray text = block.Payload().toByteArray();
+    // A key in small letters with blanks around it, and lone CR line ends.
+    const QByteArray fuelKey = dm.FindVariable(u"TipoCarburante")->FileKeyName.toLatin1();
+    text.replace(fuelKey + '=', "  " + fuelKey.toLower() + " =");
+    text.replace("\r\n", "\r");
+    // Files without some keys: the whole read and the lines' read fail alike.
+    const QByteArray cylindersKey = dm.FindVariable(u"NumeroCilindri")->FileKeyName.toLatin1();
+    QByteArray withoutCylinders = text;
+    const qsizetype at = withoutCylinders.indexOf(cylindersKey);
+    ASSERT_GE(at, 0);
+    withoutCylinders.replace(at, 4, "XXXX");
+    for (const QByteArray& variant : {text, withoutCylinders}) {
+        ASSERT_EQ(EncryptBufferToFile(variant, path), 1);
+        TConfigurationHeader whole;
+        const bool wholeRead = ReadConfigurationHeader(path, whole);
+        const TConfigurationFileHeader lines = ReadConfigurationFileHeader(path);
+        EXPECT_EQ(lines.Readable, wholeRead);
+        if (!wholeRead)
+            continue;
+        EXPECT_EQ(lines.Header.FileEcuClass, whole.FileEcuClass);
+        EXPECT_EQ(lines.Header.NeedsPetrolPressureSensor, whole.NeedsPetrolPressureSensor);
+        EXPECT_TRUE(whole.NeedsPetrolPressureSensor);
+        EXPECT_EQ(lines.Header.TipoCarburante, 1);
+        EXPECT_EQ(lines.Header.TipoIniettoreSoftware, whole.TipoIniettoreSoftware);
+        EXPECT_EQ(lines.Header.FeaturesHardware, whole.FeaturesHardware);
+        EXPECT_EQ(lines.Header.NumeroCilindri, whole.NumeroCilindri);
+        EXPECT_EQ(lines.Header.VehicleParameterResourceID, 6);
+        EXPECT_EQ(lines.VehicleParameterVehicleID, 201);
+    }
 }
 
 TEST_F(ConfigurationBrowser, ColumnsSortBothWaysAndTheFilterNarrowsTheMainExtension)
@@ -216,10 +261,19 @@ TEST_F(ConfigurationBrowser, TheChosenFileIsReturnedAndLoadsIntoTheEcu)
     ASSERT_NE(offset->GetIntValue(), saved);
 
     auto dialog = Open();
+    dialog->show();
     SelectRow(*dialog, QStringLiteral("customer.") + main);
     EXPECT_EQ(dialog->FileNameText->text(), QStringLiteral(" customer.") + main);
     EXPECT_TRUE(dialog->LoadSaveButtonExecute->isEnabled());
-    dialog->show();
+    // A refresh leaves nothing selected: the load button, still enabled, does nothing.
+    dialog->FillFileList(false);
+    EXPECT_TRUE(dialog->LoadSaveButtonExecute->isEnabled());
+    dialog->LoadSaveButtonExecuteClick();
+    EXPECT_TRUE(dialog->SelectedPath.isEmpty());
+    SelectRow(*dialog, QStringLiteral("customer.") + main);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    dialog->FileListView->setFocus();
     QTest::keyClick(dialog->FileListView, Qt::Key_Return);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     ASSERT_EQ(dialog->SelectedPath, folder + QStringLiteral("/customer.") + main);

@@ -36,7 +36,7 @@ TEST(FileMatching, FolderListingKeepsTheCaseOfNamesAndSkipsFolders)
         QFile f(folder + u'/' + QLatin1String(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    EXPECT_EQ(FilesWithExtension(folder, u"qln"),
+    EXPECT_EQ(WithExtension(RegularFiles(folder), u"qln"),
               (QStringList{QStringLiteral("A.QLN"), QStringLiteral("a.qln"), QStringLiteral("b.qln")}));
-    EXPECT_TRUE(FilesWithExtension(folder + QStringLiteral("/missing"), u"qln").isEmpty());
+    EXPECT_TRUE(RegularFiles(folder + QStringLiteral("/missing")).isEmpty());
 }

@@ -7,7 +7,7 @@
 #include "pages/VehiclesTreeView.h"
 
 #include <QDir>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
