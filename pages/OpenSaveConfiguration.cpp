@@ -274,6 +274,7 @@ TFormConfigurationDialog::TFormConfigurationDialog(QWidget* owner, int fuel, TCo
     ButtonSearch->SetPictureNotSelected(SearchPicture(false));
     ButtonSearch->SetPictureFocused(SearchPicture(true));
     ButtonSearch->SetPictureSelected(SearchPicture(true));
+    ButtonSearch->setCursor(Qt::PointingHandCursor);
     CheckBoxStdFolder = new TZorCheckBox(this);
     CheckBoxStdFolder->setObjectName(QStringLiteral("CheckBoxStdFolder"));
     CheckBoxStdFolder->setGeometry(604, 618, 200, 22);
