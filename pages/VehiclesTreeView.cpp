@@ -69,9 +69,9 @@ QFont TahomaPixels(int pixels, bool bold = false)
 
 // A small car seen from the side, in the given colour, on a coloured disc
 // (none when background is transparent).
-QPixmap CarPicture(const QColor& background, const QColor& body, bool crossed)
+QImage CarPicture(const QColor& background, const QColor& body, bool crossed)
 {
-    QPixmap pixmap(50, 50);
+    QImage pixmap(50, 50, QImage::Format_ARGB32_Premultiplied);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -111,9 +111,9 @@ QPixmap CarPicture(const QColor& background, const QColor& body, bool crossed)
 }
 
 // Make logo n: a badge whose colour and emblem follow n.
-QPixmap LogoPicture(int n)
+QImage LogoPicture(int n)
 {
-    QPixmap pixmap(50, 50);
+    QImage pixmap(50, 50, QImage::Format_ARGB32_Premultiplied);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -220,7 +220,8 @@ QString CylindersText(int cylinders)
 
 QPixmap VehiclePicture(int index)
 {
-    static std::vector<QPixmap> pictures;
+    // Kept as images: a pixmap must not outlive the application object.
+    static std::vector<QImage> pictures;
     if (pictures.empty()) {
         pictures.push_back(CarPicture(Qt::transparent, QColor(120, 130, 145), false));
         pictures.push_back(CarPicture(QColor(70, 170, 80), QColor(235, 240, 245), false));
@@ -229,7 +230,7 @@ QPixmap VehiclePicture(int index)
         for (int n = 0; n < VehiclePictureCount - FirstLogo; ++n)
             pictures.push_back(LogoPicture(n));
     }
-    return index >= 0 && index < int(pictures.size()) ? pictures[size_t(index)] : QPixmap();
+    return index >= 0 && index < int(pictures.size()) ? QPixmap::fromImage(pictures[size_t(index)]) : QPixmap();
 }
 
 TVehiclesForm::TVehiclesForm(QWidget* owner, int cylinders, const QString& databasePath)

@@ -93,6 +93,23 @@ TEST_F(VehiclesChooser, AMissingDatabaseGivesItsMessageAndNoChooser)
     EXPECT_EQ(prompt.Boxes[0].Flags & MB_ICONMASK, MB_ICONERROR);
 }
 
+TEST_F(VehiclesChooser, AnUndecipherableDatabaseOpensAnEmptyChooser)
+{
+    QFile file(BinFolder + QStringLiteral("/Vehicles.fdn"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not a container");
+    file.close();
+    Module(0x40, 4);
+    prompt.Boxes.clear();
+    auto form = Open();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(prompt.Boxes.empty());
+    EXPECT_EQ(form->VehiclesTreeView->topLevelItemCount(), 0);
+    EXPECT_TRUE(form->VehiclesTreeView->isEnabled());
+    EXPECT_EQ(form->VersionLabel1->text(), module->Translator->GetString(432) + u' ');
+    EXPECT_FALSE(form->SelectButton->isEnabled());
+}
+
 TEST_F(VehiclesChooser, ModelsThatDoNotSuitTheFamilyOrCylindersAreGreyed)
 {
     const struct {
