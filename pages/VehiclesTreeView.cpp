@@ -238,7 +238,9 @@ TVehiclesForm::TVehiclesForm(QWidget* owner, int cylinders, const QString& datab
 {
     setObjectName(QStringLiteral("VehiclesForm"));
     setFont(QFont(QStringLiteral("Tahoma")));
-    setFixedSize(784, 566);
+    // Sizeable, but never smaller than the design and never rescaled.
+    resize(784, 566);
+    setMinimumSize(784, 566);
     setAutoFillBackground(true);
 
     VersionLabel1 = new QLabel(this);
