@@ -478,3 +478,18 @@ std::unique_ptr<TVehiclesForm> CreateVehiclesForm(QWidget* owner, int cylinders)
     }
     return std::make_unique<TVehiclesForm>(owner, cylinders, path);
 }
+
+int ChooseVehicle(QWidget* owner, int cylinders, int& vehicleID, int* version)
+{
+    std::unique_ptr<TVehiclesForm> form = CreateVehiclesForm(owner, cylinders);
+    if (!form)
+        return -1;
+    form->ApplySkin();
+    form->exec();
+    if (form->ResourceID <= 0)
+        return -1;
+    vehicleID = form->VehicleID;
+    if (version)
+        *version = form->Version;
+    return form->ResourceID;
+}

@@ -78,6 +78,12 @@ private:
 // the choice with TSerialDataModule::SetVehicle.
 std::unique_ptr<TVehiclesForm> CreateVehiclesForm(QWidget* owner, int cylinders);
 
+// The whole opening for a caller that wants only the choice: creates the
+// chooser, dresses and runs it. The chosen ResourceID (above 0) with
+// vehicleID (and version) set; -1 when nothing was chosen or no chooser
+// could be made.
+int ChooseVehicle(QWidget* owner, int cylinders, int& vehicleID, int* version = nullptr);
+
 // The chooser's pictures: 0 a car, 1 a car on green, 2 a crossed-out car,
 // 3 a car on red (a make without a picture), 4 onward the make logos.
 constexpr int VehiclePictureCount = 42;

@@ -238,6 +238,33 @@ TEST_F(VehiclesChooser, AChosenEngineAppliesItsParametersToTheEcuAndNamesIt)
     EXPECT_EQ(vehicle->GetIntValue(), 101);
 }
 
+TEST_F(VehiclesChooser, ChooseVehicleRunsTheChooserAndGivesTheChoice)
+{
+    Module(0x40, 4);
+    // The installer picks Brezza's engine in the running chooser.
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TVehiclesForm*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(form);
+        Select(*form, Node(*form, {QStringLiteral("CORVANO"), QStringLiteral("Brezza"), QStringLiteral("1.6 16V : Ver. 1")}));
+        form->SelectButton->click();
+    });
+    int vehicle = 0, version = 0;
+    EXPECT_EQ(ChooseVehicle(nullptr, 4, vehicle, &version), 2);
+    EXPECT_EQ(vehicle, 102);
+    EXPECT_EQ(version, 1);
+
+    // Closed without a choice, or without a database: nothing.
+    QTimer::singleShot(0, [] {
+        if (QWidget* form = QApplication::activeModalWidget())
+            form->close();
+    });
+    vehicle = 0;
+    EXPECT_EQ(ChooseVehicle(nullptr, 4, vehicle), -1);
+    EXPECT_EQ(vehicle, 0);
+    QFile::remove(BinFolder + QStringLiteral("/Vehicles.fdn"));
+    EXPECT_EQ(ChooseVehicle(nullptr, 4, vehicle), -1);
+}
+
 TEST_F(VehiclesChooser, TheUpdateWindowUpdatesNothingAndTheChooserStaysOpen)
 {
     Module(0x40, 4);
