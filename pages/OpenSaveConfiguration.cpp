@@ -27,6 +27,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <memory>
 
 TFormConfigurationDialog* FormConfigurationDialog = nullptr;
 
@@ -659,4 +660,14 @@ bool TFormConfigurationDialog::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+QString ChooseConfigurationFile(QWidget* owner, int fuel)
+{
+    std::unique_ptr<TFormConfigurationDialog> dialog = std::make_unique<TFormConfigurationDialog>(owner, fuel);
+    FormConfigurationDialog = dialog.get();
+    dialog->SetSaveMode(false);
+    dialog->ApplySkin();
+    dialog->exec();
+    return dialog->SelectedPath;
 }

@@ -112,3 +112,8 @@ private:
 
 // The browser the main window's load command runs; null while none is open.
 extern TFormConfigurationDialog* FormConfigurationDialog;
+
+// The load command's run of the browser: made in FormConfigurationDialog for
+// the fuel (0 LPG, 1 CNG), in load mode, dressed, run and freed. The chosen
+// file's path; empty when the user left without one.
+QString ChooseConfigurationFile(QWidget* owner, int fuel);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -285,6 +286,15 @@ TEST_F(ConfigurationBrowser, TheChosenFileIsReturnedAndLoadsIntoTheEcu)
     ASSERT_TRUE(dm.LoadConfiguration(dialog->SelectedPath, 0));
     ASSERT_TRUE(offset->Refresh());
     EXPECT_EQ(offset->GetIntValue(), saved);
+
+    // The load command's run: the chosen path, and nothing kept open.
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(FormConfigurationDialog);
+        SelectRow(*FormConfigurationDialog, QStringLiteral("customer.") + main);
+        FormConfigurationDialog->LoadSaveButtonExecute->click();
+    });
+    EXPECT_EQ(ChooseConfigurationFile(nullptr, 0), folder + QStringLiteral("/customer.") + main);
+    EXPECT_EQ(FormConfigurationDialog, nullptr);
 
     // Exit leaves no path.
     auto again = Open();
