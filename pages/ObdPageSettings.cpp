@@ -1,0 +1,228 @@
+// The OBD page's settings: connection, protocol and VAG mode in
+// OBDDescriptor, the erase options in OBDDescriptor2, the scan-mode bytes.
+#include "pages/ObdPage.h"
+
+#include "controls/ZorCheckBox.h"
+#include "controls/ZorComboBox.h"
+#include "controls/ZorRadioGroup.h"
+#include "datamodule/iodata.h"
+#include "ecu/ZorNumber.h"
+#include "ecu/ZorVector.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include <array>
+
+namespace {
+
+constexpr int ObdConnectBit = 0x80;
+constexpr int ObdVagBit = 0x40;
+constexpr int ObdAllProtocols = 0x3F;
+// The protocol the VAG mode runs on: CAN, 29 bit, 250 Kbps.
+constexpr int VagProtocolItem = 4;
+constexpr int ScanFields = 9;
+
+// A field of the scan-mode text: blanks skipped, hexadecimal digits up to
+// the first other character, 0 without digits.
+int ScanField(QStringView field)
+{
+    qsizetype i = 0;
+    while (i < field.size() && field[i] == u' ')
+        ++i;
+    int value = 0;
+    for (; i < field.size(); ++i) {
+        const char16_t c = field[i].unicode();
+        int digit = -1;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else if (c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        if (digit < 0)
+            break;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+}  // namespace
+
+void TObdPage::LoadObdSettings()
+{
+    TSerialDataModule* dm = SerialDataModule;
+    if (!dm)
+        return;
+    if (dm->IsObdVagMode()) {
+        OBDVag->setChecked(true);
+        OBDAbilitaConnessione->setChecked(true);
+        OBDAbilitaConnessione->setEnabled(false);
+        OBDComboProtocollo->setEnabled(false);
+        OBDPanel->setEnabled(false);
+    } else {
+        OBDPanel->setEnabled(true);
+        OBDVag->setChecked(false);
+        OBDAbilitaConnessione->setEnabled(true);
+        const bool enabled = dm->IsObdEnabled();
+        OBDAbilitaConnessione->setChecked(enabled);
+        OBDComboProtocollo->setEnabled(dm->GetObdProtocolIndex() != 7 && enabled);
+    }
+    const int index = dm->GetObdProtocolIndex();
+    const bool single = index >= 1 && index <= 6;
+    OBDComboProtocollo->setCurrentIndex(single ? index - 1 : 0);
+    OBDTipoSelezione->SetItemIndex(single ? 1 : 0);
+    UpdateObdControls();
+}
+
+void TObdPage::OBDChange()
+{
+    // The changes UpdateObdControls makes itself come back here: the outer
+    // call writes once they are all made.
+    if (m_updatingControls)
+        return;
+    UpdateObdControls();
+    if (!ObdLoading)
+        WriteObdDescriptor();
+}
+
+void TObdPage::UpdateObdControls()
+{
+    const bool saved = m_updatingControls;
+    m_updatingControls = true;
+    if (OBDVag->isChecked()) {
+        OBDPanel->setEnabled(false);
+        OBDAbilitaConnessione->setChecked(true);
+        OBDTipoSelezione->SetItemIndex(1);
+        OBDComboProtocollo->setCurrentIndex(VagProtocolItem);
+        OBDComboProtocollo->setEnabled(false);
+        OBDTipoSelezione->setEnabled(false);
+        OBDAbilitaConnessione->setEnabled(false);
+        OBDMaskEdit->setEnabled(false);
+        ObdLabelScanMode->setEnabled(false);
+    } else {
+        OBDPanel->setEnabled(true);
+        OBDAbilitaConnessione->setEnabled(true);
+        const bool connect = OBDAbilitaConnessione->isChecked();
+        OBDTipoSelezione->setEnabled(connect);
+        OBDMaskEdit->setEnabled(connect);
+        ObdLabelScanMode->setEnabled(connect);
+        OBDComboProtocollo->setEnabled(connect && OBDTipoSelezione->ItemIndex() == 1);
+    }
+    const bool connect = OBDAbilitaConnessione->isChecked();
+    OBDCancellazioneErroriCompleta->setEnabled(connect);
+    OBDCancellazioneErroriSelettiva->setEnabled(connect);
+    OBDCancellazioneErroriMotoreSpento->setEnabled(connect);
+    m_updatingControls = saved;
+}
+
+void TObdPage::WriteObdDescriptor()
+{
+    TSerialDataModule* dm = SerialDataModule;
+    TZorNumber* descriptor = dm ? dm->Number(u"OBDDescriptor") : nullptr;
+    if (!descriptor || !dm->IsFamilyVariable(descriptor))
+        return;
+    const int connect = OBDAbilitaConnessione->isChecked() ? ObdConnectBit : 0;
+    int value = 0;
+    if (OBDVag->isChecked()) {
+        value = ObdVagBit | (1 << VagProtocolItem) | connect;
+    } else if (OBDTipoSelezione->ItemIndex() == 1) {
+        const int item = OBDComboProtocollo->currentIndex();
+        value = connect | (item >= 0 && item < 6 ? 1 << item : 0);
+    } else {
+        value = connect | ObdAllProtocols;
+    }
+    // One write: the unit never sees a switched-off descriptor in between.
+    // A refused write is reported by the variable; the page then shows the
+    // value the unit kept.
+    if (!descriptor->SetIntValue(value)) {
+        const bool loading = ObdLoading;
+        ObdLoading = true;
+        LoadObdSettings();
+        ObdLoading = loading;
+    }
+}
+
+void TObdPage::OBDCancellazioneErroriClick(QObject* sender)
+{
+    // The boxes changed here fire this handler again: those calls do nothing.
+    if (m_eraseClickBusy)
+        return;
+    m_eraseClickBusy = true;
+    if (sender == OBDCancellazioneErroriCompleta && OBDCancellazioneErroriSelettiva->isChecked()) {
+        OBDCancellazioneErroriSelettiva->setChecked(false);
+        OBDCancellazioneErroriCompleta->setChecked(true);
+    } else if (sender == OBDCancellazioneErroriSelettiva && OBDCancellazioneErroriCompleta->isChecked()) {
+        OBDCancellazioneErroriCompleta->setChecked(false);
+        OBDCancellazioneErroriSelettiva->setChecked(true);
+    }
+    m_eraseClickBusy = false;
+}
+
+void TObdPage::ShowObdScanOptions()
+{
+    TSerialDataModule* dm = SerialDataModule;
+    TZorVector* options = dm ? dm->Vector(u"OBDScanModeOptions") : nullptr;
+    TZorNumber* algorithm = dm ? dm->Number(u"OBDAlgorithmType") : nullptr;
+    if (!options || !algorithm)
+        return;
+    options->Refresh();
+    std::array<double, 8> values{};
+    if (options->ArrayDimension() == int(values.size()))
+        options->GetUserValues(values);
+    QString text = QStringLiteral(" ") + QStringLiteral("%1").arg(algorithm->GetIntValue() & 0xFF, 2, 16, QLatin1Char('0'));
+    for (double v : values)
+        text += QStringLiteral("-%1").arg(int(v) & 0xFF, 2, 16, QLatin1Char('0'));
+    OBDMaskEdit->setText(text.toUpper());
+    m_lastScanText = OBDMaskEdit->text();
+}
+
+bool TObdPage::OBDMaskEditKeyPress(QChar key)
+{
+    const char16_t c = key.unicode();
+    return !(c > 0x66 || (c > 0x46 && c <= 0x60));
+}
+
+bool TObdPage::OBDMaskEditKeyUp(int key)
+{
+    if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down)
+        return false;
+    // Written once every field is filled in, and only when the text changed.
+    if (OBDMaskEdit->hasAcceptableInput() && OBDMaskEdit->text() != m_lastScanText) {
+        m_lastScanText = OBDMaskEdit->text();
+        WriteObdScanOptions();
+    }
+    return true;
+}
+
+void TObdPage::WriteObdScanOptions()
+{
+    TSerialDataModule* dm = SerialDataModule;
+    TZorVector* options = dm ? dm->Vector(u"OBDScanModeOptions") : nullptr;
+    TZorNumber* algorithm = dm ? dm->Number(u"OBDAlgorithmType") : nullptr;
+    if (!options || !algorithm)
+        return;
+    const QStringList fields = OBDMaskEdit->text().split(u'-');
+    std::array<int, ScanFields> values{};
+    for (qsizetype i = 0; i < fields.size() && i < ScanFields; ++i)
+        values[size_t(i)] = ScanField(fields[i]);
+    std::vector<double> bytes(size_t(options->ArrayDimension()), 0.0);
+    for (size_t i = 0; i < bytes.size() && i + 1 < values.size(); ++i)
+        bytes[i] = values[i + 1];
+    options->SetUserValues(bytes);
+    algorithm->SetIntValue(values[0]);
+}
+
+void TObdPage::ButtonResetOBDStatClick()
+{
+    if (SerialDataModule)
+        SerialDataModule->ResetObdErrorStatistics();
+}
+
+void TObdPage::ZorCheckBoxResetErroriCancellatiClick()
+{
+    TSerialDataModule* dm = SerialDataModule;
+    TZorNumber* deleted = dm ? dm->Number(u"OBDErrorsDeletedCount") : nullptr;
+    if (ZorCheckBoxResetErroriCancellati->isChecked() && deleted && deleted->GetIntValue() > 0)
+        dm->ResetObdErrorStatistics();
+}
