@@ -31,7 +31,7 @@ namespace {
 // Common pictures of the legend and the rows: permanent, latent.
 constexpr int PermanentPicture = 5010;
 constexpr int LatentPicture = 5011;
-constexpr int LeftColumnWidth = 400;
+constexpr int LeftColumnWidth = 380;
 
 // Report-view cells with grid lines.
 class TGridLineDelegate : public QStyledItemDelegate {
@@ -290,7 +290,7 @@ void TObdPage::BuildCodeTabs()
         {QStringLiteral("Codice errore"), QStringLiteral("Descrizione"), QStringLiteral("Numero Cancellazioni")});
     OBDErrorsDeletedListView->header()->resizeSection(0, 120);
     OBDErrorsDeletedListView->header()->setSectionResizeMode(1, QHeaderView::Stretch);
-    OBDErrorsDeletedListView->header()->resizeSection(2, 150);
+    OBDErrorsDeletedListView->header()->resizeSection(2, 110);
     erased->addWidget(OBDErrorsDeletedListView, 1);
     LegendaImg3 = NewLabel(TabErrorriCancellati, "LegendaImg3", QString());
     LabelLegendaPermanente2 = NewLabel(TabErrorriCancellati, "LabelLegendaPermanente2", QStringLiteral("Permanente"));
@@ -342,11 +342,7 @@ void TObdPage::WireHandlers()
     const auto change = [this](QObject*) { OBDChange(); };
     OBDAbilitaConnessione->OnClick = change;
     OBDVag->OnClick = change;
-    for (int i = 0; i < 2; ++i)
-        connect(OBDTipoSelezione->Button(i), &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                OBDChange();
-        });
+    WireSelectionButtons();
     OBDComboProtocollo->OnChange = [this](QObject*) { OBDChange(); };
     const auto eraseClick = [this](QObject* box) { OBDCancellazioneErroriClick(box); };
     OBDCancellazioneErroriCompleta->OnClick = eraseClick;
@@ -371,6 +367,15 @@ void TObdPage::WireHandlers()
         connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
             m_popupList = list;
             OBDListPopupMenu->popup(list->viewport()->mapToGlobal(at));
+        });
+}
+
+void TObdPage::WireSelectionButtons()
+{
+    for (int i = 0; i < OBDTipoSelezione->Items().size(); ++i)
+        connect(OBDTipoSelezione->Button(i), &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                OBDChange();
         });
 }
 
@@ -447,11 +452,7 @@ void TObdPage::ApplyTexts()
     ObdLoading = true;
     const int selection = OBDTipoSelezione->ItemIndex();
     OBDTipoSelezione->SetItems({ObdText(373), ObdText(374)});
-    for (int i = 0; i < 2; ++i)
-        connect(OBDTipoSelezione->Button(i), &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                OBDChange();
-        });
+    WireSelectionButtons();
     OBDTipoSelezione->SetItemIndex(selection);
     const int protocol = OBDComboProtocollo->currentIndex();
     for (int i = 0; i < OBDComboProtocollo->count(); ++i)

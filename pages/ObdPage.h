@@ -150,6 +150,8 @@ private:
     void BuildSettingsColumn();
     void BuildCodeTabs();
     void WireHandlers();
+    // The radio buttons of OBDTipoSelezione (new ones with every item list).
+    void WireSelectionButtons();
     void PlaceImageErase();
     QString ActionText(int action) const;
     // The erase boxes' click handlers run one at a time.

@@ -35,6 +35,9 @@ const QString NotDefinedText = QStringLiteral("Not Defined");
 QTreeWidgetItem* AddRow(QTreeWidget* list, const QStringList& texts)
 {
     auto* item = new QTreeWidgetItem(texts);
+    // Whole texts for the cells a narrow column cuts short.
+    for (int i = 1; i < int(texts.size()); ++i)
+        item->setToolTip(i, texts[i]);
     list->addTopLevelItem(item);
     return item;
 }

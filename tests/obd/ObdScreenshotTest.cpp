@@ -44,7 +44,8 @@ TEST_F(ObdScreenshot, PageTabsAndDialog)
     Preset(CodeObdErrorsStat, 1, 0x0420);
     Preset(CodeObdErrorsItemCount, 0, 3);
     Preset(CodeObdErrorsItemCount, 1, 1);
-    for (const char16_t* name : {u"OBDDescriptor", u"OBDDescriptor2", u"OBDAlgorithmType", u"OBDErrorsDeletedCount"})
+    for (const char16_t* name : {u"OBDDescriptor", u"OBDDescriptor2", u"OBDAlgorithmType", u"OBDErrorsDeletedCount",
+                                  u"ErroriSelettiviOBD", u"AzionePerErroreSelettivoOBD"})
         Reread(name);
     dm->LastReportedValues.ObdErrors[0] = 0x0133;
     dm->LastReportedValues.ObdErrors[1] = 0x0301;

@@ -194,6 +194,23 @@ TEST_F(SelectiveCodesTest, DialogShowsTheRowItWasOpenedOn)
     EXPECT_EQ(d.DescrizioneCodice->text(), QStringLiteral("Unknown error code"));
 }
 
+// A fresh unit's selective codes are described in both languages.
+TEST_F(SelectiveCodesTest, DefaultSelectiveCodesHaveDescriptions)
+{
+    TObdPage& p = Page();
+    dm->ApplyAllDefaults();
+    for (int language : {0, 1}) {
+        dm->Translator->SetLanguage(language);
+        p.FillSelectiveErrorList();
+        EXPECT_GT(p.FirstFreeSelectiveSlot, 0);
+        for (int i = 0; i < p.FirstFreeSelectiveSlot; ++i) {
+            const QString d = p.ListaErroriSelettiviOBD->topLevelItem(i)->text(1);
+            EXPECT_FALSE(d.isEmpty() || d == QLatin1String("Unknown error code"))
+                << p.ListaErroriSelettiviOBD->topLevelItem(i)->text(0).toStdString();
+        }
+    }
+}
+
 TEST(HexTextToIntTest, DigitsOnlyEmptyIsZero)
 {
     const struct {
