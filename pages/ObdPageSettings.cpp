@@ -8,6 +8,7 @@
 #include "datamodule/iodata.h"
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorVector.h"
+#include "platform/Clock.h"
 
 #include <QLineEdit>
 #include <QWidget>
@@ -133,9 +134,10 @@ void TObdPage::WriteObdDescriptor()
         value = connect | ObdAllProtocols;
     }
     // One write: the unit never sees a switched-off descriptor in between.
-    // A refused write is reported by the variable; the page then shows the
+    // A refused write beeps as the bound controls do, and the page shows the
     // value the unit kept.
     if (!descriptor->SetIntValue(value)) {
+        ErrorBeep();
         const bool loading = ObdLoading;
         ObdLoading = true;
         LoadObdSettings();
@@ -209,8 +211,11 @@ void TObdPage::WriteObdScanOptions()
     std::vector<double> bytes(size_t(options->ArrayDimension()), 0.0);
     for (size_t i = 0; i < bytes.size() && i + 1 < values.size(); ++i)
         bytes[i] = values[i + 1];
-    options->SetUserValues(bytes);
-    algorithm->SetIntValue(values[0]);
+    // A refused write beeps and shows the unit's bytes again.
+    if (!options->SetUserValues(bytes) || !algorithm->SetIntValue(values[0])) {
+        ErrorBeep();
+        ShowObdScanOptions();
+    }
 }
 
 void TObdPage::ButtonResetOBDStatClick()

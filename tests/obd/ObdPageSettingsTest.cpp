@@ -6,6 +6,8 @@
 #include "controls/ZorComboBox.h"
 #include "controls/ZorRadioGroup.h"
 
+#include "platform/Clock.h"
+
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -89,8 +91,12 @@ TEST_F(ObdSettingsTest, RefusedOrForeignDescriptorWriteLeavesTheUnitAsItWas)
     Preset(CodeObdDescriptor, 0, 0x81);
     Reread(u"OBDDescriptor");
     p.TabOBDShow();
+    int beeps = 0;
+    SetBeepHook([&] { ++beeps; });
     Fail(SimOpWriteValue, 0x02, 1, 0);
     p.OBDVag->setChecked(true);
+    SetBeepHook(nullptr);
+    EXPECT_EQ(beeps, 1);
     EXPECT_EQ(Peek(CodeObdDescriptor), 0x81);
     EXPECT_FALSE(p.OBDVag->isChecked());
     EXPECT_TRUE(p.OBDAbilitaConnessione->isChecked());
@@ -185,6 +191,18 @@ TEST_F(ObdSettingsTest, ScanModeFieldWritesWhenCompleteAndChanged)
     EXPECT_FALSE(p.OBDMaskEdit->hasAcceptableInput());
     QTest::keyClicks(p.OBDMaskEdit, QStringLiteral("e"));
     EXPECT_EQ(Peek(CodeObdScanModeOptions, 7), 0x1E);
+
+    // A refused write beeps and shows the unit's bytes again.
+    int beeps = 0;
+    SetBeepHook([&] { ++beeps; });
+    Fail(SimOpWriteArray, 0x02, 1, 0);
+    QTest::keyClick(p.OBDMaskEdit, Qt::Key_Home);
+    QTest::keyClicks(p.OBDMaskEdit, QStringLiteral("5"));
+    SetBeepHook(nullptr);
+    ASSERT_EQ(Sim(SimClearFaults), 0);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(p.OBDMaskEdit->text(), QStringLiteral(" 1F-10-11-12-13-14-15-16-1E"));
+    EXPECT_EQ(Peek(CodeObdAlgorithmType), 0x1F);
 }
 
 TEST_F(ObdSettingsTest, TextsFollowTheLanguage)
