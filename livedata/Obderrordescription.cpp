@@ -1,5 +1,6 @@
 #include "livedata/Obderrordescription.h"
 
+#include "platform/Numbers.h"
 #include "platform/Win1252.h"
 #include "program/ProgramGlobals.h"
 #include "storage/Mycrc32.h"
@@ -107,7 +108,7 @@ QString DtcCodeText(unsigned code)
     static constexpr char16_t Letters[] = {u'P', u'C', u'B', u'U'};
     const QChar letter = Letters[(code >> 14) & 3];
     const unsigned rest = code & ~0xC000u;
-    return letter + QString::number(rest, 16).toUpper().rightJustified(4, u'0');
+    return letter + IntToHex(int(rest), 4);
 }
 
 QString DtcDescriptionFile(int languageIndex)
@@ -119,7 +120,7 @@ QString DtcDescription(int code, int languageIndex)
 {
     if (code <= 0)
         return {};
-    const QString key = QStringLiteral("DTC") + QString::number(code, 16).toUpper().rightJustified(4, u'0');
+    const QString key = QStringLiteral("DTC") + IntToHex(code, 4);
     const QString path = DtcDescriptionFile(languageIndex);
     const QFileInfo info(path);
 

@@ -3,6 +3,7 @@
 #include "controls/ControlSkin.h"
 #include "controls/PanelImage.h"
 #include "pages/ObdTexts.h"
+#include "platform/Numbers.h"
 #include "program/ZorSkin.h"
 
 #include <QCheckBox>
@@ -17,19 +18,6 @@
 #include <QScreen>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString NotDefinedText = QStringLiteral("Not Defined");
-
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
-}  // namespace
 
 TFormCodiciSelettivi::TFormCodiciSelettivi(QWidget* owner, const QTreeWidgetItem* item, const TTroubleCodeTexts& texts)
     : QDialog(owner)
@@ -47,7 +35,7 @@ TFormCodiciSelettivi::TFormCodiciSelettivi(QWidget* owner, const QTreeWidgetItem
     auto* panel = new QVBoxLayout(PanelImageErroriSelettiviOBD);
     panel->setContentsMargins(22, 16, 22, 16);
     panel->setSpacing(10);
-    LabelOBDErroriSelettiviTitolo = NewLabel(PanelImageErroriSelettiviOBD, "LabelOBDErroriSelettiviTitolo", QString());
+    LabelOBDErroriSelettiviTitolo = ObdLabel(PanelImageErroriSelettiviOBD, "LabelOBDErroriSelettiviTitolo", QString());
     QFont title = LabelOBDErroriSelettiviTitolo->font();
     title.setBold(true);
     title.setPointSizeF(title.pointSizeF() * 1.2);
@@ -56,8 +44,8 @@ TFormCodiciSelettivi::TFormCodiciSelettivi(QWidget* owner, const QTreeWidgetItem
 
     auto* code = new QHBoxLayout;
     code->setSpacing(4);
-    LabelCodiceErrore = NewLabel(PanelImageErroriSelettiviOBD, "LabelCodiceErrore", QString());
-    LabelHexPrefix = NewLabel(PanelImageErroriSelettiviOBD, "LabelHexPrefix", QStringLiteral("0x"));
+    LabelCodiceErrore = ObdLabel(PanelImageErroriSelettiviOBD, "LabelCodiceErrore", QString());
+    LabelHexPrefix = ObdLabel(PanelImageErroriSelettiviOBD, "LabelHexPrefix", QStringLiteral("0x"));
     EditCodiceErrore = new QLineEdit(PanelImageErroriSelettiviOBD);
     EditCodiceErrore->setObjectName(QStringLiteral("EditCodiceErrore"));
     EditCodiceErrore->setMaxLength(4);
@@ -74,7 +62,7 @@ TFormCodiciSelettivi::TFormCodiciSelettivi(QWidget* owner, const QTreeWidgetItem
     code->addStretch(1);
     panel->addLayout(code);
 
-    DescrizioneCodice = NewLabel(PanelImageErroriSelettiviOBD, "DescrizioneCodice", QString());
+    DescrizioneCodice = ObdLabel(PanelImageErroriSelettiviOBD, "DescrizioneCodice", QString());
     DescrizioneCodice->setWordWrap(true);
     DescrizioneCodice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DescrizioneCodice->setMinimumHeight(2 * fontMetrics().lineSpacing() + 4);
@@ -124,8 +112,8 @@ TFormCodiciSelettivi::TFormCodiciSelettivi(QWidget* owner, const QTreeWidgetItem
         setPalette(p);
     }
 
-    const QString caption = item ? item->text(0).trimmed() : NotDefinedText;
-    if (caption != NotDefinedText && !caption.isEmpty()) {
+    const QString caption = item ? item->text(0).trimmed() : SelectiveNotDefinedText;
+    if (caption != SelectiveNotDefinedText && !caption.isEmpty()) {
         const QString action = item->text(2).trimmed();
         if (action == ObdText(824)) {
             CancellaAllaProssimaConnessione->setChecked(true);
@@ -139,7 +127,7 @@ TFormCodiciSelettivi::TFormCodiciSelettivi(QWidget* owner, const QTreeWidgetItem
         const QChar letter = caption.front().toUpper();
         if (value >= 0) {
             value |= letter == u'C' ? 0x4000 : letter == u'B' ? 0x8000 : letter == u'U' ? 0xC000 : 0;
-            EditCodiceErrore->setText(QStringLiteral("%1").arg(value & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper());
+            EditCodiceErrore->setText(IntToHex(value & 0xFFFF, 4));
             DescrizioneCodice->setText(Texts.Describe(value));
         }
     }
@@ -153,13 +141,8 @@ TFormCodiciSelettivi::~TFormCodiciSelettivi() = default;
 int TFormCodiciSelettivi::HexTextToInt(const QString& text)
 {
     uint32_t result = 0;
-    for (const QChar c : text.toUpper()) {
-        const char16_t u = c.unicode();
-        int digit = -1;
-        if (u >= u'0' && u <= u'9')
-            digit = u - u'0';
-        else if (u >= u'A' && u <= u'F')
-            digit = u - u'A' + 10;
+    for (const QChar c : text) {
+        const int digit = HexDigitValue(c);
         if (digit < 0)
             return -1;
         result = result * 16u + uint32_t(digit);

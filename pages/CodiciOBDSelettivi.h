@@ -15,6 +15,9 @@ class QPushButton;
 class QTreeWidgetItem;
 class TPanelImage;
 
+// The caption of an empty place of the selective list.
+inline const QString SelectiveNotDefinedText = QStringLiteral("Not Defined");
+
 class TFormCodiciSelettivi : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TFormCodiciSelettivi)

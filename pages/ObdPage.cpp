@@ -75,13 +75,6 @@ TZorCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& capt
     return box;
 }
 
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* button = new QPushButton(caption, parent);
@@ -199,7 +192,7 @@ void TObdPage::BuildSettingsColumn()
                                   QStringLiteral("CAN (29 bit, 250 Kbps) (ISO 15765)"),
                                   QStringLiteral("CAN (29 bit, 500 Kbps) (ISO 15765)")});
     OBDComboProtocollo->setEnabled(false);
-    ObdLabelScanMode = NewLabel(OBDPanel, "ObdLabelScanMode", QStringLiteral("ScanMode:"));
+    ObdLabelScanMode = ObdLabel(OBDPanel, "ObdLabelScanMode", QStringLiteral("ScanMode:"));
     OBDMaskEdit = new QLineEdit(OBDPanel);
     OBDMaskEdit->setObjectName(QStringLiteral("OBDMaskEdit"));
     // A blank and nine upper-case hexadecimal pairs separated by "-".
@@ -251,7 +244,7 @@ void TObdPage::BuildCodeTabs()
     TabErroriPresenti = new QWidget(PageControlErrorOBD);
     TabErroriPresenti->setObjectName(QStringLiteral("TabErroriPresenti"));
     auto* present = new QVBoxLayout(TabErroriPresenti);
-    OBDErrorLabel = NewLabel(TabErroriPresenti, "OBDErrorLabel", QStringLiteral("No errors"));
+    OBDErrorLabel = ObdLabel(TabErroriPresenti, "OBDErrorLabel", QStringLiteral("No errors"));
     OBDErrorLabel->setAlignment(Qt::AlignCenter);
     QFont big = OBDErrorLabel->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
@@ -268,10 +261,10 @@ void TObdPage::BuildCodeTabs()
     OBDErrorsListView->header()->setMinimumSectionSize(60);
     OBDErrorsListView->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     panel->addWidget(OBDErrorsListView, 1);
-    LegendaImg1 = NewLabel(PanelErroriOBD, "LegendaImg1", QString());
-    LabelLegendaPermanente = NewLabel(PanelErroriOBD, "LabelLegendaPermanente", QStringLiteral("Permanente"));
-    LegendaImg2 = NewLabel(PanelErroriOBD, "LegendaImg2", QString());
-    LabelLegendaLatente = NewLabel(PanelErroriOBD, "LabelLegendaLatente", QStringLiteral("Latente"));
+    LegendaImg1 = ObdLabel(PanelErroriOBD, "LegendaImg1", QString());
+    LabelLegendaPermanente = ObdLabel(PanelErroriOBD, "LabelLegendaPermanente", QStringLiteral("Permanente"));
+    LegendaImg2 = ObdLabel(PanelErroriOBD, "LegendaImg2", QString());
+    LabelLegendaLatente = ObdLabel(PanelErroriOBD, "LabelLegendaLatente", QStringLiteral("Latente"));
     ButtonExport = NewButton(PanelErroriOBD, "ButtonExport", QStringLiteral("Esporta"));
     auto* legend = LegendRow(LegendaImg1, LabelLegendaPermanente, LegendaImg2, LabelLegendaLatente);
     legend->addWidget(ButtonExport);
@@ -292,13 +285,13 @@ void TObdPage::BuildCodeTabs()
     OBDErrorsDeletedListView->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     OBDErrorsDeletedListView->header()->resizeSection(2, 110);
     erased->addWidget(OBDErrorsDeletedListView, 1);
-    LegendaImg3 = NewLabel(TabErrorriCancellati, "LegendaImg3", QString());
-    LabelLegendaPermanente2 = NewLabel(TabErrorriCancellati, "LabelLegendaPermanente2", QStringLiteral("Permanente"));
-    LegendaImg4 = NewLabel(TabErrorriCancellati, "LegendaImg4", QString());
-    LabelLegendaLatente2 = NewLabel(TabErrorriCancellati, "LabelLegendaLatente2", QStringLiteral("Latente"));
+    LegendaImg3 = ObdLabel(TabErrorriCancellati, "LegendaImg3", QString());
+    LabelLegendaPermanente2 = ObdLabel(TabErrorriCancellati, "LabelLegendaPermanente2", QStringLiteral("Permanente"));
+    LegendaImg4 = ObdLabel(TabErrorriCancellati, "LegendaImg4", QString());
+    LabelLegendaLatente2 = ObdLabel(TabErrorriCancellati, "LabelLegendaLatente2", QStringLiteral("Latente"));
     erased->addLayout(LegendRow(LegendaImg3, LabelLegendaPermanente2, LegendaImg4, LabelLegendaLatente2));
     auto* counts = new QHBoxLayout;
-    LabelOBDErrorsCount = NewLabel(TabErrorriCancellati, "LabelOBDErrorsCount", QStringLiteral("Errors deleted count:"));
+    LabelOBDErrorsCount = ObdLabel(TabErrorriCancellati, "LabelOBDErrorsCount", QStringLiteral("Errors deleted count:"));
     EditOBDErrorsCount = new QLineEdit(TabErrorriCancellati);
     EditOBDErrorsCount->setObjectName(QStringLiteral("EditOBDErrorsCount"));
     EditOBDErrorsCount->setReadOnly(true);
@@ -328,7 +321,7 @@ void TObdPage::BuildCodeTabs()
     ListaErroriSelettiviOBD->header()->resizeSection(2, 300);
     selective->addWidget(ListaErroriSelettiviOBD, 1);
     selective->addSpacing(22);
-    ImageErase = NewLabel(TabErroriCondizionati, "ImageErase", QString());
+    ImageErase = ObdLabel(TabErroriCondizionati, "ImageErase", QString());
     ImageErase->setPixmap(EraseCross());
     ImageErase->setFixedSize(16, 16);
     ImageErase->setToolTip(QStringLiteral("Elimina codice dalla lista"));
@@ -476,10 +469,11 @@ void TObdPage::ApplySkin(const TZorSkin& skin)
     TPicture latent;
     skin.LoadSkinPicture(PermanentPicture, permanent, SkinPicturePng);
     skin.LoadSkinPicture(LatentPicture, latent, SkinPicturePng);
-    const QPixmap permanentPixmap = QPixmap::fromImage(permanent.Bitmap).scaled(16, 16, Qt::KeepAspectRatio,
-                                                                                 Qt::SmoothTransformation);
-    const QPixmap latentPixmap = QPixmap::fromImage(latent.Bitmap).scaled(16, 16, Qt::KeepAspectRatio,
-                                                                           Qt::SmoothTransformation);
+    const auto small = [](const TPicture& picture) {
+        return QPixmap::fromImage(picture.Bitmap).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    };
+    const QPixmap permanentPixmap = small(permanent);
+    const QPixmap latentPixmap = small(latent);
     if (!permanent.Empty()) {
         LegendaImg1->setPixmap(permanentPixmap);
         LegendaImg3->setPixmap(permanentPixmap);

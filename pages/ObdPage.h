@@ -153,6 +153,8 @@ private:
     // The radio buttons of OBDTipoSelezione (new ones with every item list).
     void WireSelectionButtons();
     void PlaceImageErase();
+    // The selected row of the selective list, -1 when none.
+    int SelectedSelectiveRow() const;
     QString ActionText(int action) const;
     // The erase boxes' click handlers run one at a time.
     bool m_eraseClickBusy = false;

@@ -30,7 +30,6 @@
 namespace {
 
 constexpr int ObdErrorSlots = 10;
-const QString NotDefinedText = QStringLiteral("Not Defined");
 
 QTreeWidgetItem* AddRow(QTreeWidget* list, const QStringList& texts)
 {
@@ -60,6 +59,21 @@ std::optional<std::vector<int>> DecimalList(QStringView text, int limit)
     }
     return values;
 }
+
+// The unit's selective codes and their actions (1 x 15 tables each).
+struct TSelectiveTables {
+    TZorMatrix* Codes = nullptr;
+    TZorMatrix* Actions = nullptr;
+
+    TSelectiveTables()
+    {
+        if (SerialDataModule) {
+            Codes = SerialDataModule->Matrix(u"ErroriSelettiviOBD");
+            Actions = SerialDataModule->Matrix(u"AzionePerErroreSelettivoOBD");
+        }
+    }
+    explicit operator bool() const { return Codes && Actions; }
+};
 
 struct TObdStatistics {
     int Count = 0;
@@ -189,17 +203,17 @@ void TObdPage::ShowDeletedErrorList()
 
 void TObdPage::FillSelectiveErrorList()
 {
-    TSerialDataModule* dm = SerialDataModule;
-    TZorMatrix* codes = dm ? dm->Matrix(u"ErroriSelettiviOBD") : nullptr;
-    TZorMatrix* actions = dm ? dm->Matrix(u"AzionePerErroreSelettivoOBD") : nullptr;
+    const TSelectiveTables tables;
+    TZorMatrix* codes = tables.Codes;
+    TZorMatrix* actions = tables.Actions;
     ListaErroriSelettiviOBD->clear();
-    if (!codes || !actions)
+    if (!tables)
         return;
     FirstFreeSelectiveSlot = codes->ColCount();
     for (int i = 0; i < codes->ColCount(); ++i) {
         const int code = codes->GetIntValueAt(0, i);
         if (code == 0) {
-            AddRow(ListaErroriSelettiviOBD, {NotDefinedText});
+            AddRow(ListaErroriSelettiviOBD, {SelectiveNotDefinedText});
             FirstFreeSelectiveSlot = std::min(FirstFreeSelectiveSlot, i);
             continue;
         }
@@ -224,33 +238,34 @@ void TObdPage::PlaceImageErase()
     ImageErase->raise();
 }
 
-void TObdPage::ListaErroriSelettiviOBDChange()
+int TObdPage::SelectedSelectiveRow() const
 {
     const QList<QTreeWidgetItem*> selected = ListaErroriSelettiviOBD->selectedItems();
-    if (selected.isEmpty()) {
-        ImageErase->hide();
-        return;
-    }
-    ListaErroriSelettiviOBD->setCurrentItem(selected.front());
-    if (ListaErroriSelettiviOBD->indexOfTopLevelItem(selected.front()) < FirstFreeSelectiveSlot)
+    return selected.isEmpty() ? -1 : ListaErroriSelettiviOBD->indexOfTopLevelItem(selected.front());
+}
+
+void TObdPage::ListaErroriSelettiviOBDChange()
+{
+    const int row = SelectedSelectiveRow();
+    if (row >= 0 && row < FirstFreeSelectiveSlot) {
+        ListaErroriSelettiviOBD->setCurrentItem(ListaErroriSelettiviOBD->topLevelItem(row));
         PlaceImageErase();
-    else
+    } else {
         ImageErase->hide();
+    }
 }
 
 void TObdPage::ListaErroriSelettiviOBDDblClick()
 {
-    const QList<QTreeWidgetItem*> selected = ListaErroriSelettiviOBD->selectedItems();
-    TSerialDataModule* dm = SerialDataModule;
-    TZorMatrix* codes = dm ? dm->Matrix(u"ErroriSelettiviOBD") : nullptr;
-    TZorMatrix* actions = dm ? dm->Matrix(u"AzionePerErroreSelettivoOBD") : nullptr;
-    if (selected.isEmpty() || !codes || !actions)
+    const TSelectiveTables tables;
+    const int row = SelectedSelectiveRow();
+    if (row < 0 || !tables)
         return;
-    const int row = ListaErroriSelettiviOBD->indexOfTopLevelItem(selected.front());
+    TZorMatrix* codes = tables.Codes;
     int code = 0;
     int action = 0;
     {
-        TFormCodiciSelettivi dialog(this, selected.front(), TroubleCodeTexts);
+        TFormCodiciSelettivi dialog(this, ListaErroriSelettiviOBD->topLevelItem(row), TroubleCodeTexts);
         if (dialog.exec() != QDialog::Accepted)
             return;
         code = TFormCodiciSelettivi::HexTextToInt(dialog.EditCodiceErrore->text());
@@ -266,11 +281,11 @@ void TObdPage::ListaErroriSelettiviOBDDblClick()
                 break;
             }
         if (place >= 0) {
-            actions->SetUserValueAt(action, 0, place);
+            tables.Actions->SetUserValueAt(action, 0, place);
         } else {
             place = std::min(row, FirstFreeSelectiveSlot);
             if (place < codes->ColCount() && codes->SetUserValueAt(code, 0, place))
-                actions->SetUserValueAt(action, 0, place);
+                tables.Actions->SetUserValueAt(action, 0, place);
         }
     }
     FillSelectiveErrorList();
@@ -278,15 +293,12 @@ void TObdPage::ListaErroriSelettiviOBDDblClick()
 
 void TObdPage::ImageEraseDblClick()
 {
-    const QList<QTreeWidgetItem*> selected = ListaErroriSelettiviOBD->selectedItems();
-    TSerialDataModule* dm = SerialDataModule;
-    TZorMatrix* codes = dm ? dm->Matrix(u"ErroriSelettiviOBD") : nullptr;
-    TZorMatrix* actions = dm ? dm->Matrix(u"AzionePerErroreSelettivoOBD") : nullptr;
-    if (selected.isEmpty() || !codes || !actions)
+    const TSelectiveTables tables;
+    const int row = SelectedSelectiveRow();
+    if (row < 0 || row >= FirstFreeSelectiveSlot || !tables)
         return;
-    const int row = ListaErroriSelettiviOBD->indexOfTopLevelItem(selected.front());
-    if (row >= FirstFreeSelectiveSlot)
-        return;
+    TZorMatrix* codes = tables.Codes;
+    TZorMatrix* actions = tables.Actions;
     if (ShowMessage(ObdText(832), ApplicationTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     ImageErase->hide();

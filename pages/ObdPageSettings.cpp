@@ -9,6 +9,7 @@
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorVector.h"
 #include "platform/Clock.h"
+#include "platform/Numbers.h"
 
 #include <QLineEdit>
 #include <QWidget>
@@ -32,21 +33,24 @@ int ScanField(QStringView field)
     while (i < field.size() && field[i] == u' ')
         ++i;
     int value = 0;
-    for (; i < field.size(); ++i) {
-        const char16_t c = field[i].unicode();
-        int digit = -1;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        if (digit < 0)
-            break;
-        value = value * 16 + digit;
-    }
+    for (; i < field.size() && HexDigitValue(field[i]) >= 0; ++i)
+        value = value * 16 + HexDigitValue(field[i]);
     return value;
 }
+
+// The scan-mode bytes: the algorithm type and the eight options.
+struct TScanVariables {
+    TZorVector* Options = nullptr;
+    TZorNumber* Algorithm = nullptr;
+
+    TScanVariables()
+    {
+        if (SerialDataModule) {
+            Options = SerialDataModule->Vector(u"OBDScanModeOptions");
+            Algorithm = SerialDataModule->Number(u"OBDAlgorithmType");
+        }
+    }
+};
 
 }  // namespace
 
@@ -163,19 +167,19 @@ void TObdPage::OBDCancellazioneErroriClick(QObject* sender)
 
 void TObdPage::ShowObdScanOptions()
 {
-    TSerialDataModule* dm = SerialDataModule;
-    TZorVector* options = dm ? dm->Vector(u"OBDScanModeOptions") : nullptr;
-    TZorNumber* algorithm = dm ? dm->Number(u"OBDAlgorithmType") : nullptr;
+    const TScanVariables scan;
+    TZorVector* options = scan.Options;
+    TZorNumber* algorithm = scan.Algorithm;
     if (!options || !algorithm)
         return;
     options->Refresh();
     std::array<double, 8> values{};
     if (options->ArrayDimension() == int(values.size()))
         options->GetUserValues(values);
-    QString text = QStringLiteral(" ") + QStringLiteral("%1").arg(algorithm->GetIntValue() & 0xFF, 2, 16, QLatin1Char('0'));
+    QString text = QStringLiteral(" ") + IntToHex(algorithm->GetIntValue() & 0xFF, 2);
     for (double v : values)
-        text += QStringLiteral("-%1").arg(int(v) & 0xFF, 2, 16, QLatin1Char('0'));
-    OBDMaskEdit->setText(text.toUpper());
+        text += QLatin1Char('-') + IntToHex(int(v) & 0xFF, 2);
+    OBDMaskEdit->setText(text);
     m_lastScanText = OBDMaskEdit->text();
 }
 
@@ -199,9 +203,9 @@ bool TObdPage::OBDMaskEditKeyUp(int key)
 
 void TObdPage::WriteObdScanOptions()
 {
-    TSerialDataModule* dm = SerialDataModule;
-    TZorVector* options = dm ? dm->Vector(u"OBDScanModeOptions") : nullptr;
-    TZorNumber* algorithm = dm ? dm->Number(u"OBDAlgorithmType") : nullptr;
+    const TScanVariables scan;
+    TZorVector* options = scan.Options;
+    TZorNumber* algorithm = scan.Algorithm;
     if (!options || !algorithm)
         return;
     const QStringList fields = OBDMaskEdit->text().split(u'-');
