@@ -374,12 +374,16 @@ void TObdPage::WireSelectionButtons()
 
 void TObdPage::EnterPage()
 {
+    if (SerialDataModule)
+        SerialDataModule->ObdPageActive = true;
     ShowObdScanOptions();
     PageControlErrorOBD->setTabVisible(PageControlErrorOBD->indexOf(TabErroriCondizionati), false);
 }
 
 void TObdPage::LeavePage()
 {
+    if (SerialDataModule)
+        SerialDataModule->ObdPageActive = false;
     PageControlErrorOBD->setCurrentWidget(TabErroriPresenti);
 }
 

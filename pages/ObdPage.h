@@ -40,10 +40,12 @@ public:
     ~TObdPage() override;
 
     // ---- What the page set and the main window call
-    // The page becomes the active page: the scan-mode field from the unit,
-    // the selective-codes tab button hidden.
+    // The page becomes the active page: the data module's OBD watch reports
+    // for it, the scan-mode field from the unit, the selective-codes tab
+    // button hidden.
     void EnterPage();
-    // The page is left: back to the present-codes tab.
+    // The page is left: the OBD watch stops reporting, back to the
+    // present-codes tab.
     void LeavePage();
     // Captions from the translator's current language.
     void ApplyTexts();

@@ -41,21 +41,30 @@ QTreeWidgetItem* AddRow(QTreeWidget* list, const QStringList& texts)
     return item;
 }
 
-// The values of a statistics field: decimal integers separated by "_", at
-// most limit of them (a trailing separator ends the list); none when a value
-// is not a decimal integer.
-std::optional<std::vector<int>> DecimalList(QStringView text, int limit)
+// A decimal integer from 0 to max.
+std::optional<int> DecimalValue(QStringView text, int max)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok, 10);
+    return ok && v >= 0 && v <= max ? std::optional<int>(v) : std::nullopt;
+}
+
+// The values of a statistics field: decimal integers from 0 to max separated
+// by "_", at most limit of them (a trailing separator ends the list, an empty
+// field has none); nothing when a value is not such a number.
+std::optional<std::vector<int>> DecimalList(QStringView text, int limit, int max)
 {
     std::vector<int> values;
+    if (text.trimmed().isEmpty())
+        return values;
     const QList<QStringView> parts = text.trimmed().split(u'_');
     for (qsizetype i = 0; i < parts.size() && int(values.size()) < limit; ++i) {
         if (parts[i].trimmed().isEmpty() && i == parts.size() - 1 && i > 0)
             break;
-        bool ok = false;
-        const int v = parts[i].trimmed().toInt(&ok, 10);
-        if (!ok)
+        const std::optional<int> v = DecimalValue(parts[i], max);
+        if (!v)
             return std::nullopt;
-        values.push_back(v);
+        values.push_back(*v);
     }
     return values;
 }
@@ -92,15 +101,16 @@ std::optional<TObdStatistics> ParseStatisticsLine(QStringView line)
     const qsizetype eic = line.indexOf(u"EIC");
     if (nc < 0 || em < nc + 2 || es < em + 2 || eic < es + 2)
         return std::nullopt;
-    TObdStatistics s;
-    bool countOk = false;
-    bool maskOk = false;
-    s.Count = line.sliced(nc + 2, em - nc - 2).trimmed().toInt(&countOk, 10);
-    s.Mask = line.sliced(em + 2, es - em - 2).trimmed().toInt(&maskOk, 10);
-    const auto codes = DecimalList(line.sliced(es + 2, eic - es - 2), ObdErrorSlots);
-    const auto items = DecimalList(line.sliced(eic + 3), ObdErrorSlots);
-    if (!countOk || !maskOk || !codes || !items)
+    // Each value must fit its variable: counts in a byte, codes and the mask in a word.
+    const auto count = DecimalValue(line.sliced(nc + 2, em - nc - 2), 0xFF);
+    const auto mask = DecimalValue(line.sliced(em + 2, es - em - 2), 0xFFFF);
+    const auto codes = DecimalList(line.sliced(es + 2, eic - es - 2), ObdErrorSlots, 0xFFFF);
+    const auto items = DecimalList(line.sliced(eic + 3), ObdErrorSlots, 0xFF);
+    if (!count || !mask || !codes || !items)
         return std::nullopt;
+    TObdStatistics s;
+    s.Count = *count;
+    s.Mask = *mask;
     s.Codes = *codes;
     s.ItemCounts = *items;
     return s;

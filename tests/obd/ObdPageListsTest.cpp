@@ -160,6 +160,25 @@ TEST_F(ObdListsTest, ErasedCodesStatisticsAndTheirReset)
     EXPECT_EQ(Peek(CodeObdErrorsDeletedCount), 0);
 }
 
+// While the page is active the data module's OBD watch reports a new erased
+// count, which the page's statistics then show.
+TEST_F(ObdListsTest, ObdWatchReportsWhileThePageIsActive)
+{
+    TObdPage& p = Page();
+    Preset(CodeObdErrorsDeletedCount, 0, 4);
+    dm->TimerOBDTimer();
+    EXPECT_TRUE(Statuses({dsObdDeletedErrors}).empty());
+    p.EnterPage();
+    EXPECT_TRUE(dm->ObdPageActive);
+    dm->TimerOBDTimer();
+    ASSERT_EQ(form.Of(WM_DATAMODULE_STATUS).size(), 1u);
+    EXPECT_EQ(int(form.Of(WM_DATAMODULE_STATUS)[0].W), 4);
+    p.ShowDeletedErrorList();
+    EXPECT_EQ(p.EditOBDErrorsCount->text(), QStringLiteral("4"));
+    p.LeavePage();
+    EXPECT_FALSE(dm->ObdPageActive);
+}
+
 // The statistics line of a text recording, read only while no unit is connected.
 TEST_F(ObdListsTest, StatisticsLineOfARecordingFillsTheStatistics)
 {
@@ -192,11 +211,16 @@ TEST_F(ObdListsTest, StatisticsLineOfARecordingFillsTheStatistics)
     EXPECT_EQ(values(u"OBDErrorsItemCount"), std::vector<double>({2, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Statuses({dsObdDeletedErrors}), std::vector<int>({dsObdDeletedErrors}));
 
-    // A field that is no number changes nothing; nor does a file without the mark.
+    // A field that is no number, or does not fit its variable, changes
+    // nothing; nor does a file without the mark.
     write("*recording\nNC9EM1ES12_x1EIC1\n");
-    prompt.FileAnswers = {path, path};
+    prompt.FileAnswers = {path, path, path, path};
     p.ButtonLoadObdClick();
-    EXPECT_EQ(prompt.Boxes.size(), 1u);
+    write("*recording\nNC9EM1ES12_-1EIC1\n");
+    p.ButtonLoadObdClick();
+    write("*recording\nNC300EM1ES12EIC1\n");
+    p.ButtonLoadObdClick();
+    EXPECT_EQ(prompt.Boxes.size(), 3u);
     write("recording\nNC9EM1ES12EIC1\n");
     p.ButtonLoadObdClick();
     EXPECT_EQ(dm->Number(u"OBDErrorsDeletedCount")->GetIntValue(), 3);
