@@ -109,15 +109,27 @@ fi
 rm -rf "$home"
 
 # ---- A missing piece stops the start with its own message.
+# $1 the file taken away: from the data folder's bin, or (with $3 = program)
+# from the program's own folder, a copy of the build's with the libraries
+# the program loads from beside itself.
 check_missing() {
-  local what=$1 expected=$2
+  local what=$1 expected=$2 program=$bin/QuillonDesk
   new_home
-  rm -f "$databin/$what"
-  "$bin/QuillonDesk" > "$home/out.log" 2>&1 &
+  if [ "${3:-}" = program ]; then
+    mkdir "$home/program"
+    ln "$bin/QuillonDesk" "$home/program/QuillonDesk" 2>/dev/null || cp "$bin/QuillonDesk" "$home/program/"
+    for lib in libProtoZor.so libLanguages.so libBaseset.so; do
+      [ "$lib" = "$what" ] || ln -s "$bin/$lib" "$home/program/$lib"
+    done
+    program=$home/program/QuillonDesk
+  else
+    rm -f "$databin/$what"
+  fi
+  "$program" > "$home/out.log" 2>&1 &
   local pid=$!
   # The error box comes up; Enter closes it.
   for _ in $(seq 1 100); do
-    box=$(xdotool search --onlyvisible --pid $pid --name '^QuillonDesk$' 2>/dev/null | head -1)
+    box=$(xdotool search --onlyvisible --pid $pid --name '^Quillon(Desk)?$' 2>/dev/null | head -1)
     [ -n "$box" ] && break
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
@@ -127,6 +139,7 @@ check_missing() {
     xdotool key Return
   fi
   wait_exit $pid 100
+  echo "$what missing: exit code $code"
   if [ "$code" = running ]; then
     fail "$what missing: still running"; kill $pid
   elif [ "$code" = 0 ]; then
@@ -138,6 +151,8 @@ check_missing() {
 check_missing libQuillonBrand.so "It is not possible to start the program, very important files missing."
 check_missing libVehset.so "It is not possible to start the program, vehicle's database file missing."
 check_missing Injectors.fdn "It is not possible to start the program, very important files missing."
+check_missing libBaseset.so "It is not possible to start the program, very important files missing." program
+check_missing libLanguages.so "It is not possible to start the program, very important files missing." program
 
 [ $failures = 0 ] && echo "end-to-end: all passed"
 exit $failures
