@@ -93,18 +93,41 @@ else
   kill $cover_pid 2>/dev/null
   kill -0 $first 2>/dev/null || fail "the first instance ended"
 
-  # Side column mode through the View menu's shortcut, then File > Exit.
+  # The floating column through the View menu's shortcut, the window moved,
+  # then File > Exit: the mode and both positions are stored.
   xdotool windowfocus --sync "$main"
-  xdotool key --clearmodifiers ctrl+t
-  sleep 0.2
+  xdotool key --clearmodifiers ctrl+u
+  xdotool windowmove --sync "$main" 150 90
+  read -r main_x main_y < <(xwininfo -id "$main" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+  xdotool windowfocus --sync "$main"
   xdotool key --clearmodifiers alt+f
   sleep 0.3
   xdotool key x
   wait_exit $first 100
   [ "$code" = 0 ] || { fail "closing ended with $code"; kill $first 2>/dev/null; }
   conf=$home/.config/Zor/ZorTern.conf
-  grep -q '^WinMode=1$' "$conf" 2>/dev/null || fail "WinMode=1 not stored"
-  grep -q '^MainWinX=' "$conf" 2>/dev/null || fail "the window position is not stored"
+  grep -q '^WinMode=2$' "$conf" 2>/dev/null || fail "WinMode=2 not stored"
+  grep -q "^MainWinX=$main_x\$" "$conf" 2>/dev/null || fail "MainWinX=$main_x not stored: $(grep MainWin "$conf")"
+  grep -q "^MainWinY=$main_y\$" "$conf" 2>/dev/null || fail "MainWinY=$main_y not stored"
+  grep -q '^ToolBarX=' "$conf" 2>/dev/null || fail "the column's position is not stored"
+
+  # The next start opens where the last one was left.
+  "$bin/QuillonDesk" > "$home/again.log" 2>&1 &
+  again=$!
+  main=$(wait_main $again 150)
+  if [ -z "$main" ]; then
+    fail "no main window at the next start"
+  else
+    read -r x y < <(xwininfo -id "$main" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+    [ "$x $y" = "$main_x $main_y" ] || fail "the next start opened at $x $y, not $main_x $main_y"
+    [ -n "$(xdotool search --onlyvisible --pid $again --name '^Buttons$' 2>/dev/null)" ] || fail "no floating column at the next start"
+    xdotool windowfocus --sync "$main"
+    xdotool key --clearmodifiers alt+f
+    sleep 0.3
+    xdotool key x
+  fi
+  wait_exit $again 100
+  [ "$code" = 0 ] || { fail "the next start ended with $code"; kill $again 2>/dev/null; }
 fi
 rm -rf "$home"
 

@@ -12,6 +12,7 @@
 #include "shell/AlignedPanel.h"
 #include "shell/ButtonsForm.h"
 #include "shell/Deny.h"
+#include "shell/DialogPrompt.h"
 #include "shell/PowerManagement.h"
 #include "shell/Startup.h"
 
@@ -356,4 +357,11 @@ TEST(ScreenScaler, TheScreenRule)
     EXPECT_EQ(child->geometry(), QRect(13, 25, 125, 50));
     ChangeScale(&form, ratio.Inverse());
     EXPECT_EQ(child->geometry(), QRect(10, 20, 100, 40));
+}
+
+TEST(DialogPrompt, WindowsFiltersBecomeQtFilters)
+{
+    EXPECT_EQ(QtFileFilter(QStringLiteral("File di configurazione|*.hcf")), QStringLiteral("File di configurazione (*.hcf)"));
+    EXPECT_EQ(QtFileFilter(QStringLiteral("Config|*.hcf;*.zcf|All|*.*")), QStringLiteral("Config (*.hcf *.zcf);;All (*.*)"));
+    EXPECT_EQ(QtFileFilter(QString()), QString());
 }
