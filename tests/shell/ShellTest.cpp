@@ -207,7 +207,13 @@ TEST_F(MainWindowTest, ABusyWindowRefusesClosingAndTheOtherLongCommands)
         EXPECT_TRUE(main.isVisible());
         main.BtnDiagnosiClick(main.BtnDiagnosi);
         EXPECT_EQ(main.HostedPageSet, main.FrameConfigA);
+        main.BtnProgramClick(main.BtnProgram);
+        EXPECT_TRUE(prompt.Dialogs.empty());  // the reprogram command did not start
     }
+    EXPECT_FALSE(main.Busy);
+    // Free again: the reprogram command runs (its file dialog is cancelled).
+    main.BtnProgramClick(main.BtnProgram);
+    EXPECT_EQ(prompt.Dialogs.size(), 1u);
     EXPECT_FALSE(main.Busy);
     main.SetToolbarMode(TFormMain::ToolbarSide);
     EXPECT_TRUE(main.close());
