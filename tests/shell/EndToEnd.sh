@@ -40,6 +40,19 @@ wait_main() {
   done
 }
 
+# File > Exit on window $1.
+close_main() {
+  xdotool windowfocus --sync "$1"
+  xdotool key --clearmodifiers alt+f
+  sleep 0.3
+  xdotool key x
+}
+
+# Where the window's top-left corner is: "x y".
+window_position() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'
+}
+
 # The window's place in the stacking order, 1 the top-most (xwininfo lists
 # the top-most first).
 stack_position() {
@@ -98,11 +111,8 @@ else
   xdotool windowfocus --sync "$main"
   xdotool key --clearmodifiers ctrl+u
   xdotool windowmove --sync "$main" 150 90
-  read -r main_x main_y < <(xwininfo -id "$main" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
-  xdotool windowfocus --sync "$main"
-  xdotool key --clearmodifiers alt+f
-  sleep 0.3
-  xdotool key x
+  read -r main_x main_y < <(window_position "$main")
+  close_main "$main"
   wait_exit $first 100
   [ "$code" = 0 ] || { fail "closing ended with $code"; kill $first 2>/dev/null; }
   conf=$home/.config/Zor/ZorTern.conf
@@ -118,13 +128,10 @@ else
   if [ -z "$main" ]; then
     fail "no main window at the next start"
   else
-    read -r x y < <(xwininfo -id "$main" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+    read -r x y < <(window_position "$main")
     [ "$x $y" = "$main_x $main_y" ] || fail "the next start opened at $x $y, not $main_x $main_y"
     [ -n "$(xdotool search --onlyvisible --pid $again --name '^Buttons$' 2>/dev/null)" ] || fail "no floating column at the next start"
-    xdotool windowfocus --sync "$main"
-    xdotool key --clearmodifiers alt+f
-    sleep 0.3
-    xdotool key x
+    close_main "$main"
   fi
   wait_exit $again 100
   [ "$code" = 0 ] || { fail "the next start ended with $code"; kill $again 2>/dev/null; }
