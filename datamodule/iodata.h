@@ -324,10 +324,17 @@ public:
 
     // ---- Link
     bool IsConnected() const;
+    // A read-all, write-all, configuration load or firmware download runs:
+    // the live poll and the OBD watch leave the unit alone.
+    bool UnitBusy() const { return BulkTransfer || FileOperationActive; }
     void SetPolling(bool on);
     // Stops the poll, closes the link (unloading the protocol library unless
     // keepLibrary), clears the live values and reports the link state.
     void Disconnect(bool keepLibrary);
+
+    // ---- The zoom setting: 1 scales the windows to the screen.
+    int GetZoomFactor() const { return ZorRegistryData.GetIntegerValue(QStringLiteral("ZoomFactor")); }
+    void SetZoomFactor(int value) { ZorRegistryData.SetIntegerValue(QStringLiteral("ZoomFactor"), value); }
 
     // ---- Versions
     // The "FileVersion" of a library's version resource ("1.0.0.1"); the

@@ -89,10 +89,11 @@ bool TSerialDataModule::ReadAllFromEcu()
 
 bool TSerialDataModule::WriteAllToEcu()
 {
+    // Marked before the progress begins: its handler lets the timers run.
+    BulkTransfer = true;
     SetPolling(false);
     SetElementAccess(*this, false);
     SendProgress(pkWriteAll, ppStart);
-    BulkTransfer = true;
     for (const char16_t* name : {u"Firmware", u"FeaturesHardware"})
         if (TZorSerialData* v = FindVariable(name))
             v->Refresh();

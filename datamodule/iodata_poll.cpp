@@ -41,6 +41,10 @@ void TSerialDataModule::TimerRefreshTimer()
     TimerRefresh.stop();
     if (!IsConnected())
         return;
+    // A bulk transfer, a configuration load or a firmware download has the
+    // unit to itself; it starts the poll again when it ends.
+    if (UnitBusy())
+        return;
     {
         // The status messages go out while the lock is held; the handlers'
         // own transfers nest inside it.
@@ -87,7 +91,9 @@ void TSerialDataModule::RecordSample(int elapsedMs)
 void TSerialDataModule::TimerOBDTimer()
 {
     TimerOBD.stop();
-    if (ObdPageActive) {
+    // Not while a bulk transfer, a configuration load or a firmware download
+    // talks to the unit (which may be restarting).
+    if (ObdPageActive && !UnitBusy()) {
         if (TZorNumber* deleted = Number(u"OBDErrorsDeletedCount")) {
             // A failed refresh compares the count of the last good read again.
             deleted->Refresh();

@@ -30,8 +30,12 @@ QString DocumentsFolder()
 
 void FixDataFolders()
 {
-    const QString documents = DocumentsFolder();
-    const QString root = documents.isEmpty() ? DataFolderName : documents + QLatin1Char('/') + DataFolderName;
+    // Never a folder relative to the current directory: without a Documents
+    // folder the data lives in the home folder's "Documents".
+    QString documents = DocumentsFolder();
+    if (documents.isEmpty() || QDir::isRelativePath(documents))
+        documents = QDir::homePath() + QStringLiteral("/Documents");
+    const QString root = documents + QLatin1Char('/') + DataFolderName;
     FirmwareFolder = root + QStringLiteral("/Firmware");
     ConfigurationsFolder = root + QStringLiteral("/Configurations");
     BinFolder = root + QStringLiteral("/bin");

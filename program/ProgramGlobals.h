@@ -39,7 +39,8 @@ extern HMODULE VehsetLibraryHandle;
 QString DocumentsFolder();
 
 // Sets the four data folders under Documents + "/Quillon" and creates those
-// that are missing. Without a Documents folder they are relative ("Quillon/bin").
+// that are missing. Without a Documents folder they lie under the home
+// folder's "Documents", never relative to the current directory.
 void FixDataFolders();
 
 // Resolves every export of the brand library by name; false (and the table

@@ -9,7 +9,8 @@
 inline const QString BasesetLibraryName = QStringLiteral("Baseset.dll");
 inline const QString VehsetLibraryName = QStringLiteral("\\Vehset.dll");
 
-// Both libraries with their exports, or false with nothing loaded.
-bool LoadDefaultLibraries();
+// Both libraries with their exports, or false with nothing loaded;
+// vehsetMissing then tells whether Baseset was whole and Vehset was not.
+bool LoadDefaultLibraries(bool* vehsetMissing = nullptr);
 // Frees both libraries and clears the handles.
 void FreeDefaultLibraries();

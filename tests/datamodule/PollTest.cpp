@@ -220,3 +220,25 @@ TEST_F(PollFixture, CommitSendsCommandEighteenOnceAndSettles)
 }
 
 }
+
+TEST_F(PollFixture, BulkTransfersAndDownloadsKeepTheWatchAndThePollOffTheUnit)
+{
+    TSerialDataModule& dm = Connected(true);
+    dm.ObdPageActive = true;
+    for (bool TSerialDataModule::*flag : {&TSerialDataModule::BulkTransfer, &TSerialDataModule::FileOperationActive}) {
+        dm.*flag = true;
+        ClearLog();
+        dm.TimerOBDTimer();
+        dm.TimerRefreshTimer();
+        EXPECT_TRUE(Log(SimOpReadValue).empty());
+        EXPECT_TRUE(Log(SimOpReadPacket).empty());
+        EXPECT_TRUE(dm.TimerOBD.isActive());
+        dm.*flag = false;
+    }
+    // Afterwards both talk to the unit again.
+    ClearLog();
+    dm.TimerOBDTimer();
+    dm.TimerRefreshTimer();
+    EXPECT_FALSE(Log(SimOpReadValue).empty());
+    EXPECT_FALSE(Log(SimOpReadPacket).empty());
+}

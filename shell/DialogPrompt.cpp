@@ -1,0 +1,135 @@
+#include "shell/DialogPrompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace {
+QWidget* DialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+QMessageBox::Icon IconOf(int flags)
+{
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+struct TButtonAnswer {
+    QMessageBox::StandardButton Button;
+    int Answer;
+};
+
+std::vector<TButtonAnswer> ButtonsOf(int flags)
+{
+    switch (flags & MB_BUTTONMASK) {
+    case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL: return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default: return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+int CancelAnswer(int flags)
+{
+    switch (flags & MB_BUTTONMASK) {
+    case MB_OK: return IDOK;
+    case MB_YESNO: return IDNO;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    default: return IDCANCEL;
+    }
+}
+
+QString FolderOf(const FileDialogRequest& request)
+{
+    if (request.FileName.isEmpty())
+        return request.Folder;
+    if (request.Folder.isEmpty())
+        return request.FileName;
+    return request.Folder + QLatin1Char('/') + request.FileName;
+}
+
+// Selects the chosen filter's number and adds the default extension to a
+// name without one.
+QString Finish(FileDialogRequest& request, const QString& chosen, const QString& selectedFilter, const QString& filters)
+{
+    if (chosen.isEmpty())
+        return chosen;
+    const QStringList list = filters.split(QStringLiteral(";;"));
+    const qsizetype index = list.indexOf(selectedFilter);
+    if (index >= 0)
+        request.FilterIndex = int(index) + 1;
+    return chosen;
+}
+}
+
+QString QtFileFilter(const QString& windowsFilter)
+{
+    const QStringList parts = windowsFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+TDialogPrompt::TDialogPrompt()
+{
+    SetUserPrompt(this);
+}
+
+TDialogPrompt::~TDialogPrompt()
+{
+    if (&UserPrompt() == this)
+        SetUserPrompt(nullptr);
+}
+
+int TDialogPrompt::MessageBox(const QString& text, const QString& caption, int flags)
+{
+    QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, DialogParent());
+    const std::vector<TButtonAnswer> buttons = ButtonsOf(flags);
+    for (const TButtonAnswer& b : buttons)
+        box.addButton(b.Button);
+    box.setDefaultButton(buttons.front().Button);
+    const int pressed = box.exec();
+    for (const TButtonAnswer& b : buttons)
+        if (pressed == b.Button)
+            return b.Answer;
+    return CancelAnswer(flags);
+}
+
+QString TDialogPrompt::OpenFileName(FileDialogRequest& request)
+{
+    const QString filters = QtFileFilter(request.Filter);
+    const QStringList list = filters.split(QStringLiteral(";;"));
+    QString selected = request.FilterIndex >= 1 && request.FilterIndex <= list.size() ? list[request.FilterIndex - 1] : QString();
+    const QString chosen = QFileDialog::getOpenFileName(DialogParent(), request.Caption, FolderOf(request), filters, &selected);
+    return Finish(request, chosen, selected, filters);
+}
+
+QString TDialogPrompt::SaveFileName(FileDialogRequest& request)
+{
+    const QString filters = QtFileFilter(request.Filter);
+    const QStringList list = filters.split(QStringLiteral(";;"));
+    QString selected = request.FilterIndex >= 1 && request.FilterIndex <= list.size() ? list[request.FilterIndex - 1] : QString();
+    QFileDialog dialog(DialogParent(), request.Caption, FolderOf(request), filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(request.DefaultExt);
+    if (!selected.isEmpty())
+        dialog.selectNameFilter(selected);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return Finish(request, dialog.selectedFiles().constFirst(), dialog.selectedNameFilter(), filters);
+}

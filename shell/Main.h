@@ -1,0 +1,238 @@
+#pragma once
+// TFormMain: the application's main form. Its upper panel hosts one page set
+// at a time (or, in toolbar mode 3, the menu window of big buttons), its
+// lower panel the live-data frame; around them the command buttons, the main
+// menu and the function keys. It is the data module's notify window.
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "controls/ScreenScaler.h"
+#include "platform/UserPrompt.h"
+#include "quillon/MessageTarget.h"
+
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class TAlignedPanel;
+class TButtonImage;
+class TPageSet;
+class TPanelImage;
+class TPowerMonitor;
+class TReprogramCommand;
+class TSerialDataModule;
+class TW6TaskBar;
+
+// Keeps one long command (or closing) from starting while another runs:
+// false when the flag was already set; clears it again when it set it.
+class TBusyScope {
+public:
+    explicit TBusyScope(bool& busy)
+        : flag(busy)
+        , owns(!busy)
+    {
+        flag = true;
+    }
+    ~TBusyScope()
+    {
+        if (owns)
+            flag = false;
+    }
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+    explicit operator bool() const { return owns; }
+
+private:
+    bool& flag;
+    bool owns;
+};
+
+class TFormMain : public QMainWindow, public MessageTarget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFormMain)
+
+public:
+    // Builds the window against the data module; showSplash false leaves the
+    // splash out (tests that build many windows).
+    explicit TFormMain(TSerialDataModule& dataModule, bool showSplash = true);
+    ~TFormMain() override;
+
+    // Dispatch: the power broadcast and the data module's three messages.
+    LRESULT HandleMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
+
+    // ---- Toolbar modes and window geometry
+    enum { ToolbarSide = 1, ToolbarUndocked = 2, ToolbarMenu = 3 };
+    void SetToolbarMode(int mode);
+    int ToolbarMode() const { return toolbarMode; }
+    void RestoreWindowLayout();
+    void SaveWindowLayout();
+    void ApplySkin();
+
+    // ---- Texts
+    void ApplyLanguage(int& languageIndex);
+    void ApplyEcuFamilyToFrames();
+    void ShowDataPanelText();
+    void ShowConfigurationText(const QString& text);
+
+    // ---- Commands (every one that may run long holds the busy guard)
+    // Runs a long command under the busy guard; false (nothing run) while
+    // another one runs.
+    bool RunLongCommand(const std::function<void()>& command);
+    void BtnConfigClick(QObject* sender);
+    // The Configure command's work, without its busy test.
+    void ShowConfigPages(QObject* sender);
+    void BtnDiagnosiClick(QObject* sender);
+    void BtnSaveConfigClick(QObject* sender);
+    void BtnLoadConfigClick(QObject* sender);
+    void BtnProgramClick(QObject* sender);
+    void BtnResetClick(QObject* sender);
+    void BtnConnectClick(QObject* sender);
+    void BtnDisconnectClick(QObject* sender);
+    void MenuEsciClick(QObject* sender);
+    void MenuAboutClick(QObject* sender);
+    void MenuWindowVisualizzaClick(QObject* sender);
+    void MenuVisualizzaToolbarClick(QObject* sender) { SetToolbarMode(ToolbarSide); }
+    void MenuVisualizzaUndockedClick(QObject* sender) { SetToolbarMode(ToolbarUndocked); }
+    void MenuVisualizzaMenuPrincipaleClick(QObject* sender) { SetToolbarMode(ToolbarMenu); }
+    void MenuVisualizzaZoomClick(QObject* sender);
+    void UndockButtonClick(QObject* sender);
+    void ShowLanguageSwitch();
+
+    // ---- Message handlers
+    LRESULT WMPowerBroadcast(WPARAM wParam, LPARAM lParam);
+    LRESULT WMDataModuleStatus(WPARAM wParam, LPARAM lParam);
+    LRESULT WMDataModuleProgress(WPARAM wParam, LPARAM lParam);
+    LRESULT WMDataModuleAction(WPARAM wParam, LPARAM lParam);
+
+    // Brings the window (and the dialog it shows) to the front: a second
+    // start of the program asks for it.
+    void BringToFront();
+
+    // ---- Form objects
+    TAlignedPanel* Client = nullptr;
+    TAlignedPanel* PanelUp = nullptr;
+    TPanelImage* PanelButton = nullptr;
+    TPanelImage* MenuWindow = nullptr;
+    QLabel* LabelECU = nullptr;
+    QWidget* MenuWindowPanelButton = nullptr;
+    TAlignedPanel* PanelDown = nullptr;
+
+    QPushButton* BtnConfig = nullptr;
+    QPushButton* BtnDiagnosi = nullptr;
+    QPushButton* BtnSaveConfig = nullptr;
+    QPushButton* BtnLoadConfig = nullptr;
+    QPushButton* BtnProgram = nullptr;
+    QPushButton* BtnReset = nullptr;
+    QPushButton* BtnExit = nullptr;
+    TButtonImage* SkinButtonConfig = nullptr;
+    TButtonImage* SkinButtonDiagnosi = nullptr;
+    TButtonImage* SkinButtonSaveConfig = nullptr;
+    TButtonImage* SkinButtonLoadConfig = nullptr;
+    TButtonImage* SkinButtonProgram = nullptr;
+    TButtonImage* SkinButtonReset = nullptr;
+    TButtonImage* SkinButtonExit = nullptr;
+    TButtonImage* MenuWindowConfigura = nullptr;
+    TButtonImage* MenuWindowSalva = nullptr;
+    TButtonImage* MenuWindowVisualizza = nullptr;
+    TButtonImage* MenuWindowCarica = nullptr;
+    TButtonImage* MenuWindowDiagnosi = nullptr;
+    TButtonImage* MenuWindowRiprogramma = nullptr;
+    TButtonImage* MenuWindowAzzera = nullptr;
+    TButtonImage* MenuWindowEsci = nullptr;
+    QToolButton* UndockButton = nullptr;
+    QPushButton* MainMenuButton = nullptr;
+
+    QMenu* MenuFile = nullptr;
+    QAction* MenuEsci = nullptr;
+    QMenu* MenuEcu = nullptr;
+    QAction* MenuConnect = nullptr;
+    QAction* MenuDisconnect = nullptr;
+    QMenu* MenuEcuOffline = nullptr;
+    QAction* MenuZORTERNB = nullptr;
+    QAction* MenuQuillonA = nullptr;
+    QAction* MenuQuillonB = nullptr;
+    QMenu* MenuWireless = nullptr;
+    QAction* MenuConfiguraConnessione = nullptr;
+    QAction* MenuLingua = nullptr;
+    QMenu* MenuVisualizza = nullptr;
+    QAction* MenuVisualizzaMenuPrincipale = nullptr;
+    QAction* MenuVisualizzaToolbar = nullptr;
+    QAction* MenuVisualizzaUndocked = nullptr;
+    QMenu* MenuVisualizzaZoom = nullptr;
+    QAction* MenuVisualizzaZoomFinestra = nullptr;
+    QAction* MenuVisualizzaZoomSchermoIntero = nullptr;
+    QAction* MenuShowExtraInj = nullptr;
+    QAction* Mappa3D = nullptr;
+    QAction* MenuAbilitaColoriMappa = nullptr;
+    QMenu* MenuAcquisizione = nullptr;
+    QAction* MenuStartAcquisizione = nullptr;
+    QAction* MenuStopAcquisizione = nullptr;
+    QAction* MenuGrafico = nullptr;
+    QAction* N3 = nullptr;
+    QAction* MenuAcqCurrInjBenz = nullptr;
+    QAction* MenuCheckCurrInjBenz = nullptr;
+    QAction* MenuAbout = nullptr;
+    std::vector<QAction*> FunctionKeysActionList;
+
+    FileDialogRequest OpenDialog;
+    FileDialogRequest SaveDialog;
+    FileDialogRequest OpenDialogProg;
+    QTimer GuiTimer;
+
+    // ---- State
+    TPageSet* RealTimeFrame = nullptr;
+    TPageSet* DiagnosisPageSet = nullptr;
+    TPageSet* FrameConfigA = nullptr;
+    TPageSet* HostedPageSet = nullptr;
+    QDialog* Dashboard = nullptr;
+    QWidget* ScopeWindow = nullptr;
+    std::unique_ptr<TW6TaskBar> TaskBar;
+    bool Busy = false;
+    bool Closing = false;
+    bool ResetInProgress = false;
+    bool CurrentAcquisitionActive = false;
+    bool ExtraPointToggle = false;
+    bool ScopeClosed = false;
+    int SimulatedModel = 0;
+    std::array<QString, 15> StatusTexts;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildForm();
+    void BuildMenu();
+    void BuildButtonColumn();
+    void BuildMenuWindow();
+    void BuildFunctionKeys();
+    void ShowSplash();
+    void ApplyInjectorTypeTable();
+    void FormClose();
+    // Places the menu window's buttons: centred across, a third down.
+    void CentreMenuButtons();
+    void RecreateTaskBar();
+    // The window's size at the design client size, menu bar included.
+    QSize DesignSize() const;
+    // The side-column buttons with their kind: 1 glyph button, 2 picture button.
+    std::vector<std::pair<QWidget*, int>> SideButtons() const;
+
+    TSerialDataModule& dm;
+    int toolbarMode = ToolbarSide;
+    // The scaling the zoom applied, undone when it is switched off.
+    TScaleRatio zoomRatio;
+    std::unique_ptr<TReprogramCommand> reprogram;
+    TPowerMonitor* powerMonitor = nullptr;
+};
+
+// The main window while it exists.
+extern TFormMain* FormMain;

@@ -1,0 +1,45 @@
+// Until the page sets exist, each is an empty frame in its place.
+#include "shell/PageSets.h"
+
+#include <QDialog>
+
+#include "controls/PageSet.h"
+
+namespace {
+TPageSet* EmptyPageSet(QWidget* owner, const char* name)
+{
+    auto* set = new TPageSet(owner);
+    set->setObjectName(QLatin1String(name));
+    set->setFrameShape(QFrame::StyledPanel);
+    set->setFrameShadow(QFrame::Sunken);
+    return set;
+}
+}
+
+TPageSet* CreateConfigPageSet(QWidget* owner)
+{
+    return EmptyPageSet(owner, "FrameConfigA");
+}
+
+TPageSet* CreateDiagnosisPageSet(QWidget* owner)
+{
+    return EmptyPageSet(owner, "FrameDiagnA");
+}
+
+TPageSet* CreateRealTimeFrame(QWidget* owner, QWidget*, QWidget*)
+{
+    return EmptyPageSet(owner, "FrameRealTime");
+}
+
+QDialog* CreateDashboard(QWidget* owner)
+{
+    auto* dashboard = new QDialog(owner);
+    dashboard->setObjectName(QStringLiteral("FormVisualizza"));
+    return dashboard;
+}
+
+void ApplyDashboardSkin(QDialog*) {}
+void ApplyDashboardTexts(QDialog*) {}
+void ShowRealTimeDataPanel(TPageSet*, bool) {}
+void ShowFirstConfigPage(TPageSet*) {}
+void ResetDiagnosisInjectorTest(TPageSet*, TSerialDataModule&) {}

@@ -1,0 +1,155 @@
+#include "shell/Startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <memory>
+
+#include "datamodule/iodata.h"
+#include "program/ProgramGlobals.h"
+#include "program/Utilities.h"
+#include "shell/DialogPrompt.h"
+#include "shell/Main.h"
+#include "storage/DefaultLibraries.h"
+
+namespace {
+constexpr int ActivateTimeoutMs = 1000;
+const QByteArray ActivateRequest = QByteArrayLiteral("activate\n");
+
+// A fatal start-up error: the box, a line on the error output, and the code.
+int Fail(const QString& text, const QString& caption)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        ShowMessage(text, caption, MB_OK | MB_ICONERROR);
+    return 1;
+}
+}
+
+TSingleInstance::TSingleInstance(const QString& serverName)
+    : name(serverName)
+{
+    server.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = server.nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                if (socket->readAll().contains(ActivateRequest) && OnActivate)
+                    OnActivate();
+                socket->disconnectFromServer();
+            });
+        }
+    });
+}
+
+TSingleInstance::~TSingleInstance()
+{
+    server.close();
+}
+
+QString TSingleInstance::ServerName() const
+{
+    // Per user: in the runtime folder, which only the user may enter.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return name;
+    return folder + QLatin1Char('/') + name;
+}
+
+bool TSingleInstance::HandOver()
+{
+    QLocalSocket socket;
+    socket.connectToServer(ServerName());
+    if (!socket.waitForConnected(ActivateTimeoutMs))
+        return false;
+    socket.write(ActivateRequest);
+    socket.waitForBytesWritten(ActivateTimeoutMs);
+    // The first instance closes the link once it has taken the request.
+    socket.waitForDisconnected(ActivateTimeoutMs);
+    return true;
+}
+
+bool TSingleInstance::Listen()
+{
+    if (server.listen(ServerName()))
+        return true;
+    // Nobody answered HandOver: the server of a run that crashed.
+    QLocalServer::removeServer(ServerName());
+    return server.listen(ServerName());
+}
+
+QString LoadProgramLibraries()
+{
+    if (!LoadBrandLibrary())
+        return StartupFilesMissingText;
+    bool vehsetMissing = false;
+    if (!LoadDefaultLibraries(&vehsetMissing)) {
+        FreeBrandLibrary();
+        return vehsetMissing ? VehicleDatabaseMissingText : StartupFilesMissingText;
+    }
+    if (!QFile::exists(BinFolder + QStringLiteral("/Injectors.fdn"))) {
+        FreeProgramLibraries();
+        return StartupFilesMissingText;
+    }
+    return QString();
+}
+
+void FreeProgramLibraries()
+{
+    // Baseset, the brand library, Vehset.
+    const HMODULE vehset = std::exchange(VehsetLibraryHandle, nullptr);
+    FreeDefaultLibraries();
+    FreeBrandLibrary();
+    FreeModule(vehset);
+}
+
+int RunProgram(int argc, char** argv)
+{
+    // 1. Only the platforms the program is built for.
+    if (!IsSupportedPlatform()) {
+        QApplication app(argc, argv);
+        TDialogPrompt prompt;
+        return Fail(OperatingSystemErrorText, QStringLiteral("Operating system error"));
+    }
+    // 2.
+    QApplication app(argc, argv);
+    TDialogPrompt prompt;
+
+    // 3. One instance per user: a later start brings the first one forward.
+    TSingleInstance instance;
+    if (instance.HandOver())
+        return 0;
+    instance.Listen();
+
+    // 4. to 8.
+    FixDataFolders();
+    const QString missing = LoadProgramLibraries();
+    if (!missing.isEmpty())
+        return Fail(missing, ApplicationTitle());
+
+    // 9.
+    QCoreApplication::setApplicationName(QStringLiteral("Quillon"));
+
+    // 10. to 12.
+    int result = 0;
+    try {
+        TSerialDataModule dataModule;
+        TFormMain mainForm(dataModule);
+        instance.OnActivate = [&mainForm] { mainForm.BringToFront(); };
+        mainForm.show();
+        result = app.exec();
+        instance.OnActivate = nullptr;
+    } catch (const EStartupFailure& failure) {
+        result = Fail(failure.Text, ApplicationTitle());
+    } catch (const std::exception& failure) {
+        result = Fail(QString::fromLocal8Bit(failure.what()), ApplicationTitle());
+    } catch (...) {
+        result = Fail(QString(), ApplicationTitle());
+    }
+    FreeProgramLibraries();
+    return result;
+}

@@ -1,0 +1,99 @@
+// Pictures of the program's own windows under a real X server, for a look:
+// <bin>/screenshots/main-skin<S>-mode<M>.png, splash.png, about.png, notice.png.
+#include "ShellFixture.h"
+#include "controls/PageSet.h"
+#include "program/Picture.h"
+#include "program/Translator.h"
+#include "program/ProgramGlobals.h"
+#include "program/ZorSkin.h"
+#include "shell/AboutBox.h"
+#include "shell/ButtonsForm.h"
+#include "shell/Deny.h"
+#include "shell/Splash.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+QString ShotPath(const QString& name)
+{
+    const QString folder = BuildBinFolder() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+// What the screen shows of the rectangle (several windows together).
+QImage ScreenArea(const QRect& area)
+{
+    QTest::qWait(50);
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+}
+
+class ShellScreenshot : public ShellFixture {};
+
+TEST_F(ShellScreenshot, MainWindowInEachSkinAndToolbarMode)
+{
+    for (int8_t s : {0, 1, 2}) {
+        for (int mode : {1, 2, 3}) {
+            TFormMain& main = BuildMain();
+            module->Skin->SetSkin(s);
+            main.ApplySkin();
+            main.move(160, 20);
+            main.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+            main.SetToolbarMode(mode);
+            QRect area = main.frameGeometry();
+            if (mode == 2) {
+                ASSERT_NE(ButtonsUndockedForm, nullptr);
+                ButtonsUndockedForm->move(10, 20);
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(ButtonsUndockedForm));
+                area = area.united(ButtonsUndockedForm->frameGeometry());
+            }
+            const QImage shot = ScreenArea(area);
+            ASSERT_TRUE(shot.save(ShotPath(QStringLiteral("main-skin%1-mode%2").arg(int(s)).arg(mode))));
+            form.reset();
+            module.reset();
+        }
+    }
+}
+
+TEST_F(ShellScreenshot, SplashAboutAndNotice)
+{
+    TFormMain& main = BuildMain();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    TFormSplash splash(&main);
+    TPicture picture;
+    module->Skin->LoadSkinPicture(BrandLibraryEntryPoints._GetPersSplash(module->BrandIndex), picture, SkinPictureBitmap);
+    ASSERT_FALSE(picture.Empty());
+    splash.SetSplashPicture(picture.Bitmap);
+    splash.ShowWispImage(true);
+    ASSERT_TRUE(splash.grab().toImage().save(ShotPath(QStringLiteral("splash"))));
+
+    PutInBinFolder(QStringLiteral(QUILLON_DATA_FOLDER "/Vehicles.fdn"));
+    TFormAbout about(&main);
+    about.ApplySkin(*module->Skin);
+    module->Skin->LoadSkinPicture(BrandLibraryEntryPoints._GetPersAbout(module->BrandIndex), picture, SkinPictureBitmap);
+    about.AboutImage->setPixmap(QPixmap::fromImage(picture.Bitmap));
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    ASSERT_TRUE(about.grab().toImage().save(ShotPath(QStringLiteral("about"))));
+    about.hide();
+
+    TDenyForm notice(&main, NoticeConnection, module->Translator->GetString(293), 1);
+    notice.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&notice));
+    // The notice as it shows over the main window.
+    QImage under = main.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&under);
+        p.setOpacity(128 / 255.0);
+        p.drawImage(notice.geometry().topLeft() - main.geometry().topLeft(), notice.grab().toImage());
+    }
+    ASSERT_TRUE(under.save(ShotPath(QStringLiteral("notice"))));
+}

@@ -1,0 +1,373 @@
+// Start-up pieces, the main window's modes, layout, busy guard and texts,
+// the notice, the About text, the power events and the small helpers.
+#include "ShellFixture.h"
+#include "controls/ButtonImage.h"
+#include "controls/PageSet.h"
+#include "controls/PanelImage.h"
+#include "controls/ScreenScaler.h"
+#include "program/ProgramGlobals.h"
+#include "program/Translator.h"
+#include "program/Utilities.h"
+#include "shell/AboutBox.h"
+#include "shell/AlignedPanel.h"
+#include "shell/ButtonsForm.h"
+#include "shell/Deny.h"
+#include "shell/DialogPrompt.h"
+#include "shell/PowerManagement.h"
+#include "shell/Startup.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLocale>
+#include <QTest>
+#include <QToolButton>
+
+// ---- Start-up
+
+class StartupTest : public DataModuleFixture {
+protected:
+    void SetUp() override
+    {
+        DataModuleFixture::SetUp();
+        FreeProgramLibraries();
+    }
+};
+
+TEST_F(StartupTest, EachMissingPieceStopsWithItsOwnText)
+{
+    struct Case {
+        const char* Missing;
+        QString Text;
+    };
+    const Case cases[] = {
+        {"libQuillonBrand.so", StartupFilesMissingText},
+        {"libVehset.so", VehicleDatabaseMissingText},
+        {"Injectors.fdn", StartupFilesMissingText},
+    };
+    for (const Case& c : cases) {
+        const QString path = BinFolder + QLatin1Char('/') + QLatin1String(c.Missing);
+        const QString kept = path + QStringLiteral(".kept");
+        ASSERT_TRUE(QFile::rename(path, kept));
+        EXPECT_EQ(LoadProgramLibraries(), c.Text) << c.Missing;
+        EXPECT_EQ(BrandLibraryHandle, nullptr);
+        EXPECT_EQ(BasesetLibraryHandle, nullptr);
+        EXPECT_EQ(VehsetLibraryHandle, nullptr);
+        ASSERT_TRUE(QFile::rename(kept, path));
+    }
+    // Baseset is looked for beside the program only.
+    SetProgramLibrary(QStringLiteral("Baseset"), false);
+    PutInBinFolder(BuildBinFolder() + QStringLiteral("/libBaseset.so"));
+    EXPECT_EQ(LoadProgramLibraries(), StartupFilesMissingText);
+    SetProgramLibrary(QStringLiteral("Baseset"), true);
+    EXPECT_EQ(LoadProgramLibraries(), QString());
+    EXPECT_NE(BrandLibraryHandle, nullptr);
+}
+
+TEST(SingleInstance, ALaterStartHandsOverToTheFirst)
+{
+    TSingleInstance first(QStringLiteral("ZORTERN-test"));
+    TSingleInstance later(QStringLiteral("ZORTERN-test"));
+    EXPECT_FALSE(later.HandOver());  // nobody listens yet
+    ASSERT_TRUE(first.Listen());
+    int activations = 0;
+    first.OnActivate = [&] { ++activations; };
+    EXPECT_TRUE(later.HandOver());
+    QTRY_COMPARE(activations, 1);
+    // A server left by a crashed run does not keep the next one from listening.
+    TSingleInstance again(QStringLiteral("ZORTERN-test"));
+    EXPECT_TRUE(again.Listen());
+}
+
+TEST(DataFolders, NeverRelativeToTheCurrentDirectory)
+{
+    FixDataFolders();
+    for (const QString* folder : {&FirmwareFolder, &ConfigurationsFolder, &BinFolder, &AcquisitionsFolder}) {
+        EXPECT_TRUE(QDir::isAbsolutePath(*folder)) << folder->toStdString();
+        EXPECT_TRUE(QDir(*folder).exists());
+    }
+    EXPECT_TRUE(BinFolder.endsWith(QStringLiteral("/Quillon/bin")));
+}
+
+// ---- The main window
+
+class MainWindowTest : public ShellFixture {};
+
+TEST_F(MainWindowTest, FirstStartOpensTheMenuWindowAndBuildsEveryPart)
+{
+    TFormMain& main = BuildMain();
+    EXPECT_EQ(main.ToolbarMode(), TFormMain::ToolbarMenu);
+    EXPECT_FALSE(main.MenuWindow->isHidden());
+    EXPECT_TRUE(main.PanelButton->isHidden());
+    EXPECT_EQ(main.HostedPageSet, main.FrameConfigA);
+    EXPECT_EQ(main.FrameConfigA->parentWidget(), main.PanelUp);
+    EXPECT_EQ(main.RealTimeFrame->parentWidget(), main.PanelDown);
+    // The diagnosis set has no place until the Diagnosis command.
+    EXPECT_NE(main.DiagnosisPageSet->parentWidget(), main.PanelUp);
+    main.BtnDiagnosiClick(main.BtnDiagnosi);
+    EXPECT_EQ(main.DiagnosisPageSet->parentWidget(), main.PanelUp);
+    // Picture buttons in place of the glyph buttons.
+    EXPECT_TRUE(main.SkinButtonExit->isEnabled());
+    EXPECT_FALSE(main.BtnExit->isEnabled());
+    EXPECT_FALSE(main.SkinButtonExit->PictureNotSelected().isNull());
+    EXPECT_EQ(module->NotifyWindow, nullptr);
+}
+
+TEST_F(MainWindowTest, ToolbarModesMoveTheButtonColumn)
+{
+    TFormMain& main = BuildMain();
+    main.SetToolbarMode(TFormMain::ToolbarUndocked);
+    ASSERT_NE(ButtonsUndockedForm, nullptr);
+    EXPECT_EQ(main.PanelButton->parentWidget(), ButtonsUndockedForm);
+    EXPECT_TRUE(main.UndockButton->isHidden());
+    // From the floating column to the menu window: docked back first.
+    main.SetToolbarMode(TFormMain::ToolbarMenu);
+    EXPECT_EQ(ButtonsUndockedForm, nullptr);
+    EXPECT_EQ(main.PanelButton->parentWidget(), main.PanelUp);
+    EXPECT_TRUE(main.FrameConfigA->isHidden());
+    // Closing the tool window returns to the side column.
+    main.SetToolbarMode(TFormMain::ToolbarUndocked);
+    ButtonsUndockedForm->close();
+    QTRY_COMPARE(main.ToolbarMode(), int(TFormMain::ToolbarSide));
+    EXPECT_EQ(ButtonsUndockedForm, nullptr);
+    EXPECT_EQ(main.PanelButton->parentWidget(), main.PanelUp);
+    EXPECT_FALSE(main.PanelButton->isHidden());
+    // Another number records the side column and changes nothing.
+    for (int mode : {0, 4}) {
+        main.SetToolbarMode(TFormMain::ToolbarMenu);
+        main.SetToolbarMode(mode);
+        EXPECT_EQ(main.ToolbarMode(), int(TFormMain::ToolbarSide));
+        EXPECT_FALSE(main.MenuWindow->isHidden());
+    }
+}
+
+TEST_F(MainWindowTest, ZoomScalesToTheScreenAndBack)
+{
+    const TScaleRatio ratio = ScreenScaleRatio(ScreenSize());
+    ASSERT_FALSE(ratio.IsIdentity());  // the offscreen screen is not 1024 x 768
+    StoreSetting(QStringLiteral("ZoomFactor"), 1);
+    TFormMain& main = BuildMain();
+    EXPECT_TRUE(main.MenuVisualizzaZoomSchermoIntero->isChecked());
+    EXPECT_EQ(main.PanelDown->height(), ratio.Scale(200));
+    EXPECT_EQ(main.PanelButton->width(), ratio.Scale(137));
+    EXPECT_EQ(main.SkinButtonExit->geometry(), QRect(ratio.Scale(10), ratio.Scale(452), ratio.Scale(120), ratio.Scale(68)));
+
+    // Switched off: the design size again, in the normal state.
+    main.MenuVisualizzaZoomFinestra->trigger();
+    EXPECT_EQ(module->GetZoomFactor(), 0);
+    EXPECT_EQ(main.PanelDown->height(), 200);
+    EXPECT_EQ(main.SkinButtonExit->geometry(), QRect(10, 452, 120, 68));
+    EXPECT_FALSE(main.isMaximized());
+    // And on again.
+    main.MenuVisualizzaZoomSchermoIntero->trigger();
+    EXPECT_EQ(module->GetZoomFactor(), 1);
+    EXPECT_EQ(main.PanelDown->height(), ratio.Scale(200));
+}
+
+TEST_F(MainWindowTest, WithoutZoomTheWindowKeepsItsDesignSize)
+{
+    TFormMain& main = BuildMain();
+    EXPECT_TRUE(main.MenuVisualizzaZoomFinestra->isChecked());
+    EXPECT_FALSE(main.isMaximized());
+    EXPECT_EQ(main.PanelDown->height(), 200);
+    EXPECT_EQ(main.width(), 1016);
+}
+
+TEST_F(MainWindowTest, PositionsAreStoredOnlyForTheFloatingColumn)
+{
+    TFormMain& main = BuildMain();
+    TZorRegistryData& settings = module->ZorRegistryData;
+    main.move(40, 30);
+    main.SetToolbarMode(TFormMain::ToolbarSide);
+    main.SaveWindowLayout();
+    EXPECT_EQ(settings.GetIntegerValue(QStringLiteral("WinMode")), 1);
+    EXPECT_EQ(settings.GetIntegerValue(QStringLiteral("MainWinX")), 0);
+
+    main.SetToolbarMode(TFormMain::ToolbarUndocked);
+    ButtonsUndockedForm->move(12, 14);
+    main.SaveWindowLayout();
+    EXPECT_EQ(settings.GetIntegerValue(QStringLiteral("WinMode")), 2);
+    EXPECT_EQ(settings.GetIntegerValue(QStringLiteral("MainWinX")), main.x());
+    EXPECT_EQ(settings.GetIntegerValue(QStringLiteral("ToolBarX")), 12);
+    EXPECT_EQ(settings.GetIntegerValue(QStringLiteral("ToolBarY")), 14);
+}
+
+TEST_F(MainWindowTest, ABusyWindowRefusesClosingAndTheOtherLongCommands)
+{
+    TFormMain& main = BuildMain();
+    main.show();
+    {
+        TBusyScope command(main.Busy);
+        ASSERT_TRUE(command);
+        TBusyScope second(main.Busy);
+        EXPECT_FALSE(second);  // one long command at a time
+        EXPECT_FALSE(main.close());
+        EXPECT_FALSE(main.Closing);
+        main.MenuEsciClick(nullptr);
+        EXPECT_TRUE(main.isVisible());
+        main.BtnDiagnosiClick(main.BtnDiagnosi);
+        EXPECT_EQ(main.HostedPageSet, main.FrameConfigA);
+        main.BtnProgramClick(main.BtnProgram);
+        EXPECT_TRUE(prompt.Dialogs.empty());  // the reprogram command did not start
+    }
+    EXPECT_FALSE(main.Busy);
+    // Free again: the reprogram command runs (its file dialog is cancelled).
+    main.BtnProgramClick(main.BtnProgram);
+    EXPECT_EQ(prompt.Dialogs.size(), 1u);
+    EXPECT_FALSE(main.Busy);
+    main.SetToolbarMode(TFormMain::ToolbarSide);
+    EXPECT_TRUE(main.close());
+    EXPECT_TRUE(main.Closing);
+    EXPECT_EQ(main.FrameConfigA, nullptr);
+    // The settings were written: the stored mode is there for the next start.
+    EXPECT_EQ(StoredSetting(QStringLiteral("WinMode")).toInt(), 1);
+}
+
+TEST_F(MainWindowTest, TextsComeFromTheChosenLanguage)
+{
+    TFormMain& main = BuildMain();
+    TTranslator& t = *module->Translator;
+    for (int language : {1, 0}) {
+        for (int run = 0; run < 2; ++run) {
+            int index = language;
+            main.ApplyLanguage(index);
+            EXPECT_EQ(main.windowTitle(), t.GetString(2));
+            EXPECT_EQ(main.SkinButtonExit->Caption(), t.GetString(275));
+            EXPECT_EQ(main.MenuWindowEsci->Caption(), QLocale().toUpper(t.GetString(275)));
+            EXPECT_EQ(main.MenuWindowVisualizza->Caption(), QLocale().toUpper(t.GetString(359)));
+            EXPECT_EQ(main.MenuLingua->text(), t.GetString(4));
+            EXPECT_EQ(main.StatusTexts[4], t.GetString(324));
+            EXPECT_EQ(main.StatusTexts[14], t.GetString(323));
+            EXPECT_EQ(main.Mappa3D, nullptr);
+            EXPECT_EQ(module->ZorRegistryData.GetIntegerValue(QStringLiteral("Language")), language);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, PowerDownWhileConnectedClosesTheLinkAndSaysSo)
+{
+    TFormMain& main = BuildMain();
+    // No query is refused here; a suspend without a link does nothing.
+    EXPECT_EQ(main.HandleMessage(WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), 0);
+    main.HandleMessage(WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompt.Boxes.empty());
+
+    ASSERT_EQ(module->Connect(-1, 7, &main, 1), crConnected);
+    main.HandleMessage(WM_POWERBROADCAST, PBT_APMBATTERYLOW, 0);
+    EXPECT_FALSE(module->IsConnected());
+    QTRY_COMPARE(prompt.Boxes.size(), size_t(1));
+    EXPECT_EQ(prompt.Boxes[0].Caption, QStringLiteral("Power management warning"));
+    EXPECT_TRUE(prompt.Boxes[0].Text.endsWith(QStringLiteral(
+        " closed the connection with ECU as received a power down signal (536 : 0)")));
+    EXPECT_EQ(prompt.Boxes[0].Flags, MB_OK | MB_ICONWARNING);
+}
+
+// A form that records the messages it is sent.
+class TRecordingForm : public QWidget, public TRecordingWindow {};
+
+TEST_F(MainWindowTest, TheNoticePassesTheProgramsMessagesToItsOwnerAndClosesItself)
+{
+    TRecordingForm owner;
+    TDenyForm notice(&owner, NoticeNoSensor, QString(), 1);
+    EXPECT_TRUE(notice.Message->isHidden());
+    EXPECT_EQ(notice.DurationMs(), 1000);
+    for (unsigned message : {WM_POWERBROADCAST, WM_DATAMODULE_STATUS, WM_DATAMODULE_PROGRESS, WM_DATAMODULE_ACTION})
+        notice.HandleMessage(message, 7, 20);
+    notice.HandleMessage(0x8173, 1, 2);  // not the program's: kept
+    ASSERT_EQ(owner.Messages.size(), 4u);
+    EXPECT_EQ(owner.Messages[1].Message, WM_DATAMODULE_STATUS);
+    EXPECT_EQ(owner.Messages[1].W, 7u);
+    EXPECT_EQ(owner.Messages[1].L, 20);
+
+    // Over the main window, a power query gets the main window's answer.
+    TFormMain& main = BuildMain();
+    TDenyForm withText(&main, NoticeConnection, QStringLiteral("Connect"), 1);
+    EXPECT_EQ(withText.HandleMessage(WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), 0);
+    EXPECT_FALSE(withText.Message->isHidden());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    withText.ShowModal();
+    EXPECT_GE(elapsed.elapsed(), 900);
+    EXPECT_FALSE(withText.isVisible());
+}
+
+// ---- About
+
+TEST_F(StartupTest, AboutTextNamesEveryVersionReadInMemory)
+{
+    PutInBinFolder(QStringLiteral(QUILLON_DATA_FOLDER "/Vehicles.fdn"));
+    const QStringList before = QDir(QDir::tempPath()).entryList({QStringLiteral("_vp*"), QStringLiteral("_in*")});
+    const QString text = AboutVersionText();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Application: ")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Vehicles resource: ")));
+    EXPECT_NE(lines[2], QStringLiteral("Vehicles list: 0.0.0.0"));
+    EXPECT_NE(lines[3], QStringLiteral("Injectors list: 0.0.0.0"));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n\n")));
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("_vp*"), QStringLiteral("_in*")}), before);
+
+    QFile::remove(BinFolder + QStringLiteral("/Vehicles.fdn"));
+    EXPECT_EQ(DatabaseVersion(BinFolder + QStringLiteral("/Vehicles.fdn")), QStringLiteral("0.0.0.0"));
+    // A file that is no container.
+    QFile junk(BinFolder + QStringLiteral("/Junk.fdn"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a container");
+    junk.close();
+    EXPECT_EQ(DatabaseVersion(junk.fileName()), QStringLiteral("0.0.0.0"));
+}
+
+// ---- Helpers
+
+TEST(Utilities, HexTextAndBits)
+{
+    const std::pair<const char*, int32_t> cases[] = {{"1f", 31}, {"", 0}, {"1G", -1}, {"-1", -1}, {"FFFFFFFF", -1},
+                                                     {"100000000", 0}};
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(HexTextToInt(QLatin1String(text)), value) << text;
+    int32_t word = 0;
+    SetBit(word, 33, true);
+    EXPECT_EQ(word, 2);
+    SetBit(word, 1, false);
+    EXPECT_EQ(word, 0);
+    SetBit(word, 31, true);
+    EXPECT_EQ(uint32_t(word), 0x80000000u);
+    EXPECT_TRUE(GetSpecialFolderPath(CSIDL_PERSONAL).endsWith(QLatin1Char('/')));
+    EXPECT_TRUE(IsSupportedPlatform());
+}
+
+TEST(ScreenScaler, TheScreenRule)
+{
+    struct Case {
+        QSize Screen;
+        int Design, Scaled;  // a design length and what it becomes
+    };
+    const Case cases[] = {
+        {{1024, 768}, 1000, 1000},  // never scaled
+        {{1366, 768}, 1000, 1000},  // wide: by 768 / 768
+        {{1280, 1024}, 1000, 1250}, // narrow: by 1280 / 1024
+        {{1920, 1080}, 768, 1080},  // wide: by the height
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScreenScaleRatio(c.Screen).Scale(c.Design), c.Scaled) << c.Screen.width() << "x" << c.Screen.height();
+    EXPECT_TRUE(ScreenScaleRatio({1024, 768}).IsIdentity());
+    EXPECT_EQ(ScreenHeightRatio({1366, 768}).Scale(354), 354);
+    // Scaled and back: the same geometry.
+    QWidget form;
+    form.resize(400, 300);
+    auto* child = new QLabel(&form);
+    child->setGeometry(10, 20, 100, 40);
+    const TScaleRatio ratio = ScreenScaleRatio({1280, 1024});
+    ChangeScale(&form, ratio);
+    EXPECT_EQ(child->geometry(), QRect(13, 25, 125, 50));
+    ChangeScale(&form, ratio.Inverse());
+    EXPECT_EQ(child->geometry(), QRect(10, 20, 100, 40));
+}
+
+TEST(DialogPrompt, WindowsFiltersBecomeQtFilters)
+{
+    EXPECT_EQ(QtFileFilter(QStringLiteral("File di configurazione|*.hcf")), QStringLiteral("File di configurazione (*.hcf)"));
+    EXPECT_EQ(QtFileFilter(QStringLiteral("Config|*.hcf;*.zcf|All|*.*")), QStringLiteral("Config (*.hcf *.zcf);;All (*.*)"));
+    EXPECT_EQ(QtFileFilter(QString()), QString());
+}
