@@ -1,9 +1,11 @@
-// Until the page sets exist, each is an empty frame in its place.
+// The page sets the main window hosts; one that does not exist yet is an empty
+// frame in its place.
 #include "shell/PageSets.h"
 
 #include <QDialog>
 
 #include "controls/PageSet.h"
+#include "pages/DiagnosiA.h"
 
 namespace {
 TPageSet* EmptyPageSet(QWidget* owner, const char* name)
@@ -23,7 +25,7 @@ TPageSet* CreateConfigPageSet(QWidget* owner)
 
 TPageSet* CreateDiagnosisPageSet(QWidget* owner)
 {
-    return EmptyPageSet(owner, "FrameDiagnA");
+    return new TFrameDiagnA(owner);
 }
 
 TPageSet* CreateRealTimeFrame(QWidget* owner, QWidget*, QWidget*)
@@ -42,4 +44,10 @@ void ApplyDashboardSkin(QDialog*) {}
 void ApplyDashboardTexts(QDialog*) {}
 void ShowRealTimeDataPanel(TPageSet*, bool) {}
 void ShowFirstConfigPage(TPageSet*) {}
-void ResetDiagnosisInjectorTest(TPageSet*, TSerialDataModule&) {}
+void ResetDiagnosisInjectorTest(TPageSet* diagnosis, TSerialDataModule&)
+{
+    // Stopping the set's activity makes every injector active again and
+    // checks the boxes the cylinder count allows.
+    if (auto* set = qobject_cast<TFrameDiagnA*>(diagnosis); set && set->InjectorTestChanged)
+        set->StopActivity();
+}
