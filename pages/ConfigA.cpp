@@ -560,3 +560,67 @@ void TFrameConfigA::ApplySkin()
     tabBar->update();
 }
 
+
+// ---- What the main window adjusts after creating the frame
+
+void TFrameConfigA::SetSheetVisible(QWidget* sheet, bool visible)
+{
+    for (QWidget* w = sheet ? sheet->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            const int index = tabs->indexOf(sheet);
+            if (index >= 0)
+                tabs->setTabVisible(index, visible);
+            tabs->tabBar()->update();
+            return;
+        }
+}
+
+void TFrameConfigA::ApplyMainWindowAdjustments()
+{
+    auto child = [this](const char* name) { return findChild<QWidget*>(QLatin1String(name)); };
+    for (const char* sheet : {"TabIniettori", "TabAcquisizioneCorrente", "TabStrategie", "TabSheetISamples",
+                              "TabSheetEmuMode", "TabEmuBenz", "ParametriIniettoriGasVN14",
+                              "ParametriIniettoriGasL99", "ParametriIniettoriBenzina1"})
+        SetSheetVisible(child(sheet), false);
+    delete child("ValueEditExKMappa");
+    auto park = [](QWidget* w) {
+        if (w)
+            w->move(-20000, w->y());
+    };
+    park(child("CheckBoxMappaComeTargetPressFissa"));
+    if (QWidget* group = child("GroupBoxEmulazionePressioneBenzina"))
+        if (QWidget* edit = child("ValueEditEmulPressBenzPressRealeFissa"))
+            group->resize(group->width(), 2 * edit->y() + edit->height() - 10);
+    for (const char* name : {"CheckBoxEmuPressCutPump", "CheckBoxEmuPressModo2", "CheckBoxEmuPressOnInParzialiBenz",
+                             "ValueEmuPressMaxPressDaECU", "ValueEmuPressMaxDeltaMS", "ValueEmuPressFasciaQuasiTarget",
+                             "ValueEmuPressAddTargetPerDecrescere", "ValueEmuPressMenoTargetPerCrescere",
+                             "ValueEmuPressRitardoIncrementiKModo2", "LimitaPressioneEmulata",
+                             "GroupBoxAccorpamentoInjGas", "ResistenzaPullupEcuBenzina", "IsteresiPerRitornoaGas"})
+        park(child(name));
+    for (const char* sheet : {"TabLimitaPressione", "TabRegolazionePressione"})
+        SetSheetVisible(child(sheet), false);
+    auto takeTop = [](QWidget* w, int top) {
+        if (w)
+            w->move(w->x(), top);
+    };
+    QWidget* onlyNear = child("CheckBoxEmuPressComeSensSoloSeVicinoTarget");
+    QWidget* cutPump = child("CheckBoxEmuPressCutPump");
+    if (onlyNear)
+        takeTop(child("ValueEmuPressMaxPressBenzina"), onlyNear->y());
+    if (cutPump)
+        takeTop(onlyNear, cutPump->y());
+    if (QWidget* mode2 = child("CheckBoxEmuPressModo2"))
+        takeTop(child("CheckBoxEmuPressComeSensoreSeVicinoTarget"), mode2->y());
+    QWidget* injections = child("NumeroIniettateSmagrimento");
+    QWidget* leaning = child("SmagrimentoRientroCutoff");
+    QWidget* valves = child("AnticipaElettrovalvole");
+    QWidget* compensations = child("GroupBoxCompensazioni");
+    if (injections && leaning && valves && compensations) {
+        const int a = injections->y();
+        const int b = leaning->y();
+        takeTop(valves, compensations->y() + compensations->height() + 20);
+        takeTop(leaning, a + valves->y() - b);
+        takeTop(injections, a + leaning->y() - b);
+        takeTop(child("CheckBoxRelayFiliRosaRosaNeroOnaBenz"), a + injections->y() - b);
+    }
+}

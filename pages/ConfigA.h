@@ -62,6 +62,8 @@ public:
     // The function-key number of a tab sheet's label minus one; -1 when hidden.
     int TabTag(QWidget* tabSheet) const;
     bool IsTabVisible(QWidget* tabSheet) const;
+    // Shows or hides a tab sheet of this page control or of an inner one.
+    void SetSheetVisible(QWidget* sheet, bool visible);
     void SetTabVisible(QWidget* tabSheet, bool visible);
     // The per-page refresh of the newly active page.
     void PageConfigChange();

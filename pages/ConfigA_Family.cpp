@@ -12,24 +12,6 @@
 
 namespace {
 
-// The tab widget that holds a sheet, or null.
-QTabWidget* HostOf(QWidget* sheet)
-{
-    for (QWidget* w = sheet ? sheet->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(w))
-            return tabs;
-    return nullptr;
-}
-
-void ShowSheet(QWidget* sheet, bool visible)
-{
-    if (QTabWidget* tabs = HostOf(sheet)) {
-        const int index = tabs->indexOf(sheet);
-        if (index >= 0)
-            tabs->setTabVisible(index, visible);
-    }
-}
-
 // Firmware from 11.114 on reports the quantities of the maps.
 bool NewQuantityFirmware(TSerialDataModule& dm)
 {
@@ -61,7 +43,7 @@ void TFrameConfigA::SetEcuFamily(int code)
         if (pressure)
             pressure->setEnabled((code == EcuFamilyAt && dm && dm->PetrolPressureAvailable()) ||
                                  code == EcuFamilyBackslash);
-        ShowSheet(child("AssociazioneIniettori"), known);
+        SetSheetVisible(child("AssociazioneIniettori"), known);
     }
     LayoutFamily = code;
     SetTabVisible(TabAcquisizioneCorrente, false);
@@ -78,7 +60,7 @@ void TFrameConfigA::SetEcuFamily(int code)
                 newDriver->show();
                 readOnly->hide();
             }
-            ShowSheet(child("ParametriIniettoriGasVN14"), false);
+            SetSheetVisible(child("ParametriIniettoriGasVN14"), false);
         } else {
             SetTabVisible(TabIniettori, true);
             if (newDriver) {
@@ -86,7 +68,7 @@ void TFrameConfigA::SetEcuFamily(int code)
                 newDriver->move(newDriver->x(), -20000);
             }
             for (const char* sheet : {"ParametriIniettoriGasL99", "ParametriIniettoriBenzina1", "ParametriIniettoriBenzina"})
-                ShowSheet(child(sheet), false);
+                SetSheetVisible(child(sheet), false);
             if (readOnly)
                 readOnly->show();
             for (const char* panel : {"PanelInjBenzVersA", "PanelInjBenz"})

@@ -84,7 +84,6 @@ TZorLabel* TPageColumn::Label(const char* name, const char* variable, const QStr
     label->setObjectName(QLatin1String(name));
     label->setGeometry(fieldLeft, top + (ComboHeight - EditHeight) / 2, width, EditHeight);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->SetStyle(lsValue);
     label->SetDataFormat(format);
     label->ChildLabel()->SetLabelSpacing(fieldLeft - captionLeft);
     label->ChildLabel()->SetCaption(caption);
