@@ -49,7 +49,7 @@ enum TTextKind {
 struct TTextEntry {
     const char* Name;
     TTextKind Kind;
-    std::initializer_list<int> Texts;
+    std::vector<int> Texts;
     bool Blank = false;
     const char* Source = nullptr;
 };
@@ -414,7 +414,7 @@ constexpr const char* BothReferenceGrids[] = {"MappaGas", "MappaEmissioni", "Map
 constexpr const char* ColumnReferenceGrids[] = {"CorrezioniTempRid", "CorrezioniTempGas", "CorrezioniPressione",
                                                 "CorrezioniPressioneAssoluta"};
 
-QStringList TextList(const TTranslator& t, std::initializer_list<int> numbers)
+QStringList TextList(const TTranslator& t, const std::vector<int>& numbers)
 {
     QStringList out;
     for (int n : numbers)
@@ -493,7 +493,7 @@ void TFrameConfigA::ApplyTexts()
         QObject* o = find(e.Name);
         if (!o)
             return;
-        const QString first = e.Texts.size() > 0 ? t.GetString(*e.Texts.begin()) : QString();
+        const QString first = !e.Texts.empty() ? t.GetString(e.Texts.front()) : QString();
         switch (e.Kind) {
         case tCaption:
             setCaption(o, e.Blank ? first + QLatin1Char(' ') : first);

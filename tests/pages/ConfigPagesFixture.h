@@ -59,6 +59,8 @@ protected:
         dm.NotifyAllVariables();
         frame->SetEcuFamily(dm.FamilyCode);
         host->show();
+        QApplication::setActiveWindow(host.get());
+        (void)QTest::qWaitForWindowActive(host.get(), 1000);
         ClearLog();
         form.Messages.clear();
         prompt.Boxes.clear();
@@ -77,7 +79,6 @@ protected:
     // A user's click on a check box: it takes the focus first.
     void Click(TZorCheckBox* box)
     {
-        host->activateWindow();
         box->setFocus(Qt::MouseFocusReason);
         box->setChecked(!box->isChecked());
     }

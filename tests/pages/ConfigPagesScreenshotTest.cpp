@@ -24,7 +24,7 @@ protected:
 TEST_F(ConfigScreenshots, EveryPageInOneSkin)
 {
     SetProfile(0x40, 1);
-    Preset(12, 0, 0x21);  // both probes: the emissions page shows
+    Preset(12, 0, 0x31);  // both probes: the emissions page shows
     TFrameConfigA& f = Frame();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
     f.ApplySkin();

@@ -46,7 +46,7 @@ TEST_F(ConfigPagesTest, EveryBoundControlShowsAndWritesItsVariable)
 {
     SetProfile(0x40, 1);
     // Both probes connected, so that every emission level is editable.
-    Preset(12, 0, 0x21);
+    Preset(12, 0, 0x31);
     TFrameConfigA& f = Frame();
     f.UpdateEmissionsTab();
     int walked = 0;
@@ -71,7 +71,9 @@ TEST_F(ConfigPagesTest, EveryBoundControlShowsAndWritesItsVariable)
         if (!v || combo->count() < 2)
             continue;
         SCOPED_TRACE(combo->objectName().toStdString());
-        EXPECT_EQ(combo->currentIndex(), v->GetIntValue());
+        // A value the list does not hold shows no item.
+        const int shown = v->GetIntValue();
+        EXPECT_EQ(combo->currentIndex(), shown >= 0 && shown < combo->count() ? shown : -1);
         const int target = (combo->currentIndex() + 1) % combo->count();
         Choose(combo, target);
         ASSERT_TRUE(v->Refresh());
@@ -100,12 +102,12 @@ TEST_F(ConfigPagesTest, TabsOfTheSetWithFunctionKeysInVisibleOrder)
 {
     TFrameConfigA& f = Frame(false);
     EXPECT_EQ(f.PageConfig->count(), 16);
-    // The injector page shows again on a unit without the current measurement
-    // only once a connected unit describes itself; offline it stays hidden.
+    // The main window hides the injector page; the family layout shows it
+    // again for a unit without the petrol-injector current measurement.
     EXPECT_EQ(VisibleTabs(f),
               QStringList({"TabParametriVeicolo", "TabCambio", "TabLivello", "TabMappe", "TabOBD",
                            "TabPressioneBenzina", "TabStrategieIniezione", "TabTemperatura", "TabCorrezioni",
-                           "TabEsci"}));
+                           "TabIniettori", "TabEsci"}));
     EXPECT_EQ(f.TabTag(f.TabParametriVeicolo), 0);
     EXPECT_EQ(f.TabTag(f.TabTemperatura), 7);
     EXPECT_EQ(f.PageForFunctionKey(8), f.TabTemperatura);
@@ -114,7 +116,8 @@ TEST_F(ConfigPagesTest, TabsOfTheSetWithFunctionKeysInVisibleOrder)
     EXPECT_EQ(f.TabTag(f.TabCambio), -1);
     EXPECT_EQ(f.PageForFunctionKey(2), f.TabLivello);
     EXPECT_EQ(f.PageForFunctionKey(8), f.TabCorrezioni);
-    EXPECT_EQ(f.PageForFunctionKey(9), nullptr);  // the exit tab has no key
+    EXPECT_EQ(f.PageForFunctionKey(9), f.TabIniettori);
+    EXPECT_EQ(f.PageForFunctionKey(10), nullptr);  // the exit tab has no key
     // Captions from the language library (English).
     EXPECT_EQ(f.PageConfig->tabText(f.PageConfig->indexOf(f.TabCambio)), Dm().Translator->GetString(78));
     EXPECT_EQ(f.LabelTipoConfigurazione->text(), Dm().Translator->GetString(397) + QStringLiteral(": "));
@@ -178,8 +181,8 @@ TEST_F(ConfigPagesTest, ACommitRequestSendsCommandEighteenOnce)
     Choose(f.Accensione, f.Accensione->currentIndex());
     EXPECT_EQ(Commits(), 1u);
     // Every injector choice commits, also the same one again.
-    Choose(f.TipoIniettore, f.TipoIniettore->currentIndex());
-    Choose(f.TipoIniettore, f.TipoIniettore->currentIndex());
+    Choose(f.TipoIniettore, 0);
+    Choose(f.TipoIniettore, 0);
     EXPECT_EQ(Commits(), 3u);
 }
 
