@@ -62,6 +62,10 @@ public:
         setExpanding(false);
         setUsesScrollButtons(true);
         setElideMode(Qt::ElideNone);
+        // The captions in a size that lets every page of the set fit its width.
+        QFont f = font();
+        f.setPointSizeF(f.pointSizeF() * 0.9);
+        setFont(f);
     }
 
 protected:
@@ -71,7 +75,7 @@ protected:
         bold.setBold(true);
         const QFontMetrics fm(bold);
         const int text = std::max(fm.horizontalAdvance(tabText(index)), fm.horizontalAdvance(QStringLiteral("F16")));
-        return QSize(text + 16, 2 * fm.height() + 10);
+        return QSize(text + 10, 2 * fm.height() + 10);
     }
 
     void paintEvent(QPaintEvent*) override

@@ -134,7 +134,6 @@ void TFrameConfigA::BuildCorrectionsPage()
         label->setGeometry(12, top, 600, 20);
         auto* grid = new TZorGrid(area);
         grid->setObjectName(QLatin1String(row.Grid));
-        grid->setGeometry(10, top + 20, 840, 52);
         grid->SetDataFormat(QStringLiteral("0.0"));
         grid->RowReferences()->SetType(rtStrings);
         grid->RowReferences()->SetDescriptions({QStringLiteral("%")});
@@ -147,6 +146,8 @@ void TFrameConfigA::BuildCorrectionsPage()
                 boundVariables.push_back(table);
             }
         }
+        // Sized once it has its rows: the fit never shrinks below the rows it had.
+        grid->setGeometry(10, top + 20, 840, 52);
         *row.Member = grid;
         top += 82;
     }

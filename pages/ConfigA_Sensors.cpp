@@ -111,7 +111,6 @@ void TFrameConfigA::BuildEmissionsPage()
                                   {QStringLiteral("0-1 Volt"), QStringLiteral("0-5 Volt"), QStringLiteral("UEGO")});
     MappaEmissioni = new TZorGrid(GroupBoxSondaAnteriore);
     MappaEmissioni->setObjectName(QStringLiteral("MappaEmissioni"));
-    MappaEmissioni->setGeometry(12, front.Top(), 816, 130);
     MappaEmissioni->SetDataFormat(QStringLiteral("0.00"));
     MappaEmissioni->ColReferences()->SetType(rtNone);
     MappaEmissioni->RowReferences()->SetType(rtNone);
@@ -120,6 +119,8 @@ void TFrameConfigA::BuildEmissionsPage()
             MappaEmissioni->SetData(map);
             boundVariables.push_back(map);
         }
+
+    MappaEmissioni->setGeometry(12, front.Top(), 816, 130);
 
     PanelAnterioreEPosteriore = new QWidget(PanelEmissioni);
     PanelAnterioreEPosteriore->setObjectName(QStringLiteral("PanelAnterioreEPosteriore"));

@@ -106,7 +106,9 @@ void TFrameConfigA::BuildTemperaturePage()
 
     CaratteristicaSensoreMotore = new TZorGrid(area);
     CaratteristicaSensoreMotore->setObjectName(QStringLiteral("CaratteristicaSensoreMotore"));
-    CaratteristicaSensoreMotore->setGeometry(10, 242, 840, 56);
+    QFont small = CaratteristicaSensoreMotore->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    CaratteristicaSensoreMotore->setFont(small);
     CaratteristicaSensoreMotore->SetDataFormat(QStringLiteral("0.00"));
     CaratteristicaSensoreMotore->ColReferences()->SetType(rtStrings);
     CaratteristicaSensoreMotore->RowReferences()->SetType(rtStrings);
@@ -116,6 +118,8 @@ void TFrameConfigA::BuildTemperaturePage()
             CaratteristicaSensoreMotore->SetData(curve);
             boundVariables.push_back(curve);
         }
+    CaratteristicaSensoreMotore->SetFixedColWidth(24);
+    CaratteristicaSensoreMotore->setGeometry(10, 244, 840, 50);
     CaratteristicaSensoreMotore->installEventFilter(this);
     for (int i = 0; i < 30; ++i) {
         auto* marker = new QLabel(QStringLiteral("\u25B2"), area);

@@ -118,6 +118,7 @@ void TFrameConfigA::BuildVehiclePage()
     NumericEditExPressioneRiduttore->SetPrecision(0.01);
     NumericEditExPressioneRiduttore->Label()->SetLabelSpacing(150 - 12);
     NumericEditExPressioneRiduttore->Label()->SetCaption(QStringLiteral("Pressione riduttore"));
+    NumericEditExPressioneRiduttore->SetSkinStyle(asShape);
     NumericEditExPressioneRiduttore->SetUseUnitLabel(true);
     NumericEditExPressioneRiduttore->SetUnitText(QStringLiteral("bar"));
     NumericEditExPressioneRiduttore->OnDataChange = [this](QObject*, double& newValue, double, bool& abort) {
