@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../BenchMain.h"
+#include "../SimulatedDataModule.h"
 #include "datamodule/iodata.h"
 #include "pages/ConfigA.h"
 #include "platform/Clock.h"
@@ -32,46 +33,11 @@ public:
     LRESULT HandleMessage(unsigned, WPARAM, LPARAM) override { return 0; }
 };
 
-// The data module as start-up builds it, connected after a read-all.
 struct TConnectedModule {
-    TRecordingPrompt prompt;
-    TFakeClock clock;
     TSilentWindow form;
-    std::unique_ptr<TSerialDataModule> module;
-    HMODULE sim = nullptr;
-    bool ok = false;
-
-    TConnectedModule()
-    {
-        FixDataFolders();
-        const QString bin = QCoreApplication::applicationDirPath();
-        for (const QString& file : {bin + QStringLiteral("/libQuillonBrand.so"), bin + QStringLiteral("/libVehset.so"),
-                                    QStringLiteral(QUILLON_DATA_FOLDER "/Injectors.fdn")}) {
-            const QString target = BinFolder + QLatin1Char('/') + QFileInfo(file).fileName();
-            QFile::remove(target);
-            QFile::copy(file, target);
-        }
-        SetProgramFolder(bin);
-        if (!LoadBrandLibrary() || !LoadDefaultLibraries())
-            return;
-        sim = LoadModule(QStringLiteral("ProtoZor.dll"));
-        auto control = reinterpret_cast<SimControlFn>(ModuleSymbol(sim, SIM_CONTROL_SYMBOL));
-        if (!control)
-            return;
-        control(SimReset, 0, 0, nullptr);
-        NoteWindowActivated(&form);
-        module = std::make_unique<TSerialDataModule>();
-        ok = module->Connect(-1, 7, &form, 1) == crConnected && module->ReadAllFromEcu();
-        module->SetPolling(false);
-    }
-
-    ~TConnectedModule()
-    {
-        module.reset();
-        FreeDefaultLibraries();
-        FreeBrandLibrary();
-        FreeModule(sim);
-    }
+    TSimulatedDataModule unit{&form};
+    std::unique_ptr<TSerialDataModule>& module = unit.module;
+    bool ok = unit.ok;
 };
 
 // The page set as the main window builds it.
