@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFrameConfigA* FrameConfigA = nullptr;
@@ -310,32 +311,78 @@ QWidget* TFrameConfigA::PageForFunctionKey(int n) const
     return nullptr;
 }
 
+void TFrameConfigA::PageConfigChanging(QWidget* leaving)
+{
+    if (leaving == TabPressioneBenzina)
+        if (auto* blink = findChild<QTimer*>(QStringLiteral("RefreshTimer")))
+            blink->stop();
+    if (leaving == TabOBD)
+        SetCurrentSheet(findChild<QWidget*>(QStringLiteral("TabErroriPresenti")));
+}
+
+void TFrameConfigA::SetCurrentSheet(QWidget* sheet)
+{
+    for (QWidget* w = sheet ? sheet->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            tabs->setCurrentWidget(sheet);
+            return;
+        }
+}
+
 void TFrameConfigA::PageConfigChange()
 {
-    // Leaving a page.
-    previousPage = PageConfig->currentIndex();
     QWidget* page = PageConfig->currentWidget();
+    if (previousPage >= 0 && previousPage < PageConfig->count() && PageConfig->widget(previousPage) != page)
+        PageConfigChanging(PageConfig->widget(previousPage));
+    previousPage = PageConfig->currentIndex();
+    if (auto* acquisition = findChild<QTimer*>(QStringLiteral("TimerAcquisizione")))
+        acquisition->stop();
     if (dm) {
         dm->ObdPageActive = page == TabOBD;
         dm->PollExtraPackets = false;
     }
+    auto child = [this](const char* name) { return findChild<QWidget*>(QLatin1String(name)); };
+    auto enable = [&child](const char* name, bool on) {
+        if (QWidget* w = child(name))
+            w->setEnabled(on);
+    };
     if (page == TabEsci) {
         ButtonEsci->click();
         return;
     }
     if (page == TabStrategieIniezione) {
         ZorCheckBoxUpdateStatus(nullptr);
-        if (GiriPerValidita && dm)
+        if (dm) {
             if (TZorNumber* v = dm->Number(u"GiriPerValidita"))
                 GiriPerValidita->setVisible(v->Tag == 1);
+            enable("CheckBoxAccorpaInjGas", dm->SupportsGasInjectionMerge);
+            enable("CheckBoxInjGasDisgiunte", dm->SupportsSeparateGasInjections);
+            enable("CheckBoxRelayFiliRosaRosaNeroOnaBenz", dm->SupportsRelayInPetrolTransients);
+            for (const char* name : {"ZorCheckBoxPressDifferenziale", "GroupBoxPassaggioBenzGas"})
+                if (QWidget* w = child(name))
+                    w->setVisible(dm->FamilyCode == EcuFamilyAt);
+            if (QWidget* w = child("ZorCheckBoxPressBenzina"))
+                w->setVisible(!dm->ExtraInjectionAsQuantity);
+        }
+    } else if (page == TabIniettori && dm) {
+        SetCurrentSheet(child("AssociazioneIniettori"));
+        TZorSerialData* sequence = dm->FindVariable(u"SequenzaGas");
+        const bool hasSequence = sequence && sequence->DataAvailable();
+        for (const char* name : {"GridSequenza", "ComboBoxExStaccaInj", "ComboBoxBank", "ComboBoxInjGas"})
+            enable(name, hasSequence);
+        enable("TGasDaTBenzStessoCil", dm->SupportsSameCylinderPetrolTime);
+        enable("SfasaturaSuStessaBank", dm->SupportsSameCylinderPetrolTime);
+        const bool sameCylinder = TGasDaTBenzStessoCil && TGasDaTBenzStessoCil->isChecked();
+        enable("VariazioneMaxTBenzPerStazionario", sameCylinder && dm->SupportsSameCylinderPetrolTime);
+        enable("NumInjMinInTransitorio", sameCylinder && dm->SupportsSameCylinderPetrolTime);
     } else if (page == TabCambio) {
-        if (CheckBoxEV2xVariatore && dm) {
+        if (dm) {
             CheckBoxEV2xVariatore->setVisible(dm->FamilyCode == EcuFamilyAt);
             CheckBoxEV2xVariatore->setEnabled(dm->SupportsTimingVariatorWire);
         }
         TabCambioShow();
     } else if (page == TabParametriVeicolo) {
-        if (ImageInjNotOK && dm)
+        if (dm)
             ImageInjNotOK->setVisible(dm->SupportsPetrolInjectorCurrent && dm->PeakCurrentMissing);
     } else if (page == TabLivello) {
         TabLivelloShow();
@@ -492,6 +539,9 @@ void TFrameConfigA::ScaleFrame(int m, int d)
     QFont f = font();
     f.setPointSizeF(f.pointSizeF() * m / d);
     setFont(f);
+    QFont tabs = tabBar->font();
+    tabs.setPointSizeF(tabs.pointSizeF() * m / d);
+    tabBar->setFont(tabs);
     auto scaleRect = [m, d](const QRect& r) {
         return QRect(r.x() * m / d, r.y() * m / d, r.width() * m / d, r.height() * m / d);
     };

@@ -64,9 +64,13 @@ public:
     bool IsTabVisible(QWidget* tabSheet) const;
     // Shows or hides a tab sheet of this page control or of an inner one.
     void SetSheetVisible(QWidget* sheet, bool visible);
+    // Makes a sheet of this page control or of an inner one the current one.
+    void SetCurrentSheet(QWidget* sheet);
     void SetTabVisible(QWidget* tabSheet, bool visible);
     // The per-page refresh of the newly active page.
     void PageConfigChange();
+    // What leaving a page stops.
+    void PageConfigChanging(QWidget* leaving);
 
     // ---- Operations of the pages
     void FillLevelSensorList(bool selectFirst);

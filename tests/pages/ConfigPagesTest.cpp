@@ -6,6 +6,7 @@
 #include "ecu/ZorNumber.h"
 #include "platform/Numbers.h"
 
+#include <QScreen>
 #include <QTabBar>
 
 #include <cmath>
@@ -121,6 +122,39 @@ TEST_F(ConfigPagesTest, TabsOfTheSetWithFunctionKeysInVisibleOrder)
     // Captions from the language library (English).
     EXPECT_EQ(f.PageConfig->tabText(f.PageConfig->indexOf(f.TabCambio)), Dm().Translator->GetString(78));
     EXPECT_EQ(f.LabelTipoConfigurazione->text(), Dm().Translator->GetString(397) + QStringLiteral(": "));
+    EXPECT_EQ(f.GroupBoxDatiVeicolo->title(), Dm().Translator->GetString(400) + QLatin1Char(' '));
+    QString rpm = Dm().Translator->GetString(79);
+    EXPECT_EQ(f.SogliaGiri->UnitLabel()->text(), rpm);
+    rpm[0] = rpm[0].toUpper();
+    EXPECT_EQ(f.GiriPerValidita->EditLabel()->text(), rpm);
+    // A second run gives the same captions.
+    f.ApplyTexts();
+    EXPECT_EQ(f.GroupBoxDatiVeicolo->title(), Dm().Translator->GetString(400) + QLatin1Char(' '));
+    EXPECT_EQ(f.Cambio->count(), 2);
+}
+
+TEST_F(ConfigPagesTest, ZoomScalesThePagesAndSwitchingItOffRestoresThem)
+{
+    TFrameConfigA& f = Frame(false);
+    const QRect before = f.SogliaGiri->geometry();
+    const QRect group = f.GroupBoxCambio->geometry();
+    StoreSetting(QStringLiteral("ZoomFactor"), 1);
+    Dm().ZorRegistryData.SetIntegerValue(QStringLiteral("ZoomFactor"), 1);
+    f.ApplyZoom();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double w = screen->geometry().width();
+    const double h = screen->geometry().height();
+    const double factor = w < 1.3 * h ? w / 1024 : h / 768;
+    ASSERT_TRUE(f.ZoomApplied || factor == 1.0);
+    EXPECT_NEAR(f.SogliaGiri->width(), before.width() * factor, 2);
+    EXPECT_NEAR(f.GroupBoxCambio->height(), group.height() * factor, 2);
+    // The caption stays left of its field.
+    EXPECT_LT(f.SogliaGiri->EditLabel()->geometry().right(), f.SogliaGiri->x());
+    Dm().ZorRegistryData.SetIntegerValue(QStringLiteral("ZoomFactor"), 0);
+    f.ApplyZoom();
+    EXPECT_FALSE(f.ZoomApplied);
+    EXPECT_NEAR(f.SogliaGiri->width(), before.width(), 2);
+    EXPECT_NEAR(f.SogliaGiri->x(), before.x(), 2);
 }
 
 TEST_F(ConfigPagesTest, SelectingTheExitTabLeavesThroughTheExitButton)
