@@ -19,8 +19,8 @@ void TFrameConfigA::BuildStrategiesPage()
     GroupBoxStrategieBenzina->setGeometry(10, 6, 840, 290);
 
     // Left: idle and low loads; right: enrichments, pre-charge, periodic and persistence.
-    TPageColumn left(dm, GroupBoxStrategieBenzina, 12, 250, 14, &boundVariables);
-    left.RowWidth = 400;
+    TPageColumn left(dm, GroupBoxStrategieBenzina, 12, 290, 14, &boundVariables);
+    left.RowWidth = 410;
     left.RowStep = 29;
     FunzMinimoBenzina = left.Check("FunzMinimoBenzina", nullptr, 0, QStringLiteral("Funzionamento al minimo a benzina"));
     RientroMinimoBenzina = left.Check("RientroMinimoBenzina", "CheckRientroGiriDiMinimo", 1,

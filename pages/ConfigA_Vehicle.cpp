@@ -76,12 +76,12 @@ void TFrameConfigA::BuildVehiclePage()
     GroupBoxDatiVeicolo->setGeometry(10, 6, 420, 136);
     LabelTipoConfigurazione = new QLabel(QStringLiteral("Parametri veicolo: "), GroupBoxDatiVeicolo);
     LabelTipoConfigurazione->setObjectName(QStringLiteral("LabelTipoConfigurazione"));
-    LabelTipoConfigurazione->setGeometry(12, 26, 136, 24);
+    LabelTipoConfigurazione->setGeometry(12, 26, 164, 24);
     StaticTextParametriVeicolo = new QLabel(QStringLiteral("Nessuno"), GroupBoxDatiVeicolo);
     StaticTextParametriVeicolo->setObjectName(QStringLiteral("StaticTextParametriVeicolo"));
     StaticTextParametriVeicolo->setFrameShape(QFrame::StyledPanel);
     StaticTextParametriVeicolo->setFrameShadow(QFrame::Sunken);
-    StaticTextParametriVeicolo->setGeometry(150, 26, 170, 24);
+    StaticTextParametriVeicolo->setGeometry(178, 26, 142, 24);
     CaricaButton = new QPushButton(QStringLiteral("Carica"), GroupBoxDatiVeicolo);
     CaricaButton->setObjectName(QStringLiteral("CaricaButton"));
     CaricaButton->setGeometry(328, 25, 80, 26);

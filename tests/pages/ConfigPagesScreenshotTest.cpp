@@ -70,3 +70,20 @@ TEST_F(ConfigScreenshots, ThePageSetAtTheZoomStep)
     f.PageConfig->setCurrentWidget(f.TabTemperatura);
     Save(QStringLiteral("config-zoom.png"));
 }
+
+TEST_F(ConfigScreenshots, ThePagesInItalian)
+{
+    TFrameConfigA& f = Frame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    Dm().Translator->SetLanguage(1);
+    f.ApplyTexts();
+    const std::pair<QWidget*, const char*> pages[] = {{f.TabParametriVeicolo, "vehicle"},
+                                                      {f.TabCambio, "changeover"},
+                                                      {f.TabLivello, "sensors"},
+                                                      {f.TabStrategieIniezione, "strategies"},
+                                                      {f.TabTemperatura, "temperature"}};
+    for (const auto& [sheet, name] : pages) {
+        f.PageConfig->setCurrentWidget(sheet);
+        Save(QStringLiteral("config-it-%1.png").arg(QLatin1String(name)));
+    }
+}
