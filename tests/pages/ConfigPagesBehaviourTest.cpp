@@ -369,3 +369,24 @@ TEST_F(ConfigBehaviourTest, ControlsTheSetDoesNotOfferAreNotThere)
     f.SetEcuFamily(0x5C);
     f.ApplyTexts();
 }
+
+TEST_F(ConfigBehaviourTest, ChosenVehicleIsAppliedAndNamedOnThePage)
+{
+    TFrameConfigA& f = Frame();
+    int asked = 0;
+    f.OnChooseVehicle = [&](int cylinders, int& vehicleId) {
+        asked = cylinders;
+        vehicleId = 101;
+        return 1;
+    };
+    f.CaricaButton->click();
+    EXPECT_EQ(asked, Num("NumeroCilindri")->RawValue());
+    EXPECT_FALSE(f.StaticTextParametriVeicolo->text().isEmpty());
+    EXPECT_EQ(f.StaticTextParametriVeicolo->text(), Dm().EngineName);
+    EXPECT_EQ(Num("VehicleParameterResourceID")->GetIntValue(), 1);
+    // Nothing chosen: nothing applied.
+    f.OnChooseVehicle = [](int, int&) { return 0; };
+    ClearLog();
+    f.CaricaButton->click();
+    EXPECT_TRUE(Writes().empty());
+}
