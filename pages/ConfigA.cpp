@@ -11,6 +11,7 @@
 #include "datamodule/iodata.h"
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorNumber.h"
+#include "ecu/Conversion.h"
 #include "ecu/ZorVector.h"
 #include "platform/Numbers.h"
 #include "program/ZorSkin.h"
@@ -240,6 +241,7 @@ void TFrameConfigA::SetTabContent(QWidget* tabSheet, QWidget* content)
         return;
     tabSheet->layout()->addWidget(content);
     WireRangeHint(content);
+    WireCommitRequests(content);
 }
 
 int TFrameConfigA::RememberedIndex(const QObject* control) const
@@ -676,5 +678,45 @@ void TFrameConfigA::ApplyMainWindowAdjustments()
         takeTop(leaning, a + valves->y() - b);
         takeTop(injections, a + leaning->y() - b);
         takeTop(child("CheckBoxRelayFiliRosaRosaNeroOnaBenz"), a + injections->y() - b);
+    }
+}
+
+// ---- Commit requests of the controls that pages of other parts carry
+
+void TFrameConfigA::WireCommitRequests(QWidget* root)
+{
+    // Edits whose text change compares the value of the group's first edit.
+    const std::pair<const char*, std::vector<const char*>> groups[] = {
+        {"CorrenteMantenimento", {"CorrenteMantenimento", "DurataHoldTemp"}},
+        {"ImpedenzaIniettori",
+         {"ImpedenzaIniettori", "Isteresibattery", "TempoGiriStabili", "CorrenteDiHold", "DurataMaxFase1",
+          "FrequenzaCommutazione", "GiriMinimi", "CurrentOverPeak", "EmuConfig15"}},
+    };
+    for (const auto& [key, names] : groups)
+        for (const char* name : names) {
+            auto* edit = root->findChild<TValueEditEx*>(QLatin1String(name));
+            if (!edit || edit->property("CommitWired").toBool())
+                continue;
+            edit->setProperty("CommitWired", true);
+            const QString keyName = QLatin1String(key);
+            connect(edit, &QLineEdit::textChanged, this, [this, keyName] {
+                auto* keyEdit = findChild<TValueEditEx*>(keyName);
+                double value = 0;
+                if (keyEdit && TryStrToFloat(keyEdit->text(), value))
+                    RequestCommitOnChange(keyEdit, RoundHalfAway(value));
+            });
+        }
+    // Every click of a compensation box requests a commit, before the box writes.
+    for (const char* name : {"ZorCheckBoxPressAssoluta", "ZorCheckBoxPressBenzina", "ZorCheckBoxPressDifferenziale"}) {
+        auto* box = root->findChild<TZorCheckBox*>(QLatin1String(name));
+        if (!box || box->property("CommitWired").toBool())
+            continue;
+        box->setProperty("CommitWired", true);
+        box->OnClick = [this, previous = std::move(box->OnClick)](QObject* sender) {
+            if (previous)
+                previous(sender);
+            if (dm)
+                dm->CommitRequested = true;
+        };
     }
 }

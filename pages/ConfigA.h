@@ -275,6 +275,8 @@ private:
     void BuildStrategiesPage();
     void BuildCorrectionsPage();
     void WireRangeHint(QWidget* root);
+    // The commit requests of the set-up controls that content under root carries.
+    void WireCommitRequests(QWidget* root);
     void NotifyBoundVariables();
 
     // A change of a commit-request control: a different selection (or any

@@ -254,3 +254,30 @@ TEST_F(ConfigPagesTest, CylinderChangeSetsTheGasInjectorOffsetLimit)
     EXPECT_EQ(Peek(4), 8);
     EXPECT_EQ(Commits(), 1u);
 }
+
+// A page of another part plugged into its tab sheet gets the range hint and
+// the commit requests of its set-up controls.
+TEST_F(ConfigPagesTest, PluggedPageGetsCommitRequestsOfItsSetUpControls)
+{
+    TFrameConfigA& f = Frame();
+    auto* content = new QWidget;
+    auto* impedance = new TValueEditEx(content);
+    impedance->setObjectName(QStringLiteral("ImpedenzaIniettori"));
+    impedance->SetValue(Num("ImpedenzaIniettori"));
+    auto* hysteresis = new TValueEditEx(content);
+    hysteresis->setObjectName(QStringLiteral("Isteresibattery"));
+    auto* absolute = new TZorCheckBox(content);
+    absolute->setObjectName(QStringLiteral("ZorCheckBoxPressAssoluta"));
+    int ownClicks = 0;
+    absolute->OnClick = [&](QObject*) { ++ownClicks; };
+    f.SetTabContent(f.TabIniettori, content);
+    impedance->setText(QStringLiteral("3"));
+    EXPECT_TRUE(Dm().CommitRequested);
+    Dm().CommitRequested = false;
+    hysteresis->setText(QStringLiteral("9"));  // the impedance did not change
+    EXPECT_FALSE(Dm().CommitRequested);
+    absolute->setChecked(true);
+    EXPECT_TRUE(Dm().CommitRequested);
+    EXPECT_EQ(ownClicks, 1);
+    Dm().CommitRequested = false;
+}
