@@ -456,7 +456,9 @@ void TFrameConfigA::ShowRangeHint(TValueEditEx* edit)
 
 void TFrameConfigA::HideRangeHint(TValueEditEx* edit)
 {
+    // Back on the frame: a page's content may go with the hint on it.
     LabelLimite->hide();
+    LabelLimite->setParent(this);
     const QString name = edit->objectName();
     if (name == u"DeltaT" || name == u"Tmin" || name == u"Tmax")
         ShowTemperatureAxis();
