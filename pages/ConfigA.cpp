@@ -243,6 +243,16 @@ void TFrameConfigA::SetTabContent(QWidget* tabSheet, QWidget* content)
     tabSheet->layout()->addWidget(content);
     WireRangeHint(content);
     WireCommitRequests(content);
+    if (auto* page = dynamic_cast<TPageContent*>(content))
+        contents.emplace_back(tabSheet, page);
+}
+
+TPageContent* TFrameConfigA::TabContent(const QWidget* tabSheet) const
+{
+    for (const auto& [sheet, page] : contents)
+        if (sheet == tabSheet)
+            return page;
+    return nullptr;
 }
 
 int TFrameConfigA::RememberedIndex(const QObject* control) const
@@ -321,6 +331,8 @@ void TFrameConfigA::PageConfigChanging(QWidget* leaving)
             blink->stop();
     if (leaving == TabOBD)
         SetCurrentSheet(findChild<QWidget*>(QStringLiteral("TabErroriPresenti")));
+    if (TPageContent* content = TabContent(leaving))
+        content->LeavePage();
 }
 
 void TFrameConfigA::SetCurrentSheet(QWidget* sheet)
@@ -353,6 +365,8 @@ void TFrameConfigA::PageConfigChange()
         ButtonEsci->click();
         return;
     }
+    if (TPageContent* content = TabContent(page))
+        content->EnterPage();
     if (page == TabStrategieIniezione) {
         ZorCheckBoxUpdateStatus(nullptr);
         if (dm) {
@@ -596,6 +610,8 @@ void TFrameConfigA::ApplySkin()
         return;
     const TZorSkin& skin = *dm->Skin;
     ApplyControlSkin(this, skin, srAllControls, "PanelChart");
+    for (const auto& entry : contents)
+        entry.second->ApplySkin(skin);
     for (TZorGrid* grid : findChildren<TZorGrid*>()) {
         grid->WorkingPoint()->SetColorProperty(1, skin.MainColor);
         grid->WorkingPoint()->SetColorProperty(2, skin.MainColor);

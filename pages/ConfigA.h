@@ -57,6 +57,8 @@ public:
     void ApplyMainWindowAdjustments();
     // Puts a page's content into a tab sheet (filling it).
     void SetTabContent(QWidget* tabSheet, QWidget* content);
+    // The content put into tabSheet that takes the set's operations, if any.
+    TPageContent* TabContent(const QWidget* tabSheet) const;
     // The visible page the function key F(n) selects, or null.
     QWidget* PageForFunctionKey(int n) const;
     // The function-key number of a tab sheet's label minus one; -1 when hidden.
@@ -305,6 +307,7 @@ private:
     TSerialDataModule* dm = nullptr;
     TConfigTabBar* tabBar = nullptr;
     std::map<const QObject*, int> remembered;
+    std::vector<std::pair<QWidget*, TPageContent*>> contents;  // tab sheet, its content
     std::vector<TZorSerialData*> boundVariables;
     int previousPage = -1;
     bool updatingTmotore = false;

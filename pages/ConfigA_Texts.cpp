@@ -568,6 +568,8 @@ void TFrameConfigA::ApplyTexts()
             g->ColReferences()->SetMsgStrings(referenceMessages);
     for (const TTextEntry& e : LaterEntries())
         apply(e);
+    for (const auto& entry : contents)
+        entry.second->ApplyTexts();
     ShowTemperatureAxis();
     PageConfig->tabBar()->update();
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "controls/PageSet.h"
+
 #include <array>
 
 class QAction;
@@ -31,7 +33,7 @@ constexpr int SelectiveEraseNextConnection = 0x40;
 // Places of the selective list.
 constexpr int SelectivePlaces = 15;
 
-class TObdPage : public QWidget {
+class TObdPage : public QWidget, public TPageContent {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TObdPage)
 
@@ -43,14 +45,14 @@ public:
     // The page becomes the active page: the data module's OBD watch reports
     // for it, the scan-mode field from the unit, the selective-codes tab
     // button hidden.
-    void EnterPage();
+    void EnterPage() override;
     // The page is left: the OBD watch stops reporting, back to the
     // present-codes tab.
-    void LeavePage();
+    void LeavePage() override;
     // Captions from the translator's current language.
-    void ApplyTexts();
+    void ApplyTexts() override;
     // Background, picture panels, combo box and legend pictures of the skin.
-    void ApplySkin(const TZorSkin& skin);
+    void ApplySkin(const TZorSkin& skin) override;
     // Status code 27: the present codes of the data module's last OBD read;
     // counts holds the current codes in bits 0..7, the permanent in 8..15.
     void ShowObdErrorList(int counts);

@@ -5,7 +5,13 @@
 #include <QDialog>
 
 #include "controls/PageSet.h"
+#include "datamodule/iodata.h"
+#include "livedata/Obderrordescription.h"
+#include "pages/ConfigA.h"
 #include "pages/DiagnosiA.h"
+#include "pages/ObdPage.h"
+#include "pages/VehiclesTreeView.h"
+#include "program/Translator.h"
 
 namespace {
 TPageSet* EmptyPageSet(QWidget* owner, const char* name)
@@ -20,7 +26,16 @@ TPageSet* EmptyPageSet(QWidget* owner, const char* name)
 
 TPageSet* CreateConfigPageSet(QWidget* owner)
 {
-    return EmptyPageSet(owner, "FrameConfigA");
+    auto* set = new TFrameConfigA(owner);
+    auto* obd = new TObdPage(set->TabOBD);
+    obd->SetTroubleCodeTexts({DtcCodeText, [](int code) {
+                                  const TTranslator* t = SerialDataModule ? SerialDataModule->Translator : nullptr;
+                                  return DtcDescription(code, t ? t->LanguageIndex : 0);
+                              }});
+    set->SetTabContent(set->TabOBD, obd);
+    set->OnChooseVehicle = [set](int cylinders, int& vehicleId) { return ChooseVehicle(set, cylinders, vehicleId); };
+    set->ApplyMainWindowAdjustments();
+    return set;
 }
 
 TPageSet* CreateDiagnosisPageSet(QWidget* owner)
@@ -43,7 +58,17 @@ QDialog* CreateDashboard(QWidget* owner)
 void ApplyDashboardSkin(QDialog*) {}
 void ApplyDashboardTexts(QDialog*) {}
 void ShowRealTimeDataPanel(TPageSet*, bool) {}
-void ShowFirstConfigPage(TPageSet*) {}
+void ShowFirstConfigPage(TPageSet* config)
+{
+    auto* set = qobject_cast<TFrameConfigA*>(config);
+    if (!set)
+        return;
+    for (int i = 0; i < set->PageConfig->count(); ++i)
+        if (QWidget* sheet = set->PageConfig->widget(i); set->IsTabVisible(sheet)) {
+            set->SetCurrentSheet(sheet);
+            return;
+        }
+}
 void ResetDiagnosisInjectorTest(TPageSet* diagnosis, TSerialDataModule&)
 {
     // Stopping the set's activity makes every injector active again and
