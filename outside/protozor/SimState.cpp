@@ -120,6 +120,7 @@ bool LoadProfileFile(Settings& s, const std::string& path)
     std::string serial;
     bool hasSerial = false;
     bool unitChosen = false;
+    int fresh = -1;
     std::map<int, int> versions;  // code -> value
 
     std::istringstream lines(content);
@@ -153,6 +154,8 @@ bool LoadProfileFile(Settings& s, const std::string& path)
             profile.Generation = n;
         } else if (key == "bootmode" && ParseInt(value, 0, 1, n)) {
             profile.BootMode = n;
+        } else if (key == "fresh" && ParseInt(value, 0, 1, n)) {
+            fresh = n;
         } else if (key == "latency" && ParseInt(value, 0, MaxLatencyMs, n)) {
             latency.fill(0);
             latency[SimOpAll] = n;
@@ -192,6 +195,8 @@ bool LoadProfileFile(Settings& s, const std::string& path)
         SetInitialSerial(s, serial);
     if (unitChosen)
         ApplyUnitMemory(s);
+    if (fresh >= 0)
+        ApplyFreshUnit(s, fresh == 1);
     for (const auto& [code, version] : versions)
         s.InitialValues[{code, 0}] = version;
     return true;
