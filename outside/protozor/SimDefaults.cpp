@@ -67,24 +67,19 @@ constexpr int PetrolMap[MapSide][MapSide] = {
 
 void ApplyCalibration(Settings& s, bool present)
 {
+    const auto put = [&](int code, int index, int value) {
+        if (present)
+            s.InitialValues[{code, index}] = value;
+        else
+            s.InitialValues.erase({code, index});
+    };
     for (int i = 0; i < MapSide; ++i) {
         for (int j = 0; j < MapSide; ++j) {
-            const int cell = i * MapSide + j;
-            if (present) {
-                s.InitialValues[{GasMapCode, cell}] = NeutralGasFactor;
-                s.InitialValues[{PetrolMapCode, cell}] = PetrolMap[i][j];
-            } else {
-                s.InitialValues.erase({GasMapCode, cell});
-                s.InitialValues.erase({PetrolMapCode, cell});
-            }
+            put(GasMapCode, i * MapSide + j, NeutralGasFactor);
+            put(PetrolMapCode, i * MapSide + j, PetrolMap[i][j]);
         }
-        if (present) {
-            s.InitialValues[{RpmAxisCode, i}] = 500 * (i + 1);
-            s.InitialValues[{TimeAxisCode, i}] = TimeAxis[i];
-        } else {
-            s.InitialValues.erase({RpmAxisCode, i});
-            s.InitialValues.erase({TimeAxisCode, i});
-        }
+        put(RpmAxisCode, i, 500 * (i + 1));
+        put(TimeAxisCode, i, TimeAxis[i]);
     }
 }
 
