@@ -74,7 +74,24 @@ case $target in
     printf '[General]\nComPort=3\nLanguage=1\nWinMode=3\nPersData="ABC"\nUseStandardFolder=Yes\nLoadIndex=-1\n' \
       > "$corpus/seed-settings.conf" ;;
   fuzz_injectors)
-    cp -f data/Injectors.txt "$corpus"/ ;;
+    # One file per brand: a first line whose byte picks the brand row, its
+    # section and the injector sections it names.
+    awk -v out="$corpus/seed-pers" '
+      /^\[/ { name = substr($0, 2, index($0, "]") - 2); order[++n] = name }
+      name != "" { body[name] = body[name] $0 "\n" }
+      END {
+        for (i = 1; i <= n; ++i) {
+          if (order[i] !~ /^Pers/) continue
+          file = out "-" order[i]; printf "%c\n%s", substr(order[i], 5) + 1, body[order[i]] > file
+          split(body[order[i]], lines, "\n")
+          for (k in lines) if (lines[k] ~ /^Inj[0-9]+=/) {
+            section = substr(lines[k], index(lines[k], "=") + 1); sub(/\|.*/, "", section)
+            printf "%s", body[section] > file
+          }
+          close(file)
+        }
+      }' data/Injectors.txt
+    options+=(-max_len=4096) ;;
   fuzz_translator)
     # Two languages of 12 texts each, taken from the shipped tables.
     { printf '\x02\x05'; awk -F'\t' '$1 < 12 { printf "%s%c", $2, 0 }' outside/languages/texts/en.tsv;

@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TMemIniData ini;
     ini.SetText(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     // The first byte also picks the brand row, -1 to 32 (outside the table
-    // at both ends); the text is the whole input.
-    for (int brand : {int(data[0]) % 34 - 1, 0}) {
+    // at both ends); the text is the whole input. Any other row reads the
+    // text the same way.
+    for (int brand : {int(data[0]) % 34 - 1}) {
         TInjectorList list;
         const bool read = ReadInjectorDatabase(brand, ini, list);
         if ((!read && !list.empty()) || list.size() > size_t(MaxBrandInjectors))
