@@ -20,7 +20,11 @@ if [ ! -f "$build/build.ninja" ]; then
     -DQUILLON_FUZZ=ON -DQUILLON_TESTS=OFF -DQUILLON_BENCH=OFF
 fi
 jobs=${QUILLON_FUZZ_JOBS:-3}
-cmake --build "$build" -j "$jobs" --target "${targets[@]}" zorcrypt quillon_data
+# Two runs started together build one after the other.
+(
+  flock 9
+  cmake --build "$build" -j "$jobs" --target "${targets[@]}" zorcrypt quillon_data
+) 9>"$build/.build.lock"
 
 if [ $# -eq 0 ]; then
   printf '%s\n' "${targets[@]}"
