@@ -11,26 +11,35 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 #include <cstdlib>
 #include <memory>
 
+// A folder of the fuzzer's own, empty, in memory when the system offers a
+// memory file system.
+inline QString FuzzFolder(const QString& name)
+{
+    const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    const QString folder = base + QStringLiteral("/quillon-") + name;
+    QDir(folder).removeRecursively();
+    if (!QDir().mkpath(folder))
+        std::abort();
+    return folder;
+}
+
 struct TFuzzDataModule {
     std::unique_ptr<QCoreApplication> app;
-    std::unique_ptr<QTemporaryDir> home;
+    QString root;  // the fuzzer's home folder
     std::unique_ptr<TFakeClock> clock;
     std::unique_ptr<TSerialDataModule> module;
 
     TFuzzDataModule(int* argc, char*** argv)
     {
         app = std::make_unique<QCoreApplication>(*argc, *argv);
-        home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quillon-fuzz-XXXXXX"));
-        const QString root = home->path();
-        // The fuzzer ends without destroying the data module; its folder goes.
-        static QString removeAtExit;
-        removeAtExit = root;
-        std::atexit([] { QDir(removeAtExit).removeRecursively(); });
+        // One folder per fuzzer, emptied at each start: libFuzzer ends the
+        // process without running destructors or exit handlers.
+        root = FuzzFolder(QCoreApplication::applicationName());
         QDir(root).mkpath(QStringLiteral("Documents"));
         QDir(root).mkpath(QStringLiteral(".config"));
         setenv("HOME", QFile::encodeName(root).constData(), 1);

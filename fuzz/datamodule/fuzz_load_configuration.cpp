@@ -8,7 +8,6 @@
 #include "storage/ContainerCipher.h"
 #include "storage/ZorMemIniFile.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -27,11 +26,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     sim = simLibrary ? reinterpret_cast<SimControlFn>(ModuleSymbol(simLibrary, SIM_CONTROL_SYMBOL)) : nullptr;
     if (!sim || fuzz->module->Connect(-1, 7, nullptr, 1) != crConnected)
         std::abort();
-    // The file each run writes and the loader reads, in memory when the
-    // system offers a memory file system.
-    const QString folder = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : fuzz->home->path();
-    path = folder + QStringLiteral("/quillon-fuzz-%1.hcf").arg(QCoreApplication::applicationPid());
-    std::atexit([] { QFile::remove(path); });
+    // The file each run writes and the loader reads.
+    path = fuzz->root + QStringLiteral("/fuzz.hcf");
     SetContainerRandomSource([](char* out, qsizetype length) {
         std::fill(out, out + length, char(0x5A));
         return true;

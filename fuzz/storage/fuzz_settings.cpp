@@ -6,15 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 namespace {
-std::unique_ptr<QTemporaryDir> home;
 QString settingsFile;
 
 QStringList Lines(QByteArrayView bytes)
@@ -26,13 +23,15 @@ QStringList Lines(QByteArrayView bytes)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The settings of the user running the fuzzer stay untouched.
-    // In memory when the system offers a memory file system: the file is
-    // written every run.
+    // A folder of its own, emptied at each start (libFuzzer ends the process
+    // without exit handlers), in memory when the system offers a memory file
+    // system: the file is written every run.
     const QString temporary = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    home = std::make_unique<QTemporaryDir>(temporary + QStringLiteral("/quillon-fuzz-XXXXXX"));
-    const QString config = home->path() + QStringLiteral("/.config");
+    const QString home = temporary + QStringLiteral("/quillon-fuzz_settings");
+    QDir(home).removeRecursively();
+    const QString config = home + QStringLiteral("/.config");
     QDir().mkpath(config + QStringLiteral("/Zor"));
-    setenv("HOME", QFile::encodeName(home->path()).constData(), 1);
+    setenv("HOME", QFile::encodeName(home).constData(), 1);
     setenv("XDG_CONFIG_HOME", QFile::encodeName(config).constData(), 1);
     settingsFile = config + QStringLiteral("/Zor/ZorTern.conf");
     return 0;
