@@ -255,5 +255,7 @@ struct SimEngine {
 // by commas), latency (ms for every kind), engine (stopped, auto, petrol, gas),
 // serial (up to 20 characters for code 0), compatibility and warning (0..0xFFFF:
 // the oldest program version the unit works with and the one below which it
-// warns, major x 256 + minor; codes 64 and 65). An unknown key or a bad value
+// warns, major x 256 + minor; codes 64 and 65), fresh (0 or 1: 1 a unit that
+// asks to be initialised, EcuInit 1 and no calibration; 0, the default, an
+// initialised unit with its map axes and maps). An unknown key or a bad value
 // rejects the whole file.

@@ -130,6 +130,7 @@ bool LoadProfileFile(Settings& s, const std::string& path)
     bool wireless = s.Wireless;
     std::string memoryFile = s.MemoryFile;
     bool unitChosen = false;
+    int fresh = -1;
     std::map<int, int> versions;  // code -> value
 
     std::istringstream lines(content);
@@ -163,6 +164,8 @@ bool LoadProfileFile(Settings& s, const std::string& path)
             profile.Generation = n;
         } else if (key == "bootmode" && ParseInt(value, 0, 1, n)) {
             profile.BootMode = n;
+        } else if (key == "fresh" && ParseInt(value, 0, 1, n)) {
+            fresh = n;
         } else if (key == "latency" && ParseInt(value, 0, MaxLatencyMs, n)) {
             latency.fill(0);
             latency[SimOpAll] = n;
@@ -211,6 +214,8 @@ bool LoadProfileFile(Settings& s, const std::string& path)
         SetInitialSerial(s, serial);
     if (unitChosen)
         ApplyUnitMemory(s);
+    if (fresh >= 0)
+        ApplyFreshUnit(s, fresh == 1);
     for (const auto& [code, version] : versions)
         s.InitialValues[{code, 0}] = version;
     return true;

@@ -104,4 +104,32 @@ TEST_F(BulkFixture, WriteAllSendsTheHeldValuesAndTheSavedCylinders)
         EXPECT_NE(int(w.Descriptor & 0xFF), 161);
 }
 
+
+TEST_F(BulkFixture, WriteAllWhoseLinkDroppedFails)
+{
+    // The calls of a whole write-all, to drop the link early and half-way.
+    TSerialDataModule& dm = Connected();
+    ASSERT_TRUE(dm.ReadAllFromEcu());
+    dm.SavedCylinderCount = dm.Number(u"NumeroCilindri")->GetIntValue();
+    ClearLog();
+    ASSERT_TRUE(dm.WriteAllToEcu());
+    const int calls = int(Log().size());
+    for (int answered : {40, calls / 2}) {
+        SCOPED_TRACE(answered);
+        ASSERT_EQ(ConnectAsCommand(dm), crConnected);
+        ClearLog();
+        ASSERT_EQ(Sim(SimDropLink, answered), 0);
+        form.Messages.clear();
+        EXPECT_FALSE(dm.WriteAllToEcu());
+        EXPECT_FALSE(dm.IsConnected());
+        EXPECT_FALSE(dm.BulkTransfer);
+        // The writes after the drop went nowhere.
+        const auto writes = Writes();
+        EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [](const SimCallRecord& r) { return !r.Linked; }));
+        const auto progress = form.Of(WM_DATAMODULE_PROGRESS);
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.back().L, ppEnd);
+    }
+}
+
 }
