@@ -168,6 +168,14 @@ void TAcquisitionRecorder::Stop(bool askToSave)
         SaveAgain();
 }
 
+void TAcquisitionRecorder::Toggle()
+{
+    if (dm.Recording)
+        Stop(false);
+    else
+        Start();
+}
+
 void TAcquisitionRecorder::AskToSaveLater()
 {
     const TAcquisitionRecording* asked = recording.get();

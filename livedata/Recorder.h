@@ -39,6 +39,9 @@ public:
     // The recording (also a running one, in its current state) through the
     // save dialog; true when written.
     bool SaveAgain();
+    // The main window's answer to the chart window's toggle: stops a running
+    // recording without a save dialog, else starts one.
+    void Toggle();
     // Chooses a recorded text file and hands it to OnShowTextRecording.
     void OpenTextRecording();
     std::function<void(const QString& path)> OnShowTextRecording;
