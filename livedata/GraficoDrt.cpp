@@ -9,6 +9,7 @@
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -145,6 +146,10 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, 
             QCheckBox* box = CheckBoxes[size_t(k++)];
             box->setProperty("series", s);
             box->setText(DrtSeriesTitle(s));
+            // The box stands for the series in the legend's place: its colour.
+            QPixmap swatch(14, 4);
+            swatch.fill(SeriesColours[s]);
+            box->setIcon(QIcon(swatch));
             box->show();
         }
     }

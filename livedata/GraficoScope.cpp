@@ -43,7 +43,7 @@ namespace {
 constexpr int DesignWidth = 968;
 constexpr int DesignHeight = 687;
 constexpr int MenuHeight = 24;
-constexpr int ChartPanelHeight = 530;
+constexpr int ChartPanelHeight = 500;
 
 // The bar colours of the three marker kinds (up, down) and of the cursors.
 const QColor MarkerColours[3][2] = {{QColor(0x80, 0, 0), QColor(Qt::red)},
@@ -56,9 +56,30 @@ TButtonImage* PictureButton(QWidget* parent, const char* name, QRect r)
     auto* b = new TButtonImage(parent);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(r);
-    b->SetCaptionCenter(true);
+    // The caption beside the skin's icon.
+    b->SetCaptionLeft(38);
+    b->SetCaptionTop((r.height() - b->fontMetrics().height()) / 2);
     b->SetTransparent(true);
     return b;
+}
+
+// A tick step of 1, 2 or 5 times a power of ten giving at most about ten ticks.
+double NiceStep(double range)
+{
+    if (!(range > 0))
+        return 1;
+    const double raw = range / 10;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * power >= raw)
+            return m * power;
+    return 10 * power;
+}
+
+void NiceTicks(QValueAxis* axis)
+{
+    axis->setTickAnchor(0);
+    axis->setTickInterval(NiceStep(axis->max() - axis->min()));
 }
 
 QCheckBox* CheckBox(QWidget* parent, const char* name, QRect r)
@@ -131,8 +152,8 @@ TFormGraficoScope::TFormGraficoScope(QWidget* owner, TSerialDataModule& dataModu
     unzoomedY0 = AxisY->min();
     unzoomedY1 = AxisY->max();
     initialChartHeight = PanelChart->height();
-    ButtonImageDecrease->move(4, 0);
-    ButtonImageIncrease->move(51, 0);
+    ButtonImageDecrease->move(1, 1);
+    ButtonImageIncrease->move(33, 1);
     AcquisitionFileName.clear();
     if (!fileName.isEmpty()) {
         OpenTraceOptions();
@@ -200,9 +221,11 @@ void TFormGraficoScope::BuildChart()
         axis->setMinorGridLineColor(QColor(40, 40, 40));
     }
     AxisX->setLabelFormat(QStringLiteral("%.2f"));
-    AxisX->setTickType(QValueAxis::TicksDynamic);
-    AxisX->setTickInterval(5.0);
     AxisY->setLabelFormat(QStringLiteral("%.1f"));
+    for (QValueAxis* axis : {AxisX, AxisY}) {
+        axis->setTickType(QValueAxis::TicksDynamic);
+        connect(axis, &QValueAxis::rangeChanged, this, [axis] { NiceTicks(axis); });
+    }
     AxisY->setMinorTickCount(4);
     ChartDrt->addAxis(AxisX, Qt::AlignBottom);
     ChartDrt->addAxis(AxisY, Qt::AlignLeft);
@@ -242,13 +265,23 @@ void TFormGraficoScope::BuildChart()
 
 void TFormGraficoScope::BuildControls()
 {
-    const int top = MenuHeight + 4 + ChartPanelHeight + 6;
-    ButtonRunStop = PictureButton(this, "ButtonRunStop", QRect(9, top, 110, 34));
-    ButtonSaveFile = PictureButton(this, "ButtonSaveFile", QRect(9, top + 40, 110, 34));
-    ButtonLoadFile = PictureButton(this, "ButtonLoadFile", QRect(9, top + 80, 110, 34));
-    ButtonPrint = PictureButton(this, "ButtonPrint", QRect(DesignWidth - 119, top, 110, 34));
-    ButtonEsporta = PictureButton(this, "ButtonEsporta", QRect(DesignWidth - 119, top + 40, 110, 34));
-    ButtonEsci = PictureButton(this, "ButtonEsci", QRect(DesignWidth - 119, top + 80, 110, 34));
+    const int top = MenuHeight + 4 + ChartPanelHeight + 8;
+    // Picture buttons with the skin's icon (64 x 40) carry their caption in
+    // a label under them; the wide ones draw it beside their icon.
+    auto iconButton = [this](const char* name, int x, int y, QLabel** caption) {
+        TButtonImage* b = PictureButton(this, name, QRect(x, y, 64, 40));
+        if (caption) {
+            *caption = Label(this, QRect(x - 8, y + 42, 80, 18), Qt::AlignHCenter | Qt::AlignTop);
+            (*caption)->setObjectName(QLatin1String(name) + QStringLiteral("Caption"));
+        }
+        return b;
+    };
+    ButtonRunStop = iconButton("ButtonRunStop", 27, top, &LabelRunStop);
+    ButtonSaveFile = PictureButton(this, "ButtonSaveFile", QRect(9, top + 66, 110, 32));
+    ButtonLoadFile = PictureButton(this, "ButtonLoadFile", QRect(9, top + 104, 110, 32));
+    ButtonPrint = iconButton("ButtonPrint", DesignWidth - 146, top, &LabelPrint);
+    ButtonEsporta = iconButton("ButtonEsporta", DesignWidth - 76, top, &LabelEsporta);
+    ButtonEsci = PictureButton(this, "ButtonEsci", QRect(DesignWidth - 121, top + 104, 110, 32));
     connect(ButtonRunStop, &QPushButton::clicked, this, [this] { ButtonRunStopClick(); });
     connect(ButtonSaveFile, &QPushButton::clicked, this, [this] { ButtonSaveFileClick(); });
     connect(ButtonLoadFile, &QPushButton::clicked, this, [this] { ButtonLoadFileClick(); });
@@ -259,25 +292,25 @@ void TFormGraficoScope::BuildControls()
     // Value range and time window.
     PanelParametriOscilloscopio = new TPanelImage(this);
     PanelParametriOscilloscopio->setObjectName(QStringLiteral("PanelParametriOscilloscopio"));
-    PanelParametriOscilloscopio->setGeometry(130, top, 370, 114);
+    PanelParametriOscilloscopio->setGeometry(128, top, 340, 136);
     QWidget* p = PanelParametriOscilloscopio;
-    auto* labelMin = Label(p, QRect(8, 10, 80, 24));
+    auto* labelMin = Label(p, QRect(8, 14, 90, 26));
     labelMin->setObjectName(QStringLiteral("LabelMinRange"));
-    EditMinRange = RangeEdit(p, "EditMinRange", QRect(94, 10, 70, 24), 0.01, -100, 100, 0);
-    auto* labelMax = Label(p, QRect(8, 44, 80, 24));
+    EditMinRange = RangeEdit(p, "EditMinRange", QRect(104, 14, 70, 26), 0.01, -100, 100, 0);
+    auto* labelMax = Label(p, QRect(8, 54, 90, 26));
     labelMax->setObjectName(QStringLiteral("LabelMaxRange"));
-    EditMaxRange = RangeEdit(p, "EditMaxRange", QRect(94, 44, 70, 24), 0.01, -100, 100, 15);
-    auto* labelRes = Label(p, QRect(8, 78, 80, 24));
+    EditMaxRange = RangeEdit(p, "EditMaxRange", QRect(104, 54, 70, 26), 0.01, -100, 100, 15);
+    auto* labelRes = Label(p, QRect(8, 94, 90, 26));
     labelRes->setObjectName(QStringLiteral("LabelResolution"));
-    EditResolution = RangeEdit(p, "EditResolution", QRect(94, 78, 70, 24), 0.1, 0.1, 600, 30);
-    auto* unit = Label(p, QRect(168, 78, 20, 24), Qt::AlignLeft | Qt::AlignVCenter);
+    EditResolution = RangeEdit(p, "EditResolution", QRect(104, 94, 70, 26), 0.1, 0.1, 600, 30);
+    auto* unit = Label(p, QRect(178, 94, 16, 26), Qt::AlignLeft | Qt::AlignVCenter);
     unit->setObjectName(QStringLiteral("LabelResolutionUnit"));
     unit->setText(QStringLiteral("s"));
-    CheckAutoRange = CheckBox(p, "CheckAutoRange", QRect(200, 10, 165, 24));
-    CheckLegend = CheckBox(p, "CheckLegend", QRect(200, 44, 165, 24));
+    CheckAutoRange = CheckBox(p, "CheckAutoRange", QRect(200, 14, 134, 26));
+    CheckLegend = CheckBox(p, "CheckLegend", QRect(200, 54, 134, 26));
     CheckLegend->setChecked(true);
-    CheckCursori = CheckBox(p, "CheckCursori", QRect(200, 78, 165, 24));
-    CheckAutoMarker = CheckBox(p, "CheckAutoMarker", QRect(200, 110, 165, 24));
+    CheckCursori = CheckBox(p, "CheckCursori", QRect(200, 94, 134, 26));
+    CheckAutoMarker = CheckBox(p, "CheckAutoMarker", QRect(200, 120, 134, 26));
     CheckAutoMarker->hide();
     auto enter = [](QChar& key) { return key == QLatin1Char('\r'); };
     EditMinRange->OnKeyPress = [this, enter](QObject*, QChar& key) {
@@ -302,11 +335,11 @@ void TFormGraficoScope::BuildControls()
     connect(CheckCursori, &QCheckBox::clicked, this, [this] { CheckCursoriClick(); });
     connect(CheckAutoMarker, &QCheckBox::clicked, this, [this](bool on) { SetAutoMarker(on); });
 
-    // Cursors and markers.
-    const int cx = 512;
-    ButtonCursorX1 = PictureButton(this, "ButtonCursorX1", QRect(cx, top, 100, 30));
-    ButtonCursorX2 = PictureButton(this, "ButtonCursorX2", QRect(cx + 106, top, 100, 30));
-    ButtonCursorDeltaX = PictureButton(this, "ButtonCursorDeltaX", QRect(cx + 212, top, 100, 30));
+    // Cursors (their times under them, the arrows below) and markers.
+    const int cx = 480;
+    ButtonCursorX1 = iconButton("ButtonCursorX1", cx, top, &LabelCursorX1);
+    ButtonCursorX2 = iconButton("ButtonCursorX2", cx + 67, top, &LabelCursorX2);
+    ButtonCursorDeltaX = iconButton("ButtonCursorDeltaX", cx + 134, top, &LabelCursorDeltaX);
     int tag = 0;
     for (TButtonImage* b : {ButtonCursorX1, ButtonCursorX2, ButtonCursorDeltaX}) {
         b->setEnabled(false);
@@ -315,13 +348,13 @@ void TFormGraficoScope::BuildControls()
     }
     PanelArrows = new QWidget(this);
     PanelArrows->setObjectName(QStringLiteral("PanelArrows"));
-    PanelArrows->setGeometry(cx, top + 34, 100, 30);
+    PanelArrows->setGeometry(cx, top + 66, 64, 30);
     ButtonImageDecrease = new QPushButton(QStringLiteral("\u25C0"), PanelArrows);
     ButtonImageIncrease = new QPushButton(QStringLiteral("\u25B6"), PanelArrows);
     ButtonImageDecrease->setObjectName(QStringLiteral("ButtonImageDecrease"));
     ButtonImageIncrease->setObjectName(QStringLiteral("ButtonImageIncrease"));
-    ButtonImageDecrease->resize(45, 28);
-    ButtonImageIncrease->resize(45, 28);
+    ButtonImageDecrease->resize(31, 28);
+    ButtonImageIncrease->resize(31, 28);
     ButtonImageDecrease->setToolTip(QStringLiteral("Sposta il cursore verso sinistra"));
     ButtonImageIncrease->setToolTip(QStringLiteral("Sposta il cursore verso destra"));
     PanelArrows->hide();
@@ -332,8 +365,8 @@ void TFormGraficoScope::BuildControls()
     connect(ButtonImageIncrease, &QPushButton::pressed, this, [this] { ButtonImageMouseDown(1); });
     connect(ButtonImageDecrease, &QPushButton::released, this, [this] { ButtonImageDecreaseClick(); });
     connect(ButtonImageIncrease, &QPushButton::released, this, [this] { ButtonImageIncreaseClick(); });
-    ButtonPrevMarker = PictureButton(this, "ButtonPrevMarker", QRect(cx + 106, top + 80, 100, 34));
-    ButtonNextMarker = PictureButton(this, "ButtonNextMarker", QRect(cx + 212, top + 80, 100, 34));
+    ButtonPrevMarker = iconButton("ButtonPrevMarker", cx + 206, top, nullptr);
+    ButtonNextMarker = iconButton("ButtonNextMarker", cx + 273, top, nullptr);
     connect(ButtonPrevMarker, &QPushButton::clicked, this, [this] { ActionPreviousMarkerExecute(); });
     connect(ButtonNextMarker, &QPushButton::clicked, this, [this] { ActionNextMarkerExecute(); });
     EnableMarkerNavigation(false);
@@ -399,25 +432,23 @@ void TFormGraficoScope::ApplyTexts()
 {
     auto t = [this](int n) { return dm.Translator ? dm.Translator->GetString(n) : QString(); };
     setWindowTitle(t(454));
-    ButtonRunStop->SetCaption(t(701));
+    LabelRunStop->setText(t(701));
     MenuAvviaFerma->setText(t(701));
     ButtonSaveFile->SetCaption(t(704));
     MenuSalva->setText(t(704));
     ButtonLoadFile->SetCaption(t(703));
     MenuCarica->setText(t(703));
-    ButtonPrint->SetCaption(t(705));
+    LabelPrint->setText(t(705));
     MenuStampa->setText(t(705));
     ButtonEsci->SetCaption(t(275));
     MenuEsci->setText(t(275));
-    ButtonEsporta->SetCaption(t(713));
+    LabelEsporta->setText(t(713));
     MenuEsporta->setText(t(713));
     ButtonCursorX1->setToolTip(t(791));
     ButtonCursorX2->setToolTip(t(792));
     ButtonCursorDeltaX->setToolTip(t(793));
     ButtonPrevMarker->setToolTip(t(718));
     ButtonNextMarker->setToolTip(t(717));
-    ButtonPrevMarker->SetCaption(QStringLiteral("\u25C0 M"));
-    ButtonNextMarker->SetCaption(QStringLiteral("M \u25B6"));
     findChild<QLabel*>(QStringLiteral("LabelMinRange"))->setText(t(706));
     findChild<QLabel*>(QStringLiteral("LabelMaxRange"))->setText(t(707));
     findChild<QLabel*>(QStringLiteral("LabelResolution"))->setText(t(708));
@@ -519,7 +550,7 @@ void TFormGraficoScope::ButtonRunStopClick()
     if (running) {
         running = false;
         ButtonRunStop->SetSelected(false);
-        ButtonRunStop->SetCaption(t(701));
+        LabelRunStop->setText(t(701));
         MenuAvviaFerma->setText(t(701));
         SetCommandsEnabled(true);
         MenuGestioneTracce->setEnabled(true);
@@ -538,7 +569,7 @@ void TFormGraficoScope::ButtonRunStopClick()
     ClearMarkers();
     ResetMarkers();
     ButtonRunStop->SetSelected(true);
-    ButtonRunStop->SetCaption(t(702));
+    LabelRunStop->setText(t(702));
     MenuAvviaFerma->setText(t(702));
     EditResolution->SetValue(TimeWindow);
     AxisX->setRange(0, TimeWindow);

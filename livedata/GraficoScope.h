@@ -178,6 +178,13 @@ public:
     TButtonImage* ButtonCursorDeltaX = nullptr;
     TButtonImage* ButtonPrevMarker = nullptr;
     TButtonImage* ButtonNextMarker = nullptr;
+    // Captions under the icon buttons.
+    QLabel* LabelRunStop = nullptr;
+    QLabel* LabelPrint = nullptr;
+    QLabel* LabelEsporta = nullptr;
+    QLabel* LabelCursorX1 = nullptr;
+    QLabel* LabelCursorX2 = nullptr;
+    QLabel* LabelCursorDeltaX = nullptr;
     QWidget* PanelArrows = nullptr;
     QPushButton* ButtonImageDecrease = nullptr;
     QPushButton* ButtonImageIncrease = nullptr;

@@ -3,6 +3,7 @@
 
 #include <QChart>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -29,9 +30,9 @@ void TFormGraficoScope::DrawCursors()
         Cursors.PullInto(low, high);
     if (!CheckCursori->isChecked())
         return;
-    ButtonCursorX1->SetCaption(Cursors.CaptionX1());
-    ButtonCursorX2->SetCaption(Cursors.CaptionX2());
-    ButtonCursorDeltaX->SetCaption(Cursors.CaptionDelta());
+    LabelCursorX1->setText(Cursors.CaptionX1());
+    LabelCursorX2->setText(Cursors.CaptionX2());
+    LabelCursorDeltaX->setText(Cursors.CaptionDelta());
     UpdateCursorLegend();
     ChartView->viewport()->update();
 }
@@ -128,6 +129,11 @@ void TFormGraficoScope::ButtonCursorClick(int tag)
     Cursors.ActiveCursor = tag;
     const TButtonImage* button = tag == 0 ? ButtonCursorX1 : tag == 1 ? ButtonCursorX2 : ButtonCursorDeltaX;
     PanelArrows->move(button->x(), PanelArrows->y());
+    for (QLabel* l : {LabelCursorX1, LabelCursorX2, LabelCursorDeltaX}) {
+        QFont f = l->font();
+        f.setBold(l == (tag == 0 ? LabelCursorX1 : tag == 1 ? LabelCursorX2 : LabelCursorDeltaX));
+        l->setFont(f);
+    }
     DrawCursors();
 }
 

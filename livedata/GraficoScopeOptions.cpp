@@ -70,9 +70,10 @@ void TFormGraficoScope::BuildOptionsPanel()
     PanelTracce = new TPanelImage(this);
     PanelTracce->setObjectName(QStringLiteral("PanelTracce"));
     PanelTracce->setGeometry(0, 0, 682, 579);
-    PanelTracce->SetAlphaBlend(true);
-    PanelTracce->SetAlphaValue(150);
-    PanelTracce->SetColor(QColor(235, 235, 235));
+    // Opaque: the chart under it would make the texts unreadable.
+    PanelTracce->SetColor(QColor(240, 240, 240));
+    PanelTracce->SetBevelOuter(TPanelImage::bvRaised);
+    PanelTracce->SetBevelInner(TPanelImage::bvRaised);
     PanelTracce->installEventFilter(this);
     QWidget* p = PanelTracce;
     auto* title = new QLabel(p);

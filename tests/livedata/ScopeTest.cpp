@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPrinter>
 #include <QProcess>
@@ -164,9 +165,9 @@ TEST_F(ScopeFixture, CursorsAndTheirReadout)
     auto w = Window(dm);
     w->CheckCursori->setChecked(true);
     w->CheckCursoriClick();
-    EXPECT_EQ(w->ButtonCursorX1->Caption(), "1");
-    EXPECT_EQ(w->ButtonCursorX2->Caption(), "10");
-    EXPECT_EQ(w->ButtonCursorDeltaX->Caption(), "9");
+    EXPECT_EQ(w->LabelCursorX1->text(), "1");
+    EXPECT_EQ(w->LabelCursorX2->text(), "10");
+    EXPECT_EQ(w->LabelCursorDeltaX->text(), "9");
     w->AddTrace("P002", "Lambda1", "V", 0xFF8080, 0, true, true, nullptr, 1, 2, 100, 0);
     TZorLineSeries* t = w->Traces().back().get();
     t->AddPoint(0, 0.5);
