@@ -120,6 +120,20 @@ void AddRange(std::vector<int>& out, int first, int last)
     for (int ch = first; ch <= last; ++ch)
         out.push_back(ch);
 }
+
+// 44 to 48, the channels of the OBD packet in use, 56 and 57.
+void AddCommonChannels(std::vector<int>& out, const TChannelState& state)
+{
+    AddRange(out, 44, 48);
+    if (state.ObdPacket9) {
+        AddRange(out, 49, 51);
+        AddRange(out, 88, 94);
+    } else {
+        AddRange(out, 52, 55);
+        AddRange(out, 81, 87);
+    }
+    AddRange(out, 56, 57);
+}
 }
 
 QString ChannelTag(int channel)
@@ -198,15 +212,7 @@ std::vector<int> SampleChannels(const TChannelState& state)
             if (CylinderAllows(ChannelRow(ch), state) && AvailableIn(ch, state))
                 out.push_back(ch);
     }
-    AddRange(out, 44, 48);
-    if (state.ObdPacket9) {
-        AddRange(out, 49, 51);
-        AddRange(out, 88, 94);
-    } else {
-        AddRange(out, 52, 55);
-        AddRange(out, 81, 87);
-    }
-    AddRange(out, 56, 57);
+    AddCommonChannels(out, state);
     if (state.Quantities)
         out.insert(out.end(), {58, 59, 79, 80});
     AddRange(out, 60, 78);
@@ -232,15 +238,7 @@ std::vector<int> ClosingChannels(const TChannelState& state)
             if (AvailableIn(ch, state))
                 out.push_back(ch);
     }
-    AddRange(out, 44, 48);
-    if (state.ObdPacket9) {
-        AddRange(out, 49, 51);
-        AddRange(out, 88, 94);
-    } else {
-        AddRange(out, 52, 55);
-        AddRange(out, 81, 87);
-    }
-    AddRange(out, 56, 57);
+    AddCommonChannels(out, state);
     if (state.Quantities)
         out.insert(out.end(), {58, 59});
     AddRange(out, 60, 78);

@@ -78,6 +78,8 @@ public:
     void StoreTraceChecks();
     void ApplyTraceOptions();
     const std::vector<std::unique_ptr<TZorLineSeries>>& Traces() const { return traces; }
+    // Every trace shows the current time range again (decimated).
+    void RedrawTraces();
     QStringList FileTraceTags;
     QStringList OptionSections;
     TTraceOptions TraceOptions;
@@ -239,10 +241,10 @@ private:
     void BuildOptionsPanel();
     void ApplyTexts();
     void OpenTraceOptions();
+    // The store from disk, a step for each trace, the store back to disk.
+    void PassOverTraces(const std::function<void(TZorLineSeries&)>& step);
     void SendAction(int code);
     void SetCommandsEnabled(bool enabled);
-    // Every trace shows the current time range again (decimated).
-    void RedrawTraces();
     void ApplyZoomPercent(int percent);
     void SetLeftAxis(double min, double max);
     double TracesMaxY() const;

@@ -119,32 +119,32 @@ void TFormGraficoScope::FreeTraces()
     traces.clear();
 }
 
-void TFormGraficoScope::StoreTraceChecks()
+void TFormGraficoScope::PassOverTraces(const std::function<void(TZorLineSeries&)>& step)
 {
     if (traces.empty())
         return;
+    // The store is taken from disk first: edits not saved are dropped.
     TraceOptions.Load();
     for (const auto& t : traces) {
         if (t->Tag.isEmpty())
-            return;
-        TraceOptions.WriteChecked(t->Tag, t->Series->isVisible());
+            return;  // a trace of no section: nothing is saved
+        step(*t);
     }
     TraceOptions.Save();
 }
 
+void TFormGraficoScope::StoreTraceChecks()
+{
+    PassOverTraces([this](TZorLineSeries& t) { TraceOptions.WriteChecked(t.Tag, t.Series->isVisible()); });
+}
+
 void TFormGraficoScope::ApplyTraceOptions()
 {
-    if (traces.empty())
-        return;
-    TraceOptions.Load();
-    for (const auto& t : traces) {
-        if (t->Tag.isEmpty())
-            return;
-        const TTraceOption o = TraceOptions.Read(t->Tag);
-        t->SetColour(o.Color);
-        t->SetPen(o.Style, o.Width);
-    }
-    TraceOptions.Save();
+    PassOverTraces([this](TZorLineSeries& t) {
+        const TTraceOption o = TraceOptions.Read(t.Tag);
+        t.SetColour(o.Color);
+        t.SetPen(o.Style, o.Width);
+    });
 }
 
 void TFormGraficoScope::RedrawTraces()

@@ -34,6 +34,17 @@ void BM_Record30Minutes(benchmark::State& state)
 }
 BENCHMARK(BM_Record30Minutes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Every channel changing at every sample: the memory stays in budget.
+void BM_Record30MinutesWorstCase(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto r = RecordThirtyMinutes(true);
+        state.counters["MB"] = double(r->MemoryBytes()) / (1024.0 * 1024.0);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_Record30MinutesWorstCase)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_Save(benchmark::State& state)
 {
     const auto r = RecordThirtyMinutes();

@@ -1,7 +1,10 @@
 #pragma once
-// Thirty minutes at 25 ms of all 95 channels: the fast values (rpm, lambda,
-// injection times, pressures) change at every sample, the slow ones (temperatures,
-// OBD, diagnosis) every second or so.
+// Thirty minutes at 25 ms (72,000 samples) of every channel. In a drive the
+// values that follow the load (rpm, both lambdas, the four gas and four
+// petrol injection times, MAP, the pressure difference, the petrol pressure,
+// the battery and the petrol time) change at almost every sample, the others
+// (temperatures, OBD values, diagnosis bits) every second or so; the worst
+// case changes every channel at every sample.
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -9,7 +12,13 @@
 
 #include "livedata/AcquisitionRecording.h"
 
-inline std::unique_ptr<TAcquisitionRecording> RecordThirtyMinutes(int samples = 72000)
+inline bool FollowsTheLoad(int channel)
+{
+    return (channel >= 1 && channel <= 3) || (channel >= 12 && channel <= 15) || (channel >= 28 && channel <= 31)
+        || (channel >= 46 && channel <= 48) || channel == 64 || channel == 65;
+}
+
+inline std::unique_ptr<TAcquisitionRecording> RecordThirtyMinutes(bool worstCase = false, int samples = 72000)
 {
     auto r = std::make_unique<TAcquisitionRecording>();
     r->DateTime = QStringLiteral("16122026130000");
@@ -20,11 +29,13 @@ inline std::unique_ptr<TAcquisitionRecording> RecordThirtyMinutes(int samples = 
     for (int s = 0; s < samples; ++s) {
         r->BeginSample(25 * (s + 1));
         const double t = s * 0.025;
+        const double load = 0.5 + 0.5 * std::sin(t / 37.0) * std::sin(t / 5.3);
         for (int ch : all) {
-            const bool fast = ch <= 48;
+            const bool fast = worstCase || FollowsTheLoad(ch);
             const int step = fast ? s : s / 40;
-            const int v = int(1000 * std::sin(0.01 * step + ch)) + (fast ? (s * 7 + ch) % 13 : 0);
-            r->WriteChannelValue(ch, ch == 1 ? 800 + int(2000 * (1 + std::sin(t / 10))) : v);
+            const int v = ch == 1 ? int(850 + 3500 * load) + s % 7
+                                  : int(1000 * std::sin(0.01 * step + ch) * (fast ? load : 1)) + (fast ? s % 5 : 0);
+            r->WriteChannelValue(ch, v);
         }
         if (s % 2400 == 0)
             r->WriteMarker();
