@@ -33,6 +33,7 @@ TZorLineSeries::TZorLineSeries(QChart* chart, const QString& tag, const QString&
     pen.setStyle(Qt::PenStyle(TracePenStyle(lineStyle)));
     pen.setWidth(penWidth);
     Series->setPen(pen);
+    this->penWidth = penWidth;
     Name = name;
     Unit = unit;
     if (chart) {
@@ -75,6 +76,16 @@ void TZorLineSeries::SetPen(int lineStyle, int width)
     pen.setStyle(Qt::PenStyle(TracePenStyle(lineStyle)));
     pen.setWidth(width);
     Series->setPen(pen);
+    penWidth = width;
+}
+
+void TZorLineSeries::ShowPenWidth(int width)
+{
+    if (Series->pen().width() == width)
+        return;
+    QPen pen = Series->pen();
+    pen.setWidth(width);
+    Series->setPen(pen);
 }
 
 void TZorLineSeries::Clear()
@@ -102,6 +113,9 @@ void TZorLineSeries::Redraw(double x0, double x1, int pixelWidth)
 {
     std::vector<QPointF> shown;
     DecimateMinMax(points, x0, x1, std::max(1, pixelWidth), shown);
+    // Where the trace has more points than columns its columns join into
+    // a band: a thin pen draws it as well and much faster than a wide one.
+    ShowPenWidth(shown.size() > size_t(std::max(1, pixelWidth)) ? 1 : penWidth);
     Series->replace(QList<QPointF>(shown.begin(), shown.end()));
     liveFirst = points.size() - std::min(points.size(), shown.size());
 }

@@ -36,6 +36,8 @@ public:
     bool InLegend = true;
 
     void SetTag(const QString& tag) { Tag = tag; }
+    // The pen width chosen for the trace (a dense view draws thinner).
+    int PenWidth() const { return penWidth; }
     void SetColour(uint32_t colour);
     void SetPen(int lineStyle, int width);
 
@@ -62,6 +64,8 @@ private:
     double minY = 0;
     double maxY = 0;
     size_t liveFirst = 0;  // index of the series' first point in points
+    int penWidth = 2;
+    void ShowPenWidth(int width);
 };
 
 // The points of [x0, x1] (with one neighbour on each side) reduced to at
