@@ -258,7 +258,9 @@ void TFormGraficoScope::BuildChart()
         redrawQueued = true;
         QTimer::singleShot(0, this, [this] {
             redrawQueued = false;
-            RedrawTraces();
+            // A live run keeps its series itself.
+            if (!running)
+                RedrawTraces();
         });
     });
 }

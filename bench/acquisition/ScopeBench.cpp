@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QValueAxis>
+#include <QLineSeries>
 
 #include <memory>
 
@@ -109,14 +110,18 @@ void BM_RedrawTenTraces(benchmark::State& state)
     AddTenTraces(w, *m.module, 72000);
     w.SetTimeWindow(600);
     w.AxisX->setRange(0, 1800);
+    if (state.range(0) == 2)
+        for (const auto& t : w.Traces())
+            t->Series->setVisible(false);
     for (auto _ : state) {
         w.RedrawTraces();
         if (state.range(0))
             benchmark::DoNotOptimize(w.ChartView->grab());
     }
 }
-// 0: the decimated points handed to the chart; 1: and the chart painted.
-BENCHMARK(BM_RedrawTenTraces)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
+// 0: the decimated points handed to the chart; 1: and the chart painted;
+// 2: the chart painted with its traces hidden (what axes and legend cost).
+BENCHMARK(BM_RedrawTenTraces)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_LiveTickAtMinuteThirty(benchmark::State& state)
 {
