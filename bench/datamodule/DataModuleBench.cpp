@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "../BenchLibraries.h"
 #include "../BenchMain.h"
 #include "program/ProgramGlobals.h"
 #include "ecu/ZorPacketData.h"
@@ -53,16 +54,7 @@ struct TConnectedModule {
 
     TConnectedModule()
     {
-        FixDataFolders();
-        const QString bin = QCoreApplication::applicationDirPath();
-        for (const QString& file : {bin + QStringLiteral("/libQuillonBrand.so"), bin + QStringLiteral("/libVehset.so"),
-                                    QStringLiteral(QUILLON_DATA_FOLDER "/Injectors.fdn")}) {
-            const QString target = BinFolder + QLatin1Char('/') + QFileInfo(file).fileName();
-            QFile::remove(target);
-            QFile::copy(file, target);
-        }
-        SetProgramFolder(bin);
-        if (!LoadBrandLibrary() || !LoadDefaultLibraries())
+        if (!LoadStartupLibraries())
             return;
         sim = LoadModule(QStringLiteral("ProtoZor.dll"));
         auto control = reinterpret_cast<SimControlFn>(ModuleSymbol(sim, SIM_CONTROL_SYMBOL));
