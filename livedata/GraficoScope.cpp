@@ -582,6 +582,15 @@ void TFormGraficoScope::ButtonRunStopClick()
     CurrentMarker = -1;
     if (!dm.Recording)
         SendAction(ScopeActionToggleAcquisition);
+    if (!dm.Recording) {
+        // The recording did not start (the user kept an unsaved one): no run.
+        running = false;
+        ButtonRunStop->SetSelected(false);
+        LabelRunStop->setText(t(701));
+        MenuAvviaFerma->setText(t(701));
+        SetCommandsEnabled(true);
+        MenuGestioneTracce->setEnabled(true);
+    }
 }
 
 void TFormGraficoScope::AddLiveSample()

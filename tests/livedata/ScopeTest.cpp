@@ -99,6 +99,27 @@ TEST_F(ScopeFixture, ALiveRunRecordsReloadsWithItsMarkersAndExportsTheFile)
     EXPECT_EQ(main.Closed, 1);
 }
 
+TEST_F(ScopeFixture, NoRunWithoutItsRecording)
+{
+    TSerialDataModule& dm = Connected(true);
+    TAcquisitionRecorder recorder(dm);
+    main.Recorder = &recorder;
+    auto w = Window(dm);
+    dm.ScopeWindow = w.get();
+    w->ButtonRunStopClick();
+    Ticks(dm, 5);
+    w->ButtonRunStopClick();
+    ASSERT_TRUE(recorder.Unsaved());
+    // A new run while that recording is unsaved: Cancel keeps it, and no
+    // run goes on without a recording.
+    prompt.Answers = {IDCANCEL};
+    w->ButtonRunStopClick();
+    EXPECT_EQ(prompt.Boxes.size(), 1u);
+    EXPECT_FALSE(dm.Recording);
+    EXPECT_FALSE(w->Running());
+    EXPECT_TRUE(w->ButtonEsci->isEnabled());
+}
+
 TEST_F(ScopeFixture, ClosingStopsARecordingStartedElsewhere)
 {
     TSerialDataModule& dm = Connected(true);
