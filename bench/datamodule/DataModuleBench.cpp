@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "../BenchLibraries.h"
 #include "../BenchMain.h"
 #include "program/ProgramGlobals.h"
 #include "ecu/ZorPacketData.h"
@@ -54,7 +53,16 @@ struct TConnectedModule {
 
     TConnectedModule()
     {
-        if (!LoadStartupLibraries())
+        FixDataFolders();
+        const QString bin = QCoreApplication::applicationDirPath();
+        for (const QString& file : {bin + QStringLiteral("/libQuillonBrand.so"), bin + QStringLiteral("/libVehset.so"),
+                                    QStringLiteral(QUILLON_DATA_FOLDER "/Injectors.fdn")}) {
+            const QString target = BinFolder + QLatin1Char('/') + QFileInfo(file).fileName();
+            QFile::remove(target);
+            QFile::copy(file, target);
+        }
+        SetProgramFolder(bin);
+        if (!LoadBrandLibrary() || !LoadDefaultLibraries())
             return;
         sim = LoadModule(QStringLiteral("ProtoZor.dll"));
         auto control = reinterpret_cast<SimControlFn>(ModuleSymbol(sim, SIM_CONTROL_SYMBOL));
