@@ -685,28 +685,17 @@ void TFormGraficoScope::GoToMarker()
     ChartView->viewport()->update();
 }
 
-double TFormGraficoScope::TracesMaxY() const
+void TFormGraficoScope::TracesYRange(double& minY, double& maxY) const
 {
+    // The running extremes of the shown traces: no walk over their points.
     bool any = false;
-    double v = 0;
+    minY = maxY = 0;
     for (const auto& t : traces)
         if (t->Series->isVisible() && !t->Empty()) {
-            v = any ? std::max(v, t->MaxY()) : t->MaxY();
+            minY = any ? std::min(minY, t->MinY()) : t->MinY();
+            maxY = any ? std::max(maxY, t->MaxY()) : t->MaxY();
             any = true;
         }
-    return v;
-}
-
-double TFormGraficoScope::TracesMinY() const
-{
-    bool any = false;
-    double v = 0;
-    for (const auto& t : traces)
-        if (t->Series->isVisible() && !t->Empty()) {
-            v = any ? std::min(v, t->MinY()) : t->MinY();
-            any = true;
-        }
-    return v;
 }
 
 void TFormGraficoScope::SetLeftAxis(double min, double max)
@@ -720,8 +709,8 @@ void TFormGraficoScope::SetLeftAxis(double min, double max)
 
 void TFormGraficoScope::RefreshMarkersAndRange()
 {
-    const double maxY = TracesMaxY();
-    const double minY = TracesMinY();
+    double minY = 0, maxY = 0;
+    TracesYRange(minY, maxY);
     if (!MarkerPositions.empty()) {
         if (AutoRange) {
             MarkerTop = int(std::nearbyint(maxY + 0.5));
