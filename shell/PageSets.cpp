@@ -3,6 +3,7 @@
 #include "shell/PageSets.h"
 
 #include <QDialog>
+#include <QTabWidget>
 
 #include "controls/PageSet.h"
 #include "datamodule/iodata.h"
