@@ -4,11 +4,9 @@
 #include <initializer_list>
 #include <iterator>
 
-std::vector<TGasLevelSensorRecord*> GasLevelSensorTable;
-std::vector<TPersRecord*> BrandTable;
-std::vector<int32_t> ClientCodeList;
-
 namespace {
+
+TBrandTables* tables = nullptr;
 
 struct SensorRow {
     int32_t TypeCode, TypeCodeOld;
@@ -102,6 +100,12 @@ void CopyText(char (&field)[N], const char* text)
 
 void BuildBrandTable()
 {
+    if (tables)
+        return;
+    tables = new TBrandTables;
+    auto& GasLevelSensorTable = tables->GasLevelSensorTable;
+    auto& BrandTable = tables->BrandTable;
+    auto& ClientCodeList = tables->ClientCodeList;
     for (size_t i = 0; i < std::size(Sensors); ++i) {
         auto* s = new TGasLevelSensorRecord{};
         s->Index = int32_t(i);
@@ -144,21 +148,26 @@ void BuildBrandTable()
 
 void FreeBrandTable()
 {
-    for (TPersRecord* p : BrandTable)
+    if (!tables)
+        return;
+    for (TPersRecord* p : tables->BrandTable)
         delete p;
-    BrandTable.clear();
-    BrandTable.shrink_to_fit();
-    for (TGasLevelSensorRecord* s : GasLevelSensorTable)
+    for (TGasLevelSensorRecord* s : tables->GasLevelSensorTable)
         delete s;
-    GasLevelSensorTable.clear();
-    GasLevelSensorTable.shrink_to_fit();
-    ClientCodeList.clear();
-    ClientCodeList.shrink_to_fit();
+    delete tables;
+    tables = nullptr;
+}
+
+const TBrandTables& BrandTables()
+{
+    static const TBrandTables none;
+    return tables ? *tables : none;
 }
 
 const TPersRecord* BrandRow(int32_t row)
 {
-    if (row < 0 || size_t(row) >= BrandTable.size())
+    const std::vector<TPersRecord*>& rows = BrandTables().BrandTable;
+    if (row < 0 || size_t(row) >= rows.size())
         return nullptr;
-    return BrandTable[size_t(row)];
+    return rows[size_t(row)];
 }

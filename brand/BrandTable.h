@@ -26,9 +26,11 @@ struct TPersRecord {
     int8_t SkinIndex = 0;
 };
 
-extern std::vector<TGasLevelSensorRecord*> GasLevelSensorTable;
-extern std::vector<TPersRecord*> BrandTable;
-extern std::vector<int32_t> ClientCodeList;  // masked
+struct TBrandTables {
+    std::vector<TGasLevelSensorRecord*> GasLevelSensorTable;
+    std::vector<TPersRecord*> BrandTable;
+    std::vector<int32_t> ClientCodeList;  // masked
+};
 
 constexpr uint32_t ClientCodeMask = 0x5A3C96E1u;
 inline int32_t MaskClientCode(int32_t code)
@@ -36,8 +38,14 @@ inline int32_t MaskClientCode(int32_t code)
     return int32_t(uint32_t(code) ^ ClientCodeMask);
 }
 
+// The tables live from BuildBrandTable to FreeBrandTable and nowhere else:
+// they are reached through a plain pointer, so no exit handler of the
+// runtime destroys them behind the unload hook when a process ends with the
+// library loaded. Building twice or freeing twice does nothing.
 void BuildBrandTable();
 void FreeBrandTable();
+// The built tables; empty ones before the build and after the free.
+const TBrandTables& BrandTables();
 
 // The row, or null when the number is outside the table.
 const TPersRecord* BrandRow(int32_t row);

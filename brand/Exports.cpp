@@ -86,8 +86,9 @@ int32_t _GetPersFromGuid(const char* guid)
 {
     if (!guid)
         return 0;
-    for (size_t row = 0; row < BrandTable.size(); ++row) {
-        if (std::memcmp(BrandTable[row]->Guid, guid, BrandGuidSize) == 0)
+    const std::vector<TPersRecord*>& rows = BrandTables().BrandTable;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (std::memcmp(rows[row]->Guid, guid, BrandGuidSize) == 0)
             return int32_t(row);
     }
     return 0;
@@ -105,7 +106,7 @@ const char* _GetPersSubGuid(void)
 
 int32_t _GetPersCount(void)
 {
-    return int32_t(BrandTable.size());
+    return int32_t(BrandTables().BrandTable.size());
 }
 
 int32_t _GetPersSplash(int32_t row)
@@ -170,14 +171,15 @@ const char* _GetPersOldProgExtension(int32_t row)
 
 int32_t _GetClientCode(int32_t index)
 {
-    if (index < 0 || size_t(index) >= ClientCodeList.size())
+    const std::vector<int32_t>& codes = BrandTables().ClientCodeList;
+    if (index < 0 || size_t(index) >= codes.size())
         return 0;
-    return MaskClientCode(ClientCodeList[size_t(index)]);
+    return MaskClientCode(codes[size_t(index)]);
 }
 
 int32_t _GetClientCount(void)
 {
-    return int32_t(ClientCodeList.size());
+    return int32_t(BrandTables().ClientCodeList.size());
 }
 
 // Only codes 0 and 22 look at the row: row 2, known by its client code,
@@ -190,9 +192,10 @@ const char* _GetInjectorName(int32_t row, uint32_t typeCode)
         if (!n.NameForRow2)
             return n.Name;
         const TPersRecord* p = BrandRow(row);
-        if (!p)
+        const TPersRecord* row2 = BrandRow(InjectorRow2);
+        if (!p || !row2)
             return nullptr;
-        return p->ClientCode == BrandTable[InjectorRow2]->ClientCode ? n.NameForRow2 : n.Name;
+        return p->ClientCode == row2->ClientCode ? n.NameForRow2 : n.Name;
     }
     return ErrorName;
 }

@@ -2,6 +2,20 @@
 
 #include <QFrame>
 
+class TZorSkin;
+
+// A page built on its own and put into a tab of a page set: the set passes on
+// what concerns it, when its tab is entered or left and when the set takes
+// new texts or a new skin.
+class TPageContent {
+public:
+    virtual ~TPageContent() = default;
+    virtual void EnterPage() {}
+    virtual void LeavePage() {}
+    virtual void ApplyTexts() {}
+    virtual void ApplySkin(const TZorSkin& skin) {}
+};
+
 // A set of pages that the main window hosts in its upper or lower panel: the
 // configuration pages, the diagnosis pages and the live-data panel. The main
 // window drives every set through these operations; a set overrides the ones

@@ -36,7 +36,12 @@ std::optional<QString> ReadAutorunLastLine(const QString& folder)
     const qint64 size = file.size();
     if (size > AutorunTailBytes)
         file.seek(size - AutorunTailBytes);
-    const QStringList lines = SplitTextLines(FromWin1252(file.read(AutorunTailBytes)));
+    return AutorunLastLine(file.read(AutorunTailBytes));
+}
+
+QString AutorunLastLine(QByteArrayView tail)
+{
+    const QStringList lines = SplitTextLines(FromWin1252(tail));
     if (lines.isEmpty())
         return QStringLiteral("NULL");
     return lines.last();

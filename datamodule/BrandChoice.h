@@ -21,6 +21,8 @@ constexpr int32_t PersGroupRow5 = int32_t(0x0D150E84);
 // The last line of AUTORUN.INF in the folder, its line end stripped; "NULL"
 // for a file without a line; nothing when there is no such file.
 std::optional<QString> ReadAutorunLastLine(const QString& folder);
+// The same from the file's end as read (at most its last 64 KiB).
+QString AutorunLastLine(QByteArrayView tail);
 
 // What a seeding line stores as PersData: its last 36 characters; empty when
 // the line is shorter.

@@ -135,12 +135,12 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
                                : !(block = DecipherResource(BasesetLibraryHandle, RT_DEFAULTCONFIG,
                                                             uint32_t(resourceNumber)))
                                       .IsNull();
-    if (!read) {
+    TMemIniData ini(read ? &block : nullptr);
+    block = TMemoryBlock();
+    if (!HoldsConfiguration(ini)) {
         ShowMessage(MessageText(this, 32), ApplicationTitle(), MB_OK | MB_ICONERROR);
         return false;
     }
-    TMemIniData ini(&block);
-    block = TMemoryBlock();
     TMemIniAdapter file(ini);
 
     // The class of the ECU that wrote it decides whether and how.

@@ -134,6 +134,11 @@ std::optional<int> ReadFileEcuClass(const TMemIniData& ini)
     return fileClass;
 }
 
+bool HoldsConfiguration(const TMemIniData& ini)
+{
+    return ini.SectionExists(Section);
+}
+
 bool ReadCatalogueRecordField(const TMemIniData& ini, const char* variableName, int field, int& out)
 {
     const auto entry = FindCatalogueVariable(variableName);
@@ -275,7 +280,10 @@ std::optional<QString> ResampleVectorRecord(const QString& record, int n, int m)
             d[size_t(i)] = Halve(qint64(s[i / 2 - 1]) + s[i / 2]);
     }
     // The element count in the descriptor and in field 3 follows the new
-    // layout, so that a generic variable made from the record has its size.
+    // layout (deliberately, where a plain copy of fields 1 to 4 would keep the
+    // old count): a generic variable made from the record takes its size from
+    // them, and a record whose values do not fill its shape is refused, so an
+    // axis resampled under its old count would not load.
     int descriptor = (*fields)[1];
     const int countShift = Descriptor::CountShift;
     if (((uint32_t(descriptor) & Descriptor::CountMask) >> countShift) == uint32_t(n))

@@ -37,6 +37,10 @@ QString EcuFamilyRecord(int fileClass);
 // Field 5 of the file's EcuFamilyKey (the default when the key is absent);
 // empty when that field cannot be read.
 std::optional<int> ReadFileEcuClass(const TMemIniData& ini);
+// Whether the text holds a configuration at all: its section with at least
+// one line. Any other text (plain text, bytes that deciphered to noise) is
+// refused before a variable is touched.
+bool HoldsConfiguration(const TMemIniData& ini);
 
 // Field n of the record of a catalogue variable, without loading it; false
 // when the variable has no record in the INI or the field is missing.

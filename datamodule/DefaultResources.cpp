@@ -51,7 +51,7 @@ bool TSerialDataModule::LoadDefaultSubset(int resourceNumber, bool injectorElect
     // default that does not read changes nothing.
     const auto fileClass = ReadFileEcuClass(ini);
     ini.DeleteKey(QString::fromLatin1(ConfigSection), QString::fromLatin1(EcuFamilyKey));
-    if (!read || !fileClass || !ConvertMapLayout(ini, LayoutConversion(*fileClass, FamilyCode))) {
+    if (!read || !HoldsConfiguration(ini) || !fileClass || !ConvertMapLayout(ini, LayoutConversion(*fileClass, FamilyCode))) {
         ShowMessage(MessageText(this, 32), ApplicationTitle(), MB_OK | MB_ICONERROR);
         return false;
     }

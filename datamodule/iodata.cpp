@@ -212,8 +212,10 @@ void TSerialDataModule::LoadTranslator()
     Translator->SetIsUnicode(true);
     if (!Translator->LoadLanguageLibrary())
         throw EStartupFailure(StartupFilesMissingText);
+    // A stored language outside the library, or one whose texts 0 and 1 are
+    // no numbers, gives way to the first.
     const int stored = ZorRegistryData.GetIntegerValue(QStringLiteral("Language"));
-    Translator->SetLanguage(stored < Translator->MaxLanguages ? stored : 0);
+    Translator->SetLanguage(Translator->UsableLanguage(stored));
     int value = 0;
     if (TTranslator::TryDecimal(Translator->GetString(1), value))
         Translator->SetCodePage(value);

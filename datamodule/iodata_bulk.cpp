@@ -98,14 +98,16 @@ bool TSerialDataModule::WriteAllToEcu()
         if (TZorSerialData* v = FindVariable(name))
             v->Refresh();
 
-    const bool ok = TransferEach(*this, false, [](TZorSerialData* v) { return v->ReadOnly || v->WriteCurrentToEcu(); });
+    bool ok = TransferEach(*this, false, [](TZorSerialData* v) { return v->ReadOnly || v->WriteCurrentToEcu(); });
 
     SetElementAccess(*this, true);
     BulkTransfer = false;
     if (TZorNumber* cylinders = Number(u"NumeroCilindri"))
-        cylinders->SetIntValue(SavedCylinderCount);
+        ok = cylinders->SetIntValue(SavedCylinderCount) && ok;
     UpdateOptionalVariableTags(true);
     SendProgress(0, ppEnd);
     SetPolling(true);
-    return ok;
+    // Writes without a link succeed and reach nothing: a link that dropped
+    // on the way leaves the unit without the values after the drop.
+    return ok && IsConnected();
 }

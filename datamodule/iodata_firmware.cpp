@@ -102,20 +102,24 @@ int TSerialDataModule::DownloadFirmware(QByteArrayView image, bool bootMode)
         return notRestored();
 
     // Identity: the serial number back (or a new one), the firmware version.
+    // Every write-back below counts: a unit left with the placeholder serial
+    // number, reset tables or a wrong double-map flag is not restored.
     TZorSerialData* serial = FindVariable(u"NumeroSeriale");
     const bool serialRead = serial && serial->Refresh();
+    bool serialWritten = true;
     if (serialRead && SerialNumberText == QLatin1String(SerialNumberPlaceholder)) {
         if (!previousSerial.isEmpty() && previousSerial != QLatin1String(SerialNumberPlaceholder))
-            SetSerialNumber(previousSerial);
+            serialWritten = SetSerialNumber(previousSerial);
         else
-            SetSerialNumber(GenerateSerialNumber(QString::fromLatin1(SerialNumberPlaceholder), KeptSerialCharacters));
+            serialWritten = SetSerialNumber(
+                GenerateSerialNumber(QString::fromLatin1(SerialNumberPlaceholder), KeptSerialCharacters));
         SendStatus(dsSerialNumber, 0);
     }
     TZorSerialData* firmware = FindVariable(u"Firmware");
     const bool firmwareRead = firmware && firmware->Refresh();
     if (firmwareRead)
         FirmwareGetData(firmware);
-    if (!serialRead || !firmwareRead)
+    if (!serialRead || !serialWritten || !firmwareRead)
         return notRestored();
 
     // Parameters: the held ones written back, or the fresh unit's read.
@@ -125,12 +129,13 @@ int TSerialDataModule::DownloadFirmware(QByteArrayView image, bool bootMode)
     if (!transferred)
         return notRestored();
 
+    bool restored = true;
     if (!bootMode) {
         for (int i = 0; i < 3; ++i) {
             TZorVector* table = Vector(EmulationTableNames[i]);
             const std::vector<double>& saved = *SavedTable(SavedEmulationTables, i);
             if (table && !saved.empty())
-                table->SetUserValues(saved);
+                restored = table->SetUserValues(saved) && restored;
         }
     }
     if (TZorSerialData* lambda = FindVariable(u"TipoSondaLambdaAnteriore"))
@@ -142,10 +147,10 @@ int TSerialDataModule::DownloadFirmware(QByteArrayView image, bool bootMode)
         const int v = doubleMapFlag->GetIntValue();
         if (HoldsEcuValue(doubleMapFlag)) {
             if (doubleMapWithoutFlag && SupportsExtraInjectionMap) {
-                doubleMapFlag->SetIntValue(v | 1);
+                restored = doubleMapFlag->SetIntValue(v | 1) && restored;
                 refreshPages = true;
             } else if (!SupportsExtraInjectionMap) {
-                doubleMapFlag->SetIntValue(v & ~1);
+                restored = doubleMapFlag->SetIntValue(v & ~1) && restored;
             }
         } else {
             doubleMapFlag->DefaultValue = v & ~1;
@@ -153,13 +158,16 @@ int TSerialDataModule::DownloadFirmware(QByteArrayView image, bool bootMode)
         }
     }
 
+    if (!restored || !IsConnected())
+        return notRestored();
     // A refused commit has shown its own message; the parameters are not
     // stored, so the download has not succeeded.
     if (!CommitToEcu()) {
         Disconnect(false);
         return finish(FirmwareNotRestored);
     }
-    if (!WaitForUnit(ecu, ReadyRoundsAfterCommit))
+    // Without a link the commit sent nothing.
+    if (!IsConnected() || !WaitForUnit(ecu, ReadyRoundsAfterCommit))
         return notRestored();
     ActivateAllPackets();
     SetPolling(true);

@@ -145,9 +145,13 @@ bool RescaleTimeRecord(TZorSerialData* component, TCustomIniFile& ini, TRescaleM
     const QString& key = component->FileKeyName;
     if (section.isEmpty() || key.isEmpty() || !ini.ValueExists(section, key))
         return false;
-    // Only the values change: the record keeps its type, descriptor, mask
-    // and shape fields, and one that does not read is left for its loader
-    // to refuse.
+    // Only the values change: the record keeps its type, its whole
+    // descriptor in field 1 (not the serial code alone), its mask and shape
+    // fields, and one that does not read is left for its loader to refuse.
+    // Deliberately so: a generic variable made from a record takes its
+    // width, sign and size from those fields, and a record must match its
+    // shape to load; a bare serial code would turn a two-byte value into a
+    // one-byte one.
     auto fields = ParseHexRecord(ini.ReadString(section, key, QString()));
     if (!fields || fields->size() < 6)
         return false;

@@ -38,6 +38,10 @@ bool TZorConnection::Load(bool showBox)
     if (dllName.isEmpty())
         return false;
 
+    // Every transfer tries again while the library is missing; the log
+    // tells it once.
+    const bool log = !failureLogged;
+    failureLogged = true;
     library = LoadModule(dllName);
     if (library) {
         createInstance = reinterpret_cast<CreateClassInstanceFn>(ModuleSymbol(library, "_CreateClassInstance"));
@@ -47,13 +51,15 @@ bool TZorConnection::Load(bool showBox)
             protocol = createInstance();
             if (protocol) {
                 loaded = true;
+                failureLogged = false;
                 return true;
             }
-            qCWarning(lcConnection) << dllName << "created no protocol object";
-        } else {
+            if (log)
+                qCWarning(lcConnection) << dllName << "created no protocol object";
+        } else if (log) {
             qCWarning(lcConnection) << dllName << "lacks an export or is out of date";
         }
-    } else {
+    } else if (log) {
         qCWarning(lcConnection) << "cannot load" << dllName << LastModuleError();
     }
 

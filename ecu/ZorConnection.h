@@ -76,6 +76,7 @@ private:
     GetDllVersionFn getVersion = nullptr;
     mutable QRecursiveMutex lock;
     int loadFailures = 0;
+    bool failureLogged = false;  // a failed load is logged once until one succeeds
     int boxOnceScopes = 0;
     bool boxShownInScope = false;
 };

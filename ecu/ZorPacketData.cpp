@@ -1,6 +1,7 @@
 #include "ecu/ZorPacketData.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 #include <cstring>
 
 #include "ecu/DataRefresher.h"
@@ -97,8 +98,17 @@ void TZorPacketData::SetUserValueLocal(double value)
 
 void TZorPacketData::SetFromBuffer(std::span<const uint8_t> buffer)
 {
-    if (Offset >= 0)
-        DecodeFromBuffer(buffer, size_t(LengthWord) + size_t(Offset), rawValue);
+    // Only the bytes that arrived are this tick's; the rest of the buffer
+    // still holds an earlier packet.
+    int32_t arrived = 0;
+    if (buffer.size() >= size_t(LengthWord))
+        std::memcpy(&arrived, buffer.data(), LengthWord);
+    const size_t received = std::min(buffer.size(), size_t(LengthWord) + size_t(std::max(arrived, 0)));
+    const size_t dataBytes = received > size_t(LengthWord) ? received - size_t(LengthWord) : 0;
+    const bool inside = Offset >= 0 && size_t(Offset) + size_t(DataLength()) <= dataBytes;
+    SetValid(inside);
+    if (inside)
+        DecodeFromBuffer(buffer.first(received), size_t(LengthWord) + size_t(Offset), rawValue);
 }
 
 bool TZorPacketData::ReadFromEcu()

@@ -34,7 +34,9 @@ public:
 
     // buffer: a 32-bit length, then the packet's data bytes. Decodes
     // DataLength bytes at Offset (low byte first); BeforeGetData, OnGetData
-    // and WM_SERIALDATA_CHANGED around it. A value beyond the buffer is not decoded.
+    // and WM_SERIALDATA_CHANGED around it; Valid afterwards. A value beyond
+    // the bytes that arrived (the length word) or beyond the buffer is not
+    // decoded: it keeps its value unannounced and is not Valid.
     void SetFromBuffer(std::span<const uint8_t> buffer) override;
     // Reads the packet through the refresher's connection; false without one.
     bool ReadFromEcu() override;

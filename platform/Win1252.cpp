@@ -12,6 +12,14 @@ constexpr std::array<char16_t, 32> HighControls = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98..9F
 };
 
+// The UTF-16 unit of every byte, looked up without a branch per byte.
+constexpr std::array<char16_t, 256> UnitOfByte = [] {
+    std::array<char16_t, 256> units{};
+    for (size_t b = 0; b < units.size(); ++b)
+        units[b] = b >= 0x80 && b < 0xA0 ? HighControls[b - 0x80] : char16_t(b);
+    return units;
+}();
+
 // The byte of one UTF-16 unit, or -1 when the code page has none.
 int ByteOf(char16_t c)
 {
@@ -30,10 +38,8 @@ QString FromWin1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
-    for (const char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        *out++ = QChar(u >= 0x80 && u < 0xA0 ? HighControls[u - 0x80] : char16_t(u));
-    }
+    for (const char b : bytes)
+        *out++ = QChar(UnitOfByte[static_cast<unsigned char>(b)]);
     return text;
 }
 

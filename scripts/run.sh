@@ -5,6 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=${QUILLON_BUILD:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${QUILLON_JOBS:-$(nproc)}"
 bash scripts/install-data.sh "$build"
 exec "$build/bin/QuillonDesk"

@@ -32,6 +32,7 @@
 #include "shell/AboutBox.h"
 #include "shell/AlignedPanel.h"
 #include "shell/ApplicationTaskbar.h"
+#include "shell/ButtonsForm.h"
 #include "shell/PageSets.h"
 #include "shell/PowerManagement.h"
 #include "shell/Splash.h"
@@ -683,4 +684,7 @@ void TFormMain::FormClose()
     dm.ZorRegistryData.Save();
     // 7.
     TaskBar.reset();
+    // The floating column goes with the window.
+    if (ButtonsUndockedForm)
+        ButtonsUndockedForm->hide();
 }

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "datamodule/iodata.h"
+#include "livedata/GraficoDrt.h"
+#include "livedata/Recorder.h"
 #include "program/ProgramGlobals.h"
 #include "program/Utilities.h"
 #include "shell/DialogPrompt.h"
@@ -138,7 +140,11 @@ int RunProgram(int argc, char** argv)
     int result = 0;
     try {
         TSerialDataModule dataModule;
+        TAcquisitionRecorder recorder(dataModule);
         TFormMain mainForm(dataModule);
+        recorder.OnShowTextRecording = [&mainForm, &dataModule](const QString& path) {
+            ShowTextRecording(&mainForm, dataModule, path);
+        };
         instance.OnActivate = [&mainForm] { mainForm.BringToFront(); };
         mainForm.show();
         result = app.exec();

@@ -29,7 +29,8 @@ public:
         ReadSection(section, idents);
         return !idents.isEmpty();
     }
-    bool ValueExists(const QString& section, const QString& ident)
+    // A file that can look a name up directly overrides this.
+    virtual bool ValueExists(const QString& section, const QString& ident)
     {
         QStringList idents;
         ReadSection(section, idents);

@@ -72,9 +72,13 @@ bool LoadInjectorDatabase(int brandIndex, const QString& path, TInjectorList& li
     TMemoryBlock block;
     if (!DecryptFileToMemory(path, &block))
         return false;
+    const TMemIniData ini(&block);
+    return ReadInjectorDatabase(brandIndex, ini, list);
+}
 
+bool ReadInjectorDatabase(int brandIndex, const TMemIniData& ini, TInjectorList& list)
+{
     TDatabaseSeparators separators;
-    TMemIniData ini(&block);
     list.clear();
 
     const QString brandSection = QStringLiteral("Pers") + QString::number(brandIndex);

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class TMemIniData;
+
 // One injector of the running brand. Numbers are user values in the units of
 // the variables they feed.
 struct InjectorData {
@@ -48,6 +50,9 @@ constexpr int MaxBrandInjectors = 64;
 // deciphered; false, with the list emptied, when the brand has no section.
 // Numbers are read with ',' as the decimal separator whatever the locale.
 bool LoadInjectorDatabase(int brandIndex, const QString& path, TInjectorList& list);
+// The same from the deciphered text: false, with the list emptied, when the
+// brand has no section.
+bool ReadInjectorDatabase(int brandIndex, const TMemIniData& ini, TInjectorList& list);
 
 // Empties names and appends every entry's Name in list order; false, changing
 // nothing, when names is null.

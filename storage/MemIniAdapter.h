@@ -28,6 +28,7 @@ public:
     void EraseSection(const QString& section) override { Ini.EraseSection(section); }
     void DeleteKey(const QString& section, const QString& ident) override { Ini.DeleteKey(section, ident); }
     void UpdateFile() override {}
+    bool ValueExists(const QString& section, const QString& ident) override { return Ini.ValueExists(section, ident); }
 
 private:
     TMemIniData& Ini;

@@ -145,7 +145,9 @@ void ParseEntries(TLineCursor& line, TVehicleModel& model, const TParseContext& 
             if (!entry.ResourceID)
                 context.Warn(TVehicleDatabaseWarning::BadResourceId);
         }
-        entry.Disabled = line.Rest().contains(QLatin1StringView("DISABLED"));
+        // DISABLED marks the entry it follows: its own text, and any text
+        // after it before the next entry.
+        entry.Disabled = line.UpTo(u"{").contains(QLatin1StringView("DISABLED"));
         line.DropThrough(u'}');
         model.Entries.push_back(std::move(entry));
     }

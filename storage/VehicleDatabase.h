@@ -7,7 +7,7 @@
 //                          %<VehicleID>=<model>|[C=<n>,][M=<n>,][P=<n>|]{<engine>,V=<ver>,ID=<res>,<text>}...
 //
 // Everything after the model name is read in capitals; an entry is disabled
-// when "DISABLED" stands anywhere in the rest of its model line. The file is
+// when "DISABLED" stands in its own text or after it, before the next entry. The file is
 // deciphered in memory; the readers never write a plain copy.
 #include <QByteArrayView>
 #include <QString>
@@ -57,7 +57,7 @@ struct TVehicleEngineEntry {
     std::optional<int32_t> Version;
     bool HasResource = false;  // ID= present
     std::optional<int32_t> ResourceID;
-    bool Disabled = false;     // "DISABLED" in the rest of the model line
+    bool Disabled = false;     // "DISABLED" between its ID= and the next '{'
 };
 
 // One model key with its line.

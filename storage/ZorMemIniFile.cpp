@@ -1,5 +1,7 @@
 #include "storage/ZorMemIniFile.h"
 
+#include <algorithm>
+
 #include "platform/Numbers.h"
 #include "platform/Win1252.h"
 
@@ -7,9 +9,13 @@
 
 qsizetype IndexOfName(const QStringList& lines, QStringView name)
 {
+    // A line's name ends at its first "=": a name holding one matches no line.
+    if (name.contains(u'='))
+        return -1;
+    const qsizetype n = name.size();
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const qsizetype p = lines[i].indexOf(u'=');
-        if (p == name.size() && QStringView(lines[i]).left(p).compare(name, Qt::CaseInsensitive) == 0)
+        const QString& line = lines[i];
+        if (line.size() > n && line.at(n) == u'=' && QStringView(line).left(n).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -20,14 +26,17 @@ QStringList SplitTextLines(QStringView text)
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
+    // The next CR and the next LF, each searched again only once passed.
+    qsizetype cr = text.indexOf(u'\r');
+    qsizetype lf = text.indexOf(u'\n');
+    while (cr >= 0 || lf >= 0) {
+        const qsizetype i = cr < 0 ? lf : lf < 0 ? cr : std::min(cr, lf);
         lines.append(text.sliced(start, i - start).toString());
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+        start = i + 1 + (i == cr && lf == i + 1 ? 1 : 0);  // CR LF ends one line
+        if (cr >= 0 && cr < start)
+            cr = text.indexOf(u'\r', start);
+        if (lf >= 0 && lf < start)
+            lf = text.indexOf(u'\n', start);
     }
     if (start < n)
         lines.append(text.sliced(start).toString());
@@ -70,14 +79,7 @@ bool TryDelphiStrToInt(QStringView text, int& value)
     const quint64 limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
     quint64 v = 0;
     for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        int digit = -1;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
+        const int digit = HexDigitValue(text[i]);
         if (digit < 0 || digit >= base)
             return false;
         v = v * quint64(base) + quint64(digit);
@@ -314,7 +316,13 @@ bool TMemIniData::SectionExists(const QString& section) const
 
 bool TMemIniData::ValueExists(const QString& section, const QString& ident) const
 {
-    QStringList names;
-    ReadSection(section, names);
-    return names.contains(ident, Qt::CaseInsensitive);
+    // As a look-up in ReadSection's names, without building them: a line
+    // without "=" has an empty name.
+    const TSection* s = FindSection(section);
+    if (!s)
+        return false;
+    if (IndexOfName(s->Lines, ident) >= 0)
+        return true;
+    return ident.isEmpty()
+        && std::any_of(s->Lines.begin(), s->Lines.end(), [](const QString& line) { return !line.contains(u'='); });
 }

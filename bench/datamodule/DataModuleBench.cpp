@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../BenchMain.h"
+#include "../SimulatedDataModule.h"
 #include "program/ProgramGlobals.h"
 #include "ecu/ZorPacketData.h"
 #include "datamodule/iodata.h"
@@ -40,42 +41,19 @@ public:
 
 constexpr int SubscribedControls = 200;
 
-// The data module as start-up builds it, connected to the simulated ECU
-// after a read-all, with controls subscribed to the live values.
+// The data module connected after a read-all, with controls subscribed to
+// the live values.
 struct TConnectedModule {
-    TRecordingPrompt prompt;
-    TFakeClock clock;  // the commit's and the variables' pauses cost nothing
     TCountingControl form;
+    TSimulatedDataModule unit{&form};
     std::vector<std::unique_ptr<TCountingControl>> controls;
-    std::unique_ptr<TSerialDataModule> module;
-    HMODULE sim = nullptr;
+    std::unique_ptr<TSerialDataModule>& module = unit.module;
     bool ok = false;
 
     TConnectedModule()
     {
-        FixDataFolders();
-        const QString bin = QCoreApplication::applicationDirPath();
-        for (const QString& file : {bin + QStringLiteral("/libQuillonBrand.so"), bin + QStringLiteral("/libVehset.so"),
-                                    QStringLiteral(QUILLON_DATA_FOLDER "/Injectors.fdn")}) {
-            const QString target = BinFolder + QLatin1Char('/') + QFileInfo(file).fileName();
-            QFile::remove(target);
-            QFile::copy(file, target);
-        }
-        SetProgramFolder(bin);
-        if (!LoadBrandLibrary() || !LoadDefaultLibraries())
+        if (!unit.ok)
             return;
-        sim = LoadModule(QStringLiteral("ProtoZor.dll"));
-        auto control = reinterpret_cast<SimControlFn>(ModuleSymbol(sim, SIM_CONTROL_SYMBOL));
-        if (!control)
-            return;
-        control(SimReset, 0, 0, nullptr);
-        const SimEngine stepped{SimEngineAuto, 25};
-        control(SimSetEngine, 0, 0, const_cast<SimEngine*>(&stepped));
-        NoteWindowActivated(&form);
-        module = std::make_unique<TSerialDataModule>();
-        if (module->Connect(-1, 7, &form, 1) != crConnected || !module->ReadAllFromEcu())
-            return;
-        module->SetPolling(false);
         // The controls of a busy dashboard: on the live values, in turn.
         std::vector<TZorPacketData*> live;
         for (int packet : {1, 8, 3})
@@ -87,13 +65,10 @@ struct TConnectedModule {
         }
         ok = true;
     }
-
     ~TConnectedModule()
     {
-        module.reset();
-        FreeDefaultLibraries();
-        FreeBrandLibrary();
-        FreeModule(sim);
+        // Unsubscribes the controls before they go.
+        unit.module.reset();
     }
 };
 

@@ -67,6 +67,10 @@ enum SimCommand : int {
                              // dialog (the default), 0 a cable (no port object, no set-up);
                              // ProtoZor.ini key wireless
     SimWirelessSetups = 23,  // returns how often the program opened the adapter's set-up
+    SimSetInjectorOrder = 24,  // a: answer length 0..8, or -1 for the firing order of the unit's
+                               // cylinder count (the start); data: const uint8_t* with a bytes
+                               // (may be null when a is 0 or -1). Command 35 with the byte 133
+                               // then answers these bytes.
 };
 
 // Link state sent to the notify window (SetNotifyWindow) as WM_DATAMODULE_STATUS
@@ -251,5 +255,7 @@ struct SimEngine {
 // by commas), latency (ms for every kind), engine (stopped, auto, petrol, gas),
 // serial (up to 20 characters for code 0), compatibility and warning (0..0xFFFF:
 // the oldest program version the unit works with and the one below which it
-// warns, major x 256 + minor; codes 64 and 65). An unknown key or a bad value
+// warns, major x 256 + minor; codes 64 and 65), fresh (0 or 1: 1 a unit that
+// asks to be initialised, EcuInit 1 and no calibration; 0, the default, an
+// initialised unit with its map axes and maps). An unknown key or a bad value
 // rejects the whole file.

@@ -215,6 +215,15 @@ int Control(int command, intptr_t a, intptr_t b, void* data)
         for (TSimProtocol* o : s.Objects)
             o->InitMemory(s);
         return 0;
+    case SimSetInjectorOrder: {
+        constexpr int MaxOrderBytes = 8;
+        if (a < -1 || a > MaxOrderBytes || (a > 0 && !data))
+            return SimErrBadArgument;
+        s.FixedInjectorOrder = a >= 0;
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        s.InjectorOrder.assign(bytes, bytes + std::max<intptr_t>(a, 0));
+        return 0;
+    }
     default:
         return SimErrUnknownCommand;
     }

@@ -11,9 +11,8 @@ struct InitialValue {
     int Value;
 };
 
-// Memory of an initialised family 0x40 unit (raw values).
+// Memory of a family 0x40 unit (raw values); EcuInit is set apart.
 constexpr InitialValue initialValues[] = {
-    {1, 0, 1},          // initialised
     {4, 0, 4},          // cylinders
     {5, 0, 1600},       // changeover rpm
     {60, 0, 1},         // firmware version 1.0
@@ -34,8 +33,55 @@ constexpr InitialValue initialValues[] = {
     {161, 12, 20},      // time base B
 };
 
+constexpr int EcuInitCode = 1;
+constexpr int EcuInitialised = 0;
+constexpr int EcuAsksForInitialisation = 1;
 constexpr int CylindersCode = 4;
 constexpr int DescriptionCode = 161;
+
+// The calibration an initialised unit holds, as an installer leaves it: the
+// rpm and injection-time axes of the maps, a neutral gas map and the petrol
+// map in percent of each row's time. A fresh unit holds none of it.
+constexpr int RpmAxisCode = 29;
+constexpr int TimeAxisCode = 30;
+constexpr int PetrolMapCode = 31;
+constexpr int GasMapCode = 32;
+constexpr int MapSide = 12;
+constexpr int NeutralGasFactor = 0x80;
+constexpr int TimeAxis[MapSide] = {0xC3, 0x125, 0x187, 0x24A, 0x30D, 0x3D1, 0x494, 0x557, 0x6DE, 0x7A1, 0x864, 0xC35};
+// Percent of the row's time, one row of twelve rpm columns per time row.
+constexpr int PetrolMap[MapSide][MapSide] = {
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x32},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3C},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x14, 0x46},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x14, 0x14, 0x50},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0x14, 0x14, 0x14, 0x50},
+    {0, 0, 0, 0, 0, 0, 0, 0x1E, 0x1E, 0x1E, 0x1E, 0x50},
+    {0, 0, 0, 0, 0, 0x32, 0x32, 0x32, 0x32, 0x32, 0x32, 0x50},
+    {0x32, 0x32, 0x32, 0x32, 0x32, 0x32, 0x32, 0x32, 0x3C, 0x46, 0x4B, 0x50},
+    {0x64, 0x64, 0x64, 0x64, 0x64, 0x64, 0x64, 0x64, 0x64, 0x64, 0x64, 0x64},
+};
+
+void ApplyCalibration(Settings& s, bool present)
+{
+    const auto put = [&](int code, int index, int value) {
+        if (present)
+            s.InitialValues[{code, index}] = value;
+        else
+            s.InitialValues.erase({code, index});
+    };
+    for (int i = 0; i < MapSide; ++i) {
+        for (int j = 0; j < MapSide; ++j) {
+            put(GasMapCode, i * MapSide + j, NeutralGasFactor);
+            put(PetrolMapCode, i * MapSide + j, PetrolMap[i][j]);
+        }
+        put(RpmAxisCode, i, 500 * (i + 1));
+        put(TimeAxisCode, i, TimeAxis[i]);
+    }
+}
 
 // What a unit of a family offers: cylinders and description rows 0, 1, 2,
 // 17 (note characters, emulation entries), 18 (current sample rows), 19 (time unit).
@@ -172,12 +218,19 @@ void ApplyUnitMemory(Settings& s)
         s.InitialValues[{DescriptionCode, DescriptionRows[i]}] = unit.Rows[i];
 }
 
+void ApplyFreshUnit(Settings& s, bool fresh)
+{
+    s.InitialValues[{EcuInitCode, 0}] = fresh ? EcuAsksForInitialisation : EcuInitialised;
+    ApplyCalibration(s, !fresh);
+}
+
 void ApplyBuiltInDefaults(Settings& s)
 {
     s.Profile = {0x40, 1, 1, 0};
     s.InitialValues.clear();
     for (const InitialValue& v : initialValues)
         s.InitialValues[{v.Code, v.Index}] = v.Value;
+    ApplyFreshUnit(s, false);
     ApplyUnitMemory(s);
     SetInitialSerial(s, "QD40SIM0000000000001");
     s.Shapes.clear();

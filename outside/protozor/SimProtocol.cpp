@@ -402,11 +402,17 @@ bool TSimProtocol::SendCommand(int command, uint8_t* buffer, int length, int* an
         } else if (command == CommandOutputs && sent >= 1) {
             const int function = buffer[0];
             if (function == OutputInjectorOrder) {
-                int cylinders = 4;
-                Peek(4, 0, cylinders);
-                const uint8_t* order = FiringOrder(cylinders);
-                answer = std::min(length, MaxOutputAnswer);
-                std::copy(order, order + answer, buffer);
+                const sim::Settings& s = State();
+                if (s.FixedInjectorOrder) {
+                    answer = std::min(length, int(s.InjectorOrder.size()));
+                    std::copy_n(s.InjectorOrder.begin(), answer, buffer);
+                } else {
+                    int cylinders = 4;
+                    Peek(4, 0, cylinders);
+                    const uint8_t* order = FiringOrder(cylinders);
+                    answer = std::min(length, MaxOutputAnswer);
+                    std::copy(order, order + answer, buffer);
+                }
             } else if (function == OutputActiveInjectors && sent >= 2) {
                 activeInjectors = buffer[1];
             } else if (function == OutputCurrentAcquisition && sent >= 2) {

@@ -58,6 +58,8 @@ void ResetSettings(Settings& s)
     s.Wireless = true;
     s.WirelessSetups = 0;
     s.MemoryFile.clear();
+    s.FixedInjectorOrder = false;
+    s.InjectorOrder.clear();
     const std::string folder = LibraryFolder();
     if (!folder.empty())
         LoadProfileFile(s, folder + "ProtoZor.ini");  // absent or invalid: the built-in unit
@@ -128,6 +130,7 @@ bool LoadProfileFile(Settings& s, const std::string& path)
     bool wireless = s.Wireless;
     std::string memoryFile = s.MemoryFile;
     bool unitChosen = false;
+    int fresh = -1;
     std::map<int, int> versions;  // code -> value
 
     std::istringstream lines(content);
@@ -161,6 +164,8 @@ bool LoadProfileFile(Settings& s, const std::string& path)
             profile.Generation = n;
         } else if (key == "bootmode" && ParseInt(value, 0, 1, n)) {
             profile.BootMode = n;
+        } else if (key == "fresh" && ParseInt(value, 0, 1, n)) {
+            fresh = n;
         } else if (key == "latency" && ParseInt(value, 0, MaxLatencyMs, n)) {
             latency.fill(0);
             latency[SimOpAll] = n;
@@ -209,6 +214,8 @@ bool LoadProfileFile(Settings& s, const std::string& path)
         SetInitialSerial(s, serial);
     if (unitChosen)
         ApplyUnitMemory(s);
+    if (fresh >= 0)
+        ApplyFreshUnit(s, fresh == 1);
     for (const auto& [code, version] : versions)
         s.InitialValues[{code, 0}] = version;
     return true;

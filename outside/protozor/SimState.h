@@ -54,6 +54,8 @@ struct Settings {
     bool Wireless = true;  // the port is the wireless adapter
     int WirelessSetups = 0;
     std::string MemoryFile;  // the unit's memory persists here when not empty
+    bool FixedInjectorOrder = false;  // answer InjectorOrder instead of the firing order
+    std::vector<uint8_t> InjectorOrder;
     std::vector<TSimProtocol*> Objects;
     int ObjectsCreated = 0;
 };
@@ -75,6 +77,9 @@ void ApplyBuiltInDefaults(Settings& s);
 // The cylinders and description rows of the profile's family and sub-family
 // in the initial values.
 void ApplyUnitMemory(Settings& s);
+// An initialised unit (EcuInit 0, with its calibration) or a fresh one that
+// asks to be initialised (EcuInit 1, no calibration), in the initial values.
+void ApplyFreshUnit(Settings& s, bool fresh);
 
 // The memory file's values over the initial memory: (code, index) -> raw value.
 // Nothing when the file is missing; at most 1,000,000 lines; bad lines skipped.

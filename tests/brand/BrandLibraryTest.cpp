@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -248,6 +249,34 @@ TEST(BrandLibraryLoading, RefusesAMissingLibraryOrExport)
 
     TBrandLibraryEntryPoints table;
     EXPECT_FALSE(ResolveBrandEntryPoints(nullptr, table));
+}
+
+
+// A process may end while the library is still loaded (a fatal start-up
+// error, exit()): the tables are freed once, and the process ends cleanly.
+TEST(BrandLibraryLifetime, AProcessThatEndsWithTheLibraryLoadedExitsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            BinFolder = BuildBinFolder();
+            if (!LoadBrandLibrary() || BrandLibraryEntryPoints._GetPersCount() != 32)
+                std::_Exit(3);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    // Loaded, freed, loaded again, then the end of the process.
+    EXPECT_EXIT(
+        {
+            BinFolder = BuildBinFolder();
+            if (!LoadBrandLibrary())
+                std::_Exit(3);
+            FreeBrandLibrary();
+            if (!LoadBrandLibrary() || BrandLibraryEntryPoints._GetClientCount() != 32)
+                std::_Exit(4);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ConfigurationFixture.h"
 
+#include <QFile>
+
 #include "ecu/HexValueRecord.h"
 #include "ecu/ZorPacketData.h"
 #include "storage/Mycrc32.h"
@@ -189,6 +191,38 @@ TEST_F(ConfigurationFixture, RefusedLoadsWriteNothing)
                            QString::fromLatin1(EcuFamilyKey) + QStringLiteral("=F0 63 FF 1 1 3")});
     EXPECT_TRUE(asked.LoadConfiguration(classThree, 0));
     EXPECT_EQ(asked.Number(u"NumeroCilindri")->GetValue(), 1);
+}
+
+TEST_F(ConfigurationFixture, AFileThatIsNoConfigurationIsRefusedBeforeAnythingIsWritten)
+{
+    TSerialDataModule& dm = Build();
+    Connect(dm);
+    const auto plainFile = [&](const char* name, const QByteArray& bytes) {
+        const QString path = FilePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) ^ (i >> 3));
+    const QString otherSection = FilePath(QStringLiteral("other.cfg"));
+    ASSERT_EQ(EncryptBufferToFile("[Settings]\r\nColour=blue\r\n", otherSection), 1);
+    const QString binary = FilePath(QStringLiteral("binary.cfg"));
+    ASSERT_EQ(EncryptBufferToFile(noise, binary), 1);
+    const QString paths[] = {
+        plainFile("notes.txt", QByteArray("Service notes for the customer's car.\r\n").repeated(40)),
+        plainFile("noise.bin", noise), otherSection, binary};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        Sim(SimLogClear);
+        prompt.Boxes.clear();
+        EXPECT_FALSE(dm.LoadConfiguration(path, 0));
+        EXPECT_EQ(WriteCalls(), 0);
+        EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[6]});  // text 32
+        EXPECT_FALSE(dm.FileOperationActive || dm.BulkTransfer);
+    }
 }
 
 TEST_F(ConfigurationFixture, AnUnreadableRecordIsReportedAndTheStateGivenBack)

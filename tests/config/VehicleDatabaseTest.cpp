@@ -62,7 +62,8 @@ TEST(VehicleDatabase, ShippedDatabaseOffersTheEnginesOfTheUnitAndNamesThem)
     EXPECT_EQ(Offered(database, 0x40, 4),
               (QStringList{QStringLiteral("Arietta/1.2 8V : Ver. 1"), QStringLiteral("Arietta/1.4 16V : Ver. 2"),
                            QStringLiteral("Brezza/1.6 16V : Ver. 1"), QStringLiteral("-Stelo SW/3.0 V6 : Ver. 1"),
-                           QStringLiteral("-Torretta/2.0 16V : Ver. 3"), QString::fromUtf8("Città/0.9 8V : Ver. 1")}));
+                           QStringLiteral("-Torretta/2.0 16V : Ver. 3"), QString::fromUtf8("Città/0.9 8V : Ver. 1"),
+                           QStringLiteral("-Ponente/2.5 V6 : Ver. 1")}));
 
     const auto found = FindVehicle(offered, 101, 3);
     ASSERT_TRUE(found);
@@ -108,14 +109,18 @@ TEST(VehicleDatabase, ModelFiltersDecideWhichModelsSuitTheEcu)
     }
 }
 
-TEST(VehicleDatabase, DisabledTextHidesItsEntryAndEveryEntryBeforeIt)
+TEST(VehicleDatabase, DisabledTextHidesOnlyTheEntryItFollows)
 {
     const auto database = Parse(QStringLiteral("[Make]\nVendorItem=0\n"
                                                "%1=Last|{a,V=1,ID=1,}{b,V=1,ID=2,disabled}\n"
-                                               "%2=Middle|{a,V=1,ID=3,}{b,V=1,ID=4,DISABLED}{c,V=1,ID=5,}\n"));
-    EXPECT_EQ(Offered(database), QStringList{QStringLiteral("Middle/C : Ver. 1")});
+                                               "%2=Middle|{a,V=1,ID=3,}{b,V=1,ID=4,DISABLED}{c,V=1,ID=5,}\n"
+                                               "%3=Between|{a,V=1,ID=6,} DISABLED {b,V=1,ID=7,}\n"
+                                               "%4=Only|{a,V=1,ID=8,DISABLED}\n"));
+    EXPECT_EQ(Offered(database), (QStringList{QStringLiteral("Last/A : Ver. 1"), QStringLiteral("Middle/A : Ver. 1"),
+                                              QStringLiteral("Middle/C : Ver. 1"), QStringLiteral("Between/B : Ver. 1")}));
     // VehicleName still names a disabled entry.
-    EXPECT_EQ(VehicleName(database, 1, 1), QStringLiteral("Make Last A, Ver. 1"));
+    EXPECT_EQ(VehicleName(database, 1, 2), QStringLiteral("Make Last B, Ver. 1"));
+    EXPECT_EQ(VehicleName(database, 4, 8), QStringLiteral("Make Only A, Ver. 1"));
 }
 
 TEST(VehicleDatabase, NamesKeepTheirCaseUpToTheModelAndCapitalsAfter)

@@ -5,14 +5,6 @@ namespace {
 
 class BulkFixture : public ConnectFixture {
 protected:
-    std::vector<SimCallRecord> Writes()
-    {
-        std::vector<SimCallRecord> out;
-        for (const SimCallRecord& r : Log())
-            if (r.Op >= SimOpWriteArray && r.Op <= SimOpWriteAtAddress)
-                out.push_back(r);
-        return out;
-    }
     // The progress messages: a start of the kind, running percentages, an end.
     void ExpectProgress(int kind, size_t components)
     {
@@ -110,6 +102,34 @@ TEST_F(BulkFixture, WriteAllSendsTheHeldValuesAndTheSavedCylinders)
     // No read-only variable is written.
     for (const SimCallRecord& w : Writes())
         EXPECT_NE(int(w.Descriptor & 0xFF), 161);
+}
+
+
+TEST_F(BulkFixture, WriteAllWhoseLinkDroppedFails)
+{
+    // The calls of a whole write-all, to drop the link early and half-way.
+    TSerialDataModule& dm = Connected();
+    ASSERT_TRUE(dm.ReadAllFromEcu());
+    dm.SavedCylinderCount = dm.Number(u"NumeroCilindri")->GetIntValue();
+    ClearLog();
+    ASSERT_TRUE(dm.WriteAllToEcu());
+    const int calls = int(Log().size());
+    for (int answered : {40, calls / 2}) {
+        SCOPED_TRACE(answered);
+        ASSERT_EQ(ConnectAsCommand(dm), crConnected);
+        ClearLog();
+        ASSERT_EQ(Sim(SimDropLink, answered), 0);
+        form.Messages.clear();
+        EXPECT_FALSE(dm.WriteAllToEcu());
+        EXPECT_FALSE(dm.IsConnected());
+        EXPECT_FALSE(dm.BulkTransfer);
+        // The writes after the drop went nowhere.
+        const auto writes = Writes();
+        EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [](const SimCallRecord& r) { return !r.Linked; }));
+        const auto progress = form.Of(WM_DATAMODULE_PROGRESS);
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.back().L, ppEnd);
+    }
 }
 
 }

@@ -172,7 +172,16 @@ TEST_F(DataModuleFixture, MissingProtocolLibraryShowsItsBoxAndConstructionGoesOn
 {
     SetProgramLibrary(QStringLiteral("ProtoZor"), false);
     QFile::remove(BinFolder + QStringLiteral("/Injectors.fdn"));
+    // Every variable's first transfer tries the library again; the log
+    // says once that it is missing.
+    static int missingLogged;
+    missingLogged = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        missingLogged += text.contains(u"cannot load");
+    });
     TSerialDataModule& dm = Build();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(missingLogged, 1);
     EXPECT_FALSE(dm.ZorConnection.IsLoaded());
     // The protocol step comes before the injector step.
     ASSERT_EQ(prompt.Boxes.size(), 2u);
@@ -296,6 +305,21 @@ TEST_F(DataModuleFixture, StoredLanguageIsUsedOnlyBelowTheLanguageCount)
     for (const Case& c : cases) {
         StoreSetting(QStringLiteral("Language"), c.stored);
         EXPECT_EQ(Build().Translator->LanguageIndex, c.selected) << c.stored;
+        module.reset();
+    }
+}
+
+TEST_F(DataModuleFixture, StoredLanguageWhoseFixedTextsDoNotParseFallsBackToTheFirst)
+{
+    // Three languages; texts 0 and 1 of language 2 are "300" and no number.
+    const QString link = programFolder.filePath(QStringLiteral("libLanguages.so"));
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(BuildBinFolder() + QStringLiteral("/libTestLanguages.so"), link));
+    for (const auto& [stored, selected] : {std::pair{1, 1}, std::pair{2, 0}}) {
+        StoreSetting(QStringLiteral("Language"), stored);
+        TSerialDataModule& dm = Build();
+        EXPECT_EQ(dm.Translator->MaxLanguages, 3);
+        EXPECT_EQ(dm.Translator->LanguageIndex, selected) << stored;
         module.reset();
     }
 }

@@ -90,6 +90,38 @@ TEST_F(PollFixture, TickDecodesTheLiveValues)
     EXPECT_GT(dm.Packet(u"Packet3_TinjBenz")->RawValue(), 0);
 }
 
+TEST_F(PollFixture, AShortPacketDecodesOnlyTheBytesThatArrived)
+{
+    TSerialDataModule& dm = Connected(true);
+    dm.TimerRefreshTimer();
+    TZorPacketData* rpm = dm.Packet(u"Giri");          // bytes 0 and 1
+    TZorPacketData* pressDiff = dm.Packet(u"PressDiff");  // bytes 11 and 12
+    TZorPacketData* manifold = dm.Packet(u"PressColl");  // bytes 13 and 14
+    ASSERT_GT(rpm->RawValue(), 0);
+    ASSERT_GT(manifold->RawValue(), 0);
+    EXPECT_TRUE(rpm->Valid() && pressDiff->Valid() && manifold->Valid());
+    const int manifoldBefore = manifold->RawValue();
+    const int pressDiffBefore = pressDiff->RawValue();
+    TRecordingControl watcher;
+    manifold->AddSubscriber(&watcher);
+    pressDiff->AddSubscriber(&watcher);
+
+    // Twelve bytes, all 0: what arrived is decoded, what did not keeps its
+    // value unannounced and is not taken as received.
+    const SimPacketLayout shortPacket{1, 12, 0, nullptr};
+    ASSERT_EQ(SimData(SimSetPacketLayout, &shortPacket), 0);
+    dm.TimerRefreshTimer();
+    EXPECT_EQ(rpm->RawValue(), 0);
+    EXPECT_TRUE(rpm->Valid());
+    EXPECT_EQ(manifold->RawValue(), manifoldBefore);
+    EXPECT_EQ(pressDiff->RawValue(), pressDiffBefore);
+    EXPECT_FALSE(manifold->Valid());
+    EXPECT_FALSE(pressDiff->Valid());
+    EXPECT_EQ(watcher.Count(WM_SERIALDATA_CHANGED), 0);
+    manifold->RemoveSubscriber(&watcher);
+    pressDiff->RemoveSubscriber(&watcher);
+}
+
 TEST_F(PollFixture, FamilyWithoutObdAndUnitWithoutCylinderPacket)
 {
     TSerialDataModule& dm = Connected(true);

@@ -57,6 +57,39 @@ TEST_F(SimUnitTest, ProfileFileChoosesUnitAndVersions)
     EXPECT_EQ(SimData(SimLoadProfileFile, QFile::encodeName(path).constData()), SimErrBadArgument);
 }
 
+TEST_F(SimUnitTest, TheDefaultUnitIsInitialisedAndTheFreshKeyMakesOneThatAsksForIt)
+{
+    // Without a profile file: initialised (EcuInit 0), with its calibration.
+    ASSERT_EQ(Sim(SimReset), 0);
+    EXPECT_EQ(Peek(1), 0);
+    EXPECT_EQ(Peek(29, 0), 500);     // rpm axis 500 .. 6000
+    EXPECT_EQ(Peek(29, 11), 6000);
+    EXPECT_EQ(Peek(30, 11), 0xC35);  // injection-time axis
+    EXPECT_EQ(Peek(32, 77), 0x80);   // neutral gas map
+    EXPECT_EQ(Peek(31, 11 * 12), 100);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("unit.ini"));
+    const auto load = [&](const QByteArray& text) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        return SimData(SimLoadProfileFile, QFile::encodeName(path).constData());
+    };
+    ASSERT_EQ(load("fresh=1\n"), 0);
+    ASSERT_EQ(Sim(SimResetMemory), 0);
+    EXPECT_EQ(Peek(1), 1);
+    EXPECT_EQ(Peek(29, 11), 0);
+    EXPECT_EQ(Peek(32, 77), 0);
+    EXPECT_EQ(Peek(4), 4);  // its identity stays
+    ASSERT_EQ(load("fresh=0\n"), 0);
+    ASSERT_EQ(Sim(SimResetMemory), 0);
+    EXPECT_EQ(Peek(1), 0);
+    EXPECT_EQ(Peek(29, 11), 6000);
+    EXPECT_EQ(load("fresh=2\n"), SimErrBadArgument);
+}
+
 TEST_F(SimUnitTest, ObdPacketsCountTheStoredCodes)
 {
     ASSERT_TRUE(Connect());

@@ -455,6 +455,32 @@ TEST_F(SimulatedEcuTest, CommandsCommitAndDriveOutputs)
     EXPECT_FALSE(ecu->SendCommand(99, buffer, 2, &count));
 }
 
+TEST_F(SimulatedEcuTest, InjectorOrderAnswerCanBeChosen)
+{
+    ASSERT_TRUE(Connect());
+    const auto order = [&] {
+        uint8_t buffer[8] = {133};
+        int count = 1;
+        EXPECT_TRUE(ecu->SendCommand(35, buffer, 8, &count));
+        return QByteArray(reinterpret_cast<char*>(buffer), std::max(count, 0));
+    };
+    const uint8_t chosen[] = {3, 0xFF, 9};
+    ASSERT_EQ(Sim(SimSetInjectorOrder, 3, 0, const_cast<uint8_t*>(chosen)), 0);
+    EXPECT_EQ(order(), QByteArray("\x03\xFF\x09", 3));
+    ASSERT_EQ(Sim(SimSetInjectorOrder, 0), 0);
+    EXPECT_EQ(order(), QByteArray());
+    // Back to the firing order of the unit's four cylinders; a reset does the same.
+    ASSERT_EQ(Sim(SimSetInjectorOrder, -1), 0);
+    EXPECT_EQ(order().left(4), QByteArray("\x01\x03\x04\x02", 4));
+    ASSERT_EQ(Sim(SimSetInjectorOrder, 1, 0, const_cast<uint8_t*>(chosen)), 0);
+    ASSERT_EQ(Sim(SimReset), 0);
+    ASSERT_TRUE(Connect());
+    EXPECT_EQ(order().size(), 8);
+    EXPECT_EQ(Sim(SimSetInjectorOrder, 9, 0, const_cast<uint8_t*>(chosen)), SimErrBadArgument);
+    EXPECT_EQ(Sim(SimSetInjectorOrder, 2, 0, nullptr), SimErrBadArgument);
+    EXPECT_EQ(Sim(SimSetInjectorOrder, -2), SimErrBadArgument);
+}
+
 TEST_F(SimulatedEcuTest, LatencyIsARealSleep)
 {
     ASSERT_TRUE(Connect());

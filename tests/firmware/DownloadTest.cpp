@@ -174,4 +174,60 @@ TEST_F(DownloadFixture, LaterStepThatFailsMakesTheDownloadFail)
     }
 }
 
+
+TEST_F(DownloadFixture, AFailedWriteBackAfterTheImageWentInFailsTheDownload)
+{
+    // The last write of a code in a download that succeeds: which write of
+    // its kind it was, counted from the start of the download.
+    struct Target {
+        const char* Name;
+        int Code;
+    };
+    const Target targets[] = {
+        {"serial number", SerialCode},
+        {"cylinder count", CylindersCode},
+        {"emulation table", EmulationSwitchCode},
+        {"double-map flag", DoubleMapFlagCode},
+    };
+    const auto startsCall = [](const SimCallRecord& r) {
+        return r.Op == SimOpWriteArray ? r.Row == 0 : r.Op == SimOpWriteRow ? r.Col == 0 : true;
+    };
+    const auto lastWrite = [&](const std::vector<SimCallRecord>& log, int code) -> std::pair<SimOp, int> {
+        int found = -1;
+        for (size_t i = 0; i < log.size(); ++i)
+            if (log[i].Op >= SimOpWriteArray && log[i].Op <= SimOpWriteAtAddress
+                && int(log[i].Descriptor & 0xFF) == code && startsCall(log[i]))
+                found = int(i);
+        if (found < 0)
+            return {SimOpAll, 0};
+        const auto op = SimOp(log[size_t(found)].Op);
+        int nth = 0;
+        for (int i = 0; i <= found; ++i)
+            nth += log[size_t(i)].Op == op && startsCall(log[size_t(i)]);
+        return {op, nth};
+    };
+    // A unit with the flag set, so that the restore writes it back cleared.
+    const auto arrange = [&] {
+        FreshUnit();
+        Preset(DoubleMapFlagCode, 0, 1);
+        return &Ready();
+    };
+    ASSERT_EQ(Download(*arrange()), 0);
+    const std::vector<SimCallRecord> good = Log();
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.Name);
+        const auto [op, nth] = lastWrite(good, t.Code);
+        ASSERT_NE(op, SimOpAll);
+        module.reset();
+        TSerialDataModule& dm = *arrange();
+        Fail(op, SimStatusFault, nth, 1);
+        EXPECT_NE(Download(dm), 0);
+        EXPECT_EQ(Shown(NotRestored), 1);
+        EXPECT_FALSE(dm.IsConnected());
+        EXPECT_FALSE(dm.FileOperationActive);
+        ExpectProgressEnded();
+        ASSERT_EQ(Sim(SimClearFaults), 0);
+    }
+}
+
 }  // namespace

@@ -74,7 +74,9 @@ public:
 
     static constexpr int SerialCode = 0;
     static constexpr int EcuInitCode = 1;
+    static constexpr int CylindersCode = 4;
     static constexpr int ChangeoverRpmCode = 5;
+    static constexpr int DoubleMapFlagCode = 178;
     static constexpr int FirmwareCode = 60;
     static constexpr int EmulationSwitchCode = 133;
 };

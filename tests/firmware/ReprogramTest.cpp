@@ -182,6 +182,37 @@ TEST_F(ReprogramFixture, FailureAfterTheImageWentInIsNotReportedAsSuccess)
     EXPECT_EQ(familyApplied, 1);
 }
 
+TEST_F(ReprogramFixture, AFailedWriteBackOfTheSerialNumberEndsInTheFailureText)
+{
+    // The first write after the image went in gives the unit its serial
+    // number back; it fails.
+    TSerialDataModule& first = Build();
+    ClearLog();
+    ASSERT_EQ(Reprogram(first, FixturePath("fw40.fdn")), TReprogramResult::Programmed);
+    const auto log = Log();
+    const auto download = std::find_if(log.begin(), log.end(),
+                                       [](const SimCallRecord& r) { return r.Op == SimOpDownloadFirmware; });
+    const auto write = std::find_if(download, log.end(), [](const SimCallRecord& r) {
+        return r.Op >= SimOpWriteArray && r.Op <= SimOpWriteAtAddress;
+    });
+    ASSERT_NE(write, log.end());
+    ASSERT_EQ(int(write->Descriptor & 0xFF), SerialCode);
+    // Which call of its kind it is (a whole-array write logs each element).
+    const int nth = 1 + int(std::count_if(log.begin(), write, [&](const SimCallRecord& r) {
+                        return r.Op == write->Op && (r.Op != SimOpWriteArray || r.Row == 0);
+                    }));
+
+    module.reset();
+    FreshUnit();
+    ClearLog();
+    prompt.Boxes.clear();
+    TSerialDataModule& dm = Build();
+    Fail(SimOp(write->Op), SimStatusFault, nth, 1);
+    EXPECT_EQ(Reprogram(dm, FixturePath("fw40.fdn")), TReprogramResult::DownloadFailed);
+    EXPECT_EQ(BoxTexts(), (std::vector<QString>{dm.MessageTexts[8], Text(336)}));
+    EXPECT_FALSE(dm.IsConnected());
+}
+
 TEST_F(ReprogramFixture, FailedAttemptsAreToldThenTheUnitIsLeftInBootMode)
 {
     TSerialDataModule& dm = Build();

@@ -40,6 +40,19 @@ wait_main() {
   done
 }
 
+# File > Exit on window $1.
+close_main() {
+  xdotool windowfocus --sync "$1"
+  xdotool key --clearmodifiers alt+f
+  sleep 0.3
+  xdotool key x
+}
+
+# Where the window's top-left corner is: "x y".
+window_position() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'
+}
+
 # The window's place in the stacking order, 1 the top-most (xwininfo lists
 # the top-most first).
 stack_position() {
@@ -93,31 +106,60 @@ else
   kill $cover_pid 2>/dev/null
   kill -0 $first 2>/dev/null || fail "the first instance ended"
 
-  # Side column mode through the View menu's shortcut, then File > Exit.
+  # The floating column through the View menu's shortcut, the window moved,
+  # then File > Exit: the mode and both positions are stored.
   xdotool windowfocus --sync "$main"
-  xdotool key --clearmodifiers ctrl+t
-  sleep 0.2
-  xdotool key --clearmodifiers alt+f
-  sleep 0.3
-  xdotool key x
+  xdotool key --clearmodifiers ctrl+u
+  xdotool windowmove --sync "$main" 150 90
+  read -r main_x main_y < <(window_position "$main")
+  close_main "$main"
   wait_exit $first 100
   [ "$code" = 0 ] || { fail "closing ended with $code"; kill $first 2>/dev/null; }
   conf=$home/.config/Zor/ZorTern.conf
-  grep -q '^WinMode=1$' "$conf" 2>/dev/null || fail "WinMode=1 not stored"
-  grep -q '^MainWinX=' "$conf" 2>/dev/null || fail "the window position is not stored"
+  grep -q '^WinMode=2$' "$conf" 2>/dev/null || fail "WinMode=2 not stored"
+  grep -q "^MainWinX=$main_x\$" "$conf" 2>/dev/null || fail "MainWinX=$main_x not stored: $(grep MainWin "$conf")"
+  grep -q "^MainWinY=$main_y\$" "$conf" 2>/dev/null || fail "MainWinY=$main_y not stored"
+  grep -q '^ToolBarX=' "$conf" 2>/dev/null || fail "the column's position is not stored"
+
+  # The next start opens where the last one was left.
+  "$bin/QuillonDesk" > "$home/again.log" 2>&1 &
+  again=$!
+  main=$(wait_main $again 150)
+  if [ -z "$main" ]; then
+    fail "no main window at the next start"
+  else
+    read -r x y < <(window_position "$main")
+    [ "$x $y" = "$main_x $main_y" ] || fail "the next start opened at $x $y, not $main_x $main_y"
+    [ -n "$(xdotool search --onlyvisible --pid $again --name '^Buttons$' 2>/dev/null)" ] || fail "no floating column at the next start"
+    close_main "$main"
+  fi
+  wait_exit $again 100
+  [ "$code" = 0 ] || { fail "the next start ended with $code"; kill $again 2>/dev/null; }
 fi
 rm -rf "$home"
 
 # ---- A missing piece stops the start with its own message.
+# $1 the file taken away: from the data folder's bin, or (with $3 = program)
+# from the program's own folder, a copy of the build's with the libraries
+# the program loads from beside itself.
 check_missing() {
-  local what=$1 expected=$2
+  local what=$1 expected=$2 program=$bin/QuillonDesk
   new_home
-  rm -f "$databin/$what"
-  "$bin/QuillonDesk" > "$home/out.log" 2>&1 &
+  if [ "${3:-}" = program ]; then
+    mkdir "$home/program"
+    ln "$bin/QuillonDesk" "$home/program/QuillonDesk" 2>/dev/null || cp "$bin/QuillonDesk" "$home/program/"
+    for lib in libProtoZor.so libLanguages.so libBaseset.so; do
+      [ "$lib" = "$what" ] || ln -s "$bin/$lib" "$home/program/$lib"
+    done
+    program=$home/program/QuillonDesk
+  else
+    rm -f "$databin/$what"
+  fi
+  "$program" > "$home/out.log" 2>&1 &
   local pid=$!
   # The error box comes up; Enter closes it.
   for _ in $(seq 1 100); do
-    box=$(xdotool search --onlyvisible --pid $pid --name '^QuillonDesk$' 2>/dev/null | head -1)
+    box=$(xdotool search --onlyvisible --pid $pid --name '^Quillon(Desk)?$' 2>/dev/null | head -1)
     [ -n "$box" ] && break
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
@@ -127,6 +169,7 @@ check_missing() {
     xdotool key Return
   fi
   wait_exit $pid 100
+  echo "$what missing: exit code $code"
   if [ "$code" = running ]; then
     fail "$what missing: still running"; kill $pid
   elif [ "$code" = 0 ]; then
@@ -138,6 +181,8 @@ check_missing() {
 check_missing libQuillonBrand.so "It is not possible to start the program, very important files missing."
 check_missing libVehset.so "It is not possible to start the program, vehicle's database file missing."
 check_missing Injectors.fdn "It is not possible to start the program, very important files missing."
+check_missing libBaseset.so "It is not possible to start the program, very important files missing." program
+check_missing libLanguages.so "It is not possible to start the program, very important files missing." program
 
 [ $failures = 0 ] && echo "end-to-end: all passed"
 exit $failures

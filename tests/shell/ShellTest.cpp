@@ -12,6 +12,7 @@
 #include "shell/AlignedPanel.h"
 #include "shell/ButtonsForm.h"
 #include "shell/Deny.h"
+#include "shell/DialogPrompt.h"
 #include "shell/PowerManagement.h"
 #include "shell/Startup.h"
 
@@ -140,6 +141,38 @@ TEST_F(MainWindowTest, ToolbarModesMoveTheButtonColumn)
     }
 }
 
+TEST_F(MainWindowTest, ZoomScalesToTheScreenAndBack)
+{
+    const TScaleRatio ratio = ScreenScaleRatio(ScreenSize());
+    ASSERT_FALSE(ratio.IsIdentity());  // the offscreen screen is not 1024 x 768
+    StoreSetting(QStringLiteral("ZoomFactor"), 1);
+    TFormMain& main = BuildMain();
+    EXPECT_TRUE(main.MenuVisualizzaZoomSchermoIntero->isChecked());
+    EXPECT_EQ(main.PanelDown->height(), ratio.Scale(200));
+    EXPECT_EQ(main.PanelButton->width(), ratio.Scale(137));
+    EXPECT_EQ(main.SkinButtonExit->geometry(), QRect(ratio.Scale(10), ratio.Scale(452), ratio.Scale(120), ratio.Scale(68)));
+
+    // Switched off: the design size again, in the normal state.
+    main.MenuVisualizzaZoomFinestra->trigger();
+    EXPECT_EQ(module->GetZoomFactor(), 0);
+    EXPECT_EQ(main.PanelDown->height(), 200);
+    EXPECT_EQ(main.SkinButtonExit->geometry(), QRect(10, 452, 120, 68));
+    EXPECT_FALSE(main.isMaximized());
+    // And on again.
+    main.MenuVisualizzaZoomSchermoIntero->trigger();
+    EXPECT_EQ(module->GetZoomFactor(), 1);
+    EXPECT_EQ(main.PanelDown->height(), ratio.Scale(200));
+}
+
+TEST_F(MainWindowTest, WithoutZoomTheWindowKeepsItsDesignSize)
+{
+    TFormMain& main = BuildMain();
+    EXPECT_TRUE(main.MenuVisualizzaZoomFinestra->isChecked());
+    EXPECT_FALSE(main.isMaximized());
+    EXPECT_EQ(main.PanelDown->height(), 200);
+    EXPECT_EQ(main.width(), 1016);
+}
+
 TEST_F(MainWindowTest, PositionsAreStoredOnlyForTheFloatingColumn)
 {
     TFormMain& main = BuildMain();
@@ -174,7 +207,13 @@ TEST_F(MainWindowTest, ABusyWindowRefusesClosingAndTheOtherLongCommands)
         EXPECT_TRUE(main.isVisible());
         main.BtnDiagnosiClick(main.BtnDiagnosi);
         EXPECT_EQ(main.HostedPageSet, main.FrameConfigA);
+        main.BtnProgramClick(main.BtnProgram);
+        EXPECT_TRUE(prompt.Dialogs.empty());  // the reprogram command did not start
     }
+    EXPECT_FALSE(main.Busy);
+    // Free again: the reprogram command runs (its file dialog is cancelled).
+    main.BtnProgramClick(main.BtnProgram);
+    EXPECT_EQ(prompt.Dialogs.size(), 1u);
     EXPECT_FALSE(main.Busy);
     main.SetToolbarMode(TFormMain::ToolbarSide);
     EXPECT_TRUE(main.close());
@@ -324,4 +363,11 @@ TEST(ScreenScaler, TheScreenRule)
     EXPECT_EQ(child->geometry(), QRect(13, 25, 125, 50));
     ChangeScale(&form, ratio.Inverse());
     EXPECT_EQ(child->geometry(), QRect(10, 20, 100, 40));
+}
+
+TEST(DialogPrompt, WindowsFiltersBecomeQtFilters)
+{
+    EXPECT_EQ(QtFileFilter(QStringLiteral("File di configurazione|*.hcf")), QStringLiteral("File di configurazione (*.hcf)"));
+    EXPECT_EQ(QtFileFilter(QStringLiteral("Config|*.hcf;*.zcf|All|*.*")), QStringLiteral("Config (*.hcf *.zcf);;All (*.*)"));
+    EXPECT_EQ(QtFileFilter(QString()), QString());
 }

@@ -173,3 +173,39 @@ TEST(MemIni, SubSectionsAreThoseBelowTheGivenOne)
     ini.ReadSections("Root", below);
     EXPECT_EQ(below, QStringList({"root\\a", "Root\\b\\c"}));
 }
+
+TEST(MemIni, TextSplitsAtEachLineEndOfAnyKind)
+{
+    struct Case {
+        const char16_t* Text;
+        QStringList Lines;
+    } const cases[] = {
+        {u"", {}},
+        {u"a", {"a"}},
+        {u"a\r\nb", {"a", "b"}},
+        {u"a\rb\nc", {"a", "b", "c"}},
+        {u"a\n\rb", {"a", "", "b"}},
+        {u"a\r", {"a"}},
+        {u"\r\n\r\n", {"", ""}},
+        {u"\n\nx\r\r\n", {"", "", "x", ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitTextLines(QStringView(c.Text)), c.Lines) << QString::fromUtf16(c.Text).toStdString();
+}
+
+TEST(MemIni, NamesAreFoundWithoutRegardToCaseUpToTheFirstEqualsSign)
+{
+    const QStringList lines{"Alpha=1", "beta=x=y", "gamma", "=empty", "Delta =2"};
+    EXPECT_EQ(IndexOfName(lines, u"ALPHA"), 0);
+    EXPECT_EQ(IndexOfName(lines, u"beta"), 1);
+    EXPECT_EQ(IndexOfName(lines, u"beta=x"), -1);
+    EXPECT_EQ(IndexOfName(lines, u"gamma"), -1);
+    EXPECT_EQ(IndexOfName(lines, u""), 3);
+    EXPECT_EQ(IndexOfName(lines, u"Delta"), -1);
+    TMemIniData ini;
+    ini.SetText("[S]\r\nAlpha=1\r\nlone\r\n");
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("s"), QStringLiteral("alpha")));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("S"), QStringLiteral("lone")));
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("S"), QString()));  // a line without "=" has an empty name
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("T"), QStringLiteral("alpha")));
+}

@@ -161,6 +161,7 @@ void AddBrandPictures()
 {
     // Which row shows which picture; numbers that no row names show the product alone.
     std::map<int, int> rowOfSplash, rowOfAbout;
+    const std::vector<TPersRecord*>& BrandTable = BrandTables().BrandTable;
     for (size_t row = 0; row < BrandTable.size(); ++row) {
         if (std::strcmp(BrandTable[row]->Name, "##DUMMY##") == 0)
             continue;

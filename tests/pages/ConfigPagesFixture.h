@@ -1,0 +1,97 @@
+#pragma once
+// The configuration page set in a plain host window, with the data module
+// built as start-up builds it and connected to the simulated ECU.
+#include "datamodule/ConnectFixture.h"
+
+#include "controls/ValueEditEx.h"
+#include "controls/ZorCheckBox.h"
+#include "controls/ZorComboBox.h"
+#include "controls/ZorGroupBox.h"
+#include "program/Translator.h"
+#include "pages/ConfigA.h"
+#include "program/ZorSkin.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
+#include <QWidget>
+
+class ConfigPagesFixture : public ConnectFixture {
+protected:
+    void TearDown() override
+    {
+        host.reset();
+        ConnectFixture::TearDown();
+    }
+
+    // The injector table the main window gives TipoIniettoreSoftware: the
+    // user value is the injector's position in the list.
+    static void ApplyInjectorTable(TSerialDataModule& dm)
+    {
+        TZorSerialData* injector = dm.FindVariable(u"TipoIniettoreSoftware");
+        std::vector<double> ecu;
+        std::vector<double> user;
+        for (int i = 0; i < int(dm.InjectorList.size()); ++i) {
+            ecu.push_back(dm.GetInjectorTypeCode(i));
+            user.push_back(i);
+        }
+        injector->ClearConversionTable();
+        injector->SetConversionTable(ecu.data(), user.data(), int(ecu.size()));
+    }
+
+    // The frame as the main window builds it, on a unit read whole.
+    TFrameConfigA& Frame(bool connected = true, int family = 0x40, int sub = 1)
+    {
+        SetProfile(family, sub);
+        TSerialDataModule& dm = connected ? Connected() : Build();
+        ApplyInjectorTable(dm);
+        if (connected) {
+            dm.ReadAllFromEcu();
+            dm.UpdateOptionalVariableTags(false);
+        }
+        host = std::make_unique<QWidget>();
+        host->resize(880, 484);
+        frame = new TFrameConfigA(host.get());
+        frame->setGeometry(0, 0, 880, 484);
+        frame->ApplyMainWindowAdjustments();
+        frame->ApplyZoom();
+        frame->ApplyTexts();
+        dm.NotifyAllVariables();
+        frame->SetEcuFamily(dm.FamilyCode);
+        host->show();
+        QApplication::setActiveWindow(host.get());
+        (void)QTest::qWaitForWindowActive(host.get(), 1000);
+        ClearLog();
+        form.Messages.clear();
+        prompt.Boxes.clear();
+        return *frame;
+    }
+
+    TSerialDataModule& Dm() { return *module; }
+    TZorNumber* Num(const char* name) { return module->Number(QString::fromLatin1(name)); }
+
+    // A user's choice of an item.
+    static void Choose(TZorComboBox* combo, int index)
+    {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    // A user's click on a check box: it takes the focus first.
+    void Click(TZorCheckBox* box)
+    {
+        box->setFocus(Qt::MouseFocusReason);
+        box->setChecked(!box->isChecked());
+    }
+    // Typing a value and Enter.
+    static bool Type(TValueEditEx* edit, const QString& text)
+    {
+        edit->setText(text);
+        return edit->CommitValue();
+    }
+    void ShowPage(QWidget* sheet) { frame->PageConfig->setCurrentWidget(sheet); }
+
+    size_t Commits() { return Log(SimOpSendCommand, 18).size(); }
+
+    std::unique_ptr<QWidget> host;
+    TFrameConfigA* frame = nullptr;
+};

@@ -1,0 +1,306 @@
+// The configuration page set against the simulated ECU: every bound control
+// shows and writes its variable, the tabs and the family layouts, commits.
+#include "ConfigPagesFixture.h"
+
+#include "controls/NumericEditEx.h"
+#include "ecu/ZorNumber.h"
+#include "platform/Numbers.h"
+
+#include <QScreen>
+#include <QTabBar>
+
+#include <cmath>
+
+namespace {
+
+QStringList VisibleTabs(const TFrameConfigA& f)
+{
+    QStringList out;
+    for (int i = 0; i < f.PageConfig->count(); ++i)
+        if (f.PageConfig->isTabVisible(i))
+            out << f.PageConfig->widget(i)->objectName();
+    return out;
+}
+
+// A value inside the variable's limits, on its precision, other than the current one.
+double OtherValue(TZorNumber& v)
+{
+    const double lo = v.ValueMin();
+    const double hi = v.ValueMax();
+    const double step = v.Precision() > 0 ? v.Precision() : 1;
+    const double current = v.GetValue();
+    for (double f : {0.37, 0.61, 0.13, 0.89}) {
+        const double x = lo + std::round((hi - lo) * f / step) * step;
+        if (std::fabs(x - current) > step / 2 && x >= lo && x <= hi)
+            return x;
+    }
+    return current;
+}
+
+} // namespace
+
+class ConfigPagesTest : public ConfigPagesFixture {};
+
+// Every edit, combo box and check box of the pages shows its variable's value
+// and writes a new one that the unit then holds.
+TEST_F(ConfigPagesTest, EveryBoundControlShowsAndWritesItsVariable)
+{
+    SetProfile(0x40, 1);
+    // Both probes connected, so that every emission level is editable.
+    Preset(12, 0, 0x31);
+    TFrameConfigA& f = Frame();
+    f.UpdateEmissionsTab();
+    int walked = 0;
+    for (TValueEditEx* edit : f.findChildren<TValueEditEx*>()) {
+        TZorNumber* v = edit->Value();
+        if (!v || v->ReadOnly)
+            continue;
+        SCOPED_TRACE(edit->objectName().toStdString());
+        EXPECT_FALSE(edit->isReadOnly());
+        double shown = 0;
+        ASSERT_TRUE(TryStrToFloat(edit->text(), shown));
+        const double tolerance = std::max(v->Precision(), (v->ValueMax() - v->ValueMin()) / 100);
+        EXPECT_NEAR(shown, v->GetValue(), tolerance);
+        const double target = OtherValue(*v);
+        EXPECT_TRUE(Type(edit, FloatToStr(target)));
+        ASSERT_TRUE(v->Refresh());
+        EXPECT_NEAR(v->GetValue(), target, tolerance);
+        ++walked;
+    }
+    for (TZorComboBox* combo : f.findChildren<TZorComboBox*>()) {
+        TZorNumber* v = combo->Value();
+        if (!v || combo->count() < 2)
+            continue;
+        SCOPED_TRACE(combo->objectName().toStdString());
+        // A value the list does not hold shows no item.
+        const int shown = v->GetIntValue();
+        EXPECT_EQ(combo->currentIndex(), shown >= 0 && shown < combo->count() ? shown : -1);
+        const int target = (combo->currentIndex() + 1) % combo->count();
+        Choose(combo, target);
+        ASSERT_TRUE(v->Refresh());
+        EXPECT_EQ(v->GetIntValue(), target);
+        EXPECT_EQ(combo->currentIndex(), target);
+        ++walked;
+    }
+    for (TZorCheckBox* box : f.findChildren<TZorCheckBox*>()) {
+        TZorNumber* v = box->Value();
+        if (!v)
+            continue;
+        SCOPED_TRACE(box->objectName().toStdString());
+        const int bit = int(box->ConditionValue());
+        EXPECT_EQ(box->isChecked(), (v->GetIntValue() & bit) != 0);
+        const bool target = !box->isChecked();
+        box->setEnabled(true);
+        box->setChecked(target);
+        ASSERT_TRUE(v->Refresh());
+        EXPECT_EQ((v->GetIntValue() & bit) != 0, target);
+        ++walked;
+    }
+    EXPECT_GE(walked, 45);
+}
+
+TEST_F(ConfigPagesTest, TabsOfTheSetWithFunctionKeysInVisibleOrder)
+{
+    TFrameConfigA& f = Frame(false);
+    EXPECT_EQ(f.PageConfig->count(), 16);
+    // The main window hides the injector page; the family layout shows it
+    // again for a unit without the petrol-injector current measurement.
+    EXPECT_EQ(VisibleTabs(f),
+              QStringList({"TabParametriVeicolo", "TabCambio", "TabLivello", "TabMappe", "TabOBD",
+                           "TabPressioneBenzina", "TabStrategieIniezione", "TabTemperatura", "TabCorrezioni",
+                           "TabIniettori", "TabEsci"}));
+    EXPECT_EQ(f.TabTag(f.TabParametriVeicolo), 0);
+    EXPECT_EQ(f.TabTag(f.TabTemperatura), 7);
+    EXPECT_EQ(f.PageForFunctionKey(8), f.TabTemperatura);
+    // Hiding a page renumbers the keys of the pages after it.
+    f.SetTabVisible(f.TabCambio, false);
+    EXPECT_EQ(f.TabTag(f.TabCambio), -1);
+    EXPECT_EQ(f.PageForFunctionKey(2), f.TabLivello);
+    EXPECT_EQ(f.PageForFunctionKey(8), f.TabCorrezioni);
+    EXPECT_EQ(f.PageForFunctionKey(9), f.TabIniettori);
+    EXPECT_EQ(f.PageForFunctionKey(10), nullptr);  // the exit tab has no key
+    // Captions from the language library (English).
+    EXPECT_EQ(f.PageConfig->tabText(f.PageConfig->indexOf(f.TabCambio)), Dm().Translator->GetString(78));
+    EXPECT_EQ(f.LabelTipoConfigurazione->text(), Dm().Translator->GetString(397) + QStringLiteral(": "));
+    EXPECT_EQ(f.GroupBoxDatiVeicolo->title(), Dm().Translator->GetString(400) + QLatin1Char(' '));
+    QString rpm = Dm().Translator->GetString(79);
+    EXPECT_EQ(f.SogliaGiri->UnitLabel()->text(), rpm);
+    rpm[0] = rpm[0].toUpper();
+    EXPECT_EQ(f.GiriPerValidita->EditLabel()->text(), rpm);
+    // A second run gives the same captions.
+    f.ApplyTexts();
+    EXPECT_EQ(f.GroupBoxDatiVeicolo->title(), Dm().Translator->GetString(400) + QLatin1Char(' '));
+    EXPECT_EQ(f.Cambio->count(), 2);
+}
+
+TEST_F(ConfigPagesTest, ZoomScalesThePagesAndSwitchingItOffRestoresThem)
+{
+    TFrameConfigA& f = Frame(false);
+    const QRect before = f.SogliaGiri->geometry();
+    const QRect group = f.GroupBoxCambio->geometry();
+    StoreSetting(QStringLiteral("ZoomFactor"), 1);
+    Dm().ZorRegistryData.SetIntegerValue(QStringLiteral("ZoomFactor"), 1);
+    f.ApplyZoom();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double w = screen->geometry().width();
+    const double h = screen->geometry().height();
+    const double factor = w < 1.3 * h ? w / 1024 : h / 768;
+    ASSERT_TRUE(f.ZoomApplied || factor == 1.0);
+    EXPECT_NEAR(f.SogliaGiri->width(), before.width() * factor, 2);
+    EXPECT_NEAR(f.GroupBoxCambio->height(), group.height() * factor, 2);
+    // The caption stays left of its field.
+    EXPECT_LT(f.SogliaGiri->EditLabel()->geometry().right(), f.SogliaGiri->x());
+    Dm().ZorRegistryData.SetIntegerValue(QStringLiteral("ZoomFactor"), 0);
+    f.ApplyZoom();
+    EXPECT_FALSE(f.ZoomApplied);
+    EXPECT_NEAR(f.SogliaGiri->width(), before.width(), 2);
+    EXPECT_NEAR(f.SogliaGiri->x(), before.x(), 2);
+}
+
+TEST_F(ConfigPagesTest, SelectingTheExitTabLeavesThroughTheExitButton)
+{
+    TFrameConfigA& f = Frame(false);
+    int exits = 0;
+    QObject::connect(&f, &TPageSet::ExitRequested, [&] { ++exits; });
+    ShowPage(f.TabEsci);
+    EXPECT_EQ(exits, 1);
+}
+
+// The layout of the pages by family and sub-family.
+struct FamilyCase {
+    int Family;
+    int Sub;
+    int CylinderItems;
+    const char* Extension;
+};
+
+class ConfigFamilyTest : public ConfigPagesFixture, public testing::WithParamInterface<FamilyCase> {};
+
+TEST_P(ConfigFamilyTest, CylinderListAndExportExtensionFollowTheFamily)
+{
+    const FamilyCase c = GetParam();
+    TFrameConfigA& f = Frame(true, c.Family, c.Sub);
+    EXPECT_EQ(Dm().FamilyCode, c.Family);
+    EXPECT_EQ(f.NumeroCilindri->count(), c.CylinderItems);
+    EXPECT_EQ(f.NumeroCilindri->itemText(0), Dm().Translator->GetString(94));
+    EXPECT_TRUE(f.VehicleExportPath().endsWith(QLatin1String(c.Extension)));
+    EXPECT_EQ(f.LayoutFamily, c.Family);
+    EXPECT_EQ(f.PageConfig->currentWidget(), f.TabParametriVeicolo);
+    // The unit does not measure the petrol-injector current here: the injector page shows.
+    EXPECT_EQ(f.IsTabVisible(f.TabIniettori), !Dm().SupportsPetrolInjectorCurrent);
+    EXPECT_FALSE(f.IsTabVisible(f.TabAcquisizioneCorrente));
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ConfigFamilyTest,
+                         testing::Values(FamilyCase{0x40, 1, 2, ".ZORTERN"}, FamilyCase{0x5C, 1, 5, ".QuillonA"},
+                                         FamilyCase{0x5C, 2, 5, ".QuillonA"}, FamilyCase{0x5C, 3, 2, ".QuillonB"},
+                                         FamilyCase{0x5C, 4, 2, ".QuillonB"}));
+
+TEST_F(ConfigPagesTest, StoredSixCylindersOnAFamily40UnitBecomeFour)
+{
+    SetProfile(0x40, 1);
+    Preset(4, 0, 6);
+    TFrameConfigA& f = Frame();
+    EXPECT_EQ(f.NumeroCilindri->count(), 2);
+    EXPECT_EQ(Peek(4), 4);
+}
+
+TEST_F(ConfigPagesTest, ACommitRequestSendsCommandEighteenOnce)
+{
+    TFrameConfigA& f = Frame();
+    Choose(f.Accensione, (f.Accensione->currentIndex() + 1) % f.Accensione->count());
+    EXPECT_EQ(Commits(), 1u);
+    EXPECT_FALSE(Dm().CommitRequested);
+    // The same item again requests nothing.
+    Choose(f.Accensione, f.Accensione->currentIndex());
+    EXPECT_EQ(Commits(), 1u);
+    // Every injector choice commits, also the same one again.
+    Choose(f.TipoIniettore, 0);
+    Choose(f.TipoIniettore, 0);
+    EXPECT_EQ(Commits(), 3u);
+}
+
+TEST_F(ConfigPagesTest, AFuelChangeLoadsTheDefaultCorrections)
+{
+    TFrameConfigA& f = Frame();
+    // Corrections the default configuration does not hold.
+    TZorMatrix* corrections = Dm().Matrix(u"CorrezioneTempRid");
+    for (int i = 0; i < corrections->ColCount(); ++i)
+        corrections->SetUserValueAt(7, 0, i);
+    ClearLog();
+    Choose(f.Carburante, 1 - f.Carburante->currentIndex());
+    ASSERT_TRUE(corrections->Refresh());
+    bool changed = false;
+    for (int i = 0; i < corrections->ColCount(); ++i)
+        changed = changed || corrections->GetValueAt(0, i) != 7;
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(Commits(), 1u);
+    // Choosing the same fuel again loads nothing.
+    for (int i = 0; i < corrections->ColCount(); ++i)
+        corrections->SetUserValueAt(7, 0, i);
+    ClearLog();
+    Choose(f.Carburante, f.Carburante->currentIndex());
+    EXPECT_EQ(Commits(), 0u);
+    ASSERT_TRUE(corrections->Refresh());
+    for (int i = 0; i < corrections->ColCount(); ++i)
+        EXPECT_EQ(corrections->GetValueAt(0, i), 7);
+}
+
+TEST_F(ConfigPagesTest, CylinderChangeSetsTheGasInjectorOffsetLimit)
+{
+    TFrameConfigA& f = Frame(true, 0x5C, 1);
+    Choose(f.NumeroCilindri, 4);
+    EXPECT_EQ(Num("SfasamentoIniettoriGas")->ValueMax(), 7);
+    EXPECT_EQ(Peek(4), 8);
+    EXPECT_EQ(Commits(), 1u);
+}
+
+// A page of another part plugged into its tab sheet gets the range hint and
+// the commit requests of its set-up controls.
+TEST_F(ConfigPagesTest, PluggedPageGetsCommitRequestsOfItsSetUpControls)
+{
+    TFrameConfigA& f = Frame();
+    auto* content = new QWidget;
+    auto* impedance = new TValueEditEx(content);
+    impedance->setObjectName(QStringLiteral("ImpedenzaIniettori"));
+    impedance->SetValue(Num("ImpedenzaIniettori"));
+    auto* hysteresis = new TValueEditEx(content);
+    hysteresis->setObjectName(QStringLiteral("Isteresibattery"));
+    auto* absolute = new TZorCheckBox(content);
+    absolute->setObjectName(QStringLiteral("ZorCheckBoxPressAssoluta"));
+    int ownClicks = 0;
+    absolute->OnClick = [&](QObject*) { ++ownClicks; };
+    f.SetTabContent(f.TabIniettori, content);
+    impedance->setText(QStringLiteral("3"));
+    EXPECT_TRUE(Dm().CommitRequested);
+    Dm().CommitRequested = false;
+    hysteresis->setText(QStringLiteral("9"));  // the impedance did not change
+    EXPECT_FALSE(Dm().CommitRequested);
+    absolute->setChecked(true);
+    EXPECT_TRUE(Dm().CommitRequested);
+    EXPECT_EQ(ownClicks, 1);
+    Dm().CommitRequested = false;
+}
+
+// Units from firmware 11.114 report the map quantities: their panels show.
+TEST_F(ConfigPagesTest, QuantityPanelsFollowTheFirmwareVersion)
+{
+    TFrameConfigA& f = Frame();
+    auto* content = new QWidget;
+    auto* panel = new QWidget(content);
+    panel->setObjectName(QStringLiteral("PanelQ"));
+    f.SetTabContent(f.TabMappe, content);
+    Dm().ExtraInjectionAsQuantity = true;
+    struct Case {
+        int Major;
+        int Minor;
+        bool Shown;
+    };
+    for (const Case c : {Case{11, 113, false}, Case{11, 114, true}, Case{12, 0, true}, Case{10, 200, false}}) {
+        Preset(60, 0, c.Major);
+        Preset(60, 1, c.Minor);
+        f.SetEcuFamily(0x40);
+        EXPECT_EQ(panel->isVisibleTo(content), c.Shown) << c.Major << "." << c.Minor;
+    }
+    Dm().ExtraInjectionAsQuantity = false;
+}
