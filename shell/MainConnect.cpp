@@ -102,6 +102,9 @@ void TFormMain::ConnectAndInitialise()
         dm.SetSerialNumber(GenerateSerialNumber(dm.SerialNumberText, initialise ? 0 : 9));
 
     if (initialise) {
+        // The set-up ends with one commit of its own: a commit the pages
+        // asked for earlier waits for it.
+        dm.CommitRequested = false;
         Refresh(dm, {u"TipoCarburante", u"Firmware", u"FeaturesHardware"});
         TZorNumber* injector = dm.Number(u"TipoIniettoreSoftware");
         if (ResetInProgress)
@@ -118,6 +121,9 @@ void TFormMain::ConnectAndInitialise()
             ? BrandLibraryEntryPoints._GetPersClientCode(dm.BrandIndex) : 0;
         const int resource = BasesetF01 ? BasesetF01(UserValue(dm, u"TipoCarburante"), injectorIndex, clientCode) : 0;
         if (dm.LoadConfiguration(QString(), resource)) {
+            // The commit below takes what the pages asked for while the
+            // defaults went in: the unit commits once.
+            dm.CommitRequested = false;
             TZorNumber* cylinders = dm.Number(u"NumeroCilindri");
             if (dm.FamilyCode == EcuFamilyBackslash && dm.SubFamily != 3 && dm.SubFamily != 4) {
                 if (TZorVector* sequence = dm.Vector(u"SequenzaGas"))

@@ -21,6 +21,7 @@
 #include "ecu/ZorNumber.h"
 #include "storage/Injectors.h"
 #include "platform/Clock.h"
+#include "pages/OpenSaveConfiguration.h"
 #include "program/ProgramGlobals.h"
 #include "program/Translator.h"
 #include "shell/BalloonHint.h"
@@ -109,21 +110,7 @@ void TFormMain::BtnSaveConfigClick(QObject*)
 
 QString TFormMain::ChooseConfigurationToLoad()
 {
-    const auto& brand = BrandLibraryEntryPoints;
-    const QString current = BrandText(dm.ExtendedEmulationTables ? brand._GetPersConfigExtensionEMUBenz14Fasi
-                                                                 : brand._GetPersConfigExtension,
-                                      dm.BrandIndex);
-    const QString old = BrandText(brand._GetPersOldConfigExtension, dm.BrandIndex);
-    OpenDialog.DefaultExt = current;
-    OpenDialog.Filter = StatusTexts[8] + QStringLiteral("|*.") + current + QStringLiteral(";*.") + old;
-    const bool cng = UserValue(dm, u"TipoCarburante") != 0;
-    const QString stored
-        = dm.ZorRegistryData.GetStringValue(cng ? QStringLiteral("LastCNGCfgPath") : QStringLiteral("LastLPGCfgPath"));
-    OpenDialog.Folder = QDir(stored).exists() ? stored : ConfigurationsFolder;
-    OpenDialog.FileName.clear();
-    OpenDialog.OnSelectionChange = [this](const QString& path) { OpenDialogConfigSelectionChange(path); };
-    OpenDialog.OnClose = [this] { DialogClose(); };
-    return UserPrompt().OpenFileName(OpenDialog);
+    return ChooseConfigurationFile(this, UserValue(dm, u"TipoCarburante") != 0 ? 1 : 0);
 }
 
 void TFormMain::BtnLoadConfigClick(QObject*)
@@ -185,6 +172,7 @@ void TFormMain::BtnLoadConfigClick(QObject*)
         bool ready = false;
         {
             QMutexLocker guard(&dm.ZorConnection.Lock());
+            dm.CommitRequested = false;
             dm.CommitToEcu();
             for (int i = 0; i < 16 && !ready; ++i) {
                 QCoreApplication::processEvents();

@@ -20,6 +20,7 @@
 #include "program/ZorSkin.h"
 #include "shell/ApplicationTaskbar.h"
 #include "shell/MainControls.h"
+#include "shell/PageSetCalls.h"
 
 namespace {
 int UserValue(TSerialDataModule& dm, const char16_t* name)
@@ -263,6 +264,18 @@ LRESULT TFormMain::WMDataModuleStatus(WPARAM wParam, LPARAM lParam)
                     grid->WorkingPoint()->SetVerticalPosition(dm.Packet(variable));
             ExtraPointToggle = !ExtraPointToggle;
         }
+        break;
+    }
+    case dsObdErrorNumbers:
+        ShowObdErrorList(FrameConfigA, value);
+        break;
+    case dsObdDeletedErrors: {
+        ShowDeletedObdErrorList(FrameConfigA);
+        QWidget* errors = Control(frame, "OBDErrors");
+        if (errors && !errors->isHidden())
+            SetShown(Control(frame, "OBDErrorsDeleted"), false);
+        else
+            SetShown(Control(frame, "OBDErrorsDeleted"), value != 0);
         break;
     }
     case dsEmulationSlider: {

@@ -1,72 +1,89 @@
 #include "shell/PageSetCalls.h"
 
 #include <QTabWidget>
+#include <QTimer>
 
 #include "controls/PageSet.h"
+#include "pages/ConfigA.h"
+#include "pages/ObdPage.h"
 #include "shell/MainControls.h"
 
 namespace {
-QTabWidget* PageConfig(TPageSet* config)
+TFrameConfigA* ConfigSet(TPageSet* set)
 {
-    return Control<QTabWidget>(config, "PageConfig");
+    return qobject_cast<TFrameConfigA*>(set);
 }
 }
 
 void SelectConfigPageByKey(TPageSet* config, int key)
 {
-    QTabWidget* pages = PageConfig(config);
-    if (!pages)
+    TFrameConfigA* set = ConfigSet(config);
+    if (!set)
         return;
-    for (int i = 0; i < pages->count(); ++i)
-        if (pages->isTabVisible(i) && pages->widget(i)->property("Tag").toInt() + 1 == key) {
-            pages->setCurrentIndex(i);
-            break;
-        }
+    if (QWidget* page = set->PageForFunctionKey(key))
+        set->SetCurrentSheet(page);
+    set->PageConfigChange();
 }
 
 int ActiveConfigPageIndex(TPageSet* config)
 {
-    QTabWidget* pages = PageConfig(config);
-    return pages ? std::max(0, pages->currentIndex()) : -1;
+    TFrameConfigA* set = ConfigSet(config);
+    return set ? std::max(0, set->PageConfig->currentIndex()) : -1;
 }
 
-bool SelectConfigPage(TPageSet* config, const char* page, bool)
+bool SelectConfigPage(TPageSet* config, const char* page, bool refresh)
 {
-    QWidget* sheet = Control(config, page);
+    TFrameConfigA* set = ConfigSet(config);
+    QWidget* sheet = Control(set, page);
     if (!sheet)
         return false;
-    for (auto* control : config->findChildren<QTabWidget*>()) {
-        const int i = control->indexOf(sheet);
-        if (i >= 0) {
-            control->setCurrentIndex(i);
-            return true;
-        }
-    }
-    return false;
+    set->SetCurrentSheet(sheet);
+    if (refresh)
+        set->PageConfigChange();
+    return true;
 }
 
 bool SelectConfigPageIndex(TPageSet* config, int index)
 {
-    QTabWidget* pages = PageConfig(config);
-    if (!pages || index < 0 || index >= pages->count())
+    TFrameConfigA* set = ConfigSet(config);
+    if (!set || index < 0 || index >= set->PageConfig->count())
         return false;
-    pages->setCurrentIndex(index);
+    set->PageConfig->setCurrentIndex(index);
     return true;
 }
 
 bool ConfigPageIs(TPageSet* config, const char* page)
 {
-    QTabWidget* pages = PageConfig(config);
-    return pages && pages->currentWidget() && pages->currentWidget()->objectName() == QLatin1String(page);
+    TFrameConfigA* set = ConfigSet(config);
+    return set && set->PageConfig->currentWidget() && set->PageConfig->currentWidget()->objectName() == QLatin1String(page);
 }
 
 void ResetExtraInjectionsMode(TPageSet*) {}
 void RefreshConfigExtraInjectionMap(TPageSet*) {}
-void ConfigCylindersChanged(TPageSet*) {}
+
+void ConfigCylindersChanged(TPageSet* config)
+{
+    if (TFrameConfigA* set = ConfigSet(config))
+        set->NumeroCilindriChange();
+}
+
 void StopConfigAcquisitionTimer(TPageSet* config)
 {
-    if (config)
-        config->StopActivity();
+    if (auto* timer = Control<QTimer>(config, "TimerAcquisizione"))
+        timer->stop();
 }
+
+void ShowObdErrorList(TPageSet* config, int counts)
+{
+    if (auto* page = config ? config->findChild<TObdPage*>() : nullptr)
+        page->ShowObdErrorList(counts);
+}
+
+void ShowDeletedObdErrorList(TPageSet* config)
+{
+    if (auto* page = config ? config->findChild<TObdPage*>() : nullptr)
+        page->ShowDeletedErrorList();
+}
+
 void RefreshRealTimeView(TPageSet*) {}
 void UpdateDashboardFuelSwitch(QDialog*) {}

@@ -26,6 +26,9 @@ void ResetExtraInjectionsMode(TPageSet* config);
 void RefreshConfigExtraInjectionMap(TPageSet* config);
 void ConfigCylindersChanged(TPageSet* config);
 void StopConfigAcquisitionTimer(TPageSet* config);
+// The OBD page's lists of present and of erased trouble codes.
+void ShowObdErrorList(TPageSet* config, int counts);
+void ShowDeletedObdErrorList(TPageSet* config);
 
 // ---- Live-data frame and dashboard
 void RefreshRealTimeView(TPageSet* realTime);
