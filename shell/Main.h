@@ -208,6 +208,9 @@ public:
     FileDialogRequest SaveDialog;
     FileDialogRequest OpenDialogProg;
     QTimer GuiTimer;
+    // The load command's choice of a file (the configuration-file browser
+    // unless set); empty when the user left without one.
+    std::function<QString(int fuel)> OnChooseConfigurationFile;
     // The balloon hint of the file dialogs' preview.
     TBalloonHint* ProgramHint = nullptr;
 

@@ -110,7 +110,8 @@ void TFormMain::BtnSaveConfigClick(QObject*)
 
 QString TFormMain::ChooseConfigurationToLoad()
 {
-    return ChooseConfigurationFile(this, UserValue(dm, u"TipoCarburante") != 0 ? 1 : 0);
+    const int fuel = UserValue(dm, u"TipoCarburante") != 0 ? 1 : 0;
+    return OnChooseConfigurationFile ? OnChooseConfigurationFile(fuel) : ChooseConfigurationFile(this, fuel);
 }
 
 void TFormMain::BtnLoadConfigClick(QObject*)

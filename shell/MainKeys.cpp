@@ -414,6 +414,10 @@ void TFormMain::GuiTimerTimer()
     if (!panel)
         return;
     panel->setProperty("ShowHint", false);
+    // Not inside a long operation: its progress lets the timer run between
+    // two of its transfers, on the thread that holds the link lock.
+    if (Busy || dm.UnitBusy())
+        return;
     TEcuProtocol* protocol = dm.ZorConnection.Protocol();
     TZorPortObject* port = protocol ? protocol->GetPort() : nullptr;
     if (!port || !TZorWisp::IsWisp(*port) || !TZorWisp::IsOpen(*port))

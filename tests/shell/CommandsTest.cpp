@@ -10,9 +10,15 @@
 #include "program/ProgramGlobals.h"
 #include "program/Translator.h"
 #include "shell/BalloonHint.h"
+#include "shell/AlignedPanel.h"
+#include "controls/PanelImage.h"
 #include "shell/LanguageSwitch.h"
 
 #include <QAction>
+#include <QPushButton>
+#include <QApplication>
+#include <QTest>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -155,4 +161,181 @@ TEST_F(CommandsFixture, TheUnitsLinkMessagesDriveTheMenusAndPanels)
     EXPECT_FALSE(main.MenuStartAcquisizione->isEnabled());
     // The library stays loaded after a disconnect.
     EXPECT_TRUE(module->ZorConnection.IsLoaded());
+}
+
+// ---- Configuration files
+
+TEST_F(CommandsFixture, SaveAndLoadBringTheUnitBackToTheSavedValues)
+{
+    TFormMain& main = Main();
+    main.SetToolbarMode(TFormMain::ToolbarSide);
+    main.show();
+    main.BtnConfigClick(&main);
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    const QString path = ConfigurationsFolder + QStringLiteral("/LPG/Taxi.qln");
+    prompt.FileAnswers << path;
+    const int commitsBefore = Commits();
+    main.BtnSaveConfigClick(nullptr);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(module->ConfigurationName, QStringLiteral("Taxi"));
+    EXPECT_EQ(Commits(), commitsBefore + 1);
+    EXPECT_FALSE(main.Busy);
+    const int saved = Peek(32, 0);
+    Preset(32, 0, saved + 17);
+    ClearLog();
+    main.OnChooseConfigurationFile = [&](int) { return path; };
+    main.BtnLoadConfigClick(nullptr);
+    EXPECT_TRUE(module->IsConnected());
+    EXPECT_EQ(Peek(32, 0), saved);
+    EXPECT_FALSE(main.Busy);
+}
+
+TEST_F(CommandsFixture, ALoadOrSaveDuringAnotherLongCommandIsRefused)
+{
+    TFormMain& main = Main();
+    int chosen = 0;
+    main.OnChooseConfigurationFile = [&](int) { ++chosen; return QString(); };
+    {
+        TBusyScope other(main.Busy);
+        main.BtnSaveConfigClick(nullptr);
+        main.BtnLoadConfigClick(nullptr);
+    }
+    EXPECT_TRUE(prompt.Dialogs.empty());
+    EXPECT_EQ(chosen, 0);
+    // A save holds the guard while it runs.
+    bool busyInDialog = false;
+    prompt.FileAnswers.clear();
+    main.OnChooseConfigurationFile = [&](int) { busyInDialog = main.Busy; return QString(); };
+    main.BtnLoadConfigClick(nullptr);
+    EXPECT_TRUE(busyInDialog);
+    EXPECT_FALSE(main.Busy);
+}
+
+TEST_F(CommandsFixture, AnUnreadableHeaderRefusesTheLoad)
+{
+    TFormMain& main = Main();
+    const QString path = ConfigurationsFolder + QStringLiteral("/LPG/Broken.qln");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a configuration");
+    file.close();
+    main.OnChooseConfigurationFile = [&](int) { return path; };
+    ClearLog();
+    main.BtnLoadConfigClick(nullptr);
+    ASSERT_FALSE(prompt.Boxes.empty());
+    EXPECT_EQ(prompt.Boxes.back().Text, Text(486));
+    EXPECT_TRUE(Log(SimOpWriteValue).empty());
+}
+
+TEST_F(CommandsFixture, ThePreviewShowsASavedFilesHeader)
+{
+    TFormMain& main = Main();
+    const QString path = ConfigurationsFolder + QStringLiteral("/LPG/Preview.qln");
+    ASSERT_TRUE(module->SaveConfiguration(path));
+    main.OpenDialogConfigSelectionChange(path);
+    ASSERT_NE(main.ProgramHint, nullptr);
+    EXPECT_TRUE(main.ProgramHint->Title().startsWith(Text(479)));
+    const QString description = main.ProgramHint->Description();
+    EXPECT_TRUE(description.startsWith(QLatin1Char(' ') + Text(481) + QStringLiteral(" = "))) << description.toStdString();
+    EXPECT_TRUE(description.contains(Text(482) + QStringLiteral(" = ")));
+    EXPECT_TRUE(description.contains(Text(484) + QStringLiteral(" = ")));
+    EXPECT_TRUE(description.endsWith(QStringLiteral("\n\n")));
+    // A name that is no file shows nothing new; closing hides the hint.
+    main.ProgramHint->SetDescription(QStringLiteral("kept"));
+    main.OpenDialogConfigSelectionChange(ConfigurationsFolder + QStringLiteral("/LPG"));
+    EXPECT_EQ(main.ProgramHint->Description(), QStringLiteral("kept"));
+    main.DialogClose();
+    EXPECT_FALSE(main.ProgramHint->Pending());
+}
+
+// ---- Offline simulation, keys, language
+
+TEST_F(CommandsFixture, CtrlACyclesTheOfflineModels)
+{
+    TFormMain& main = Main();
+    QAction* ctrlA = nullptr;
+    for (QAction* a : main.FunctionKeysActionList)
+        if (a->property("Tag").toInt() == 300)
+            ctrlA = a;
+    ASSERT_NE(ctrlA, nullptr);
+    struct Step {
+        int Model, Family, Sub, Cylinders, Sequence;
+        QString Label;
+    };
+    const Step steps[] = {{1, 0x5C, 2, 4, 8, QStringLiteral("ECU: QuillonA")},
+                          {2, 0x5C, 3, 1, 4, QStringLiteral("ECU: QuillonB")},
+                          {0, 0x40, 0, 1, 4, QString()}};
+    for (const Step& s : steps) {
+        ctrlA->trigger();
+        EXPECT_EQ(main.SimulatedModel, s.Model);
+        EXPECT_EQ(module->FamilyCode, s.Family);
+        EXPECT_EQ(module->SubFamily, s.Sub);
+        EXPECT_EQ(module->Number(u"NumeroCilindri")->GetIntValue(), s.Cylinders);
+        EXPECT_EQ(module->Vector(u"SequenzaGas")->ArrayDimension(), s.Sequence);
+        EXPECT_EQ(module->ExtendedEmulationTables, s.Model > 0);
+        EXPECT_EQ(main.LabelECU->isHidden(), s.Label.isEmpty());
+        if (!s.Label.isEmpty())
+            EXPECT_EQ(main.LabelECU->text(), s.Label);
+        EXPECT_EQ(main.MenuQuillonA->isChecked(), s.Model == 1);
+    }
+    // While connected the unit decides its family.
+    main.BtnConnectClick(nullptr);
+    const int family = module->FamilyCode;
+    ctrlA->trigger();
+    EXPECT_EQ(module->FamilyCode, family);
+    EXPECT_TRUE(main.LabelECU->isHidden());
+}
+
+TEST_F(CommandsFixture, KeysLeaveTextFieldsTheirOwn)
+{
+    TFormMain& main = Main();
+    main.show();
+    QApplication::setActiveWindow(&main);
+    auto* edit = new QLineEdit(main.PanelUp);
+    edit->show();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
+    ClearLog();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Space);
+    EXPECT_TRUE(Log(SimOpIdentify).empty());
+    EXPECT_FALSE(module->IsConnected());
+    EXPECT_EQ(edit->text(), QStringLiteral(" "));
+}
+
+TEST_F(CommandsFixture, ALanguageWithoutNumericTextsIsRefusedBeforeItIsStored)
+{
+    TFormMain& main = Main();
+    TTranslator& t = *module->Translator;
+    int index = t.MaxLanguages;  // past the library's languages
+    EXPECT_THROW(main.ApplyLanguage(index), std::exception);
+    EXPECT_EQ(module->ZorRegistryData.GetIntegerValue(QStringLiteral("Language")), 0);
+    index = 1;
+    main.ApplyLanguage(index);
+    EXPECT_EQ(main.BtnConfig->text(), t.GetString(274));
+    EXPECT_EQ(module->ZorRegistryData.GetIntegerValue(QStringLiteral("Language")), 1);
+}
+
+TEST_F(CommandsFixture, TheChooserOffersTheLibrarysLanguagesOnly)
+{
+    TFormMain& main = Main();
+    TTranslator& t = *module->Translator;
+    for (int languages : {2, 6, 40}) {
+        t.MaxLanguages = int8_t(languages);
+        TLanguageSwitchForm chooser(&main, &t, module->Skin.get());
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(!chooser.Flags[size_t(i)]->isHidden(), i < std::min(languages, 9)) << languages << " " << i;
+        const int expected = languages <= 4 ? 178 : languages <= 8 ? 346 : 505;
+        EXPECT_EQ(chooser.FlagPanelImage->height(), expected);
+        EXPECT_EQ(chooser.height(), expected + 110);
+        chooser.FlagClick(chooser.Flags[1]);
+        chooser.ButtonEsciClick();
+        EXPECT_EQ(chooser.SelectedIndex, -1);
+    }
+    t.MaxLanguages = 2;
+    t.LanguageIndex = 30;  // no flag: nothing marked, no crash
+    TLanguageSwitchForm chooser(&main, &t, module->Skin.get());
+    EXPECT_TRUE(chooser.Selected->isHidden());
+    t.LanguageIndex = 0;
 }

@@ -29,9 +29,12 @@ for lib in ProtoZor Languages Baseset; do
 done
 memory=$home/unit.mem
 echo "memory=$memory" > "$prog/ProtoZor.ini"
-config=$home/Documents/Quillon/Configurations/e2e-saved
-# The unit's changeover delay (code 8): the value the test follows.
-code=8
+# Saved under its bare name where the save dialog starts (the folder of the
+# unit's fuel), which is where the load command's browser looks.
+config_name=e2e-saved
+configurations=$home/Documents/Quillon/Configurations
+# The first cell of the unit's gas map (code 32): the value the test follows.
+code=32
 
 # The main window of process $1 within about $2 tenths of a second.
 wait_main() {
@@ -116,6 +119,28 @@ choose_file() {
   xdotool key Return
 }
 
+# In the configuration-file browser titled $1 of process $2: the first file
+# listed, chosen with Return.
+choose_listed() {
+  local dialog
+  dialog=$(wait_window "$2" "$1" 100)
+  if [ -z "$dialog" ]; then
+    fail "no dialog '$1'"; return 1
+  fi
+  for _ in $(seq 1 20); do
+    sleep 0.3
+    xdotool windowfocus --sync "$dialog" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dialog" ] && break
+  done
+  sleep 0.5
+  # The list's first row (the list lies at 22, 106 under a header of 25),
+  # chosen with Return in the list.
+  xdotool mousemove --window "$dialog" 300 145 click 1
+  sleep 0.5
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool key Return
+}
+
 start() {
   "$prog/QuillonDesk" > "$home/run$1.log" 2>&1 &
   pid=$!
@@ -129,9 +154,13 @@ start() {
   sleep 0.3
 }
 
+# ECU > Connect through the menu: Ctrl+C stays with a text field that has
+# the focus.
 connect() {
   xdotool windowfocus --sync "$main"
-  xdotool key --clearmodifiers ctrl+c
+  xdotool key --clearmodifiers alt+e
+  sleep 0.5
+  xdotool key Return
   # The notice, then the unit is read (or initialised and committed).
   sleep 6
 }
@@ -154,10 +183,10 @@ if start 1; then
   connect
   before=$(stat -c %y "$memory" 2>/dev/null)
   click_button 2
-  choose_file "Save the configuration" $pid "$config.hcf"
+  choose_file "Save the configuration" $pid "$config_name"
   # The save commits: the unit writes its memory.
   wait_changed 200 "$memory" "$before" || fail "the unit's memory was not written after the save"
-  [ -f "$config.hcf" ] || fail "no configuration file saved"
+  [ -n "$(find "$configurations" -name "$config_name.*")" ] || fail "no configuration file saved"
   stop 1
 fi
 saved=$(unit_value)
@@ -174,17 +203,20 @@ if start 2; then
   connect
   before=$(stat -c %y "$memory" 2>/dev/null)
   click_button 3
-  choose_file "Load a configuration" $pid "$config.hcf"
+  choose_listed "Configuration files" $pid
   wait_changed 200 "$memory" "$before" || fail "the unit's memory was not written after the load"
-  sleep 1
+  # The load ends with its commit and the wait for the unit.
+  sleep 8
   before=$(stat -c %y "$memory" 2>/dev/null)
   xdotool windowfocus --sync "$main"
-  xdotool key --clearmodifiers ctrl+d
+  xdotool key --clearmodifiers alt+e
+  sleep 0.5
+  xdotool key Down Return
   wait_changed 100 "$memory" "$before" || fail "the unit's memory was not written at the disconnect"
   sleep 1.5
   stop 2
 fi
-[ "$(unit_value)" = "$saved" ] || fail "the unit holds $(unit_value), not the saved $saved"
+[ "$(unit_value)" = "$saved" ] || { fail "the unit holds $(unit_value), not the saved $saved"; cat "$home/run2.log"; }
 
 [ $failures = 0 ] && echo "end-to-end commands: all passed"
 exit $failures
