@@ -54,6 +54,7 @@ QImage FlagPicture(int n)
     };
     switch (n) {
     case 0: {  // English
+        p.setClipRect(field);
         p.fillRect(field, QColor(1, 33, 105));
         p.setPen(QPen(Qt::white, 14));
         p.drawLine(field.topLeft(), field.bottomRight());
@@ -65,6 +66,7 @@ QImage FlagPicture(int n)
         p.fillRect(QRect(field.center().x() - 10, field.top(), 20, field.height()), Qt::white);
         p.fillRect(QRect(field.left(), field.center().y() - 6, field.width(), 12), QColor(200, 16, 46));
         p.fillRect(QRect(field.center().x() - 6, field.top(), 12, field.height()), QColor(200, 16, 46));
+        p.setClipping(false);
         break;
     }
     case 1: stripes({QColor(0, 146, 70), Qt::white, QColor(206, 43, 55)}, true); break;

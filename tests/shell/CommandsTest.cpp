@@ -15,6 +15,7 @@
 #include "shell/LanguageSwitch.h"
 
 #include <QAction>
+#include <QDir>
 #include <QPushButton>
 #include <QApplication>
 #include <QTest>
@@ -173,6 +174,7 @@ TEST_F(CommandsFixture, SaveAndLoadBringTheUnitBackToTheSavedValues)
     main.BtnConfigClick(&main);
     main.BtnConnectClick(nullptr);
     ASSERT_TRUE(module->IsConnected());
+    QDir().mkpath(ConfigurationsFolder + QStringLiteral("/LPG"));
     const QString path = ConfigurationsFolder + QStringLiteral("/LPG/Taxi.qln");
     prompt.FileAnswers << path;
     const int commitsBefore = Commits();
@@ -215,6 +217,7 @@ TEST_F(CommandsFixture, ALoadOrSaveDuringAnotherLongCommandIsRefused)
 TEST_F(CommandsFixture, AnUnreadableHeaderRefusesTheLoad)
 {
     TFormMain& main = Main();
+    QDir().mkpath(ConfigurationsFolder + QStringLiteral("/LPG"));
     const QString path = ConfigurationsFolder + QStringLiteral("/LPG/Broken.qln");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -231,6 +234,7 @@ TEST_F(CommandsFixture, AnUnreadableHeaderRefusesTheLoad)
 TEST_F(CommandsFixture, ThePreviewShowsASavedFilesHeader)
 {
     TFormMain& main = Main();
+    QDir().mkpath(ConfigurationsFolder + QStringLiteral("/LPG"));
     const QString path = ConfigurationsFolder + QStringLiteral("/LPG/Preview.qln");
     ASSERT_TRUE(module->SaveConfiguration(path));
     main.OpenDialogConfigSelectionChange(path);
