@@ -119,6 +119,7 @@ TFormVisualizza::TFormVisualizza(QWidget* owner)
     ButtonEsci->setGeometry(8, 524, 208, 46);
     ButtonEsci->SetCaptionCenter(true);
     ButtonEsci->SetCaptionTop(14);
+    ButtonEsci->SetTransparent(true);
     connect(ButtonEsci, &QPushButton::clicked, this, [this] { ButtonEsciClick(); });
     RecordingLabel = MakeLabel(CenterPanel, QStringLiteral("RecordingLabel"), QString(), {232, 530, 248, 30});
     QFont f = RecordingLabel->font();

@@ -3,7 +3,9 @@
 // <bin>/screenshots/livedata-panel.png, livedata-undocked.png, dashboard.png.
 #include "LiveFixture.h"
 
+#include "controls/ZorLabel.h"
 #include "livedata/RealTimeForm.h"
+#include "program/Translator.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
