@@ -4,6 +4,34 @@
 
 #include <cmath>
 
+namespace {
+// A triangle moved outward by d along each corner's bisector (corners
+// farther out for sharp ones), as a stroked outline of width 2d would be.
+std::array<QPointF, 3> Widened(const std::array<QPoint, 3>& t, double d)
+{
+    std::array<QPointF, 3> out;
+    for (size_t i = 0; i < 3; ++i) {
+        const QPointF p = t[i];
+        QPointF a = QPointF(t[(i + 2) % 3]) - p;
+        QPointF b = QPointF(t[(i + 1) % 3]) - p;
+        const double la = std::hypot(a.x(), a.y());
+        const double lb = std::hypot(b.x(), b.y());
+        if (la < 1e-9 || lb < 1e-9) {
+            out[i] = p;
+            continue;
+        }
+        a /= la;
+        b /= lb;
+        const QPointF bisector = a + b;
+        const double lbis = std::hypot(bisector.x(), bisector.y());
+        // sin of half the corner's angle; a flat corner moves by d.
+        const double sinHalf = lbis / 2;
+        out[i] = lbis < 1e-9 ? p : p - bisector / lbis * (d / std::max(sinHalf, 0.2));
+    }
+    return out;
+}
+}
+
 TZORGauge::TZORGauge(QWidget* parent)
     : QWidget(parent)
 {
@@ -32,9 +60,15 @@ void TZORGauge::SetValue(int value)
     value = qMax(0, qMin(value, m_maxValue));
     if (value == m_value && !m_firstDraw)
         return;
+    const bool first = m_firstDraw;
     m_firstDraw = false;
     m_value = value;
-    DrawNeedle();
+    const QRect before = NeedleBounds();
+    DrawNeedle(!first);
+    // Only the needle's old and new places are painted again (the dial is
+    // shown at its own size); otherwise the whole control.
+    if (!first && !m_dial.isNull() && size() == m_dial.size())
+        update(before.united(NeedleBounds()));
 }
 
 void TZORGauge::SetAngoloWidthLancetta(int degrees)
@@ -106,7 +140,23 @@ QImage& TZORGauge::DialImage()
     return m_dial;
 }
 
+QRect TZORGauge::NeedleBounds() const
+{
+    QRect r = m_hub;
+    for (const QPoint& p : m_triangle)
+        r = r.united(QRect(p, QSize(1, 1)));
+    if (m_needleMiddle)
+        r = r.united(QRect(m_centre, QSize(1, 1)));
+    // The pen and the antialiased edges.
+    return r.adjusted(-3, -3, 3, 3);
+}
+
 void TZORGauge::DrawNeedle()
+{
+    DrawNeedle(false);
+}
+
+void TZORGauge::DrawNeedle(bool deferRepaint)
 {
     // The control takes the dial's size (a dial loaded into DialImage shows here).
     if (!m_dial.isNull() && size() != m_dial.size())
@@ -130,21 +180,34 @@ void TZORGauge::DrawNeedle()
     m_hub = QRect(QPoint(int(std::trunc(cx - rp)), int(std::trunc(cy - rp))),
                   QPoint(int(std::trunc(cx + rp)), int(std::trunc(cy + rp))));
     ++m_drawCount;
-    update();
+    // A dial without transparency covering the control: nothing beneath
+    // needs painting.
+    const bool opaque = !m_dial.isNull() && !m_dial.hasAlphaChannel() && size() == m_dial.size();
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    if (!deferRepaint || m_dial.isNull() || size() != m_dial.size())
+        update();
 }
 
 void TZORGauge::PaintNeedle(QPainter& p) const
 {
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(m_needleColor, 1));
+    // Filled without an outline, half a pixel wider all round: the pixels of
+    // a one-pixel outline in the same colour, without stroking a path on
+    // every move of the needle.
+    p.setPen(Qt::NoPen);
     p.setBrush(m_needleColor);
-    p.drawPolygon(m_triangle.data(), 3);
-    p.setPen(QPen(m_hubColor, 1));
+    p.drawConvexPolygon(Widened(m_triangle, 0.5).data(), 3);
     p.setBrush(m_hubColor);
     // The hub's corners as given: right and bottom edges included.
-    p.drawEllipse(QRectF(m_hub.left(), m_hub.top(), m_hub.right() - m_hub.left(), m_hub.bottom() - m_hub.top()));
-    if (m_needleMiddle)
+    p.drawEllipse(QRectF(m_hub.left(), m_hub.top(), m_hub.right() - m_hub.left(), m_hub.bottom() - m_hub.top())
+                      .adjusted(-0.5, -0.5, 0.5, 0.5));
+    if (m_needleMiddle) {
+        QPen pen(m_hubColor, 1);
+        pen.setCosmetic(true);
+        p.setPen(pen);
         p.drawLine(m_centre, m_triangle[1]);
+    }
 }
 
 QImage TZORGauge::Picture() const
@@ -166,8 +229,10 @@ void TZORGauge::paintEvent(QPaintEvent*)
     const QSize shown = m_dial.size().scaled(size(), Qt::KeepAspectRatio).boundedTo(m_dial.size());
     const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
     p.drawImage(target, m_dial);
-    p.translate(target.topLeft());
-    p.scale(double(shown.width()) / m_dial.width(), double(shown.height()) / m_dial.height());
-    p.setClipRect(QRect(QPoint(0, 0), m_dial.size()));
+    if (target != rect()) {
+        p.translate(target.topLeft());
+        p.scale(double(shown.width()) / m_dial.width(), double(shown.height()) / m_dial.height());
+        p.setClipRect(QRect(QPoint(0, 0), m_dial.size()));
+    }
     PaintNeedle(p);
 }

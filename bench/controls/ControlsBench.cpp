@@ -86,6 +86,57 @@ void BM_LiveTick(benchmark::State& state)
 }
 BENCHMARK(BM_LiveTick)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+void BM_DecodeOnly(benchmark::State& state)
+{
+    TLivePanel panel;
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        for (int i = 0; i < LabelCount; ++i) {
+            const int raw = (n * 7 + i * 13) % 5000;
+            panel.packet[4 + 2 * i] = uint8_t(raw & 0xFF);
+            panel.packet[5 + 2 * i] = uint8_t(raw >> 8);
+        }
+        for (auto& v : panel.values)
+            v->SetFromBuffer(panel.packet);
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
+
+void BM_GaugesOnly(benchmark::State& state)
+{
+    TLivePanel panel;
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        for (int i = 0; i < GaugeCount; ++i)
+            panel.gauges[size_t(i)]->SetValue((n * 35 + i * 700) % 7000);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_GaugesOnly)->Unit(benchmark::kMillisecond);
+
+void BM_LabelsOnly(benchmark::State& state)
+{
+    TLivePanel panel;
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        for (int i = 0; i < LabelCount; ++i) {
+            const int raw = (n * 7 + i * 13) % 5000;
+            panel.packet[4 + 2 * i] = uint8_t(raw & 0xFF);
+            panel.packet[5 + 2 * i] = uint8_t(raw >> 8);
+        }
+        for (auto& v : panel.values)
+            v->SetFromBuffer(panel.packet);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_LabelsOnly)->Unit(benchmark::kMillisecond);
+
 // The same ticks when nothing changes: no caption or needle is touched.
 void BM_UnchangedTick(benchmark::State& state)
 {
