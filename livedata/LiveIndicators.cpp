@@ -1,6 +1,10 @@
 #include "livedata/LiveIndicators.h"
 
 #include "datamodule/iodata.h"
+#include "livedata/LiveImage.h"
+#include "platform/Win1252.h"
+
+#include <QLabel>
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorPacketData.h"
 #include "program/Translator.h"
@@ -99,4 +103,43 @@ QString FuelSystemStatusText(int status)
     case 18: return QStringLiteral("Closed loop (fault)");
     default: return QStringLiteral("Unknown Fuel System Status (%1)").arg(status);
     }
+}
+
+void ShowFuelSwitch(TSerialDataModule& dm, TLiveImage* fuelSwitch, const std::array<TLiveImage*, 4>& lights,
+                    bool lightsOnly)
+{
+    const TFuelSwitchPictures pictures = FuelSwitchPictures(dm);
+    if (!lightsOnly)
+        fuelSwitch->ShowPicture(pictures.Switch);
+    for (size_t i = 0; i < lights.size(); ++i)
+        lights[i]->ShowPicture(pictures.Lights[i]);
+}
+
+void ShowKey(TSerialDataModule& dm, TLiveImage* key, bool forceOff)
+{
+    const bool shown = KeyShownForFamily(dm.FamilyCode);
+    if (key->isVisibleTo(key->parentWidget()) != shown)
+        key->setVisible(shown);
+    const int wanted = KeyPictureNumber(dm, *dm.Skin, forceOff);
+    if (key->Tag == wanted)
+        return;
+    key->Tag = wanted;
+    key->ShowPicture(wanted);
+}
+
+void ShowObdConnection(TSerialDataModule& dm, const TObdStateControls& c, int8_t status, bool eightBitText)
+{
+    const bool enabled = dm.IsObdEnabled();
+    if (c.Panel->isVisibleTo(c.Panel->parentWidget()) != enabled)
+        c.Panel->setVisible(enabled);
+    if (!enabled || c.Picture->Tag == status)
+        return;
+    c.Picture->Tag = status;
+    const TObdConnectionView view = ObdConnectionView(status, *dm.Translator);
+    if (view.ClearFuelSystemLabels) {
+        c.FuelSystem1->clear();
+        c.FuelSystem2->clear();
+    }
+    c.Text->setText(eightBitText ? FromWin1252(ToWin1252(view.Text)) : view.Text);
+    c.Picture->ShowPicture(view.Picture);
 }

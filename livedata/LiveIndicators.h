@@ -7,6 +7,9 @@
 #include <array>
 #include <cstdint>
 
+class QLabel;
+class QWidget;
+class TLiveImage;
 class TSerialDataModule;
 class TTranslator;
 class TZorSkin;
@@ -61,3 +64,24 @@ inline bool IsClosedLoop(int status)
 // (packet values rounded half up); 0 when the module lacks it.
 int PacketInt(TSerialDataModule& dm, const char16_t* name);
 int NumberInt(TSerialDataModule& dm, const char16_t* name);
+
+// ---- The same rules on the controls of either window
+
+// The switch picture (unless lightsOnly) and the four level lights.
+void ShowFuelSwitch(TSerialDataModule& dm, TLiveImage* fuelSwitch, const std::array<TLiveImage*, 4>& lights,
+                    bool lightsOnly);
+// The key shown for the own families; its picture number kept in its Tag and
+// loaded only when it changes.
+void ShowKey(TSerialDataModule& dm, TLiveImage* key, bool forceOff);
+
+// The OBD state controls of a window.
+struct TObdStateControls {
+    QWidget* Panel;           // shown while OBD is on in the ECU
+    TLiveImage* Picture;      // its Tag holds the status shown
+    QLabel* Text;
+    QLabel* FuelSystem1;
+    QLabel* FuelSystem2;
+};
+// Shows a connection status (nothing is redrawn when it is shown already).
+// eightBitText: the text as the system's 8-bit code page holds it.
+void ShowObdConnection(TSerialDataModule& dm, const TObdStateControls& controls, int8_t status, bool eightBitText);

@@ -416,21 +416,12 @@ void TFrameRealTime::ShowBankLabels()
 
 void TFrameRealTime::UpdateFuelSwitch(bool lightsOnly)
 {
-    const TFuelSwitchPictures pictures = FuelSwitchPictures(dm);
-    if (!lightsOnly)
-        CommutatoreImage->ShowPicture(pictures.Switch);
-    for (size_t i = 0; i < 4; ++i)
-        CommutatoreLed[i]->ShowPicture(pictures.Lights[i]);
+    ShowFuelSwitch(dm, CommutatoreImage, CommutatoreLed, lightsOnly);
 }
 
 void TFrameRealTime::UpdateKeyImage(bool forceOff)
 {
-    Chiave->setVisible(KeyShownForFamily(dm.FamilyCode));
-    const int wanted = KeyPictureNumber(dm, *dm.Skin, forceOff);
-    if (Chiave->Tag == wanted)
-        return;
-    Chiave->Tag = wanted;
-    Chiave->ShowPicture(wanted);
+    ShowKey(dm, Chiave, forceOff);
 }
 
 void TFrameRealTime::ShowGasPressure()

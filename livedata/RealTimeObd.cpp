@@ -314,17 +314,8 @@ void TFrameRealTime::ShowFrontProbes()
 
 void TFrameRealTime::ShowConnectionStatus(int8_t status)
 {
-    OBDPanel->setVisible(dm.IsObdEnabled());
-    if (!OBDPanel->isVisibleTo(PanelOBD) || OBDImage2->Tag == status)
-        return;
-    OBDImage2->Tag = status;
-    const TObdConnectionView view = ObdConnectionView(status, *dm.Translator);
-    if (view.ClearFuelSystemLabels) {
-        LabelFuelSystemStatus1->clear();
-        LabelFuelSystemStatus2->clear();
-    }
-    ConnectionType->setText(view.Text);
-    OBDImage2->ShowPicture(view.Picture);
+    ShowObdConnection(dm, {OBDPanel, OBDImage2, ConnectionType, LabelFuelSystemStatus1, LabelFuelSystemStatus2}, status,
+                      false);
 }
 
 void TFrameRealTime::ShowFuelSystemStatus(bool packet8)

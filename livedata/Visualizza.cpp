@@ -560,37 +560,19 @@ void TFormVisualizza::ShowDiagnosis()
 
 void TFormVisualizza::UpdateFuelSwitch(bool lightsOnly)
 {
-    const TFuelSwitchPictures pictures = FuelSwitchPictures(dm);
-    if (!lightsOnly)
-        CommutatoreImage->ShowPicture(pictures.Switch);
-    for (size_t i = 0; i < 4; ++i)
-        CommutatoreLed[i]->ShowPicture(pictures.Lights[i]);
+    ShowFuelSwitch(dm, CommutatoreImage, CommutatoreLed, lightsOnly);
 }
 
 void TFormVisualizza::UpdateKeyImage(bool forceOff)
 {
-    Chiave->setVisible(KeyShownForFamily(dm.FamilyCode));
-    const int wanted = KeyPictureNumber(dm, *dm.Skin, forceOff);
-    if (Chiave->Tag == wanted)
-        return;
-    Chiave->Tag = wanted;
-    Chiave->ShowPicture(wanted);
+    ShowKey(dm, Chiave, forceOff);
 }
 
 void TFormVisualizza::ShowConnectionStatus(int8_t status)
 {
-    OBDPanel->setVisible(dm.IsObdEnabled());
-    if (!OBDPanel->isVisibleTo(PanelBenzina) || OBDImage2->Tag == status)
-        return;
-    OBDImage2->Tag = status;
-    const TObdConnectionView view = ObdConnectionView(status, *dm.Translator);
-    if (view.ClearFuelSystemLabels) {
-        LabelFuelSystemStatus1->clear();
-        LabelFuelSystemStatus2->clear();
-    }
-    // Shown as the system code page holds it.
-    ConnectionType->setText(FromWin1252(ToWin1252(view.Text)));
-    OBDImage2->ShowPicture(view.Picture);
+    // The text as the system's 8-bit code page holds it.
+    ShowObdConnection(dm, {OBDPanel, OBDImage2, ConnectionType, LabelFuelSystemStatus1, LabelFuelSystemStatus2}, status,
+                      true);
 }
 
 void TFormVisualizza::ShowFuelSystemStatus(bool packet8)

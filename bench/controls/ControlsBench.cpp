@@ -61,7 +61,9 @@ struct TLivePanel {
         QApplication::processEvents();
     }
 
-    void Tick(int n)
+    // Packet n: every value moves; each variable decodes it (the labels
+    // rebuild their captions).
+    void Decode(int n)
     {
         for (int i = 0; i < LabelCount; ++i) {
             const int raw = (n * 7 + i * 13) % 5000;
@@ -70,6 +72,11 @@ struct TLivePanel {
         }
         for (auto& v : values)
             v->SetFromBuffer(packet);
+    }
+
+    void Tick(int n)
+    {
+        Decode(n);
         for (int i = 0; i < GaugeCount; ++i)
             gauges[size_t(i)]->SetValue((n * 35 + i * 700) % 7000);
         QApplication::processEvents();
@@ -86,19 +93,14 @@ void BM_LiveTick(benchmark::State& state)
 }
 BENCHMARK(BM_LiveTick)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The parts of a tick: decoding with the labels' captions (no painting
+// timed), the gauges alone, the labels alone.
 void BM_DecodeOnly(benchmark::State& state)
 {
     TLivePanel panel;
     int n = 0;
     for (auto _ : state) {
-        ++n;
-        for (int i = 0; i < LabelCount; ++i) {
-            const int raw = (n * 7 + i * 13) % 5000;
-            panel.packet[4 + 2 * i] = uint8_t(raw & 0xFF);
-            panel.packet[5 + 2 * i] = uint8_t(raw >> 8);
-        }
-        for (auto& v : panel.values)
-            v->SetFromBuffer(panel.packet);
+        panel.Decode(++n);
         state.PauseTiming();
         QApplication::processEvents();
         state.ResumeTiming();
@@ -124,14 +126,7 @@ void BM_LabelsOnly(benchmark::State& state)
     TLivePanel panel;
     int n = 0;
     for (auto _ : state) {
-        ++n;
-        for (int i = 0; i < LabelCount; ++i) {
-            const int raw = (n * 7 + i * 13) % 5000;
-            panel.packet[4 + 2 * i] = uint8_t(raw & 0xFF);
-            panel.packet[5 + 2 * i] = uint8_t(raw >> 8);
-        }
-        for (auto& v : panel.values)
-            v->SetFromBuffer(panel.packet);
+        panel.Decode(++n);
         QApplication::processEvents();
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../BenchMain.h"
+#include "../SimulatedEcu.h"
 #include "program/ProgramGlobals.h"
 #include "ecu/ZorPacketData.h"
 #include "datamodule/iodata.h"
@@ -53,24 +54,8 @@ struct TConnectedModule {
 
     TConnectedModule()
     {
-        FixDataFolders();
-        const QString bin = QCoreApplication::applicationDirPath();
-        for (const QString& file : {bin + QStringLiteral("/libQuillonBrand.so"), bin + QStringLiteral("/libVehset.so"),
-                                    QStringLiteral(QUILLON_DATA_FOLDER "/Injectors.fdn")}) {
-            const QString target = BinFolder + QLatin1Char('/') + QFileInfo(file).fileName();
-            QFile::remove(target);
-            QFile::copy(file, target);
-        }
-        SetProgramFolder(bin);
-        if (!LoadBrandLibrary() || !LoadDefaultLibraries())
+        if (!LoadSimulatedEcu(sim))
             return;
-        sim = LoadModule(QStringLiteral("ProtoZor.dll"));
-        auto control = reinterpret_cast<SimControlFn>(ModuleSymbol(sim, SIM_CONTROL_SYMBOL));
-        if (!control)
-            return;
-        control(SimReset, 0, 0, nullptr);
-        const SimEngine stepped{SimEngineAuto, 25};
-        control(SimSetEngine, 0, 0, const_cast<SimEngine*>(&stepped));
         NoteWindowActivated(&form);
         module = std::make_unique<TSerialDataModule>();
         if (module->Connect(-1, 7, &form, 1) != crConnected || !module->ReadAllFromEcu())
@@ -91,9 +76,7 @@ struct TConnectedModule {
     ~TConnectedModule()
     {
         module.reset();
-        FreeDefaultLibraries();
-        FreeBrandLibrary();
-        FreeModule(sim);
+        FreeSimulatedEcu(sim);
     }
 };
 
