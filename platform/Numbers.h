@@ -45,6 +45,8 @@ double StrToFloat(const QString& text, double fallback);
 // 64-bit pattern.
 QString IntToHex(int value, int digits);
 QString IntToHex(qint64 value, int digits);
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int HexDigitValue(QChar c);
 
 QChar DecimalSeparator();
 void SetDecimalSeparator(QChar separator);

@@ -70,14 +70,7 @@ bool TryDelphiStrToInt(QStringView text, int& value)
     const quint64 limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
     quint64 v = 0;
     for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        int digit = -1;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
+        const int digit = HexDigitValue(text[i]);
         if (digit < 0 || digit >= base)
             return false;
         v = v * quint64(base) + quint64(digit);
