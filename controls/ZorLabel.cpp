@@ -181,6 +181,10 @@ const TZorLabel::TGlyphCaption& TZorLabel::GlyphCaption()
     m_glyphs.Text = caption;
     m_glyphs.Font = font();
     m_glyphs.Usable = false;
+    // Latin text only: other scripts need shaping.
+    for (QChar c : caption)
+        if (c.unicode() >= 0x0300)
+            return m_glyphs;
     const QRawFont& raw = RawFontOf(m_glyphs.Font);
     if (!raw.isValid())
         return m_glyphs;

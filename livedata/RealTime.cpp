@@ -33,6 +33,9 @@ constexpr int ObdStripHeight = 75;
 constexpr int StatusBarHeight = 25;
 constexpr int EightColumnMinWidth = 515;
 constexpr int DesignWidth = 1016;
+// Columns of the injection times: captions left of the first one.
+constexpr int TimesLeft = 98;
+constexpr int TimesStep = 52;
 
 const char16_t* const GasTimes[] = {u"TinjGas", u"TinjGas2", u"TinjGas3", u"TinjGas4"};
 const char16_t* const PetrolTimes[] = {u"TinjBenz", u"TinjBenz2", u"TinjBenz3", u"TinjBenz4"};
@@ -188,12 +191,13 @@ void TFrameRealTime::BuildDataStrip()
                                        QStringLiteral("TInjGas3"), QStringLiteral("TInjGas4")};
     static const QString petrolNames[] = {QStringLiteral("TInjBenz"), QStringLiteral("TInjBenz2"),
                                           QStringLiteral("TInjBenz3"), QStringLiteral("TInjBenz4")};
+    // The first column carries the row captions: gas on top, petrol below.
     for (int i = 0; i < 4; ++i) {
         TInjGas[size_t(i)] = MakeValueLabel(PanelTempi, gasNames[i], dm, GasTimes[i], QStringLiteral("#0.00"),
-                                            {10 + i * 72, 26, 66, 18});
+                                            {TimesLeft + i * TimesStep, 24, TimesStep - 2, 18});
         MarkNoInjection(TInjGas[size_t(i)]);
         TInjBenz[size_t(i)] = MakeValueLabel(PanelTempi, petrolNames[i], dm, PetrolTimes[i], QStringLiteral("#0.00"),
-                                             {10 + i * 72, 54, 66, 18});
+                                             {TimesLeft + i * TimesStep, 56, TimesStep - 2, 18});
     }
     AdaptiveTrim = MakeLabel(PanelTempi, QStringLiteral("AdaptiveTrim"), QString(), {10, 78, 100, 14});
     AdaptiveTrim->hide();
@@ -205,23 +209,22 @@ void TFrameRealTime::BuildDataStrip()
     for (int i = 0; i < 8; ++i) {
         const QString n = i == 0 ? QString() : QString::number(i + 1);
         TInjGas8Cil[size_t(i)] = MakeValueLabel(PanelTempi8Cil, QStringLiteral("TInjGas%1_8Cil").arg(n), dm,
-                                                GasTimes3[i], QStringLiteral("#0.00"), {10 + i * 62, 26, 58, 18});
+                                                GasTimes3[i], QStringLiteral("#0.00"),
+                                                {TimesLeft + i * TimesStep, 24, TimesStep - 2, 18});
         MarkNoInjection(TInjGas8Cil[size_t(i)]);
         TInjBenz8Cil[size_t(i)] = MakeValueLabel(PanelTempi8Cil, QStringLiteral("TInjBenz%1_8Cil").arg(n), dm,
-                                                 PetrolTimes3[i], QStringLiteral("#0.00"), {10 + i * 62, 54, 58, 18});
+                                                 PetrolTimes3[i], QStringLiteral("#0.00"),
+                                                 {TimesLeft + i * TimesStep, 56, TimesStep - 2, 18});
     }
     AdaptiveTrim8Cil = MakeLabel(PanelTempi8Cil, QStringLiteral("AdaptiveTrim_8Cil"), QString(), {10, 78, 100, 14});
     AdaptiveTrim8Cil->hide();
     PanelTempi8Cil->hide();
     row->addWidget(PanelTempi8Cil, 1);
-    // Captions: the first two columns carry theirs, gas above and petrol below.
     auto captions = [](auto& gas, auto& petrol, size_t count) {
         for (size_t i = 0; i < count; ++i) {
-            if (i < 2) {
-                gas[i]->ChildLabel()->SetLabelPosition(lpAbove);
-                gas[i]->ChildLabel()->SetLabelSpacing(2);
-                petrol[i]->ChildLabel()->SetLabelPosition(lpBelow);
-                petrol[i]->ChildLabel()->SetLabelSpacing(2);
+            if (i == 0) {
+                gas[i]->ChildLabel()->SetLabelSpacing(TimesLeft - 8);
+                petrol[i]->ChildLabel()->SetLabelSpacing(TimesLeft - 8);
             } else {
                 gas[i]->SetStyle(lsValue);
                 petrol[i]->SetStyle(lsValue);
@@ -351,6 +354,8 @@ void TFrameRealTime::ApplyTexts()
         hint.remove(amp, 1);
     CommutatoreImage->setToolTip(hint);
     caption(OBDTMotore, QStringLiteral("T.Motore"));
+    // The connection text is written again in the new language at the next refresh.
+    OBDImage2->Tag = 119;
 }
 
 void TFrameRealTime::SetEcuFamily(int familyCode)

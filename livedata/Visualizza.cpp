@@ -370,6 +370,8 @@ void TFormVisualizza::ApplyTexts()
     static_cast<QPushButton*>(ButtonAzzera)->setText(t.GetString(542));
     for (size_t i = 0; i < DiagnosiLabel.size(); ++i)
         DiagnosiLabel[i]->setText(t.GetString(DiagnosisTexts[i]));
+    // The connection text is written again in the new language at the next refresh.
+    OBDImage2->Tag = 119;
 }
 
 void TFormVisualizza::ApplySkin()

@@ -5,6 +5,7 @@
 #include "ecu/ZorVector.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include <cstring>
 #include <vector>
@@ -153,4 +154,47 @@ TEST_F(LabelVector, TextOfCharacterCodesUpToTheFirstZero)
         Preset(133, i, codes[i]);
     text.Refresh();
     EXPECT_EQ(label->text(), QStringLiteral("Hi"));
+}
+
+namespace {
+// The box of the pixels darker than the background in a picture.
+QRect InkBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+}
+
+TEST(ZorLabel, CaptionIsPaintedWhereALabelPaintsItInEachAlignment)
+{
+    QWidget form;
+    form.resize(300, 100);
+    auto* label = new TZorLabel(&form);
+    auto* plain = new QLabel(&form);
+    for (const Qt::Alignment align : {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
+                                      Qt::AlignHCenter | Qt::AlignTop, Qt::AlignRight | Qt::AlignBottom}) {
+        for (const QString& text : {QStringLiteral("1234,56 bar"), QStringLiteral("85 °C"), QStringLiteral("---- ")}) {
+            for (QLabel* l : {static_cast<QLabel*>(label), plain}) {
+                l->setGeometry(10, 10, 160, 30);
+                l->setAlignment(align);
+                l->setText(text);
+            }
+            const QRect painted = InkBox(label->grab().toImage());
+            const QRect expected = InkBox(plain->grab().toImage());
+            ASSERT_FALSE(expected.isEmpty());
+            EXPECT_LE(std::abs(painted.left() - expected.left()), 2) << text.toStdString();
+            EXPECT_LE(std::abs(painted.right() - expected.right()), 2) << text.toStdString();
+            EXPECT_LE(std::abs(painted.top() - expected.top()), 2) << text.toStdString();
+            EXPECT_LE(std::abs(painted.bottom() - expected.bottom()), 2) << text.toStdString();
+        }
+    }
+    // A text the plain path cannot draw (another script, a line break) is
+    // painted by the label itself as before.
+    label->setText(QStringLiteral("\u0645\u0631\u062D\u0628\u0627"));
+    plain->setText(label->text());
+    EXPECT_EQ(label->grab().toImage(), plain->grab().toImage());
 }

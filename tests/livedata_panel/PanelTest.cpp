@@ -250,7 +250,8 @@ TEST_F(LiveFixture, TextsOfThePanelComeFromTheTranslator)
     TSerialDataModule& dm = Offline();
     const TTranslator& t = *dm.Translator;
     EXPECT_EQ(frame->Giri->ChildLabel()->text(), t.GetString(43));
-    EXPECT_EQ(frame->TInjGas[1]->ChildLabel()->text(), t.GetString(46));
+    EXPECT_EQ(frame->TInjBenz[0]->ChildLabel()->text(), t.GetString(44));
+    EXPECT_EQ(frame->TInjGas[1]->ChildLabel(), nullptr);  // columns 2 to 4 have no caption of their own
     EXPECT_EQ(frame->LabelPgas->text(), t.GetString(697));
     EXPECT_EQ(frame->OBDTMotore->ChildLabel()->text(), QStringLiteral("T.Motore"));
     EXPECT_FALSE(frame->CommutatoreImage->toolTip().isEmpty());

@@ -1,6 +1,7 @@
 // Pictures of the live-data panel (docked and undocked) and the dashboard
 // with the simulated engine running, under a real X server, for a look:
-// <bin>/screenshots/livedata-panel.png, livedata-undocked.png, dashboard.png.
+// <bin>/screenshots/livedata-panel.png, livedata-undocked.png, dashboard.png,
+// and the panel and the dashboard in Italian (-it).
 #include "LiveFixture.h"
 
 #include "controls/ZorLabel.h"
@@ -58,5 +59,13 @@ TEST_F(LiveFixture, PanelAndDashboardWithTheEngineRunning)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dashboard.get()));
     QApplication::processEvents();
     EXPECT_TRUE(dashboard->grab().toImage().save(folder + QStringLiteral("/dashboard.png")));
+
+    // The same in Italian, whose captions are longer.
+    dm.Translator->SetLanguage(1);
+    frame->ApplyTexts();
+    dashboard->ApplyTexts();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->grab().toImage().save(folder + QStringLiteral("/livedata-panel-it.png")));
+    EXPECT_TRUE(dashboard->grab().toImage().save(folder + QStringLiteral("/dashboard-it.png")));
     dashboard->hide();
 }
