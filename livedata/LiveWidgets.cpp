@@ -4,6 +4,9 @@
 #include "controls/PanelImage.h"
 #include "controls/ZorLabel.h"
 #include "datamodule/iodata.h"
+#include "livedata/LiveImage.h"
+
+#include <QBoxLayout>
 
 #include <QApplication>
 
@@ -77,4 +80,32 @@ void SetTextIfChanged(QLabel* label, const QString& text)
 {
     if (label->text() != text)
         label->setText(text);
+}
+
+QBoxLayout* MakeRow(QWidget* parent, const QString& name, int height, QMargins margins, QWidget*& strip)
+{
+    strip = new QWidget(parent);
+    strip->setObjectName(name);
+    strip->setFixedHeight(height);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(margins);
+    row->setSpacing(2);
+    return row;
+}
+
+TFuelSwitchImages MakeFuelSwitchImages(QWidget* parent, QPoint switchAt, QPoint lightsAt, QPoint keyAt,
+                                       std::function<void()> onClick)
+{
+    TFuelSwitchImages out{};
+    out.Switch = new TLiveImage(parent, QStringLiteral("CommutatoreImage"));
+    out.Switch->setGeometry(QRect(switchAt, QSize(66, 66)));
+    out.Switch->setCursor(Qt::PointingHandCursor);
+    out.Switch->OnClick = std::move(onClick);
+    for (int i = 0; i < 4; ++i) {
+        out.Lights[size_t(i)] = new TLiveImage(parent, QStringLiteral("CommutatoreLed%1").arg(i + 1));
+        out.Lights[size_t(i)]->setGeometry(QRect(lightsAt + QPoint(i * 16, 0), QSize(15, 15)));
+    }
+    out.Key = new TLiveImage(parent, QStringLiteral("Chiave"));
+    out.Key->setGeometry(QRect(keyAt, QSize(48, 48)));
+    return out;
 }

@@ -2,10 +2,16 @@
 // Small helpers the live views use to build and colour their controls.
 #include <QColor>
 #include <QRect>
+#include <QMargins>
 #include <QString>
 
+#include <array>
+#include <functional>
+
+class QBoxLayout;
 class QLabel;
 class QWidget;
+class TLiveImage;
 class TPanelImage;
 class TSerialDataModule;
 class TZorLabel;
@@ -30,3 +36,17 @@ QColor TextColor(const QWidget* w);
 QColor BtnFaceColor();
 // Sets the text only when it differs.
 void SetTextIfChanged(QLabel* label, const QString& text);
+
+// A plain strip of fixed height on parent whose children lie in a row; the
+// row's layout is returned.
+QBoxLayout* MakeRow(QWidget* parent, const QString& name, int height, QMargins margins, QWidget*& strip);
+
+// The fuel switch (66 x 66, clickable) at switchAt with its four 15 x 15
+// level lights in a row at lightsAt, and the key picture at keyAt (48 x 48).
+struct TFuelSwitchImages {
+    TLiveImage* Switch;
+    std::array<TLiveImage*, 4> Lights;
+    TLiveImage* Key;
+};
+TFuelSwitchImages MakeFuelSwitchImages(QWidget* parent, QPoint switchAt, QPoint lightsAt, QPoint keyAt,
+                                       std::function<void()> onClick);

@@ -137,26 +137,16 @@ TFrameRealTime::~TFrameRealTime()
 
 void TFrameRealTime::BuildDataStrip()
 {
-    PanelRealTime = new QWidget(this);
-    PanelRealTime->setObjectName(QStringLiteral("PanelRealTime"));
-    PanelRealTime->setFixedHeight(DataStripHeight);
-    auto* row = new QHBoxLayout(PanelRealTime);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
+    QBoxLayout* row = MakeRow(this, QStringLiteral("PanelRealTime"), DataStripHeight, {2, 2, 2, 2}, PanelRealTime);
 
     // Fuel switch, level lights, key, injector errors.
     PanelBenzina = MakePanel(PanelRealTime, QStringLiteral("PanelBenzina"));
     PanelBenzina->setFixedWidth(136);
-    CommutatoreImage = new TLiveImage(PanelBenzina, QStringLiteral("CommutatoreImage"));
-    CommutatoreImage->setGeometry(8, 6, 66, 66);
-    CommutatoreImage->setCursor(Qt::PointingHandCursor);
-    CommutatoreImage->OnClick = [this] { CommutatoreImageClick(); };
-    for (int i = 0; i < 4; ++i) {
-        CommutatoreLed[size_t(i)] = new TLiveImage(PanelBenzina, QStringLiteral("CommutatoreLed%1").arg(i + 1));
-        CommutatoreLed[size_t(i)]->setGeometry(10 + i * 16, 76, 15, 15);
-    }
-    Chiave = new TLiveImage(PanelBenzina, QStringLiteral("Chiave"));
-    Chiave->setGeometry(80, 8, 48, 48);
+    const TFuelSwitchImages fuel = MakeFuelSwitchImages(PanelBenzina, {8, 6}, {10, 76}, {80, 8},
+                                                        [this] { CommutatoreImageClick(); });
+    CommutatoreImage = fuel.Switch;
+    CommutatoreLed = fuel.Lights;
+    Chiave = fuel.Key;
     GasErrors = new TLiveImage(PanelBenzina, QStringLiteral("GasErrors"));
     GasErrors->setGeometry(94, 66, 20, 20);
     GasErrors->SetPicture(WarningIcon(QColor(0xE1, 0x1F, 0x26)));
@@ -281,12 +271,7 @@ void TFrameRealTime::BuildDataStrip()
 
 void TFrameRealTime::BuildStatusBar()
 {
-    StatusBar = new QWidget(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setFixedHeight(StatusBarHeight);
-    auto* row = new QHBoxLayout(StatusBar);
-    row->setContentsMargins(2, 1, 2, 1);
-    row->setSpacing(2);
+    QBoxLayout* row = MakeRow(this, QStringLiteral("StatusBar"), StatusBarHeight, {2, 1, 2, 1}, StatusBar);
     auto panel = [&](const char* name, int width) {
         auto* label = new QLabel(StatusBar);
         label->setObjectName(QLatin1String(name));

@@ -64,12 +64,7 @@ int8_t StatusConn(TSerialDataModule& dm, bool packet9)
 
 void TFrameRealTime::BuildObdStrip()
 {
-    PanelOBD = new QWidget(this);
-    PanelOBD->setObjectName(QStringLiteral("PanelOBD"));
-    PanelOBD->setFixedHeight(75);
-    auto* row = new QHBoxLayout(PanelOBD);
-    row->setContentsMargins(2, 0, 2, 2);
-    row->setSpacing(2);
+    QBoxLayout* row = MakeRow(this, QStringLiteral("PanelOBD"), 75, {2, 0, 2, 2}, PanelOBD);
 
     // Connection state.
     OBDPanel = MakePanel(PanelOBD, QStringLiteral("OBDPanel"));

@@ -316,16 +316,11 @@ void TFormVisualizza::BuildFuelAndObd()
     HiddenPanelBenz = new QWidget(PanelBenzina);
     HiddenPanelBenz->setObjectName(QStringLiteral("HiddenPanelBenz"));
     HiddenPanelBenz->setGeometry(8, 8, 229, 100);
-    CommutatoreImage = new TLiveImage(HiddenPanelBenz, QStringLiteral("CommutatoreImage"));
-    CommutatoreImage->setGeometry(10, 6, 66, 66);
-    CommutatoreImage->setCursor(Qt::PointingHandCursor);
-    CommutatoreImage->OnClick = [this] { CommutatoreImageClick(); };
-    for (int i = 0; i < 4; ++i) {
-        CommutatoreLed[size_t(i)] = new TLiveImage(HiddenPanelBenz, QStringLiteral("CommutatoreLed%1").arg(i + 1));
-        CommutatoreLed[size_t(i)]->setGeometry(12 + i * 16, 78, 15, 15);
-    }
-    Chiave = new TLiveImage(HiddenPanelBenz, QStringLiteral("Chiave"));
-    Chiave->setGeometry(110, 16, 48, 48);
+    const TFuelSwitchImages fuel = MakeFuelSwitchImages(HiddenPanelBenz, {10, 6}, {12, 78}, {110, 16},
+                                                        [this] { CommutatoreImageClick(); });
+    CommutatoreImage = fuel.Switch;
+    CommutatoreLed = fuel.Lights;
+    Chiave = fuel.Key;
 
     OBDPanel = new QWidget(PanelBenzina);
     OBDPanel->setObjectName(QStringLiteral("OBDPanel"));
