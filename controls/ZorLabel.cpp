@@ -212,11 +212,11 @@ const TZorLabel::TGlyphCaption& TZorLabel::GlyphCaption()
 void TZorLabel::paintEvent(QPaintEvent* event)
 {
     const QString& caption = text();
-    if (caption.isEmpty())
-        return;
     const bool plain = frameShape() == QFrame::NoFrame && !wordWrap() && margin() == 0 && indent() <= 0
         && textFormat() != Qt::RichText && !(textFormat() == Qt::AutoText && Qt::mightBeRichText(caption))
-        && !caption.contains(QLatin1Char('\n')) && !caption.contains(QLatin1Char('&'));
+        && !caption.contains(QLatin1Char('\n')) && !caption.contains(QLatin1Char('&')) && pixmap().isNull();
+    if (plain && caption.isEmpty())
+        return;
     const TGlyphCaption* glyphs = plain ? &GlyphCaption() : nullptr;
     if (!glyphs || !glyphs->Usable) {
         QLabel::paintEvent(event);
