@@ -4,34 +4,6 @@
 
 #include <cmath>
 
-namespace {
-// A triangle moved outward by d along each corner's bisector (corners
-// farther out for sharp ones), as a stroked outline of width 2d would be.
-std::array<QPointF, 3> Widened(const std::array<QPoint, 3>& t, double d)
-{
-    std::array<QPointF, 3> out;
-    for (size_t i = 0; i < 3; ++i) {
-        const QPointF p = t[i];
-        QPointF a = QPointF(t[(i + 2) % 3]) - p;
-        QPointF b = QPointF(t[(i + 1) % 3]) - p;
-        const double la = std::hypot(a.x(), a.y());
-        const double lb = std::hypot(b.x(), b.y());
-        if (la < 1e-9 || lb < 1e-9) {
-            out[i] = p;
-            continue;
-        }
-        a /= la;
-        b /= lb;
-        const QPointF bisector = a + b;
-        const double lbis = std::hypot(bisector.x(), bisector.y());
-        // sin of half the corner's angle; a flat corner moves by d.
-        const double sinHalf = lbis / 2;
-        out[i] = lbis < 1e-9 ? p : p - bisector / lbis * (d / std::max(sinHalf, 0.2));
-    }
-    return out;
-}
-}
-
 TZORGauge::TZORGauge(QWidget* parent)
     : QWidget(parent)
 {
@@ -191,23 +163,33 @@ void TZORGauge::DrawNeedle(bool deferRepaint)
 
 void TZORGauge::PaintNeedle(QPainter& p) const
 {
-    p.setRenderHint(QPainter::Antialiasing);
-    // Filled without an outline, half a pixel wider all round: the pixels of
-    // a one-pixel outline in the same colour, without stroking a path on
-    // every move of the needle.
+    // The needle: its body filled without antialiasing, its edges smoothed
+    // by antialiased one-pixel lines (a plain scanline fill and three
+    // cosmetic lines cost far less than an antialiased polygon fill on every
+    // move). The hub likewise.
+    QPen edge(m_needleColor, 1);
+    edge.setCosmetic(true);
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(m_needleColor);
-    p.drawConvexPolygon(Widened(m_triangle, 0.5).data(), 3);
-    p.setBrush(m_hubColor);
+    p.drawConvexPolygon(m_triangle.data(), 3);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(edge);
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(m_triangle.data(), 3);
     // The hub's corners as given: right and bottom edges included.
-    p.drawEllipse(QRectF(m_hub.left(), m_hub.top(), m_hub.right() - m_hub.left(), m_hub.bottom() - m_hub.top())
-                      .adjusted(-0.5, -0.5, 0.5, 0.5));
-    if (m_needleMiddle) {
-        QPen pen(m_hubColor, 1);
-        pen.setCosmetic(true);
-        p.setPen(pen);
+    const QRectF hub(m_hub.left(), m_hub.top(), m_hub.right() - m_hub.left(), m_hub.bottom() - m_hub.top());
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_hubColor);
+    p.drawEllipse(hub);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    edge.setColor(m_hubColor);
+    p.setPen(edge);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(hub);
+    if (m_needleMiddle)
         p.drawLine(m_centre, m_triangle[1]);
-    }
 }
 
 QImage TZORGauge::Picture() const
