@@ -31,6 +31,7 @@ void TZorLabel::SetValue(TZorSerialData* variable)
 {
     if (variable && variable->Kind() != skPacket && variable->Kind() != skVector)
         return;
+    m_captionOf = nullptr;
     m_link.SetData(variable);
 }
 
@@ -93,10 +94,18 @@ LRESULT TZorLabel::HandleMessage(unsigned message, WPARAM, LPARAM)
         return 0;
     if (v->Kind() == skPacket) {
         auto* packet = static_cast<TZorPacketData*>(v);
-        if (m_style == lsFlag || m_style == lsLabeledFlag)
-            m_state = packet->GetIntValue() != 0;
-        else
-            m_shown = packet->GetValue();
+        const bool flag = m_style == lsFlag || m_style == lsLabeledFlag;
+        const bool state = flag ? packet->GetIntValue() != 0 : m_state;
+        const double shown = flag ? m_shown : packet->GetValue();
+        // The live poll tells every label on every packet: a caption built
+        // from the same value and still shown stays as it is.
+        if (m_captionOf == packet && m_captionRaw == packet->RawValue() && state == m_state && shown == m_shown
+            && text() == m_caption)
+            return 0;
+        m_state = state;
+        m_shown = shown;
+        m_captionOf = packet;
+        m_captionRaw = packet->RawValue();
     } else {
         // The characters up to the first zero; an element that cannot be read ends the text.
         auto* vector = static_cast<TZorVector*>(v);
@@ -151,6 +160,7 @@ void TZorLabel::UpdateText()
     }
     if (caption != text())
         setText(caption);
+    m_caption = caption;
 }
 
 namespace {

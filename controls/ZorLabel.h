@@ -91,6 +91,10 @@ private:
     QString m_unit;
     double m_shown = 0;
     QString m_vectorText = QStringLiteral("n.d.");
+    // The packet value the caption was last built from, and that caption.
+    const TZorSerialData* m_captionOf = nullptr;
+    int m_captionRaw = 0;
+    QString m_caption;
     // The caption as glyphs of the label's font, laid out without shaping
     // (digits, signs and units need none); not usable when the font lacks a
     // character.

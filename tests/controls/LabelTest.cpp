@@ -56,6 +56,28 @@ TEST(ZorLabel, ValuesFormattedByPatternAndUnit)
     EXPECT_EQ(label->text(), QStringLiteral("850 rpm"));
 }
 
+TEST(ZorLabel, SameValueAgainKeepsTheCaptionButRestoresOneChangedByCode)
+{
+    QWidget form;
+    auto* label = new TZorLabel(&form);
+    Packet p(10);
+    label->SetValue(&p.v);
+    label->SetDataFormat(QStringLiteral("#0.00"));
+    Feed(p.v, 15);
+    EXPECT_EQ(label->text(), QStringLiteral("1.50"));
+    Feed(p.v, 15);
+    EXPECT_EQ(label->text(), QStringLiteral("1.50"));
+    // A page empties the caption; the next packet writes it again.
+    label->clear();
+    Feed(p.v, 15);
+    EXPECT_EQ(label->text(), QStringLiteral("1.50"));
+    // Another variable with the same raw value: its own caption.
+    Packet q(100);
+    label->SetValue(&q.v);
+    Feed(q.v, 15);
+    EXPECT_EQ(label->text(), QStringLiteral("0.15"));
+}
+
 TEST(ZorLabel, FixedTextForTheMissingValue)
 {
     QWidget form;
