@@ -621,7 +621,8 @@ void TFormVisualizza::keyPressEvent(QKeyEvent* event)
 void TFormVisualizza::CommutatoreImageClick()
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->metaObject()->className() == QByteArray("TFormMain")) {
+        const QByteArray name = w->metaObject()->className();
+        if (name == "TFormMain" || name.endsWith("::TFormMain")) {
             if (auto* main = dynamic_cast<MessageTarget*>(w))
                 SendMessage(main, WM_DATAMODULE_ACTION, 0, 1);
             return;

@@ -15,9 +15,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+namespace livetest {
 // A main window as the dashboard finds it (by class name), recording what it
 // is sent; it may pass status messages on.
 class TFormMain : public QWidget, public MessageTarget {
@@ -46,6 +48,8 @@ public:
         return n;
     }
 };
+}  // namespace livetest
+using livetest::TFormMain;
 
 class LiveFixture : public ConnectFixture {
 protected:
@@ -108,10 +112,17 @@ protected:
     {
         TZorPacketData* v = module->Packet(name);
         ASSERT_NE(v, nullptr);
-        std::vector<uint8_t> buffer(size_t(4 + v->Offset + 2), 0);
-        buffer[size_t(4 + v->Offset)] = uint8_t(raw & 0xFF);
-        buffer[size_t(5 + v->Offset)] = uint8_t((raw >> 8) & 0xFF);
-        v->SetFromBuffer(buffer);
+        v->SetFromBuffer(PacketBytes(*v, raw));
+    }
+    // The length word of what arrived, then raw at the value's offset.
+    static std::vector<uint8_t> PacketBytes(const TZorPacketData& v, int raw)
+    {
+        std::vector<uint8_t> buffer(size_t(4 + v.Offset + 2), 0);
+        const int32_t arrived = v.Offset + 2;
+        std::memcpy(buffer.data(), &arrived, sizeof arrived);
+        buffer[size_t(4 + v.Offset)] = uint8_t(raw & 0xFF);
+        buffer[size_t(5 + v.Offset)] = uint8_t((raw >> 8) & 0xFF);
+        return buffer;
     }
     // Every bit of a flag set, or none.
     void SetFlag(const char16_t* name, bool on) { SetRaw(name, on ? module->Packet(name)->DataMask() : 0); }

@@ -154,12 +154,7 @@ TEST_F(LiveFixture, GasTimeOfNoInjectionShowsDashes)
 {
     Offline();
     P(u"TinjGas")->SetUserValueLocal(0);
-    TZorPacketData* gas = P(u"TinjGas");
-    const int raw = 65535;
-    std::vector<uint8_t> buffer(4 + gas->Offset + 2, 0);
-    buffer[size_t(4 + gas->Offset)] = uint8_t(raw & 0xFF);
-    buffer[size_t(5 + gas->Offset)] = uint8_t(raw >> 8);
-    gas->SetFromBuffer(buffer);
+    P(u"TinjGas")->SetFromBuffer(PacketBytes(*P(u"TinjGas"), 65535));
     EXPECT_EQ(frame->TInjGas[0]->text(), QStringLiteral("----"));
     Set(u"TinjGas", 3.5);
     EXPECT_EQ(frame->TInjGas[0]->text(), QStringLiteral("3,50"));
