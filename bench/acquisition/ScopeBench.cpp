@@ -1,0 +1,160 @@
+// The chart window at minute 30: loading a thirty-minute acquisition file,
+// redrawing ten traces of 72,000 points, one live tick with ten traces.
+#include "BenchMain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QValueAxis>
+
+#include <memory>
+
+#include "AcquisitionBenchData.h"
+#include "datamodule/iodata.h"
+#include "livedata/AcquisitionFile.h"
+#include "livedata/GraficoScope.h"
+#include "livedata/ScopeChartView.h"
+#include "livedata/Zorlineseries.h"
+#include "platform/Clock.h"
+#include "platform/UserPrompt.h"
+#include "program/ProgramGlobals.h"
+#include "storage/DefaultLibraries.h"
+#include "support/TestEnvironment.h"
+
+void InitTestEnvironment();
+void DoneTestEnvironment();
+
+namespace {
+// The data module as start-up builds it (no link needed here).
+struct TModule {
+    TRecordingPrompt prompt;
+    std::unique_ptr<TSerialDataModule> module;
+    TModule()
+    {
+        FixDataFolders();
+        const QString bin = QCoreApplication::applicationDirPath();
+        for (const QString& file : {bin + QStringLiteral("/libQuillonBrand.so"), bin + QStringLiteral("/libVehset.so"),
+                                    QStringLiteral(QUILLON_DATA_FOLDER "/Injectors.fdn")}) {
+            const QString target = BinFolder + QLatin1Char('/') + QFileInfo(file).fileName();
+            QFile::remove(target);
+            QFile::copy(file, target);
+        }
+        SetProgramFolder(bin);
+        if (LoadBrandLibrary() && LoadDefaultLibraries())
+            module = std::make_unique<TSerialDataModule>();
+    }
+    ~TModule()
+    {
+        module.reset();
+        FreeDefaultLibraries();
+        FreeBrandLibrary();
+    }
+    TModule(const TModule&) = delete;
+    TModule& operator=(const TModule&) = delete;
+};
+
+std::unique_ptr<QTemporaryDir> folder;
+QString FilePath()
+{
+    return folder->filePath(QStringLiteral("drive.lxm"));
+}
+
+// Ten traces of the live channels, each holding 72,000 points.
+void AddTenTraces(TFormGraficoScope& w, TSerialDataModule& dm, int points)
+{
+    const char16_t* names[] = {u"Giri",    u"Lambda1", u"Lambda2",   u"TinjGas",   u"TinjBenz",
+                               u"TempGas", u"TempRid", u"PressColl", u"PressDiff", u"PressioneBenzina"};
+    int i = 0;
+    for (const char16_t* name : names) {
+        w.AddTrace(QStringLiteral("P%1").arg(++i, 3, 10, QLatin1Char('0')), QString::fromUtf16(name), "V",
+                   0x00FF00u * uint32_t(i), 0, true, true, dm.FindVariable(name), 1, 2, 1, 0);
+        TZorLineSeries* t = w.Traces().back().get();
+        t->Reserve(size_t(points) + 100000);
+        for (int k = 0; k < points; ++k)
+            t->AddPoint(k * 0.025, std::sin(k * 0.01 + i) * 5 + 6 + (k * 7 % 13) * 0.01);
+    }
+}
+
+void BM_LoadIntoChart(benchmark::State& state)
+{
+    TModule m;
+    if (!m.module) {
+        state.SkipWithError("no data module");
+        return;
+    }
+    TFormGraficoScope w(nullptr, *m.module);
+    w.resize(968, 687);
+    for (auto _ : state) {
+        w.AcquisitionFileName = FilePath();
+        w.LoadAcquisitionXml();
+    }
+    size_t points = 0;
+    for (const auto& t : w.Traces())
+        points += t->Points().size();
+    state.counters["traces"] = double(w.Traces().size());
+    state.counters["points"] = double(points);
+}
+BENCHMARK(BM_LoadIntoChart)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RedrawTenTraces(benchmark::State& state)
+{
+    TModule m;
+    if (!m.module) {
+        state.SkipWithError("no data module");
+        return;
+    }
+    TFormGraficoScope w(nullptr, *m.module);
+    w.resize(968, 687);
+    AddTenTraces(w, *m.module, 72000);
+    w.SetTimeWindow(600);
+    w.AxisX->setRange(0, 1800);
+    for (auto _ : state) {
+        w.RedrawTraces();
+        if (state.range(0))
+            benchmark::DoNotOptimize(w.ChartView->grab());
+    }
+}
+// 0: the decimated points handed to the chart; 1: and the chart painted.
+BENCHMARK(BM_RedrawTenTraces)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
+
+void BM_LiveTickAtMinuteThirty(benchmark::State& state)
+{
+    TModule m;
+    if (!m.module) {
+        state.SkipWithError("no data module");
+        return;
+    }
+    TFakeClock clock;
+    TFormGraficoScope w(nullptr, *m.module);
+    w.resize(968, 687);
+    AddTenTraces(w, *m.module, 72000);
+    for (const auto& t : w.Traces())
+        t->Redraw(1770, 1800, 900);
+    w.AxisX->setRange(1770, 1800);
+    clock.Now += 1800000;
+    for (auto _ : state) {
+        clock.Now += 25;
+        w.AddLiveSample();
+    }
+}
+BENCHMARK(BM_LiveTickAtMinuteThirty)->Unit(benchmark::kMicrosecond);
+
+void SetUp()
+{
+    InitTestEnvironment();
+    folder = std::make_unique<QTemporaryDir>();
+    const auto r = RecordThirtyMinutes();
+    SaveAcquisitionFile(*r, FilePath());
+}
+void CleanUp()
+{
+    folder.reset();
+    DoneTestEnvironment();
+}
+}
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarks<QApplication>(argc, argv, SetUp, CleanUp);
+}

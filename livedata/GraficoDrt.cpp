@@ -1,0 +1,238 @@
+#include "livedata/GraficoDrt.h"
+
+#include <QChart>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLegend>
+#include <QLineSeries>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+#include <QValueAxis>
+
+#include <cmath>
+
+#include "datamodule/iodata.h"
+#include "livedata/ScopeChartView.h"
+#include "platform/UserPrompt.h"
+#include "program/Translator.h"
+
+namespace {
+// The colours the series are declared with (0: the chart's own).
+const QColor SeriesColours[DrtSeriesCount] = {
+    QColor(0xFF, 0x40, 0x40), QColor(0x80, 0, 0),       QColor(0x80, 0x80, 0x80), QColor(0xFF, 0, 0xFF),
+    QColor(0, 0, 0),          QColor(0, 0xFF, 0),       QColor(0, 0, 0xFF),       QColor(0xFF, 0xFF, 0),
+    QColor(0xFF, 0x80, 0),    QColor(0, 0x80, 0x80),    QColor(0xE8, 0xA5, 0x99), QColor(0xFF, 0x80, 0xFF),
+    QColor(0x85, 0x91, 0xFC), QColor(0x80, 0x80, 0),    QColor(0x40, 0x80, 0xC0), QColor(0x20, 0xA0, 0x60),
+    QColor(0xA0, 0x40, 0xC0)};
+constexpr int DesignWidth = 1000;
+constexpr int DesignHeight = 700;
+}
+
+TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, const QString& fileName)
+    : QDialog(owner)
+    , dm(dataModule)
+{
+    setObjectName(QStringLiteral("FormGraficoDrt"));
+    resize(DesignWidth, DesignHeight);
+    auto t = [this](int n) { return dm.Translator ? dm.Translator->GetString(n) : QString(); };
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        if (area.width() > 1024 && area.height() > 745 && width() <= area.width() && height() <= area.height())
+            move(area.center() - rect().center());
+        else
+            setWindowState(Qt::WindowMaximized);
+    }
+    const QString base = QFileInfo(fileName).fileName();
+    const qsizetype dot = base.indexOf(QLatin1Char('.'));
+    setWindowTitle(t(454) + QStringLiteral(" - ") + (dot >= 0 ? base.left(dot) : QString()));
+
+    auto* bar = new QMenuBar(this);
+    bar->setGeometry(0, 0, DesignWidth, 24);
+    QMenu* menu = bar->addMenu(t(455));
+    menu->setObjectName(QStringLiteral("MenuGraficoDrt"));
+    menu->addAction(t(456), QKeySequence(Qt::CTRL | Qt::Key_Z), this, [this] { MenuAnnullaZoomClick(); });
+    menu->addAction(t(457), QKeySequence(Qt::CTRL | Qt::Key_P), this, [this] { MenuStampaClick(); });
+    menu->addAction(t(458), QKeySequence(Qt::Key_Escape), this, [this] { close(); });
+    bar->addAction(QStringLiteral("?"), this, [this] { MenuHelpClick(); });
+
+    ChartDrt = new QChart();
+    ChartDrt->legend()->hide();
+    ChartDrt->setBackgroundRoundness(0);
+    AxisX = new QValueAxis(ChartDrt);
+    AxisY = new QValueAxis(ChartDrt);
+    AxisX->setTitleText(t(463));
+    AxisX->setLabelFormat(QStringLiteral("%.1f"));
+    ChartDrt->addAxis(AxisX, Qt::AlignBottom);
+    ChartDrt->addAxis(AxisY, Qt::AlignLeft);
+    ChartView = new TScopeChartView(ChartDrt, this);
+    ChartView->setObjectName(QStringLiteral("ChartDrt"));
+    ChartView->setGeometry(6, 30, DesignWidth - 190, DesignHeight - 90);
+    for (int s = 0; s < DrtSeriesCount; ++s) {
+        auto* series = new QLineSeries(ChartDrt);
+        series->setName(DrtSeriesTitle(s));
+        QPen pen(SeriesColours[s]);
+        pen.setWidth(2);
+        series->setPen(pen);
+        ChartDrt->addSeries(series);
+        series->attachAxis(AxisX);
+        series->attachAxis(AxisY);
+        Series[size_t(s)] = series;
+    }
+    // One column beside the chart, the last two at the top of a second one.
+    for (int k = 0; k < DrtSeriesCount; ++k) {
+        auto* box = new QCheckBox(this);
+        box->setObjectName(k < 15 ? QStringLiteral("CheckBox%1").arg(k + 1) : QStringLiteral("CheckBox%1").arg(k + 7));
+        const int column = k < 15 ? 0 : 1;
+        const int row = k < 15 ? k : k - 15;
+        box->setGeometry(DesignWidth - 178 + column * 88, 34 + row * 28, column ? 84 : 170, 24);
+        box->hide();
+        connect(box, &QCheckBox::clicked, this, [this, box] { VisibleCheckBoxClick(box); });
+        CheckBoxes[size_t(k)] = box;
+    }
+    if (CheckBoxes[15])
+        CheckBoxes[15]->move(DesignWidth - 178, 34 + 15 * 28);
+    if (CheckBoxes[16])
+        CheckBoxes[16]->move(DesignWidth - 178 + 88, 34 + 15 * 28);
+
+    auto* windowLabel = new QLabel(t(463), this);
+    windowLabel->setGeometry(10, DesignHeight - 52, 90, 30);
+    TrackBar1 = new QSlider(Qt::Horizontal, this);
+    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+    TrackBar1->setGeometry(104, DesignHeight - 52, 400, 30);
+    TrackBar1->setRange(1, 120);
+    TrackBar1->setValue(10);
+    NumericEdit1 = new QSpinBox(this);
+    NumericEdit1->setObjectName(QStringLiteral("NumericEdit1"));
+    NumericEdit1->setGeometry(514, DesignHeight - 52, 70, 30);
+    NumericEdit1->setRange(1, 120);
+    NumericEdit1->setValue(10);
+    NumericEdit1->setReadOnly(true);
+    NumericEdit1->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
+    connect(NumericEdit1, &QSpinBox::valueChanged, this, [this] { NumericEdit1Change(); });
+    AxisX->setRange(0, 10);
+
+    QStringList lines;
+    if (!ReadTextRecordingLines(fileName, lines, Problem))
+        return;
+    const TDrtRecording recording = ParseDrtRecording(lines);
+    ChartDrt->setTitle(recording.Title);
+    if (recording.HeaderLine < 0) {
+        Problem = QStringLiteral("Error: bad file format!");
+        return;
+    }
+    double minY = 0, maxY = 1;
+    bool any = false;
+    int k = 0;
+    for (int s = 0; s < DrtSeriesCount; ++s) {
+        QLineSeries* series = Series[size_t(s)];
+        const auto& points = recording.Points[size_t(s)];
+        series->replace(QList<QPointF>(points.begin(), points.end()));
+        series->setVisible(recording.Present[size_t(s)]);
+        for (const QPointF& p : points) {
+            minY = any ? std::min(minY, p.y()) : p.y();
+            maxY = any ? std::max(maxY, p.y()) : p.y();
+            any = true;
+        }
+        if (recording.Present[size_t(s)] && !points.empty() && k < DrtSeriesCount) {
+            QCheckBox* box = CheckBoxes[size_t(k++)];
+            box->setProperty("series", s);
+            box->setText(DrtSeriesTitle(s));
+            // The box stands for the series in the legend's place: its colour.
+            QPixmap swatch(14, 4);
+            swatch.fill(SeriesColours[s]);
+            box->setIcon(QIcon(swatch));
+            box->show();
+        }
+    }
+    Series[0]->setName(DrtSeriesTitle(0) + QStringLiteral(" x 1000"));
+    Series[11]->setName(DrtSeriesTitle(11) + QStringLiteral(" x 10"));
+    Series[12]->setName(DrtSeriesTitle(12) + QStringLiteral(" x 10"));
+    AxisY->setRange(std::floor(minY), std::ceil(maxY) > std::floor(minY) ? std::ceil(maxY) : std::floor(minY) + 1);
+    Loading = true;
+    for (QCheckBox* box : CheckBoxes) {
+        if (box->property("series").isNull())
+            continue;
+        const int s = box->property("series").toInt();
+        const bool shown = dm.DrtSeriesMask & (1 << s);
+        box->setChecked(shown);
+        Series[size_t(s)]->setVisible(shown);
+    }
+    Loading = false;
+    loaded = true;
+}
+
+TFormGraficoDrt::~TFormGraficoDrt() = default;
+
+void TFormGraficoDrt::VisibleCheckBoxClick(QCheckBox* box)
+{
+    if (Loading || box->property("series").isNull())
+        return;
+    const int s = box->property("series").toInt();
+    Series[size_t(s)]->setVisible(box->isChecked());
+    if (box->isChecked())
+        dm.DrtSeriesMask |= 1 << s;
+    else
+        dm.DrtSeriesMask &= ~(1 << s);
+}
+
+void TFormGraficoDrt::TrackBar1Change()
+{
+    NumericEdit1->setValue(TrackBar1->value());
+    NumericEdit1Change();
+}
+
+void TFormGraficoDrt::NumericEdit1Change()
+{
+    AxisX->setMax(std::max<double>(NumericEdit1->value(), std::trunc(AxisX->min()) + 1));
+}
+
+void TFormGraficoDrt::MenuAnnullaZoomClick()
+{
+    ChartDrt->zoomReset();
+}
+
+void TFormGraficoDrt::PrintChart(QPrinter& printer)
+{
+    QPainter painter(&printer);
+    const int copies = std::max(1, printer.copyCount());
+    for (int i = 0; i < copies; ++i) {
+        if (i > 0)
+            printer.newPage();
+        ChartView->render(&painter, QRectF(painter.viewport()), ChartView->viewport()->rect(), Qt::KeepAspectRatio);
+    }
+}
+
+void TFormGraficoDrt::MenuStampaClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        PrintChart(printer);
+}
+
+void TFormGraficoDrt::MenuHelpClick()
+{
+    if (ShowNotice)
+        ShowNotice(this, 5, QStringLiteral("HELP"), 5);
+    else
+        ShowMessage(QStringLiteral("HELP"), windowTitle(), MB_OK | MB_ICONINFORMATION);
+}
+
+void ShowTextRecording(QWidget* owner, TSerialDataModule& dataModule, const QString& fileName)
+{
+    TFormGraficoDrt viewer(owner, dataModule, fileName);
+    if (!viewer.Loaded()) {
+        ShowMessage(viewer.Problem, ApplicationTitle(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    viewer.exec();
+}

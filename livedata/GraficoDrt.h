@@ -1,0 +1,64 @@
+#pragma once
+// TFormGraficoDrt: the viewer of an older tab-separated recording: seventeen
+// fixed series with a check box each, a time window, zoom undo, printing and
+// a help notice.
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+#include "livedata/TextRecording.h"
+
+class QChart;
+class QCheckBox;
+class QLineSeries;
+class QPrinter;
+class QSlider;
+class QSpinBox;
+class QValueAxis;
+class TSerialDataModule;
+class TScopeChartView;
+
+class TFormGraficoDrt : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFormGraficoDrt)
+
+public:
+    // Reads and shows the file; Loaded() is false (and Problem says why) when
+    // it could not be read.
+    TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, const QString& fileName);
+    ~TFormGraficoDrt() override;
+
+    bool Loaded() const { return loaded; }
+    QString Problem;
+
+    std::array<QLineSeries*, DrtSeriesCount> Series{};
+    // The visibility boxes: CheckBox1 .. CheckBox15, then CheckBox22, CheckBox23.
+    std::array<QCheckBox*, DrtSeriesCount> CheckBoxes{};
+    QChart* ChartDrt = nullptr;
+    TScopeChartView* ChartView = nullptr;
+    QValueAxis* AxisX = nullptr;
+    QValueAxis* AxisY = nullptr;
+    QSlider* TrackBar1 = nullptr;
+    QSpinBox* NumericEdit1 = nullptr;
+    bool Loading = false;
+
+    void VisibleCheckBoxClick(QCheckBox* box);
+    void TrackBar1Change();
+    void NumericEdit1Change();
+    void MenuAnnullaZoomClick();
+    void PrintChart(QPrinter& printer);
+    void MenuStampaClick();
+    void MenuHelpClick();
+    // The notice of the help menu (owner, picture, text, seconds); a message
+    // box when not set.
+    std::function<void(QWidget*, int, const QString&, int)> ShowNotice;
+
+private:
+    TSerialDataModule& dm;
+    bool loaded = false;
+};
+
+// The recorder's text-file command: the viewer shown modally, or the reason
+// it could not read the file.
+void ShowTextRecording(QWidget* owner, TSerialDataModule& dataModule, const QString& fileName);

@@ -1,0 +1,270 @@
+#pragma once
+// TFormGraficoScope: the oscilloscope-style chart window. It draws the live
+// values while a live run is on (every sample of the recorder is also
+// plotted here), shows recorded acquisition files and older text recordings,
+// places and walks markers, zooms, reads values at two cursors, edits the
+// trace options, prints, exports the chart as a bitmap and an acquisition
+// as a spreadsheet.
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "datamodule/iodata.h"
+#include "livedata/ChartCursors.h"
+#include "livedata/TraceOptions.h"
+
+class QAction;
+class QCheckBox;
+class QChart;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QLineSeries;
+class QMenu;
+class QPrinter;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class QTreeWidget;
+class QValueAxis;
+class TButtonImage;
+class TNumericEdit;
+class TPanelImage;
+class TScopeChartView;
+class TZorLineSeries;
+
+// WM_DATAMODULE_ACTION codes of the chart window.
+constexpr int ScopeActionToggleAcquisition = 3;  // start, or stop without a save dialog
+constexpr int ScopeActionClosed = 6;
+
+// The chart's marker kinds.
+enum TMarkerKind : int { mkUser = 0, mkAutomatic = 1, mkEcu = 2 };
+
+class TFormGraficoScope : public QDialog, public TScopeWindow {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TFormGraficoScope)
+
+public:
+    // A non-empty file name is loaded as a text recording.
+    TFormGraficoScope(QWidget* owner, TSerialDataModule& dataModule, const QString& fileName = QString());
+    ~TFormGraficoScope() override;
+
+    // ---- Called by the main window
+    void SetAutoMarker(bool value);
+    void SetAutoRange(bool value);
+    QString DialogFolder;
+    void AddMarker() { ActionAddMarkerExecute(); }
+    // Where the window's action messages go (the main window); the data
+    // module's notify window when not set.
+    HWND MainForm = nullptr;
+
+    // ---- The live poll (TScopeWindow)
+    bool Running() const override { return running; }
+    void AddLiveSample() override;
+
+    // ---- Traces
+    void AddTrace(const QString& tag, const QString& name, const QString& unit, TTraceColor colour, int penStyle,
+                  bool checked, bool inLegend, TZorSerialData* variable, float graphFactor, int width, int fileFactor,
+                  uint32_t bitMask);
+    bool CreateChannelTrace(int channel, bool collectOnly = false);
+    void CreateLiveTraces(bool collectOnly);
+    void HideAllSeries();
+    void FreeTraces();
+    void StoreTraceChecks();
+    void ApplyTraceOptions();
+    const std::vector<std::unique_ptr<TZorLineSeries>>& Traces() const { return traces; }
+    // Every trace shows the current time range again (decimated).
+    void RedrawTraces();
+    QStringList FileTraceTags;
+    QStringList OptionSections;
+    TTraceOptions TraceOptions;
+
+    // ---- Loading recordings
+    void ButtonLoadFileClick();
+    void LoadRealTimeText(const QString& fileName);
+    void LoadAcquisitionXml();
+    static int TextColumnChannel(const QString& name);
+    QString AcquisitionFileName;
+    bool LoadingTextFile = false;
+
+    // ---- Markers, range, zoom
+    void RefreshMarkersAndRange();
+    void EnableMarkerNavigation(bool enable);
+    void ResetMarkers();
+    void ClearMarkers();
+    void GoToMarker();
+    void AddMarkerPosition(double time) { MarkerPositions.push_back(time); }
+    void AddMarkerKind(int kind) { MarkerKinds.push_back(kind); }
+    std::vector<double> MarkerPositions;
+    std::vector<int> MarkerKinds;
+    int CurrentMarker = -1;
+    int MarkerTop = 15;
+    int MarkerBottom = 0;
+    bool MarkerPending = false;
+    double SampleTime = 0;
+    double TimeWindow = 30.0;
+    int ZoomLevel = 100;
+    int ZoomStep = 100;
+    bool LastZoomIn = false;
+    bool LastZoomOut = false;
+    bool AutoRange = false;
+    bool AutoMarker = false;
+    void SetTimeWindow(double seconds);
+    void ActionAddMarkerExecute();
+    void ActionZoomInExecute();
+    void ActionZoomOutExecute();
+    void ActionUndoZoomExecute();
+    void ActionNextMarkerExecute();
+    void ActionPreviousMarkerExecute();
+    void ActionRimuoviCursoreExecute();
+
+    // ---- Commands
+    void ButtonRunStopClick();
+    void ButtonSaveFileClick();
+    // The chart on a printer, landscape, once per copy.
+    void PrintChart(QPrinter& printer);
+    void ButtonPrintClick();
+    bool SaveChartBitmap(const QString& path);
+    void ButtonEsportaClick();
+    void MenuXlmToExcelClick();
+
+    // ---- Cursors and legend
+    TChartCursors Cursors;
+    bool LegendClicked = false;
+    void DrawCursors();
+    void UpdateCursorLegend();
+    void CheckCursoriClick();
+    void ChartDrtClick(double time);
+    void ChartDrtClickLegend(TZorLineSeries* trace);
+    void ChartDrtUndoZoom();
+    void ButtonCursorClick(int tag);
+    void ButtonImageDecreaseClick(bool fromTimer = false);
+    void ButtonImageIncreaseClick(bool fromTimer = false);
+    void ButtonImageMouseDown(int tag);
+    void TimerRepeatButtonTimer();
+
+    // ---- The trace options panel
+    void MenuGestioneTracceClick();
+    void TreeViewChange();
+    void TreeViewDblClick();
+    void CheckBoxTraceVisibleClick();
+    void PanelColorClick();
+    void ComboBoxStyleChange();
+    void UpDown1Click();
+    void EditFactorEnter();
+    void ButtonOKClick();
+    void ButtonCancelClick();
+    // The colour dialog (replaceable for tests).
+    std::function<QColor(const QColor& initial)> ChooseColour;
+
+    // ---- Widgets the tests and the main window reach
+    QChart* ChartDrt = nullptr;
+    TScopeChartView* ChartView = nullptr;
+    QValueAxis* AxisX = nullptr;
+    QValueAxis* AxisY = nullptr;
+    TPanelImage* PanelChart = nullptr;
+    TPanelImage* PanelParametriOscilloscopio = nullptr;
+    TButtonImage* ButtonRunStop = nullptr;
+    TButtonImage* ButtonSaveFile = nullptr;
+    TButtonImage* ButtonLoadFile = nullptr;
+    TButtonImage* ButtonPrint = nullptr;
+    TButtonImage* ButtonEsporta = nullptr;
+    TButtonImage* ButtonEsci = nullptr;
+    TButtonImage* ButtonCursorX1 = nullptr;
+    TButtonImage* ButtonCursorX2 = nullptr;
+    TButtonImage* ButtonCursorDeltaX = nullptr;
+    TButtonImage* ButtonPrevMarker = nullptr;
+    TButtonImage* ButtonNextMarker = nullptr;
+    // Captions under the icon buttons.
+    QLabel* LabelRunStop = nullptr;
+    QLabel* LabelPrint = nullptr;
+    QLabel* LabelEsporta = nullptr;
+    QLabel* LabelCursorX1 = nullptr;
+    QLabel* LabelCursorX2 = nullptr;
+    QLabel* LabelCursorDeltaX = nullptr;
+    QWidget* PanelArrows = nullptr;
+    QPushButton* ButtonImageDecrease = nullptr;
+    QPushButton* ButtonImageIncrease = nullptr;
+    TNumericEdit* EditMinRange = nullptr;
+    TNumericEdit* EditMaxRange = nullptr;
+    TNumericEdit* EditResolution = nullptr;
+    QCheckBox* CheckAutoRange = nullptr;
+    QCheckBox* CheckLegend = nullptr;
+    QCheckBox* CheckCursori = nullptr;
+    QCheckBox* CheckAutoMarker = nullptr;
+    QWidget* PanelLoad = nullptr;
+    QLabel* LabelLoading = nullptr;
+    QProgressBar* ProgressBarLoadData = nullptr;
+    QTimer* TimerRepeatButton = nullptr;
+    QAction* MenuAvviaFerma = nullptr;
+    QAction* MenuSalva = nullptr;
+    QAction* MenuCarica = nullptr;
+    QAction* MenuAutorange = nullptr;
+    QAction* MenuLegenda = nullptr;
+    QAction* MenuStampa = nullptr;
+    QAction* MenuEsporta = nullptr;
+    QAction* MenuEsci = nullptr;
+    QAction* MenuGestioneTracce = nullptr;
+    QAction* MenuXlmToExcel = nullptr;
+    // The options panel.
+    TPanelImage* PanelTracce = nullptr;
+    QTreeWidget* TreeView = nullptr;
+    QLabel* LabelSeriesName = nullptr;
+    QCheckBox* CheckBoxTraceVisible = nullptr;
+    QPushButton* PanelColor = nullptr;
+    QSpinBox* UpDown1 = nullptr;
+    QComboBox* ComboBoxStyle = nullptr;
+    QChart* ChartPreview = nullptr;
+    QLineSeries* PreviewSeries = nullptr;
+    QPushButton* ButtonOK = nullptr;
+    QPushButton* ButtonCancel = nullptr;
+    QLineEdit* EditGraphFactor = nullptr;
+    QLineEdit* EditFileFactor = nullptr;
+
+    void ApplySkin();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildChart();
+    void BuildControls();
+    void BuildMenu();
+    void BuildOptionsPanel();
+    void ApplyTexts();
+    void OpenTraceOptions();
+    // The store from disk, a step for each trace, the store back to disk.
+    void PassOverTraces(const std::function<void(TZorLineSeries&)>& step);
+    void SendAction(int code);
+    void SetCommandsEnabled(bool enabled);
+    void ApplyZoomPercent(int percent);
+    void SetLeftAxis(double min, double max);
+    double TracesMaxY() const;
+    double TracesMinY() const;
+    void SetTraceTitles();
+    QColor PanelColour() const;
+    void SetPanelColour(const QColor& colour);
+    void UpdatePreview();
+    QString SelectedSection() const;
+    void ShowError(const QString& text);
+
+    TSerialDataModule& dm;
+    std::vector<std::unique_ptr<TZorLineSeries>> traces;
+    bool running = false;
+    int64_t runStartTick = 0;
+    bool zoomed = false;
+    double unzoomedX0 = 0, unzoomedX1 = 30, unzoomedY0 = 0, unzoomedY1 = 15;
+    bool draggingOptionsPanel = false;
+    QPoint dragPoint;
+    int initialChartHeight = 0;
+    bool redrawQueued = false;
+    QMenu* menuZoom = nullptr;
+};

@@ -1,0 +1,52 @@
+#include "livedata/ScopeChartView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TScopeChartView::TScopeChartView(QChart* chart, QWidget* parent)
+    : QChartView(chart, parent)
+{
+    setRenderHint(QPainter::Antialiasing, false);
+    setRubberBand(QChartView::HorizontalRubberBand);
+}
+
+void TScopeChartView::PaintBar(QPainter& painter, double x, double y0, double y1, const QColor& colour,
+                               int width) const
+{
+    const QPointF a = chart()->mapToPosition(QPointF(x, y0));
+    const QPointF b = chart()->mapToPosition(QPointF(x, y1));
+    painter.fillRect(QRectF(a.x() - width / 2.0, std::min(a.y(), b.y()), width, std::abs(a.y() - b.y())), colour);
+}
+
+void TScopeChartView::drawForeground(QPainter* painter, const QRectF& rect)
+{
+    QChartView::drawForeground(painter, rect);
+    if (!OnPaintOverlay)
+        return;
+    painter->save();
+    painter->setClipRect(chart()->mapRectToScene(chart()->plotArea()));
+    OnPaintOverlay(*painter);
+    painter->restore();
+}
+
+void TScopeChartView::mousePressEvent(QMouseEvent* event)
+{
+    pressedAt = event->pos();
+    QChartView::mousePressEvent(event);
+}
+
+void TScopeChartView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = (event->pos() - pressedAt).manhattanLength() < 4;
+    if (click && event->button() == Qt::LeftButton) {
+        // A click is no zoom: the rubber band is not asked.
+        if (OnChartClick && chart()->plotArea().contains(event->position()))
+            OnChartClick(chart()->mapToValue(event->position()).x());
+        event->accept();
+        QChartView::mouseReleaseEvent(event);
+        return;
+    }
+    QChartView::mouseReleaseEvent(event);
+    if (!click && OnZoom)
+        OnZoom();
+}

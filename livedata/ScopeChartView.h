@@ -1,0 +1,32 @@
+#pragma once
+// The chart view of the program's charts: a chart that its owner paints
+// bars over (markers, cursors) and that reports clicks by their time.
+#include <QChartView>
+
+#include <functional>
+
+class TScopeChartView : public QChartView {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TScopeChartView)
+
+public:
+    TScopeChartView(QChart* chart, QWidget* parent);
+
+    // Painted over the series, in scene coordinates, clipped to the plot.
+    std::function<void(QPainter&)> OnPaintOverlay;
+    // A click (no drag) at a bottom-axis value.
+    std::function<void(double time)> OnChartClick;
+    // After a rubber-band zoom.
+    std::function<void()> OnZoom;
+
+    // A vertical bar from value y0 to y1 at time x, width pixels wide.
+    void PaintBar(QPainter& painter, double x, double y0, double y1, const QColor& colour, int width = 3) const;
+
+protected:
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPoint pressedAt;
+};

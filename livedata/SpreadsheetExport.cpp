@@ -1,0 +1,134 @@
+#include "livedata/SpreadsheetExport.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "livedata/AcquisitionChannels.h"
+#include "livedata/AcquisitionFile.h"
+#include "platform/Win1252.h"
+
+namespace {
+int DecimalsOf(int fileFactor)
+{
+    switch (fileFactor) {
+    case 10: return 1;
+    case 100: return 2;
+    case 1000: return 3;
+    case 10000: return 4;
+    case 100000: return 5;
+    default: return 0;
+    }
+}
+
+// Exact decimal text of v / 10^decimals, "." as separator.
+void AppendScaled(std::string& out, int32_t v, int decimals)
+{
+    char digits[16];
+    const int64_t magnitude = v < 0 ? -int64_t(v) : int64_t(v);
+    const auto r = std::to_chars(digits, digits + sizeof digits, magnitude);
+    std::string_view text(digits, size_t(r.ptr - digits));
+    if (v < 0)
+        out += '-';
+    if (decimals == 0) {
+        out += text;
+        return;
+    }
+    std::string padded(size_t(std::max(0, decimals + 1 - int(text.size()))), '0');
+    padded += text;
+    out.append(padded, 0, padded.size() - size_t(decimals));
+    out += '.';
+    out.append(padded, padded.size() - size_t(decimals), std::string::npos);
+}
+
+void AppendLine(std::string& out, const QString& line)
+{
+    const QByteArray bytes = ToWin1252(line);
+    out.append(bytes.constData(), size_t(bytes.size()));
+    out += "\r\n";
+}
+}
+
+QString SpreadsheetPath(const QString& acquisitionPath)
+{
+    const QFileInfo info(acquisitionPath);
+    if (info.suffix().compare(QLatin1String("lxm"), Qt::CaseInsensitive) == 0)
+        return acquisitionPath.left(acquisitionPath.size() - 3) + QStringLiteral("xls");
+    return acquisitionPath + QStringLiteral(".xls");
+}
+
+QString ScaledCell(int32_t v, int fileFactor)
+{
+    std::string out;
+    AppendScaled(out, v, DecimalsOf(fileFactor));
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
+
+bool SpreadsheetText(const TAcquisitionFileData& data, const std::function<int(const QString& tag)>& fileFactor,
+                     QByteArray& result)
+{
+    if (data.Result != arOk || !data.HasConfig)
+        return false;
+    if (!data.HasSeries && !data.SampleTimes.empty())
+        return false;
+    const QString missing = QStringLiteral("xxx");
+    std::string out;
+    AppendLine(out, QStringLiteral("RealTime data acquisition using Quillon Ver ")
+                        + data.ConfigValue(QStringLiteral("C007"), missing));
+    AppendLine(out, QString());
+    AppendLine(out, QStringLiteral("ECU: ") + data.ConfigValue(QStringLiteral("C001"), missing)
+                        + QStringLiteral("   FW Version: ") + data.ConfigValue(QStringLiteral("C008"), missing)
+                        + QStringLiteral("   Configuration: ") + data.ConfigValue(QStringLiteral("C010"), missing));
+    AppendLine(out, QString());
+    const size_t columns = data.SeriesTags.size();
+    std::vector<int> decimals(columns);
+    if (data.HasSeries) {
+        QString header = QStringLiteral("Time\t");
+        for (size_t c = 0; c < columns; ++c) {
+            // A name that is no channel keeps its tag as title.
+            const int channel = data.SeriesChannels[c];
+            header += (channel >= 0 ? ChannelName(channel) : data.SeriesTags[c]) + QLatin1Char('\t');
+            decimals[c] = DecimalsOf(fileFactor ? fileFactor(data.SeriesTags[c]) : 1);
+        }
+        AppendLine(out, header);
+    }
+    std::vector<int32_t> carried(columns, 0);
+    std::vector<size_t> next(columns, 0);
+    out.reserve(out.size() + data.SampleTimes.size() * (8 + columns * 6));
+    char buffer[16];
+    for (size_t s = 0; s < data.SampleTimes.size(); ++s) {
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, data.SampleTimes[s]);
+        out.append(buffer, r.ptr);
+        out += '\t';
+        for (size_t c = 0; c < columns; ++c) {
+            const auto& points = data.Points[c];
+            // The last value of this column in this sample wins.
+            while (next[c] < points.Samples.size() && points.Samples[next[c]] == s)
+                carried[c] = points.Values[next[c]++];
+            AppendScaled(out, carried[c], decimals[c]);
+            out += '\t';
+        }
+        out += "\r\n";
+    }
+    result = QByteArray(out.data(), qsizetype(out.size()));
+    return true;
+}
+
+TExportResult ExportSpreadsheet(const QString& acquisitionPath,
+                                const std::function<int(const QString& tag)>& fileFactor, QString* written)
+{
+    const TAcquisitionFileData data = ReadAcquisitionFile(acquisitionPath);
+    QByteArray text;
+    if (!SpreadsheetText(data, fileFactor, text))
+        return exUnreadable;
+    const QString path = SpreadsheetPath(acquisitionPath);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        return exNotWritable;
+    if (written)
+        *written = path;
+    return exSaved;
+}

@@ -1,0 +1,177 @@
+#include "livedata/TextRecording.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/Numbers.h"
+#include "platform/Win1252.h"
+
+namespace {
+const char* const DrtTitles[DrtSeriesCount] = {"RPM",      "LAMBDA1",  "LAMBDA2",  "TINJGAS1",  "TINJGAS2", "TINJGAS3",
+                                               "TINJGAS4", "TINJBENZ1", "TINJBENZ2", "TINJBENZ3", "TINJBENZ4", "TEMPGAS",
+                                               "TEMPRID",  "MAP",      "PRESSDIFF", "QG",        "QB"};
+
+bool IsTrimmed(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+// A number in the program's format; a thousands separator standing for the
+// decimal one is tried once; 0 when it still fails.
+double ViewerNumber(const QString& field)
+{
+    double v = 0;
+    if (TryStrToFloat(field, v))
+        return v;
+    const qsizetype at = field.indexOf(ThousandSeparator());
+    if (at >= 0) {
+        QString again = field;
+        again[at] = DecimalSeparator();
+        if (TryStrToFloat(again, v))
+            return v;
+    }
+    return 0;
+}
+}
+
+bool ReadTextRecordingLines(const QString& path, QStringList& lines, QString& problem)
+{
+    lines.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = QStringLiteral("Error: the file doesn't exist!");
+        return false;
+    }
+    if (file.size() > MaxTextRecordingBytes) {
+        problem = QStringLiteral("Error: the file is too large!");
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        if (lines.size() >= MaxTextRecordingLines) {
+            problem = QStringLiteral("Error: the file has too many lines!");
+            return false;
+        }
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        qsizetype stop = end;
+        if (stop > start && bytes[stop - 1] == '\r')
+            --stop;
+        lines.append(FromWin1252(QByteArrayView(bytes.constData() + start, stop - start)));
+        start = end + 1;
+    }
+    return true;
+}
+
+QStringList SplitRecordingFields(QStringView line)
+{
+    qsizetype first = 0, last = line.size();
+    while (first < last && IsTrimmed(line[first]))
+        ++first;
+    while (last > first && IsTrimmed(line[last - 1]))
+        --last;
+    if (first == last)
+        return {};
+    QStringList fields;
+    for (QStringView piece : line.mid(first, last - first).split(u'\t'))
+        fields.append(piece.toString());
+    return fields;
+}
+
+TTextColumns ParseTextColumns(const QStringList& lines)
+{
+    TTextColumns out;
+    qsizetype header = -1;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (lines[i].startsWith(QLatin1String("TIME\t"))) {
+            header = i;
+            break;
+        }
+    if (header < 0)
+        return out;
+    out.HasHeader = true;
+    QStringList names = SplitRecordingFields(lines[header]);
+    names.removeFirst();
+    if (names.size() > MaxTextRecordingColumns)
+        names = names.mid(0, MaxTextRecordingColumns);
+    out.Columns = names;
+    out.Values.resize(size_t(names.size()));
+    for (qsizetype i = header + 1; i < lines.size(); ++i) {
+        const QStringList fields = SplitRecordingFields(lines[i]);
+        if (fields.isEmpty())
+            continue;
+        bool ok = false;
+        const qlonglong ms = fields[0].trimmed().toLongLong(&ok);
+        if (!ok) {
+            ++out.BadLines;
+            continue;
+        }
+        out.Times.push_back(double(ms) * 0.001);
+        for (qsizetype c = 0; c < names.size(); ++c) {
+            double v = std::numeric_limits<double>::quiet_NaN();
+            if (c + 1 < fields.size() && TryStrToFloat(fields[c + 1], v))
+                v = double(float(v));
+            else
+                v = std::numeric_limits<double>::quiet_NaN();
+            out.Values[size_t(c)].push_back(v);
+        }
+    }
+    return out;
+}
+
+QString DrtSeriesTitle(int index)
+{
+    return index >= 0 && index < DrtSeriesCount ? QString::fromLatin1(DrtTitles[index]) : QString();
+}
+
+TDrtRecording ParseDrtRecording(const QStringList& lines)
+{
+    TDrtRecording out;
+    if (lines.isEmpty())
+        return out;
+    const QString& first = lines[0];
+    const qsizetype ecu = first.indexOf(QLatin1String("ECU"));
+    out.Title = ecu >= 0 ? first.mid(ecu + 4) : first.mid(3);
+    const int header = first.startsWith(QLatin1Char('*')) ? 2 : 1;
+    if (lines.size() <= header)
+        return out;
+    out.HeaderLine = header;
+    const QString& head = lines[header];
+    for (int s = 0; s < DrtSeriesCount; ++s)
+        out.Present[size_t(s)] = head.contains(QLatin1String(DrtTitles[s]));
+    int optional = 0;
+    const char* const pairs[][2] = {{"P1", "PRESSBENZ"}, {"P2", "PRESSTARGET"}, {"P3", "PRESSEMUL"},
+                                    {"OBDERRORS", nullptr}, {"PARZPETROL", nullptr}, {"TEMPPETROL", nullptr}};
+    for (const auto& p : pairs)
+        if (head.contains(QLatin1String(p[0])) || (p[1] && head.contains(QLatin1String(p[1]))))
+            ++optional;
+    std::array<double, DrtSeriesCount> last{};
+    double time = 0;
+    for (qsizetype i = header + 1; i < lines.size(); ++i) {
+        const QStringList fields = SplitRecordingFields(lines[i]);
+        if (fields.isEmpty())
+            continue;
+        time = ViewerNumber(fields[0]);
+        qsizetype next = 1;
+        for (int s = 0; s < DrtSeriesCount; ++s) {
+            if (s == 15)
+                next += optional;
+            if (!out.Present[size_t(s)])
+                continue;
+            if (next < fields.size()) {
+                double v = ViewerNumber(fields[next++]);
+                if (s == 0)
+                    v *= 0.001;
+                else if (s == 11 || s == 12)
+                    v *= 0.1;
+                last[size_t(s)] = v;
+            }
+            out.Points[size_t(s)].push_back(QPointF(time * 0.001, last[size_t(s)]));
+        }
+    }
+    return out;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The chart window on a connected data module with its recorder, and a main
+// form that answers the window's action messages as the main window does.
+#include "../datamodule/ConnectFixture.h"
+
+#include "livedata/AcquisitionFile.h"
+#include "livedata/AcquisitionRecording.h"
+#include "livedata/GraficoScope.h"
+#include "livedata/Recorder.h"
+#include "livedata/Zorlineseries.h"
+
+#include <QTemporaryDir>
+
+// Code 3 toggles the recording, code 6 notes the closing.
+class TScopeMainForm : public TRecordingWindow {
+public:
+    TAcquisitionRecorder* Recorder = nullptr;
+    int Closed = 0;
+    LRESULT HandleMessage(unsigned message, WPARAM w, LPARAM l) override
+    {
+        TRecordingWindow::HandleMessage(message, w, l);
+        if (message == WM_DATAMODULE_ACTION && l == ScopeActionToggleAcquisition && Recorder)
+            Recorder->Toggle();
+        if (message == WM_DATAMODULE_ACTION && l == ScopeActionClosed)
+            ++Closed;
+        return 0;
+    }
+};
+
+class ScopeFixture : public ConnectFixture {
+protected:
+    std::unique_ptr<TFormGraficoScope> Window(TSerialDataModule& dm, const QString& file = QString())
+    {
+        auto w = std::make_unique<TFormGraficoScope>(nullptr, dm, file);
+        w->MainForm = &main;
+        w->DialogFolder = dir.path();
+        return w;
+    }
+    // Polls n ticks, 25 ms apart.
+    void Ticks(TSerialDataModule& dm, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            clock.Now += 25;
+            dm.TimerRefreshTimer();
+        }
+    }
+    // A recording of RPM (1), lambda (2) and P049 over the given samples,
+    // with a marker at 1500 ms.
+    QString WriteFile(const QString& name, const std::vector<std::array<int, 3>>& samples)
+    {
+        TAcquisitionRecording r;
+        r.AddConfig("C007", "3.2.0.0");
+        int ms = 0;
+        for (const auto& s : samples) {
+            ms += 500;
+            r.BeginSample(ms);
+            r.WriteChannelValue(1, s[0]);
+            r.WriteChannelValue(2, s[1]);
+            r.WriteChannelValue(49, s[2]);
+            if (ms == 1500)
+                r.WriteMarker();
+        }
+        r.Finish(ms + 10, {1, 2, 49});
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(SaveAcquisitionFile(r, path));
+        return path;
+    }
+    TZorLineSeries* TraceOf(const TFormGraficoScope& w, const QString& tag)
+    {
+        for (const auto& t : w.Traces())
+            if (t->Tag == tag)
+                return t.get();
+        return nullptr;
+    }
+    TScopeMainForm main;
+    QTemporaryDir dir;
+};

@@ -1,0 +1,280 @@
+// The chart window: a live run that records, the reload with its markers,
+// the export, markers, zoom, range, cursors, text recordings, printing.
+#include "ScopeFixture.h"
+
+#include "livedata/SpreadsheetExport.h"
+#include "livedata/TextRecording.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QValueAxis>
+
+#include "controls/ButtonImage.h"
+#include "controls/NumericEdit.h"
+
+TEST_F(ScopeFixture, ALiveRunRecordsReloadsWithItsMarkersAndExportsTheFile)
+{
+    TSerialDataModule& dm = Connected(true);
+    TAcquisitionRecorder recorder(dm);
+    main.Recorder = &recorder;
+    auto w = Window(dm);
+    dm.ScopeWindow = w.get();
+    // A first start wrote the options of every channel.
+    EXPECT_TRUE(QFile::exists(TTraceOptions::DefaultPath()));
+    EXPECT_TRUE(prompt.Boxes.empty());
+
+    w->ButtonRunStopClick();
+    ASSERT_TRUE(w->Running());
+    ASSERT_TRUE(dm.Recording);
+    EXPECT_FALSE(w->ButtonEsci->isEnabled());
+    ASSERT_NE(TraceOf(*w, "P001"), nullptr);
+    Ticks(dm, 30);
+    w->AddMarker();
+    Ticks(dm, 30);
+    EXPECT_EQ(w->MarkerPositions.size(), 1u);
+    EXPECT_EQ(TraceOf(*w, "P001")->Points().size(), 60u);
+    w->ButtonRunStopClick();
+    EXPECT_FALSE(w->Running());
+    EXPECT_FALSE(dm.Recording);
+    EXPECT_TRUE(prompt.Dialogs.empty());  // stopped without a save dialog
+    const double markerAt = w->MarkerPositions[0];
+
+    const QString path = dir.filePath("drive.lxm");
+    prompt.FileAnswers = {path};
+    w->ButtonSaveFileClick();
+    ASSERT_TRUE(QFile::exists(path));
+
+    auto reloaded = Window(dm);
+    reloaded->AcquisitionFileName = path;
+    reloaded->LoadAcquisitionXml();
+    ASSERT_EQ(reloaded->MarkerPositions.size(), 1u);
+    EXPECT_NEAR(reloaded->MarkerPositions[0], markerAt, 0.0011);
+    EXPECT_TRUE(reloaded->ButtonNextMarker->isEnabled());
+    EXPECT_EQ(reloaded->CurrentMarker, -1);
+    const TZorLineSeries* rpm = TraceOf(*reloaded, "P001");
+    ASSERT_NE(rpm, nullptr);
+    EXPECT_EQ(reloaded->FileTraceTags.size(), qsizetype(reloaded->Traces().size()));
+
+    // The export's RPM column holds what the file holds, row by row.
+    const TAcquisitionFileData data = ReadAcquisitionFile(path);
+    QString written;
+    ASSERT_EQ(ExportSpreadsheet(path, [&](const QString& t) { return reloaded->TraceOptions.FileFactor(t); }, &written),
+              exSaved);
+    QStringList lines;
+    QString problem;
+    ASSERT_TRUE(ReadTextRecordingLines(written, lines, problem));
+    const QStringList header = lines[4].split('\t');
+    const qsizetype rpmColumn = header.indexOf("RPM");
+    const qsizetype lambdaColumn = header.indexOf("Lambda");
+    ASSERT_GT(rpmColumn, 0);
+    ASSERT_GT(lambdaColumn, 0);
+    ASSERT_EQ(lines.size(), qsizetype(5 + data.SampleTimes.size()));
+    const auto rpmEntry = size_t(std::find(data.SeriesTags.begin(), data.SeriesTags.end(), "P001") - data.SeriesTags.begin());
+    const auto lambdaEntry = size_t(std::find(data.SeriesTags.begin(), data.SeriesTags.end(), "P002") - data.SeriesTags.begin());
+    int carriedRpm = 0, carriedLambda = 0;
+    size_t kr = 0, kl = 0;
+    for (size_t s = 0; s < data.SampleTimes.size(); ++s) {
+        while (kr < data.Points[rpmEntry].Samples.size() && data.Points[rpmEntry].Samples[kr] == s)
+            carriedRpm = data.Points[rpmEntry].Values[kr++];
+        while (kl < data.Points[lambdaEntry].Samples.size() && data.Points[lambdaEntry].Samples[kl] == s)
+            carriedLambda = data.Points[lambdaEntry].Values[kl++];
+        const QStringList cells = lines[qsizetype(5 + s)].split('\t');
+        EXPECT_EQ(cells[0], QString::number(data.SampleTimes[s]));
+        EXPECT_EQ(cells[rpmColumn], QString::number(carriedRpm));
+        EXPECT_EQ(cells[lambdaColumn], ScaledCell(carriedLambda, 100));
+    }
+    // The chart's RPM points are the file's values over the factors.
+    ASSERT_EQ(rpm->Points().size(), data.Points[rpmEntry].Values.size());
+    for (size_t k = 0; k < rpm->Points().size(); ++k)
+        EXPECT_FLOAT_EQ(float(rpm->Points()[k].y()), float(data.Points[rpmEntry].Values[k] / 1000.0));
+
+    w->close();
+    EXPECT_EQ(main.Closed, 1);
+}
+
+TEST_F(ScopeFixture, ClosingStopsARecordingStartedElsewhere)
+{
+    TSerialDataModule& dm = Connected(true);
+    TAcquisitionRecorder recorder(dm);
+    main.Recorder = &recorder;
+    ASSERT_TRUE(recorder.Start());
+    auto w = Window(dm);
+    w->close();
+    EXPECT_FALSE(dm.Recording);
+    EXPECT_TRUE(prompt.Dialogs.empty());
+    // Without a link the run button does nothing.
+    dm.Disconnect(true);
+    w->ButtonRunStopClick();
+    EXPECT_FALSE(w->Running());
+}
+
+TEST_F(ScopeFixture, LoadedFileMarkersZoomAndRange)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    prompt.FileAnswers = {WriteFile("run.LXM", {{800, 20, 5}, {1200, 1460, 6}, {2000, 45, 7}, {900, 50, 8}})};
+    w->ButtonLoadFileClick();
+    EXPECT_TRUE(w->windowTitle().endsWith("run.LXM"));
+    // P049 has no trace; lambda is hidden by default: only RPM is charted.
+    EXPECT_EQ(w->FileTraceTags, QStringList{"P001"});
+    ASSERT_EQ(w->MarkerPositions, std::vector<double>{1.5});
+    EXPECT_TRUE(w->ButtonPrevMarker->isEnabled());
+    w->ActionNextMarkerExecute();
+    EXPECT_EQ(w->CurrentMarker, 0);
+    w->ActionNextMarkerExecute();  // the last one: nothing
+    EXPECT_EQ(w->CurrentMarker, 0);
+    w->CurrentMarker = -1;
+    w->ActionPreviousMarkerExecute();
+    EXPECT_EQ(w->CurrentMarker, 0);
+    EXPECT_GE(w->AxisX->min(), 0.0);
+
+    // Zoom: five steps in, one out; a single in then out is back at 100.
+    std::vector<int> steps;
+    for (int i = 0; i < 5; ++i) {
+        w->ActionZoomInExecute();
+        steps.push_back(w->ZoomStep);
+    }
+    EXPECT_EQ(steps, (std::vector<int>{102, 104, 106, 108, 110}));
+    w->ActionZoomOutExecute();
+    EXPECT_EQ(w->ZoomStep, 98);
+    EXPECT_EQ(w->ZoomLevel, 108);
+    for (int i = 0; i < 100; ++i)
+        w->ActionZoomOutExecute();
+    EXPECT_EQ(w->ZoomLevel, 2);
+
+    // Automatic range around data 0.2 .. 14.6.
+    auto data = Window(dm);
+    data->AddTrace("P046", "MAP", "V", 0xFFFF, 0, true, true, nullptr, 1, 2, 100, 0);
+    data->Traces().back()->AddPoint(0, 0.2);
+    data->Traces().back()->AddPoint(1, 14.6);
+    data->SetAutoRange(true);
+    data->RefreshMarkersAndRange();
+    EXPECT_DOUBLE_EQ(data->AxisY->min(), 0);
+    EXPECT_DOUBLE_EQ(data->AxisY->max(), 15);
+}
+
+TEST_F(ScopeFixture, CursorsAndTheirReadout)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    w->CheckCursori->setChecked(true);
+    w->CheckCursoriClick();
+    EXPECT_EQ(w->LabelCursorX1->text(), "1");
+    EXPECT_EQ(w->LabelCursorX2->text(), "10");
+    EXPECT_EQ(w->LabelCursorDeltaX->text(), "9");
+    w->AddTrace("P002", "Lambda1", "V", 0xFF8080, 0, true, true, nullptr, 1, 2, 100, 0);
+    TZorLineSeries* t = w->Traces().back().get();
+    t->AddPoint(0, 0.5);
+    t->AddPoint(1.25, 1.23);
+    t->AddPoint(5, 0.9);
+    w->DrawCursors();
+    EXPECT_DOUBLE_EQ(w->Cursors.CursorX2, 5.0);
+    w->ChartDrtClick(1.3);
+    EXPECT_EQ(t->Series->name(), "Lambda1 (1.23 V)");
+    // Difference mode: a click moves nothing.
+    w->ButtonCursorClick(acBoth);
+    w->ChartDrtClick(4);
+    EXPECT_DOUBLE_EQ(w->Cursors.CursorX1, 1.3);
+    EXPECT_EQ(t->Series->name(), "Lambda1 (-0.33 V)");
+    w->CheckCursori->setChecked(false);
+    w->CheckCursoriClick();
+    EXPECT_EQ(t->Series->name(), "Lambda1");
+    EXPECT_FALSE(w->ButtonCursorX1->isEnabled());
+}
+
+TEST_F(ScopeFixture, TextRecordingsChartHiddenChannelsToo)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    QFile f(dir.filePath("old.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Recording\r\nTIME\tRPM\tXYZ\tLAMBDA1\tQB\r\n100\t800\t1\t0.9\t7\r\n200\t900\t1\t0.8\t7\r\n");
+    f.close();
+    prompt.FileAnswers = {f.fileName()};
+    w->ButtonLoadFileClick();
+    EXPECT_TRUE(w->AcquisitionFileName.isEmpty());
+    EXPECT_EQ(w->FileTraceTags, (QStringList{"RPM", "LAMBDA1", "QB"}));
+    ASSERT_NE(TraceOf(*w, "P002"), nullptr);  // hidden by default, charted all the same
+    EXPECT_EQ(TraceOf(*w, "P002")->Points().back(), QPointF(0.2, double(0.8f)));
+    EXPECT_EQ(TraceOf(*w, "P001")->Points().front(), QPointF(0.1, 0.8));
+
+    QFile bad(dir.filePath("bad.txt"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("Recording\r\nTIME\tXYZ\r\n100\t1\r\n");
+    bad.close();
+    w->LoadRealTimeText(bad.fileName());
+    ASSERT_FALSE(prompt.Boxes.empty());
+    EXPECT_EQ(prompt.Boxes.back().Text, "Error: bad file format!");
+    EXPECT_TRUE(w->Traces().empty());
+    w->LoadRealTimeText(dir.filePath("none.txt"));
+    EXPECT_EQ(prompt.Boxes.back().Text, "Error: the file doesn't exist!");
+}
+
+TEST_F(ScopeFixture, BadFilesAreRefusedWithAMessage)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    QFile f(dir.filePath("open.lxm"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<acquisitionData><time value=\"25\"><P001>1</P001></time></acquisitionData>");
+    f.close();
+    w->AcquisitionFileName = f.fileName();
+    w->LoadAcquisitionXml();
+    EXPECT_EQ(prompt.Boxes.back().Text, "Bad acquisition File! \nIt's impossible to continue!");
+    EXPECT_FALSE(w->PanelLoad->isVisible());
+    EXPECT_TRUE(w->Traces().empty());
+
+    QFile partial(dir.filePath("partial.lxm"));
+    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+    partial.write("<acquisitionData><time value=\"25\"><P001>1000</P001></time><time value=\"50\"><P001>x</P001></time>"
+                  "<Series><P001>0</P001></Series></acquisitionData>");
+    partial.close();
+    w->AcquisitionFileName = partial.fileName();
+    w->LoadAcquisitionXml();
+    EXPECT_TRUE(prompt.Boxes.back().Text.startsWith("The acquisition file was read only in part"));
+    ASSERT_NE(TraceOf(*w, "P001"), nullptr);
+    EXPECT_EQ(TraceOf(*w, "P001")->Points().size(), 1u);
+}
+
+TEST_F(ScopeFixture, PrintsAndSavesTheChart)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    w->resize(968, 687);
+    w->AcquisitionFileName = WriteFile("p.lxm", {{800, 20, 5}, {3000, 40, 6}, {1500, 45, 7}, {2200, 50, 8}});
+    w->LoadAcquisitionXml();
+    const QString bmp = dir.filePath("Aquisition.bmp");
+    prompt.FileAnswers = {bmp};
+    w->ButtonEsportaClick();
+    EXPECT_FALSE(QImage(bmp).isNull());
+
+    const QString pdf = dir.filePath("chart.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    w->PrintChart(printer);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    const QString page = dir.filePath("page");
+    ASSERT_EQ(QProcess::execute(pdftoppm, {"-png", "-r", "40", "-singlefile", pdf, page}), 0);
+    const QImage image(page + ".png");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(image.width(), image.height());  // landscape
+    // The black chart fills much of the page.
+    int dark = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            dark += qGray(image.pixel(x, y)) < 40;
+    EXPECT_GT(dark, (image.width() / 4) * (image.height() / 4) / 4);
+    const QString screenshots = BuildBinFolder() + "/screenshots";
+    QDir().mkpath(screenshots);
+    image.save(screenshots + "/livedata-printed-chart.png");
+}
