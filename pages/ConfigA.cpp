@@ -180,6 +180,7 @@ TFrameConfigA::TFrameConfigA(QWidget* owner)
     BuildStrategiesPage();
     BuildCorrectionsPage();
     BuildVehicleNote();
+    BuildPagesII();
 
     // Frame state.
     if (dm) {
@@ -352,6 +353,7 @@ void TFrameConfigA::PageConfigChange()
         ButtonEsci->click();
         return;
     }
+    PagesIIChange(page);
     if (page == TabStrategieIniezione) {
         ZorCheckBoxUpdateStatus(nullptr);
         if (dm) {

@@ -30,6 +30,9 @@ class TZorLabel;
 class TZorNumber;
 class TZorSerialData;
 class TConfigTabBar;
+class TFrameExtraIniettate;
+class TPageMappe;
+class TPageIniettori;
 
 // Text of the message that refuses a reducer pressure whose axes would leave
 // the limits of the ECU's variables.
@@ -107,6 +110,13 @@ public:
     // Chooses a vehicle for a cylinder count: the resource id (0 for none)
     // and the vehicle id. Without it the load button does nothing.
     std::function<int(int cylinders, int& vehicleId)> OnChooseVehicle;
+
+    // ---- Maps, injector, petrol-pressure and emulation pages
+    TPageMappe* PageMappe = nullptr;
+    TPageIniettori* PageIniettori = nullptr;
+    TFrameExtraIniettate* FrameExtraIniettate = nullptr;
+    void SetMapColor(bool on);
+    void SetExtraInjectionMap(bool on);
 
     // ---- Published controls
     QTabWidget* PageConfig = nullptr;
@@ -274,6 +284,9 @@ private:
     void BuildTemperaturePage();
     void BuildStrategiesPage();
     void BuildCorrectionsPage();
+    // The maps, injector, petrol-pressure and emulation pages, and their refresh.
+    void BuildPagesII();
+    void PagesIIChange(QWidget* page);
     void WireRangeHint(QWidget* root);
     // The commit requests of the set-up controls that content under root carries.
     void WireCommitRequests(QWidget* root);

@@ -1,0 +1,50 @@
+// The maps, injector, petrol-pressure and emulation pages of the page set:
+// built into their tab sheets and refreshed when their tab is entered.
+#include "pages/ConfigA.h"
+
+#include "pages/ConfigInjectors.h"
+#include "pages/ConfigMaps.h"
+#include "controls/ZorGrid.h"
+#include "pages/DoppieIniettateFrame.h"
+
+#include <QScrollArea>
+
+void TFrameConfigA::BuildPagesII()
+{
+    PageMappe = new TPageMappe(this, dm, nullptr);
+    SetTabContent(TabMappe, PageMappe);
+
+    // The extra-injection frame below the petrol strategies.
+    if (auto* area = TabStrategieIniezione->findChild<QScrollArea*>())
+        if (QWidget* content = area->widget()) {
+            FrameExtraIniettate = new TFrameExtraIniettate(dm, content);
+            FrameExtraIniettate->move(10, 302);
+            content->resize(content->width(), std::max(content->height(), 302 + FrameExtraIniettate->height() + 6));
+            WireRangeHint(FrameExtraIniettate);
+        }
+
+    PageIniettori = new TPageIniettori(this, dm, nullptr);
+    SetTabContent(TabIniettori, PageIniettori);
+
+    PageMappe->AttachPopup();
+}
+
+void TFrameConfigA::PagesIIChange(QWidget* page)
+{
+    if (page == TabMappe)
+        PageMappe->Refresh();
+    else if (page == TabStrategieIniezione && FrameExtraIniettate)
+        FrameExtraIniettate->Refresh();
+    else if (page == TabIniettori)
+        PageIniettori->AssociazioneIniettoriShow();
+}
+
+void TFrameConfigA::SetMapColor(bool on)
+{
+    PageMappe->SetMapColor(on);
+}
+
+void TFrameConfigA::SetExtraInjectionMap(bool on)
+{
+    PageMappe->SetExtraInjectionMap(on);
+}
