@@ -298,13 +298,7 @@ void TPageIniettori::BuildPetrolParameters()
     f.Edit("SogliaTaglioNegInjBenz", "SogliaTaglioNegInjBenz", QStringLiteral("Soglia taglio negativo"), QString());
     f.Edit("SogliaLetturaNegInjBenz", "SogliaLetturaNegInjBenz", QStringLiteral("Soglia lettura negativo"), QString());
 
-    auto* offsets = new QWidget(ParametriIniettoriBenzina);
-    offsets->setObjectName(QStringLiteral("PanelOffsetInjBenz"));
-    offsets->setGeometry(10, 170, 400, 70);
-    TPageColumn o(dm, offsets, 0, 230, 2, nullptr);
-    o.Edit("OffestIniettoreBenz", "OffsetBenzina", QStringLiteral("Offset iniettore benzina"), QStringLiteral("ms"));
-    OffestIniettoreBenzExtra = o.Edit("OffestIniettoreBenzExtra", "OffsetBenzinaExtrainiettate",
-                                      QStringLiteral("Offset benzina extrainiettate"), QStringLiteral("ms"));
+    // The petrol offsets are not offered (the page set frees them).
 
     auto* versA = new QWidget(ParametriIniettoriBenzina1);
     versA->setObjectName(QStringLiteral("PanelInjBenzVersA"));
@@ -512,5 +506,6 @@ void TPageIniettori::PageControlIniettoriChange()
     if (PageControlIniettori->currentWidget() != ParametriIniettoriBenzina)
         return;
     auto* extraMap = frame->findChild<QAbstractButton*>(QStringLiteral("CheckBoxMappaExtraInj"));
-    OffestIniettoreBenzExtra->setEnabled(!(extraMap && extraMap->isChecked()));
+    if (OffestIniettoreBenzExtra)
+        OffestIniettoreBenzExtra->setEnabled(!(extraMap && extraMap->isChecked()));
 }

@@ -2,6 +2,7 @@
 // The injectors page of the configuration page set: the injector
 // association (which cut-off wire pair, bank and gas injector serve each
 // cylinder) and the gas and petrol injector parameters.
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -66,7 +67,8 @@ public:
     QComboBox* ComboBoxInjGas = nullptr;
     TZorCheckBox* DemagModeSelection = nullptr;
     TValueEditEx* DurataRicircolo = nullptr;
-    TValueEditEx* OffestIniettoreBenzExtra = nullptr;
+    // Not offered by the page set: null unless a page makes it.
+    QPointer<TValueEditEx> OffestIniettoreBenzExtra;
 
 private:
     void BuildAssociation();

@@ -425,7 +425,8 @@ TZor3DMap* TPageMappe::Map3D()
     MappaGas3D->setObjectName(QStringLiteral("MappaGas3D"));
     MappaGas3D->setGeometry(MappaGas->geometry());
     MappaGas3D->SetBackGroundColor(0xFFFFFF);
-    MappaGas3D->SetSphereRadius(0.15);
+    // The largest sphere the view allows: visible at the default distance.
+    MappaGas3D->SetSphereRadius(0.25);
     MappaGas3D->SetDefaultDistance(true);
     MappaGas3D->SetSphereColor(0x0000FF);
     MappaGas3D->SetNavigationKeys(MapViewNavigationKeys());

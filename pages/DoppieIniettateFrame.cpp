@@ -78,7 +78,7 @@ void TFrameExtraIniettate::WireGroup()
 {
     for (int i = 0; i < RadioGroupDoppieIniettate->Items().size(); ++i)
         if (QRadioButton* b = RadioGroupDoppieIniettate->Button(i))
-            connect(b, &QRadioButton::clicked, this, [this] { ObjClick(true); }, Qt::UniqueConnection);
+            connect(b, &QRadioButton::clicked, this, &TFrameExtraIniettate::GroupClicked, Qt::UniqueConnection);
 }
 
 bool TFrameExtraIniettate::Locked() const

@@ -36,6 +36,7 @@ public:
     TValueEditEx* TempoAperturaMinimoExtra = nullptr;
 
 private:
+    void GroupClicked() { ObjClick(true); }
     void WriteOptions();
     bool Locked() const;
     int Options() const;
