@@ -33,6 +33,7 @@ class TConfigTabBar;
 class TFrameExtraIniettate;
 class TPageMappe;
 class TPageIniettori;
+class TPageEmulazione;
 
 // Text of the message that refuses a reducer pressure whose axes would leave
 // the limits of the ECU's variables.
@@ -114,6 +115,7 @@ public:
     // ---- Maps, injector, petrol-pressure and emulation pages
     TPageMappe* PageMappe = nullptr;
     TPageIniettori* PageIniettori = nullptr;
+    TPageEmulazione* PageEmulazione = nullptr;
     TFrameExtraIniettate* FrameExtraIniettate = nullptr;
     void SetMapColor(bool on);
     void SetExtraInjectionMap(bool on);

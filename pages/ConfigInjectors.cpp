@@ -3,6 +3,7 @@
 #include "controls/DrawGrid.h"
 #include "controls/ValueEditEx.h"
 #include "controls/ZorCheckBox.h"
+#include "controls/ZorComboBox.h"
 #include "datamodule/iodata.h"
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorVector.h"
@@ -166,13 +167,13 @@ TPageIniettori::TPageIniettori(TFrameConfigA* frame, TSerialDataModule* dm, QWid
 void TPageIniettori::BuildAssociation()
 {
     QWidget* page = AssociazioneIniettori;
-    auto* caption = new QLabel(QStringLiteral("Sfasamento iniettori gas rispetto benzina"), page);
-    caption->setObjectName(QStringLiteral("LabelSfasamentoInj"));
-    caption->setGeometry(10, 10, 300, 24);
-    SfasamentoInjComboBox = new QComboBox(page);
+    auto* phase = new TZorComboBox(page);
+    SfasamentoInjComboBox = phase;
     SfasamentoInjComboBox->setObjectName(QStringLiteral("SfasamentoInjComboBox"));
     SfasamentoInjComboBox->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-    SfasamentoInjComboBox->setGeometry(320, 10, 70, 24);
+    SfasamentoInjComboBox->setGeometry(330, 10, 70, ComboHeight);
+    phase->ComboLabel()->SetLabelSpacing(320);
+    phase->ComboLabel()->SetCaption(QStringLiteral("Sfasamento iniettori gas rispetto benzina"));
     connect(SfasamentoInjComboBox, &QComboBox::activated, this, &TPageIniettori::SfasamentoIniettoriComboBoxChange);
 
     auto* grid = new TSequenceGrid(page);

@@ -2,6 +2,7 @@
 // built into their tab sheets and refreshed when their tab is entered.
 #include "pages/ConfigA.h"
 
+#include "pages/ConfigEmulation.h"
 #include "pages/ConfigInjectors.h"
 #include "pages/ConfigMaps.h"
 #include "controls/ZorGrid.h"
@@ -26,6 +27,10 @@ void TFrameConfigA::BuildPagesII()
     PageIniettori = new TPageIniettori(this, dm, nullptr);
     SetTabContent(TabIniettori, PageIniettori);
 
+    if (auto* area = TabEmulazioneInjBenz->findChild<QScrollArea*>())
+        if (area->widget())
+            PageEmulazione = new TPageEmulazione(this, dm, area->widget());
+
     PageMappe->AttachPopup();
 }
 
@@ -35,6 +40,8 @@ void TFrameConfigA::PagesIIChange(QWidget* page)
         PageMappe->Refresh();
     else if (page == TabStrategieIniezione && FrameExtraIniettate)
         FrameExtraIniettate->Refresh();
+    else if (page == TabEmulazioneInjBenz && PageEmulazione)
+        PageEmulazione->TabEmulazioneInjBenzShow();
     else if (page == TabIniettori)
         PageIniettori->AssociazioneIniettoriShow();
 }

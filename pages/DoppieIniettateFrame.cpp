@@ -61,7 +61,7 @@ TFrameExtraIniettate::TFrameExtraIniettate(TSerialDataModule* dm, QWidget* paren
         ObjClick(false);
     });
 
-    TPageColumn fixed(dm, DIPanelOption1, 240, 380, 8, nullptr);
+    TPageColumn fixed(dm, DIPanelOption1, 220, 480, 8, nullptr);
     fixed.RowStep = 36;
     ContributoFissoValue = fixed.Edit("ContributoFissoValue", "NumeroIniettate", QStringLiteral("Contributo"),
                                       QStringLiteral("ms"));

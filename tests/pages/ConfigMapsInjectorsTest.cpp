@@ -6,14 +6,19 @@
 #include "controls/ZorGrid.h"
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorVector.h"
+#include "pages/ConfigEmulation.h"
 #include "pages/ConfigInjectors.h"
+#include "pages/TabEmulazioneElement.h"
 #include "pages/ConfigMaps.h"
 #include "pages/DoppieIniettateFrame.h"
 #include "controls/ZorRadioGroup.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QSlider>
 #include <QRadioButton>
 
 namespace {
@@ -238,4 +243,60 @@ TEST_F(ConfigMapsTest, ExtraInjectionFrameFollowsTheOptions)
     x.ObjClick(true);
     EXPECT_EQ(Peek(DoubleInjectionCode) & 0x0F, 4);
     EXPECT_TRUE(x.DIOption1_2->isChecked());
+}
+
+TEST(EmulationElements, CurrentEncoding)
+{
+    // Three levels: 0, the middle for 1..127, MAX for 128..255; written as 0, 125, 250.
+    EXPECT_EQ(LevelFromCurrent(0), 0);
+    EXPECT_EQ(LevelFromCurrent(100), 1);
+    EXPECT_EQ(LevelFromCurrent(128), 2);
+    EXPECT_EQ(CurrentFromLevel(1), 125);
+    EXPECT_EQ(CurrentFromLevel(2), 250);
+    // Numbers: tenths of an ampere, so a value read and shown is written back unchanged.
+    EXPECT_EQ(CurrentFromAmps(2.3), 23);
+    EXPECT_EQ(CurrentFromAmps(25.0), 250);
+    EXPECT_EQ(CurrentFromAmps(-1), 0);
+    EXPECT_EQ(TimeFromValue(2.5), 3);
+    EXPECT_EQ(TimeFromValue(-2.5), -3);
+}
+
+TEST_F(ConfigMapsTest, EmulationTablesRoundTrip)
+{
+    TFrameConfigA& f = Frame(true, 0x40, 1);
+    TZorVector* sw = Dm().Vector(u"TabellaEmulazioneSwitch");
+    TZorVector* time = Dm().Vector(u"TabellaEmulazioneTime");
+    TZorVector* current = Dm().Vector(u"TabellaEmulazioneCurrent");
+    ASSERT_EQ(sw->ArrayDimension(), 8);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(sw->SetUserValueAt(i, i % 2));
+        ASSERT_TRUE(current->SetUserValueAt(i, i == 3 ? 100 : 250));
+        ASSERT_TRUE(time->SetUserValueAt(i, 256 * (i + 1)));
+    }
+    f.SetTabVisible(f.TabEmulazioneInjBenz, true);
+    ShowPage(f.TabEmulazioneInjBenz);
+    TPageEmulazione& page = *f.PageEmulazione;
+    TEmulazioneElementFrame* fourth = page.Elements[3];
+    EXPECT_TRUE(fourth->EnableCheckBox->isChecked());
+    EXPECT_EQ(fourth->TrackBar->value(), 1);  // 100: the middle level
+    EXPECT_EQ(fourth->Time(), 1024);
+    // Loading wrote nothing; a change of one element writes that element only.
+    ClearLog();
+    fourth->TrackBar->setValue(2);
+    std::vector<double> values(8);
+    ASSERT_TRUE(current->Refresh());
+    double c3 = 0;
+    current->GetUserValueAt(&c3, 3);
+    EXPECT_EQ(c3, 250);
+    fourth->EnableCheckBox->click();
+    ASSERT_TRUE(sw->Refresh());
+    double s3 = 1;
+    sw->GetUserValueAt(&s3, 3);
+    EXPECT_EQ(s3, 0);
+    // Shown again, the tables come back as written.
+    page.TabEmulazioneInjBenzShow();
+    EXPECT_FALSE(fourth->EnableCheckBox->isChecked());
+    EXPECT_EQ(fourth->TrackBar->value(), 2);
+    EXPECT_EQ(page.Elements[7]->Time(), 2048);
+    EXPECT_FALSE(page.SignalPreview->pixmap().isNull());
 }
