@@ -34,6 +34,7 @@ class TFrameExtraIniettate;
 class TPageMappe;
 class TPageIniettori;
 class TPageEmulazione;
+class TPagePressioneBenzina;
 
 // Text of the message that refuses a reducer pressure whose axes would leave
 // the limits of the ECU's variables.
@@ -96,7 +97,7 @@ public:
     // variable's limits.
     bool ApplyReducerPressure(double pressure);
     void UpdateEmissionsTab();
-    void UpdatePetrolPressureControls(bool sensorOn) {}
+    void UpdatePetrolPressureControls(bool sensorOn);
     // The buttons of the temperature page.
     void ButtonSensoreMotoreClick();
     void ButtonStartAutoTaraturaClick();
@@ -116,6 +117,7 @@ public:
     TPageMappe* PageMappe = nullptr;
     TPageIniettori* PageIniettori = nullptr;
     TPageEmulazione* PageEmulazione = nullptr;
+    TPagePressioneBenzina* PagePressioneBenzina = nullptr;
     TFrameExtraIniettate* FrameExtraIniettate = nullptr;
     void SetMapColor(bool on);
     void SetExtraInjectionMap(bool on);

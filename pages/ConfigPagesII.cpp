@@ -5,6 +5,7 @@
 #include "pages/ConfigEmulation.h"
 #include "pages/ConfigInjectors.h"
 #include "pages/ConfigMaps.h"
+#include "pages/ConfigPetrolPressure.h"
 #include "controls/ZorGrid.h"
 #include "pages/DoppieIniettateFrame.h"
 
@@ -24,6 +25,9 @@ void TFrameConfigA::BuildPagesII()
             WireRangeHint(FrameExtraIniettate);
         }
 
+    PagePressioneBenzina = new TPagePressioneBenzina(this, dm, nullptr);
+    SetTabContent(TabPressioneBenzina, PagePressioneBenzina);
+
     PageIniettori = new TPageIniettori(this, dm, nullptr);
     SetTabContent(TabIniettori, PageIniettori);
 
@@ -42,6 +46,8 @@ void TFrameConfigA::PagesIIChange(QWidget* page)
         FrameExtraIniettate->Refresh();
     else if (page == TabEmulazioneInjBenz && PageEmulazione)
         PageEmulazione->TabEmulazioneInjBenzShow();
+    else if (page == TabPressioneBenzina)
+        PagePressioneBenzina->TabPressioneBenzinaShow();
     else if (page == TabIniettori)
         PageIniettori->AssociazioneIniettoriShow();
 }
@@ -54,4 +60,10 @@ void TFrameConfigA::SetMapColor(bool on)
 void TFrameConfigA::SetExtraInjectionMap(bool on)
 {
     PageMappe->SetExtraInjectionMap(on);
+}
+
+void TFrameConfigA::UpdatePetrolPressureControls(bool sensorOn)
+{
+    if (PagePressioneBenzina)
+        PagePressioneBenzina->UpdatePetrolPressureControls(sensorOn);
 }

@@ -10,6 +10,7 @@
 #include "pages/ConfigInjectors.h"
 #include "pages/TabEmulazioneElement.h"
 #include "pages/ConfigMaps.h"
+#include "pages/ConfigPetrolPressure.h"
 #include "pages/DoppieIniettateFrame.h"
 #include "controls/ZorRadioGroup.h"
 
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSlider>
 #include <QRadioButton>
 
@@ -299,4 +301,69 @@ TEST_F(ConfigMapsTest, EmulationTablesRoundTrip)
     EXPECT_EQ(fourth->TrackBar->value(), 2);
     EXPECT_EQ(page.Elements[7]->Time(), 2048);
     EXPECT_FALSE(page.SignalPreview->pixmap().isNull());
+}
+
+class PetrolPressureTest : public ConfigMapsTest {
+protected:
+    TPagePressioneBenzina& Page() { return *frame->PagePressioneBenzina; }
+    bool TabShown(QWidget* sheet)
+    {
+        QTabWidget* tabs = Page().PageControlPressBenzina;
+        return tabs->isTabVisible(tabs->indexOf(sheet));
+    }
+    QString Text(int n) { return Dm().Translator->GetString(n); }
+};
+
+TEST_F(PetrolPressureTest, SensorWithoutEmulation)
+{
+    Preset(3, 0, 0x0800);    // sensor connected
+    Preset(171, 0, 0x0000);  // emulation off
+    TFrameConfigA& f = Frame();
+    ShowPage(f.TabPressioneBenzina);
+    TPagePressioneBenzina& p = Page();
+    EXPECT_TRUE(p.GUISensorePressioneBenzina->isChecked());
+    EXPECT_FALSE(p.PageControlPressBenzina->isHidden());
+    EXPECT_FALSE(TabShown(p.ParametriEmuPressBenzina));
+    EXPECT_TRUE(p.PanelPressioneBenzina->isHidden());
+    EXPECT_FALSE(p.PanelOffsetPendenzaSensBenzina->isHidden());
+    EXPECT_TRUE(p.RefreshTimer->isActive());
+    // Switching emulation on shows the map and the emulation parameters.
+    Click(p.CheckBoxAbilitaEmuPressione);
+    EXPECT_TRUE(TabShown(p.ParametriEmuPressBenzina));
+    EXPECT_FALSE(p.PanelPressioneBenzina->isHidden());
+    EXPECT_EQ(Peek(171) & 0x8000, 0x8000);
+    ShowPage(f.TabMappe);
+    EXPECT_FALSE(p.RefreshTimer->isActive());
+}
+
+TEST_F(PetrolPressureTest, MapTargetAndModeTwoCaptions)
+{
+    Preset(3, 0, 0x0800);
+    Preset(171, 0, 0x8000 | 0x0400);  // emulation on, map as target
+    TFrameConfigA& f = Frame();
+    ShowPage(f.TabPressioneBenzina);
+    TPagePressioneBenzina& p = Page();
+    EXPECT_TRUE(p.ValueEditEmulPressBenzPressRealeFissa->isHidden());
+    EXPECT_FALSE(p.CheckBoxEmuPressModo2->isEnabled());
+    EXPECT_EQ(p.LabelMappaBenzinaGiriMap->text(), Text(761));
+    // Mode 2 without the map target.
+    Click(p.CheckBoxMappaComeTargetPressFissa);
+    p.CheckBoxEmuPressModo2->setChecked(true);
+    EXPECT_EQ(p.LabelMappaBenzinaGiriMap->text(), Text(760));
+    EXPECT_FALSE(p.ZorCheckBoxEmulPressBenzPressRealeFissa->isEnabled());
+    EXPECT_FALSE(p.CheckBoxMappaComeTargetPressFissa->isEnabled());
+    p.CheckBoxEmuPressModo2->setChecked(false);
+    EXPECT_EQ(p.LabelMappaBenzinaGiriMap->text(), Text(417));
+}
+
+TEST_F(PetrolPressureTest, UnitWithoutEmulationFlags)
+{
+    Sim(SimSetMissing, 171, 1);
+    Preset(3, 0, 0x0800);
+    TFrameConfigA& f = Frame();
+    ShowPage(f.TabPressioneBenzina);
+    TPagePressioneBenzina& p = Page();
+    EXPECT_TRUE(p.PageControlPressBenzina->isHidden());
+    EXPECT_EQ(p.GUISensorePressioneBenzina->parentWidget(), p.ScrollBoxPressioneBenzina->widget());
+    EXPECT_FALSE(p.PanelPressioneBenzina->isHidden());  // by the sensor alone
 }
