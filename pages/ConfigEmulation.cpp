@@ -184,8 +184,11 @@ void TPageEmulazione::DrawEmulationPreview()
             const int yi = int(h1 * 0.9 * (1 - v / 255) + 5);
             p.drawLine(x[size_t(i)], level, x[size_t(i)], yi);
             p.drawLine(x[size_t(i)], yi, x[size_t(i) + 1], yi);
-            p.drawText(x[size_t(i)] + 5, position > 0 ? yi + 5 + p.fontMetrics().ascent() : yi - 20 + p.fontMetrics().ascent(),
-                       e->Title());
+            // The title where it fits in its phase's width.
+            if (p.fontMetrics().horizontalAdvance(e->Title()) < x[size_t(i) + 1] - x[size_t(i)] - 6)
+                p.drawText(x[size_t(i)] + 5,
+                           position > 0 ? yi + 5 + p.fontMetrics().ascent() : yi - 20 + p.fontMetrics().ascent(),
+                           e->Title());
             level = yi;
         }
         // The switch strip.

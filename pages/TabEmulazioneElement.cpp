@@ -58,7 +58,7 @@ TEmulazioneElementFrame::TEmulazioneElementFrame(QWidget* parent)
     EnableCheckBox->setObjectName(QStringLiteral("EnableCheckBox"));
     EnableCheckBox->setGeometry(4, 2, 112, 22);
     LabelCurrent = new QLabel(QStringLiteral("Current"), PanelData);
-    LabelCurrent->setObjectName(QStringLiteral("LabelCurrent"));
+    LabelCurrent->setObjectName(QStringLiteral("LabelTrackCurrent"));
     LabelCurrent->setGeometry(4, 26, 110, 16);
     TrackBar = new QSlider(Qt::Horizontal, PanelData);
     TrackBar->setObjectName(QStringLiteral("TrackBar"));
@@ -67,10 +67,10 @@ TEmulazioneElementFrame::TEmulazioneElementFrame(QWidget* parent)
     TrackBar->setTickPosition(QSlider::TicksBelow);
     TrackBar->setGeometry(4, 42, 110, 24);
     LabelMin = new QLabel(QStringLiteral("min"), PanelData);
-    LabelMin->setObjectName(QStringLiteral("LabelMin"));
+    LabelMin->setObjectName(QStringLiteral("LabelTrackMin"));
     LabelMin->setGeometry(4, 66, 40, 14);
     LabelMax = new QLabel(QStringLiteral("MAX"), PanelData);
-    LabelMax->setObjectName(QStringLiteral("LabelMax"));
+    LabelMax->setObjectName(QStringLiteral("LabelTrackMax"));
     LabelMax->setAlignment(Qt::AlignRight);
     LabelMax->setGeometry(74, 66, 40, 14);
     CurrentNumericEdit = new TNumericEditEx(PanelData);

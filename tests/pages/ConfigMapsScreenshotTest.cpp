@@ -139,3 +139,28 @@ TEST_F(ConfigMapsScreenshots, InjectorAndStrategyPages)
     ShowPage(f.TabStrategieIniezione);
     Save(QStringLiteral("config-extra-injections.png"));
 }
+
+TEST_F(ConfigMapsScreenshots, PetrolPressureAndEmulationPages)
+{
+    Preset(3, 0, 0x0800);    // sensor connected
+    Preset(171, 0, 0x8000);  // emulation on
+    for (int i = 0; i < 8; ++i) {
+        Preset(133, i, i % 3 == 1 ? 1 : 0);                 // switch
+        Preset(134, i, i == 4 ? 250 : i == 3 ? 100 : 20);  // current
+        Preset(132, i, 40 + 25 * i);                       // time
+    }
+    TFrameConfigA& f = Frame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    f.ApplySkin();
+    ShowPage(f.TabPressioneBenzina);
+    Save(QStringLiteral("config-petrol-pressure.png"));
+    f.SetTabVisible(f.TabEmulazioneInjBenz, true);
+    ShowPage(f.TabEmulazioneInjBenz);
+    Save(QStringLiteral("config-emulation.png"));
+    Dm().Translator->SetLanguage(1);
+    f.ApplyTexts();
+    ShowPage(f.TabIniettori);
+    Save(QStringLiteral("config-injectors-it.png"));
+    ShowPage(f.TabMappe);
+    Save(QStringLiteral("config-maps-it.png"));
+}
