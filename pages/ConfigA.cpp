@@ -14,6 +14,7 @@
 #include "ecu/Conversion.h"
 #include "ecu/ZorVector.h"
 #include "platform/Numbers.h"
+#include "program/Picture.h"
 #include "program/ZorSkin.h"
 
 #include <QApplication>
@@ -457,7 +458,9 @@ void TFrameConfigA::ShowRangeHint(TValueEditEx* edit)
 
 void TFrameConfigA::HideRangeHint(TValueEditEx* edit)
 {
+    // Back on the frame: a page's content may go with the hint on it.
     LabelLimite->hide();
+    LabelLimite->setParent(this);
     const QString name = edit->objectName();
     if (name == u"DeltaT" || name == u"Tmin" || name == u"Tmax")
         ShowTemperatureAxis();
@@ -612,10 +615,23 @@ void TFrameConfigA::ApplySkin()
     hint.setColor(QPalette::Window, ToQColor(skin.MainColor));
     hint.setColor(QPalette::WindowText, ToQColor(skin.WhiteColor));
     LabelLimite->setPalette(hint);
-    if (NumericEditExPressioneRiduttore && NumericEditExPressioneRiduttore->SkinStyle() == asShape) {
-        NumericEditExPressioneRiduttore->BackShape()->SetBrushColor(ToQColor(skin.MainColor));
-        NumericEditExPressioneRiduttore->BackShape()->SetPenColor(ToQColor(skin.MainColor));
-    }
+    for (const char* name : {"NumericEditExPressioneRiduttore", "EditMinRange", "EditMaxRange", "EditResolution"})
+        if (auto* edit = findChild<TNumericEditEx*>(QLatin1String(name)); edit && edit->BackShape()) {
+            edit->BackShape()->SetBrushColor(ToQColor(skin.MainColor));
+            edit->BackShape()->SetPenColor(ToQColor(skin.MainColor));
+        }
+    // The buttons of the current chart: pairs, the cursors one picture each.
+    for (const auto& [name, n] : {std::pair{"ButtonRunStop", 49}, {"ButtonPrint", 51}, {"ButtonEsporta", 53}})
+        if (auto* button = findChild<TButtonImage*>(QLatin1String(name)))
+            SkinButtonImage(button, skin, n);
+    for (const auto& [name, n] : {std::pair{"ButtonCursorX1", 57}, {"ButtonCursorX2", 59}, {"ButtonCursorDeltaX", 61}})
+        if (auto* button = findChild<TButtonImage*>(QLatin1String(name))) {
+            TPicture picture;
+            skin.LoadSkinPicture(skin.SkinPictureNumber(n), picture, SkinPicturePng);
+            button->SetPictureNotSelected(picture.Bitmap);
+            button->SetPictureSelected(picture.Bitmap);
+            button->SetPictureFocused(picture.Bitmap);
+        }
     SkinButtonImage(ButtonEsci, skin, 19);
     tabBar->update();
 }

@@ -22,9 +22,7 @@ constexpr double EngineConditionOff = -40;
 void TFrameConfigA::BuildChangeoverPage()
 {
     QWidget* area = PageArea(TabCambio, "ScrollBoxCambio");
-    GroupBoxCambio = new TZorGroupBox(area);
-    GroupBoxCambio->setObjectName(QStringLiteral("GroupBoxCambio"));
-    GroupBoxCambio->setGeometry(10, 6, 480, 300);
+    GroupBoxCambio = PageGroup(area, "GroupBoxCambio", QString(), 10, 6, 480, 300);
     TPageColumn column(dm, GroupBoxCambio, 12, 250, 22, &boundVariables);
     column.RowWidth = 450;
     Cambio = column.Combo("Cambio", "TipoCambio", QStringLiteral("Cambio"),

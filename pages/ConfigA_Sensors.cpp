@@ -41,10 +41,8 @@ void SetFontColour(QWidget* w, const QColor& colour)
 void TFrameConfigA::BuildSensorsPage()
 {
     QWidget* area = PageArea(TabLivello, "ScrollBoxSensori");
-    GroupBoxPressioneGas = new TZorGroupBox(area);
-    GroupBoxPressioneGas->setObjectName(QStringLiteral("GroupBoxPressioneGas"));
-    GroupBoxPressioneGas->setTitle(QStringLiteral("Sensore pressione gas "));
-    GroupBoxPressioneGas->setGeometry(10, 6, 420, 150);
+    GroupBoxPressioneGas = PageGroup(area, "GroupBoxPressioneGas", QStringLiteral("Sensore pressione gas "),
+                             10, 6, 420, 150);
     TPageColumn pressure(dm, GroupBoxPressioneGas, 12, 230, 24, &boundVariables);
     OffsetSensoreGas = pressure.Edit("OffsetSensoreGas", "OffsetSensoreGas", QStringLiteral("Offset sensore gas"),
                                      QStringLiteral("bar"));
@@ -55,19 +53,13 @@ void TFrameConfigA::BuildSensorsPage()
     PendenzaSensoreMap = pressure.Edit("PendenzaSensoreMap", "PendenzaSensoreMap",
                                        QStringLiteral("Pendenza sensore MAP"), QStringLiteral("bar/V"));
 
-    GroupBoxLambda = new TZorGroupBox(area);
-    GroupBoxLambda->setObjectName(QStringLiteral("GroupBoxLambda"));
-    GroupBoxLambda->setTitle(QStringLiteral("Sonda lambda "));
-    GroupBoxLambda->setGeometry(10, 164, 420, 96);
+    GroupBoxLambda = PageGroup(area, "GroupBoxLambda", QStringLiteral("Sonda lambda "), 10, 164, 420, 96);
     TPageColumn lambda(dm, GroupBoxLambda, 12, 230, 24, &boundVariables);
     Lambda1 = lambda.Combo("Lambda1", "SondaLambda1", QStringLiteral("Sonda Lambda 1 (filo viola)"), ProbeItems, 170);
     Lambda2 = lambda.Combo("Lambda2", "SondaLambda2", QStringLiteral("Sonda Lambda 2 (filo viola/nero)"), ProbeItems,
                            170);
 
-    GroupBoxLivelloGas = new TZorGroupBox(area);
-    GroupBoxLivelloGas->setObjectName(QStringLiteral("GroupBoxLivelloGas"));
-    GroupBoxLivelloGas->setTitle(QStringLiteral("Livello gas "));
-    GroupBoxLivelloGas->setGeometry(440, 6, 410, 254);
+    GroupBoxLivelloGas = PageGroup(area, "GroupBoxLivelloGas", QStringLiteral("Livello gas "), 440, 6, 410, 254);
     TPageColumn level(dm, GroupBoxLivelloGas, 12, 180, 24, &boundVariables);
     SensoreLivello = level.Combo("SensoreLivello", "TipoSensoreLivelloGas",
                                  QStringLiteral("Tipo di sensore livello GAS"), {}, 210);
@@ -101,10 +93,8 @@ void TFrameConfigA::BuildEmissionsPage()
     PanelEmissioni->setGeometry(0, top.Top(), 860, 390);
     PanelEmissioni->hide();
 
-    GroupBoxSondaAnteriore = new TZorGroupBox(PanelEmissioni);
-    GroupBoxSondaAnteriore->setObjectName(QStringLiteral("GroupBoxSondaAnteriore"));
-    GroupBoxSondaAnteriore->setTitle(QStringLiteral("Sonda anteriore "));
-    GroupBoxSondaAnteriore->setGeometry(10, 0, 840, 200);
+    GroupBoxSondaAnteriore = PageGroup(PanelEmissioni, "GroupBoxSondaAnteriore", QStringLiteral("Sonda anteriore "),
+                             10, 0, 840, 200);
     TPageColumn front(dm, GroupBoxSondaAnteriore, 12, 200, 22, &boundVariables);
     TipoSondaLambda = front.Combo("TipoSondaLambda", "TipoSondaLambdaAnteriore",
                                   QStringLiteral("Tipo sonda lambda anteriore"),

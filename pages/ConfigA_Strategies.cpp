@@ -14,9 +14,7 @@
 void TFrameConfigA::BuildStrategiesPage()
 {
     QWidget* area = PageArea(TabStrategieIniezione, "ScrollBoxStrategie");
-    GroupBoxStrategieBenzina = new TZorGroupBox(area);
-    GroupBoxStrategieBenzina->setObjectName(QStringLiteral("GroupBoxStrategieBenzina"));
-    GroupBoxStrategieBenzina->setGeometry(10, 6, 840, 290);
+    GroupBoxStrategieBenzina = PageGroup(area, "GroupBoxStrategieBenzina", QString(), 10, 6, 840, 290);
 
     // Left: idle and low loads; right: enrichments, pre-charge, periodic and persistence.
     TPageColumn left(dm, GroupBoxStrategieBenzina, 12, 290, 14, &boundVariables);

@@ -65,9 +65,7 @@ void TFrameConfigA::BuildTemperaturePage()
 {
     QWidget* area = PageArea(TabTemperatura, "ScrollBoxTemperatura");
     ScrollBoxTemperatura = qobject_cast<QScrollArea*>(area->parentWidget()->parentWidget());
-    auto* group = new TZorGroupBox(area);
-    group->setObjectName(QStringLiteral("GroupBoxSensoreTemperatura"));
-    group->setGeometry(10, 6, 470, 226);
+    auto* group = PageGroup(area, "GroupBoxSensoreTemperatura", QString(), 10, 6, 470, 226);
     TPageColumn column(dm, group, 12, 260, 20, &boundVariables);
     column.RowWidth = 450;
     SensoreTemperatura = column.Combo("SensoreTemperatura", "TipoSensoreTemperaturaGas",

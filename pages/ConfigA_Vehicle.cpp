@@ -70,10 +70,7 @@ void TFrameConfigA::BuildVehiclePage()
 {
     QWidget* area = PageArea(TabParametriVeicolo, "ScrollBoxVeicolo");
 
-    GroupBoxDatiVeicolo = new TZorGroupBox(area);
-    GroupBoxDatiVeicolo->setObjectName(QStringLiteral("GroupBoxDatiVeicolo"));
-    GroupBoxDatiVeicolo->setTitle(QStringLiteral("Dati veicolo "));
-    GroupBoxDatiVeicolo->setGeometry(10, 6, 420, 136);
+    GroupBoxDatiVeicolo = PageGroup(area, "GroupBoxDatiVeicolo", QStringLiteral("Dati veicolo "), 10, 6, 420, 136);
     LabelTipoConfigurazione = new QLabel(QStringLiteral("Parametri veicolo: "), GroupBoxDatiVeicolo);
     LabelTipoConfigurazione->setObjectName(QStringLiteral("LabelTipoConfigurazione"));
     LabelTipoConfigurazione->setGeometry(12, 26, 164, 24);
@@ -92,10 +89,7 @@ void TFrameConfigA::BuildVehiclePage()
     Carburante = data.Combo("Carburante", "TipoCarburante", QStringLiteral("Carburante"),
                             {QStringLiteral("GPL"), QStringLiteral("Metano")});
 
-    GroupBoxTipoImpianto = new TZorGroupBox(area);
-    GroupBoxTipoImpianto->setObjectName(QStringLiteral("GroupBoxTipoImpianto"));
-    GroupBoxTipoImpianto->setTitle(QStringLiteral("Tipo impianto "));
-    GroupBoxTipoImpianto->setGeometry(10, 150, 420, 126);
+    GroupBoxTipoImpianto = PageGroup(area, "GroupBoxTipoImpianto", QStringLiteral("Tipo impianto "), 10, 150, 420, 126);
     TPageColumn system(dm, GroupBoxTipoImpianto, 12, 150, 26, &boundVariables);
     QStringList injectors;
     if (dm)
@@ -125,10 +119,7 @@ void TFrameConfigA::BuildVehiclePage()
         abort = !ApplyReducerPressure(newValue);
     };
 
-    GroupBoxRPM = new TZorGroupBox(area);
-    GroupBoxRPM->setObjectName(QStringLiteral("GroupBoxRPM"));
-    GroupBoxRPM->setTitle(QStringLiteral("Segnale giri "));
-    GroupBoxRPM->setGeometry(440, 6, 410, 186);
+    GroupBoxRPM = PageGroup(area, "GroupBoxRPM", QStringLiteral("Segnale giri "), 440, 6, 410, 186);
     TPageColumn rpm(dm, GroupBoxRPM, 12, 180, 26, &boundVariables);
     rpm.RowWidth = 390;
     SegnaleGiri = rpm.Combo("SegnaleGiri", "TipoSegnaleGiri", QStringLiteral("Segnale giri"),
@@ -155,9 +146,7 @@ void TFrameConfigA::BuildVehicleNote()
 {
     // The vehicle-parameter identity sits on the emulation page.
     QWidget* area = PageArea(TabEmulazioneInjBenz, "ScrollBoxEmulazione");
-    PanelParametriVeicolo = new TZorGroupBox(area);
-    PanelParametriVeicolo->setObjectName(QStringLiteral("PanelParametriVeicolo"));
-    PanelParametriVeicolo->setGeometry(10, 6, 420, 140);
+    PanelParametriVeicolo = PageGroup(area, "PanelParametriVeicolo", QString(), 10, 6, 420, 140);
     TPageColumn column(dm, PanelParametriVeicolo, 12, 110, 14, &boundVariables);
     VehsetResIDEdit = column.Edit("VehsetResIDEdit", "VehicleParameterResourceID", QStringLiteral("ResID"), QString(),
                                   80);

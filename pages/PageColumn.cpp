@@ -3,6 +3,7 @@
 #include "controls/ValueEditEx.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorComboBox.h"
+#include "controls/ZorGroupBox.h"
 #include "controls/ZorLabel.h"
 #include "datamodule/iodata.h"
 #include "ecu/ZorNumber.h"
@@ -91,4 +92,14 @@ TZorLabel* TPageColumn::Label(const char* name, const char* variable, const QStr
         label->SetValue(v);
     top += RowStep;
     return label;
+}
+
+TZorGroupBox* PageGroup(QWidget* parent, const char* name, const QString& title, int left, int top, int width,
+                        int height)
+{
+    auto* group = new TZorGroupBox(parent);
+    group->setObjectName(QLatin1String(name));
+    group->setTitle(title);
+    group->setGeometry(left, top, width, height);
+    return group;
 }

@@ -12,6 +12,7 @@ class TSerialDataModule;
 class TValueEditEx;
 class TZorCheckBox;
 class TZorComboBox;
+class TZorGroupBox;
 class TZorLabel;
 class TZorSerialData;
 
@@ -51,6 +52,10 @@ private:
     int top;
     std::vector<TZorSerialData*>* bound;
 };
+
+// A group box of a page, named, titled and placed.
+TZorGroupBox* PageGroup(QWidget* parent, const char* name, const QString& title, int left, int top, int width,
+                        int height);
 
 // The default row height of an edit and of a combo box.
 constexpr int EditHeight = 22;

@@ -5,14 +5,6 @@ namespace {
 
 class BulkFixture : public ConnectFixture {
 protected:
-    std::vector<SimCallRecord> Writes()
-    {
-        std::vector<SimCallRecord> out;
-        for (const SimCallRecord& r : Log())
-            if (r.Op >= SimOpWriteArray && r.Op <= SimOpWriteAtAddress)
-                out.push_back(r);
-        return out;
-    }
     // The progress messages: a start of the kind, running percentages, an end.
     void ExpectProgress(int kind, size_t components)
     {

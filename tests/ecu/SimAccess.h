@@ -47,6 +47,15 @@ public:
 
     std::vector<SimCallRecord> Log(SimOp op = SimOpAll, int descriptor = -1) { return SimCallLog(control, op, descriptor); }
     void ClearLog() { Sim(SimLogClear); }
+    // The write calls of the log.
+    std::vector<SimCallRecord> Writes()
+    {
+        std::vector<SimCallRecord> out;
+        for (const SimCallRecord& r : Log())
+            if (r.Op >= SimOpWriteArray && r.Op <= SimOpWriteAtAddress)
+                out.push_back(r);
+        return out;
+    }
 
     int Peek(int code, int index = 0)
     {

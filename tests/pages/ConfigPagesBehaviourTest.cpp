@@ -23,14 +23,6 @@ protected:
         for (int i = 0; i < 30; ++i)
             ASSERT_TRUE(curve->SetUserValueAt(4.6 - i * 0.15, 0, i));
     }
-    std::vector<SimCallRecord> Writes()
-    {
-        std::vector<SimCallRecord> out;
-        for (const SimCallRecord& r : Log())
-            if (r.Op >= SimOpWriteArray && r.Op <= SimOpWriteAtAddress)
-                out.push_back(r);
-        return out;
-    }
 };
 
 TEST_F(ConfigBehaviourTest, TemperatureAxisFollowsTminAndDeltaT)

@@ -281,3 +281,26 @@ TEST_F(ConfigPagesTest, PluggedPageGetsCommitRequestsOfItsSetUpControls)
     EXPECT_EQ(ownClicks, 1);
     Dm().CommitRequested = false;
 }
+
+// Units from firmware 11.114 report the map quantities: their panels show.
+TEST_F(ConfigPagesTest, QuantityPanelsFollowTheFirmwareVersion)
+{
+    TFrameConfigA& f = Frame();
+    auto* content = new QWidget;
+    auto* panel = new QWidget(content);
+    panel->setObjectName(QStringLiteral("PanelQ"));
+    f.SetTabContent(f.TabMappe, content);
+    Dm().ExtraInjectionAsQuantity = true;
+    struct Case {
+        int Major;
+        int Minor;
+        bool Shown;
+    };
+    for (const Case c : {Case{11, 113, false}, Case{11, 114, true}, Case{12, 0, true}, Case{10, 200, false}}) {
+        Preset(60, 0, c.Major);
+        Preset(60, 1, c.Minor);
+        f.SetEcuFamily(0x40);
+        EXPECT_EQ(panel->isVisibleTo(content), c.Shown) << c.Major << "." << c.Minor;
+    }
+    Dm().ExtraInjectionAsQuantity = false;
+}
