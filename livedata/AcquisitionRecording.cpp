@@ -78,5 +78,5 @@ void TAcquisitionRecording::SampleElements(int sample, std::vector<TElement>& ou
 size_t TAcquisitionRecording::MemoryBytes() const
 {
     return times.capacity() * sizeof(int32_t) + starts.capacity() * sizeof(uint32_t)
-        + entries.capacity() * sizeof(TEntry);
+        + entries.size() * sizeof(TEntry);
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -62,7 +63,8 @@ private:
     std::vector<std::pair<QString, QString>> config;
     std::vector<int32_t> times;
     std::vector<uint32_t> starts;  // first entry of each sample
-    std::vector<TEntry> entries;
+    // In blocks: a long recording never copies what it holds to grow.
+    std::deque<TEntry> entries;
     std::array<int32_t, AcquisitionChannelCount> lastValues;
     std::array<int32_t, AcquisitionChannelCount> lastOwnSample;  // sample of the channel's last own element
     std::vector<int> series;

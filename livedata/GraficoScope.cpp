@@ -258,7 +258,9 @@ void TFormGraficoScope::BuildChart()
         redrawQueued = true;
         QTimer::singleShot(0, this, [this] {
             redrawQueued = false;
-            RedrawTraces();
+            // A live run keeps its series itself.
+            if (!running)
+                RedrawTraces();
         });
     });
 }
@@ -580,6 +582,15 @@ void TFormGraficoScope::ButtonRunStopClick()
     CurrentMarker = -1;
     if (!dm.Recording)
         SendAction(ScopeActionToggleAcquisition);
+    if (!dm.Recording) {
+        // The recording did not start (the user kept an unsaved one): no run.
+        running = false;
+        ButtonRunStop->SetSelected(false);
+        LabelRunStop->setText(t(701));
+        MenuAvviaFerma->setText(t(701));
+        SetCommandsEnabled(true);
+        MenuGestioneTracce->setEnabled(true);
+    }
 }
 
 void TFormGraficoScope::AddLiveSample()
@@ -674,28 +685,17 @@ void TFormGraficoScope::GoToMarker()
     ChartView->viewport()->update();
 }
 
-double TFormGraficoScope::TracesMaxY() const
+void TFormGraficoScope::TracesYRange(double& minY, double& maxY) const
 {
+    // The running extremes of the shown traces: no walk over their points.
     bool any = false;
-    double v = 0;
+    minY = maxY = 0;
     for (const auto& t : traces)
         if (t->Series->isVisible() && !t->Empty()) {
-            v = any ? std::max(v, t->MaxY()) : t->MaxY();
+            minY = any ? std::min(minY, t->MinY()) : t->MinY();
+            maxY = any ? std::max(maxY, t->MaxY()) : t->MaxY();
             any = true;
         }
-    return v;
-}
-
-double TFormGraficoScope::TracesMinY() const
-{
-    bool any = false;
-    double v = 0;
-    for (const auto& t : traces)
-        if (t->Series->isVisible() && !t->Empty()) {
-            v = any ? std::min(v, t->MinY()) : t->MinY();
-            any = true;
-        }
-    return v;
 }
 
 void TFormGraficoScope::SetLeftAxis(double min, double max)
@@ -709,8 +709,8 @@ void TFormGraficoScope::SetLeftAxis(double min, double max)
 
 void TFormGraficoScope::RefreshMarkersAndRange()
 {
-    const double maxY = TracesMaxY();
-    const double minY = TracesMinY();
+    double minY = 0, maxY = 0;
+    TracesYRange(minY, maxY);
     if (!MarkerPositions.empty()) {
         if (AutoRange) {
             MarkerTop = int(std::nearbyint(maxY + 0.5));

@@ -247,8 +247,7 @@ private:
     void SetCommandsEnabled(bool enabled);
     void ApplyZoomPercent(int percent);
     void SetLeftAxis(double min, double max);
-    double TracesMaxY() const;
-    double TracesMinY() const;
+    void TracesYRange(double& minY, double& maxY) const;
     void SetTraceTitles();
     QColor PanelColour() const;
     void SetPanelColour(const QColor& colour);

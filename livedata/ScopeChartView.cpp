@@ -7,6 +7,7 @@ TScopeChartView::TScopeChartView(QChart* chart, QWidget* parent)
     : QChartView(chart, parent)
 {
     setRenderHint(QPainter::Antialiasing, false);
+    setOptimizationFlags(QGraphicsView::DontAdjustForAntialiasing | QGraphicsView::DontSavePainterState);
     setRubberBand(QChartView::HorizontalRubberBand);
 }
 

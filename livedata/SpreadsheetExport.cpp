@@ -27,21 +27,23 @@ int DecimalsOf(int fileFactor)
 // Exact decimal text of v / 10^decimals, "." as separator.
 void AppendScaled(std::string& out, int32_t v, int decimals)
 {
-    char digits[16];
-    const int64_t magnitude = v < 0 ? -int64_t(v) : int64_t(v);
-    const auto r = std::to_chars(digits, digits + sizeof digits, magnitude);
-    std::string_view text(digits, size_t(r.ptr - digits));
+    char digits[24];
+    uint64_t magnitude = v < 0 ? uint64_t(-int64_t(v)) : uint64_t(v);
+    // Digits from the right, the point after `decimals` of them, at least
+    // one digit before it.
+    char* end = digits + sizeof digits;
+    char* p = end;
+    int written = 0;
+    do {
+        if (decimals > 0 && written == decimals)
+            *--p = '.';
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+        ++written;
+    } while (magnitude != 0 || written <= decimals);
     if (v < 0)
-        out += '-';
-    if (decimals == 0) {
-        out += text;
-        return;
-    }
-    std::string padded(size_t(std::max(0, decimals + 1 - int(text.size()))), '0');
-    padded += text;
-    out.append(padded, 0, padded.size() - size_t(decimals));
-    out += '.';
-    out.append(padded, padded.size() - size_t(decimals), std::string::npos);
+        *--p = '-';
+    out.append(p, size_t(end - p));
 }
 
 void AppendLine(std::string& out, const QString& line)

@@ -77,8 +77,8 @@ QStringList SplitRecordingFields(QStringView line)
     if (first == last)
         return {};
     QStringList fields;
-    for (QStringView piece : line.mid(first, last - first).split(u'\t'))
-        fields.append(piece.toString());
+    for (QStringView text : line.mid(first, last - first).split(u'\t'))
+        fields.append(text.toString());
     return fields;
 }
 

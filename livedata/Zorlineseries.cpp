@@ -113,9 +113,13 @@ void TZorLineSeries::Redraw(double x0, double x1, int pixelWidth)
 {
     std::vector<QPointF> shown;
     DecimateMinMax(points, x0, x1, std::max(1, pixelWidth), shown);
-    // Where the trace has more points than columns its columns join into
-    // a band: a thin pen draws it as well and much faster than a wide one.
-    ShowPenWidth(shown.size() > size_t(std::max(1, pixelWidth)) ? 1 : penWidth);
+    // Decimated, the trace is a band of columns: a thin pen draws it as
+    // well and much faster than a wide one.
+    const bool decimated = shown.size() + 4 < size_t(std::upper_bound(points.begin(), points.end(), x1,
+                                                                      [](double v, const QPointF& p) { return v < p.x(); })
+                                                     - std::lower_bound(points.begin(), points.end(), x0,
+                                                                        [](const QPointF& p, double v) { return p.x() < v; }));
+    ShowPenWidth(decimated ? 1 : penWidth);
     Series->replace(QList<QPointF>(shown.begin(), shown.end()));
     liveFirst = points.size() - std::min(points.size(), shown.size());
 }
@@ -130,7 +134,9 @@ void TZorLineSeries::AppendLive(double windowStart)
     const size_t last = points.size() - 1;
     while (liveFirst + drop + 1 < last && points[liveFirst + drop + 1].x() < windowStart)
         ++drop;
-    if (drop > 0 && int(drop) < Series->count()) {
+    // Removed a second's worth at a time: each change of the series costs a
+    // pass of the chart over its points.
+    if (drop >= 40 && int(drop) < Series->count()) {
         Series->removePoints(0, int(drop));
         liveFirst += drop;
     }

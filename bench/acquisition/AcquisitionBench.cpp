@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+
+#include <sys/resource.h>
 #include <memory>
 
 #include <pugixml.hpp>
@@ -18,6 +20,14 @@
 #include "livedata/SpreadsheetExport.h"
 
 namespace {
+// The process's peak resident memory so far.
+double PeakRssMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
 std::unique_ptr<QTemporaryDir> folder;
 QString FilePath()
 {
@@ -38,8 +48,10 @@ BENCHMARK(BM_Record30Minutes)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_Record30MinutesWorstCase(benchmark::State& state)
 {
     for (auto _ : state) {
+        const double before = PeakRssMB();
         auto r = RecordThirtyMinutes(true);
         state.counters["MB"] = double(r->MemoryBytes()) / (1024.0 * 1024.0);
+        state.counters["processPeakGrowthMB"] = PeakRssMB() - before;
         benchmark::DoNotOptimize(r);
     }
 }

@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QValueAxis>
+#include <QLineSeries>
 
 #include <memory>
 
 #include "AcquisitionBenchData.h"
+#include "BenchLibraries.h"
 #include "datamodule/iodata.h"
 #include "livedata/AcquisitionFile.h"
 #include "livedata/GraficoScope.h"
@@ -26,32 +28,32 @@ void InitTestEnvironment();
 void DoneTestEnvironment();
 
 namespace {
-// The data module as start-up builds it (no link needed here).
-struct TModule {
+// The data module as start-up builds it (no link needed here) and a chart
+// window of the design size on it.
+struct TScope {
     TRecordingPrompt prompt;
     std::unique_ptr<TSerialDataModule> module;
-    TModule()
+    std::unique_ptr<TFormGraficoScope> window;
+    explicit TScope(benchmark::State& state)
     {
-        FixDataFolders();
-        const QString bin = QCoreApplication::applicationDirPath();
-        for (const QString& file : {bin + QStringLiteral("/libQuillonBrand.so"), bin + QStringLiteral("/libVehset.so"),
-                                    QStringLiteral(QUILLON_DATA_FOLDER "/Injectors.fdn")}) {
-            const QString target = BinFolder + QLatin1Char('/') + QFileInfo(file).fileName();
-            QFile::remove(target);
-            QFile::copy(file, target);
-        }
-        SetProgramFolder(bin);
-        if (LoadBrandLibrary() && LoadDefaultLibraries())
+        if (LoadStartupLibraries())
             module = std::make_unique<TSerialDataModule>();
+        if (!module) {
+            state.SkipWithError("no data module");
+            return;
+        }
+        window = std::make_unique<TFormGraficoScope>(nullptr, *module);
+        window->resize(968, 687);
     }
-    ~TModule()
+    ~TScope()
     {
+        window.reset();
         module.reset();
         FreeDefaultLibraries();
         FreeBrandLibrary();
     }
-    TModule(const TModule&) = delete;
-    TModule& operator=(const TModule&) = delete;
+    TScope(const TScope&) = delete;
+    TScope& operator=(const TScope&) = delete;
 };
 
 std::unique_ptr<QTemporaryDir> folder;
@@ -78,13 +80,10 @@ void AddTenTraces(TFormGraficoScope& w, TSerialDataModule& dm, int points)
 
 void BM_LoadIntoChart(benchmark::State& state)
 {
-    TModule m;
-    if (!m.module) {
-        state.SkipWithError("no data module");
+    TScope scope(state);
+    if (!scope.window)
         return;
-    }
-    TFormGraficoScope w(nullptr, *m.module);
-    w.resize(968, 687);
+    TFormGraficoScope& w = *scope.window;
     for (auto _ : state) {
         w.AcquisitionFileName = FilePath();
         w.LoadAcquisitionXml();
@@ -99,36 +98,34 @@ BENCHMARK(BM_LoadIntoChart)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_RedrawTenTraces(benchmark::State& state)
 {
-    TModule m;
-    if (!m.module) {
-        state.SkipWithError("no data module");
+    TScope scope(state);
+    if (!scope.window)
         return;
-    }
-    TFormGraficoScope w(nullptr, *m.module);
-    w.resize(968, 687);
-    AddTenTraces(w, *m.module, 72000);
+    TFormGraficoScope& w = *scope.window;
+    AddTenTraces(w, *scope.module, 72000);
     w.SetTimeWindow(600);
     w.AxisX->setRange(0, 1800);
+    if (state.range(0) == 2)
+        for (const auto& t : w.Traces())
+            t->Series->setVisible(false);
     for (auto _ : state) {
         w.RedrawTraces();
         if (state.range(0))
             benchmark::DoNotOptimize(w.ChartView->grab());
     }
 }
-// 0: the decimated points handed to the chart; 1: and the chart painted.
-BENCHMARK(BM_RedrawTenTraces)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
+// 0: the decimated points handed to the chart; 1: and the chart painted;
+// 2: the chart painted with its traces hidden (what axes and legend cost).
+BENCHMARK(BM_RedrawTenTraces)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_LiveTickAtMinuteThirty(benchmark::State& state)
 {
-    TModule m;
-    if (!m.module) {
-        state.SkipWithError("no data module");
-        return;
-    }
     TFakeClock clock;
-    TFormGraficoScope w(nullptr, *m.module);
-    w.resize(968, 687);
-    AddTenTraces(w, *m.module, 72000);
+    TScope scope(state);
+    if (!scope.window)
+        return;
+    TFormGraficoScope& w = *scope.window;
+    AddTenTraces(w, *scope.module, 72000);
     for (const auto& t : w.Traces())
         t->Redraw(1770, 1800, 900);
     w.AxisX->setRange(1770, 1800);

@@ -74,6 +74,13 @@ TEST_F(RecorderFixture, RecordsTheEngineAndSavesWhatItSaw)
     EXPECT_EQ(data.ConfigValue("C009", {}), "Van <1.4>");
     EXPECT_EQ(data.ConfigValue("C007", {}), TSerialDataModule::GetFileVersionText(QString()));
     EXPECT_FALSE(data.ConfigValue("C161", {}).isEmpty());
+    // The simulated unit has the per-cylinder packet: its channels, not the summary ones.
+    auto listed = [&](const char* tag) {
+        return std::find(data.SeriesTags.begin(), data.SeriesTags.end(), QString(tag)) != data.SeriesTags.end();
+    };
+    EXPECT_TRUE(dm.SupportsPerCylinderPacket);
+    EXPECT_TRUE(listed("P012") && listed("P028") && listed("P044"));
+    EXPECT_FALSE(listed("P004") || listed("P008"));
     ASSERT_EQ(data.SampleTimes.size(), 41u);  // 40 samples and the closing element
     EXPECT_EQ(data.SampleTimes[0], 25);
     EXPECT_EQ(data.MarkerSamples, std::vector<uint32_t>{10});

@@ -8,7 +8,9 @@
 
 #include "controls/PanelImage.h"
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -90,4 +92,28 @@ TEST_F(ScopeFixture, CancelLeavesTheDiskAndZeroFactorsAreRefused)
     EXPECT_FLOAT_EQ(onDisk.Read("P001").GraphFactor, 1000.0f);
     // The edit stays in the store for traces made before the next reload.
     EXPECT_EQ(w->TraceOptions.Read("P001").Style, tlsDot);
+}
+
+TEST_F(ScopeFixture, TheOptionsPanelMovesOnlyWithCtrl)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    w->MenuGestioneTracceClick();
+    const QPoint start = w->PanelTracce->pos();
+    auto drag = [&](Qt::KeyboardModifiers modifiers) {
+        const QPointF local(20, 20);
+        const QPointF global = w->PanelTracce->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(w->PanelTracce, &press);
+        QMouseEvent move(QEvent::MouseMove, local + QPointF(30, 10), global + QPointF(30, 10), Qt::NoButton,
+                         Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(w->PanelTracce, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, local + QPointF(30, 10), global + QPointF(30, 10),
+                            Qt::LeftButton, Qt::NoButton, modifiers);
+        QCoreApplication::sendEvent(w->PanelTracce, &release);
+    };
+    drag(Qt::NoModifier);
+    EXPECT_EQ(w->PanelTracce->pos(), start);
+    drag(Qt::ControlModifier);
+    EXPECT_EQ(w->PanelTracce->pos(), start + QPoint(30, 10));
 }

@@ -17,6 +17,7 @@
 
 #include "controls/ButtonImage.h"
 #include "controls/NumericEdit.h"
+#include "program/Translator.h"
 
 TEST_F(ScopeFixture, ALiveRunRecordsReloadsWithItsMarkersAndExportsTheFile)
 {
@@ -96,6 +97,27 @@ TEST_F(ScopeFixture, ALiveRunRecordsReloadsWithItsMarkersAndExportsTheFile)
 
     w->close();
     EXPECT_EQ(main.Closed, 1);
+}
+
+TEST_F(ScopeFixture, NoRunWithoutItsRecording)
+{
+    TSerialDataModule& dm = Connected(true);
+    TAcquisitionRecorder recorder(dm);
+    main.Recorder = &recorder;
+    auto w = Window(dm);
+    dm.ScopeWindow = w.get();
+    w->ButtonRunStopClick();
+    Ticks(dm, 5);
+    w->ButtonRunStopClick();
+    ASSERT_TRUE(recorder.Unsaved());
+    // A new run while that recording is unsaved: Cancel keeps it, and no
+    // run goes on without a recording.
+    prompt.Answers = {IDCANCEL};
+    w->ButtonRunStopClick();
+    EXPECT_EQ(prompt.Boxes.size(), 1u);
+    EXPECT_FALSE(dm.Recording);
+    EXPECT_FALSE(w->Running());
+    EXPECT_TRUE(w->ButtonEsci->isEnabled());
 }
 
 TEST_F(ScopeFixture, ClosingStopsARecordingStartedElsewhere)
@@ -240,6 +262,24 @@ TEST_F(ScopeFixture, BadFilesAreRefusedWithAMessage)
     EXPECT_TRUE(prompt.Boxes.back().Text.startsWith("The acquisition file was read only in part"));
     ASSERT_NE(TraceOf(*w, "P001"), nullptr);
     EXPECT_EQ(TraceOf(*w, "P001")->Points().size(), 1u);
+}
+
+TEST_F(ScopeFixture, TheExportMenuWritesBesideTheFile)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    const QString lxm = WriteFile("trip.lxm", {{800, 98, 5}, {900, 97, 6}});
+    prompt.FileAnswers = {lxm, dir.filePath("none.lxm")};
+    w->MenuXlmToExcelClick();
+    EXPECT_EQ(prompt.Boxes.back().Text, dm.Translator->GetString(784));
+    QStringList lines;
+    QString problem;
+    ASSERT_TRUE(ReadTextRecordingLines(dir.filePath("trip.xls"), lines, problem));
+    EXPECT_EQ(lines[4], "Time\tRPM\tLambda\tP2\t");
+    EXPECT_EQ(lines[5], "500\t800\t0.98\t0.05\t");
+    w->MenuXlmToExcelClick();
+    EXPECT_EQ(prompt.Boxes.back().Text, dm.Translator->GetString(783));
+    EXPECT_EQ(prompt.Boxes.back().Flags, MB_OK | MB_ICONERROR);
 }
 
 TEST_F(ScopeFixture, PrintsAndSavesTheChart)
