@@ -228,37 +228,43 @@ void TPageIniettori::BuildAssociation()
             w->hide();
 }
 
+TPageColumn TPageIniettori::ReadOnlyEdits(QWidget* panel,
+                                          std::initializer_list<std::tuple<const char*, const char*, const char*, const char*>> rows)
+{
+    // Shown as the unit holds them: the injector's own data.
+    TPageColumn column(dm, panel, 0, 280, 4, nullptr);
+    for (const auto& [name, variable, caption, unit] : rows)
+        column.Edit(name, variable, QString::fromUtf8(caption), QString::fromUtf8(unit))->setEnabled(false);
+    return column;
+}
+
 void TPageIniettori::BuildGasParameters()
 {
     auto* readOnly = new QWidget(ParametriIniettoriGasVN14);
     readOnly->setObjectName(QStringLiteral("InjectorReadOnlyPanel"));
     readOnly->setGeometry(10, 10, 420, 230);
-    TPageColumn vn(dm, readOnly, 0, 280, 4, nullptr);
-    for (const auto& [name, variable, caption, unit] :
-         {std::tuple{"CorrenteMantenimento", "CorrenteMantenimento", "Corrente di mantenimento", "A"},
+    ReadOnlyEdits(readOnly,
+                  {std::tuple{"CorrenteMantenimento", "CorrenteMantenimento", "Corrente di mantenimento", "A"},
           std::tuple{"ImpedenzaIniettori", "ImpedenzaIniettori", "Impedenza iniettori", "Ohm"},
           std::tuple{"TempoChiusura", "TempoChiusuraIniettori", "Tempo di chiusura", "ms"},
           std::tuple{"TempoInterspegnimento", "TempoInterspegnimento", "Tempo di interspegnimento", "ms"},
           std::tuple{"TempoMassimaCorrente", "TempoMassimaCorrente", "Tempo di massima corrente", "ms"},
-          std::tuple{"TempoMassimaCorrenteCutoff", "TempoMassimaCorrenteCutoff", "Tempo massima corrente cutoff", "ms"}})
-        vn.Edit(name, variable, QString::fromUtf8(caption), QString::fromUtf8(unit))->setEnabled(false);
+          std::tuple{"TempoMassimaCorrenteCutoff", "TempoMassimaCorrenteCutoff", "Tempo massima corrente cutoff", "ms"}});
     TPageColumn gasOffset(dm, ParametriIniettoriGasVN14, 10, 290, 250, nullptr);
     gasOffset.Edit("OffestIniettoreGas", "OffsetGas", QStringLiteral("Offset iniettore gas"), QStringLiteral("ms"));
 
     auto* newDriver = new QWidget(ParametriIniettoriGasL99);
     newDriver->setObjectName(QStringLiteral("InjectorForNewDriver"));
     newDriver->setGeometry(10, 10, 420, 300);
-    TPageColumn l99(dm, newDriver, 0, 280, 4, nullptr);
-    for (const auto& [name, variable, caption, unit] :
-         {std::tuple{"CorrentePicco", "CorrenteDiPicco", "Corrente di picco", "A"},
+    TPageColumn l99 = ReadOnlyEdits(newDriver,
+                  {std::tuple{"CorrentePicco", "CorrenteDiPicco", "Corrente di picco", "A"},
           std::tuple{"DurataFase2", "DurataFase2", "Durata fase 2", "us"},
           std::tuple{"DurataRicircolo", "DurataRicircolo", "Durata ricircolo", "us"},
           std::tuple{"CorrenteDiHold", "CorrenteDiHold", "Corrente di hold", "A"},
           std::tuple{"DurataMaxFase1", "DurataMaxFase1", "Durata max fase 1", "us"},
           std::tuple{"DurataHoldTemp", "DurataHoldTemp", "Durata hold temporaneo", "ms"},
           std::tuple{"CorrenteDiHoldTemp", "CorrenteDiHoldTemp", "Corrente di hold temporaneo", "A"},
-          std::tuple{"FrequenzaCommutazione", "FrequenzaDiCommutazione", "Frequenza di commutazione", "kHz"}})
-        l99.Edit(name, variable, QString::fromUtf8(caption), QString::fromUtf8(unit))->setEnabled(false);
+          std::tuple{"FrequenzaCommutazione", "FrequenzaDiCommutazione", "Frequenza di commutazione", "kHz"}});
     DurataRicircolo = newDriver->findChild<TValueEditEx*>(QStringLiteral("DurataRicircolo"));
     DemagModeSelection = l99.Check("DemagModeSelection", "DemagMode", 0x01, QStringLiteral("Fast Demag Mode"));
     DemagModeSelection->setEnabled(false);
@@ -335,8 +341,6 @@ void TPageIniettori::AssociazioneIniettoriShow()
 {
     const int cylinders = Cylinders();
     GridSequenza->SetRowCount(cylinders + 1);
-    GridSequenza->resize(GridSequenza->width() > 0 ? 20 + 250 + 150 + 150 + 6 : 0,
-                         (cylinders + 1) * (DefaultRowHeight + 1) + 2);
     int width = 2;
     for (int c = 0; c < 4; ++c)
         width += ColumnWidths[c] + 1;

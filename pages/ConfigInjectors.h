@@ -5,7 +5,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "pages/PageColumn.h"
+
 #include <cstdint>
+#include <initializer_list>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -73,6 +77,8 @@ public:
 private:
     void BuildAssociation();
     void BuildGasParameters();
+    TPageColumn ReadOnlyEdits(QWidget* panel,
+                              std::initializer_list<std::tuple<const char*, const char*, const char*, const char*>> rows);
     void BuildPetrolParameters();
     void DrawSequenceCell(QPainter& painter, int col, int row, const QRect& rect);
     void DrawAssociationWarnings(QPainter& painter);

@@ -99,6 +99,14 @@ void TFrameExtraIniettate::SetEdits(bool fixed, bool offset, bool minimum)
     TempoAperturaMinimoExtra->setEnabled(minimum);
 }
 
+void TFrameExtraIniettate::ShowNotManaged()
+{
+    RadioGroupDoppieIniettate->SetItemIndex(1);
+    DIPanelOption1->setEnabled(false);
+    DIOption1_1->setEnabled(false);
+    DIOption1_2->setEnabled(false);
+}
+
 void TFrameExtraIniettate::SetMode(unsigned m)
 {
     if (m == mode)
@@ -127,10 +135,7 @@ void TFrameExtraIniettate::SetMode(unsigned m)
         DIOption1_2->setChecked(Options() == ExtraInjections);
         break;
     default:
-        RadioGroupDoppieIniettate->SetItemIndex(1);
-        DIPanelOption1->setEnabled(false);
-        DIOption1_1->setEnabled(false);
-        DIOption1_2->setEnabled(false);
+        ShowNotManaged();
         break;
     }
     updating = was;
@@ -172,10 +177,7 @@ void TFrameExtraIniettate::Refresh()
         RadioGroupDoppieIniettate->SetItemIndex(0);
         break;
     default:
-        RadioGroupDoppieIniettate->SetItemIndex(1);
-        DIPanelOption1->setEnabled(false);
-        DIOption1_1->setEnabled(false);
-        DIOption1_2->setEnabled(false);
+        ShowNotManaged();
         TempoAperturaMinimoExtra->setEnabled(false);
         break;
     }

@@ -38,6 +38,8 @@ public:
 private:
     void GroupClicked() { ObjClick(true); }
     void WriteOptions();
+    // Extra injections left to petrol: the options locked.
+    void ShowNotManaged();
     bool Locked() const;
     int Options() const;
     void WireGroup();
