@@ -8,11 +8,14 @@
 #include "ecu/ZorVector.h"
 #include "pages/ConfigA.h"
 #include "pages/TabEmulazioneElement.h"
+#include "pages/TabEmulazioneElementNew.h"
 #include "program/ZorSkin.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -120,13 +123,18 @@ void TPageEmulazione::EmulationElementChanged(TEmulazioneElementFrame* sender)
     int current = 0;
     int time = 0;
     sender->GetValues(on, current, time);
+    WritePhase(index, on, current, time);
+    DrawEmulationPreview();
+}
+
+void TPageEmulazione::WritePhase(int index, bool on, int current, int time)
+{
     if (TZorVector* v = dm->Vector(u"TabellaEmulazioneSwitch"); v && index < v->ArrayDimension())
         v->SetUserValueAt(index, on ? 1 : 0);
     if (TZorVector* v = dm->Vector(u"TabellaEmulazioneTime"); v && index < v->ArrayDimension())
         v->SetUserValueAt(index, time);
     if (TZorVector* v = dm->Vector(u"TabellaEmulazioneCurrent"); v && index < v->ArrayDimension())
         v->SetUserValueAt(index, current);
-    DrawEmulationPreview();
 }
 
 void TPageEmulazione::EmulationTimingDataChange(TNumericEditEx* edit, double value)
@@ -205,4 +213,70 @@ void TPageEmulazione::DrawEmulationPreview()
     }
     p.end();
     SignalPreview->setPixmap(QPixmap::fromImage(image));
+}
+
+QWidget* TPageEmulazione::BuildPhaseRows()
+{
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("PanelAcquisizioneCorrente"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(4, 4, 4, 4);
+    PageControlInjCurrAcq = new QTabWidget(content);
+    PageControlInjCurrAcq->setObjectName(QStringLiteral("PageControlInjCurrAcq"));
+    layout->addWidget(PageControlInjCurrAcq);
+    TabEmuBenz = new QWidget;
+    TabEmuBenz->setObjectName(QStringLiteral("TabEmuBenz"));
+    PageControlInjCurrAcq->addTab(TabEmuBenz, QStringLiteral("EmuBenz"));
+    for (int i = 0; i < 14; ++i) {
+        auto* row = new TEmuBenzElementFrame(TabEmuBenz);
+        row->setObjectName(QStringLiteral("EmuBenzElementFrame%1").arg(i + 1));
+        row->move(10, 8 + i * 28);
+        row->SetTitle(QStringLiteral("Fase %1").arg(i + 1));
+        row->setProperty("Tag", i);
+        row->OnChange = [this](TEmuBenzElementFrame* sender) { EmuPhaseChanged(sender); };
+        row->OnSelect = [this](TEmuBenzElementFrame* sender) { EmuPhaseSelected(sender); };
+        Phases[size_t(i)] = row;
+    }
+    return content;
+}
+
+void TPageEmulazione::TabEmuBenzShow()
+{
+    if (!dm)
+        return;
+    TZorVector* sw = dm->Vector(u"TabellaEmulazioneSwitch");
+    TZorVector* time = dm->Vector(u"TabellaEmulazioneTime");
+    TZorVector* current = dm->Vector(u"TabellaEmulazioneCurrent");
+    for (TZorVector* v : {sw, time, current})
+        if (v)
+            v->Refresh();
+    // Rows beyond the tables the unit has show 0.
+    for (int i = 0; i < 14; ++i)
+        Phases[size_t(i)]->SetValues(HeldElement(sw, i) == 1, HeldElement(current, i), int(UserElement(time, i)));
+    if (TZorVector* timing = dm->Vector(u"EmulationTiming")) {
+        timing->Refresh();
+        EmulationTiming1->SetValue(int(UserElement(timing, 0)));
+        EmulationTiming2->SetValue(int(UserElement(timing, 1)));
+    }
+}
+
+void TPageEmulazione::EmuPhaseChanged(TEmuBenzElementFrame* sender)
+{
+    if (!dm || !sender)
+        return;
+    bool on = false;
+    int current = 0;
+    int time = 0;
+    sender->GetValues(on, current, time);
+    WritePhase(sender->property("Tag").toInt(), on, current, time);
+}
+
+void TPageEmulazione::EmuPhaseSelected(TEmuBenzElementFrame* sender)
+{
+    for (TEmuBenzElementFrame* row : Phases) {
+        QPalette pal = row->PanelData->palette();
+        pal.setColor(QPalette::Window, row == sender ? QColor(Qt::cyan) : row->palette().color(QPalette::Button));
+        row->PanelData->setPalette(pal);
+        row->PanelData->update();
+    }
 }

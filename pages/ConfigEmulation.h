@@ -9,6 +9,8 @@
 class QGroupBox;
 class QLabel;
 class QWidget;
+class QTabWidget;
+class TEmuBenzElementFrame;
 class TEmulazioneElementFrame;
 class TFrameConfigA;
 class TNumericEditEx;
@@ -26,6 +28,11 @@ public:
     void EmulationElementChanged(TEmulazioneElementFrame* sender);
     void EmulationTimingDataChange(TNumericEditEx* edit, double value);
     void DrawEmulationPreview();
+    // The fourteen phase rows of the longer tables, on their own sub-page.
+    QWidget* BuildPhaseRows();
+    void TabEmuBenzShow();
+    void EmuPhaseChanged(TEmuBenzElementFrame* sender);
+    void EmuPhaseSelected(TEmuBenzElementFrame* sender);
 
     QGroupBox* TabellaEmulazione = nullptr;
     QLabel* SignalPreview = nullptr;
@@ -33,8 +40,13 @@ public:
     QWidget* PanelTiming = nullptr;
     TNumericEditEx* EmulationTiming1 = nullptr;
     TNumericEditEx* EmulationTiming2 = nullptr;
+    QTabWidget* PageControlInjCurrAcq = nullptr;
+    QWidget* TabEmuBenz = nullptr;
+    std::array<TEmuBenzElementFrame*, 14> Phases{};
 
 private:
+    // One phase written element by element to the three tables.
+    void WritePhase(int index, bool on, int current, int time);
     TFrameConfigA* frame;
     TSerialDataModule* dm;
 };

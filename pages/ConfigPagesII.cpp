@@ -34,6 +34,8 @@ void TFrameConfigA::BuildPagesII()
     if (auto* area = TabEmulazioneInjBenz->findChild<QScrollArea*>())
         if (area->widget())
             PageEmulazione = new TPageEmulazione(this, dm, area->widget());
+    if (PageEmulazione)
+        SetTabContent(TabAcquisizioneCorrente, PageEmulazione->BuildPhaseRows());
 
     PageMappe->AttachPopup();
 }

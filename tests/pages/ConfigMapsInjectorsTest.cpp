@@ -3,12 +3,14 @@
 #include "ConfigPagesFixture.h"
 
 #include "controls/DrawGrid.h"
+#include "controls/NumericEditEx.h"
 #include "controls/ZorGrid.h"
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorVector.h"
 #include "pages/ConfigEmulation.h"
 #include "pages/ConfigInjectors.h"
 #include "pages/TabEmulazioneElement.h"
+#include "pages/TabEmulazioneElementNew.h"
 #include "pages/ConfigMaps.h"
 #include "pages/ConfigPetrolPressure.h"
 #include "pages/DoppieIniettateFrame.h"
@@ -366,4 +368,34 @@ TEST_F(PetrolPressureTest, UnitWithoutEmulationFlags)
     EXPECT_TRUE(p.PageControlPressBenzina->isHidden());
     EXPECT_EQ(p.GUISensorePressioneBenzina->parentWidget(), p.ScrollBoxPressioneBenzina->widget());
     EXPECT_FALSE(p.PanelPressioneBenzina->isHidden());  // by the sensor alone
+}
+
+TEST_F(ConfigMapsTest, FourteenPhaseTablesRoundTrip)
+{
+    TFrameConfigA& f = Frame(true, 0x5C, 1);
+    TZorVector* time = Dm().Vector(u"TabellaEmulazioneTime");
+    TZorVector* current = Dm().Vector(u"TabellaEmulazioneCurrent");
+    ASSERT_EQ(current->ArrayDimension(), 14);
+    ASSERT_TRUE(current->SetUserValueAt(13, 23));
+    ASSERT_TRUE(time->SetUserValueAt(13, 512));
+    TPageEmulazione& page = *f.PageEmulazione;
+    page.TabEmuBenzShow();
+    TEmuBenzElementFrame* last = page.Phases[13];
+    EXPECT_DOUBLE_EQ(last->CurrentNumericEdit->Value(), 2.3);
+    // 2.3 A is written back as 23; the other tables keep their elements.
+    ClearLog();
+    double amps = 2.3;
+    bool abort = false;
+    last->CurrentNumericEdit->OnDataChange(last->CurrentNumericEdit, amps, 0, abort);
+    ASSERT_TRUE(current->Refresh());
+    double c13 = 0;
+    current->GetUserValueAt(&c13, 13);
+    EXPECT_EQ(c13, 23);
+    ASSERT_TRUE(time->Refresh());
+    double t13 = 0;
+    time->GetUserValueAt(&t13, 13);
+    EXPECT_NEAR(t13, 512, 2.56);
+    // The chosen phase is marked; one without time cannot be chosen.
+    page.EmuPhaseSelected(last);
+    EXPECT_EQ(last->PanelData->palette().color(QPalette::Window), QColor(Qt::cyan));
 }

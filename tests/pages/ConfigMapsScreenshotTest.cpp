@@ -9,6 +9,7 @@
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorVector.h"
 #include "pages/ConfigInjectors.h"
+#include "pages/ConfigEmulation.h"
 #include "pages/ConfigMaps.h"
 
 #include <QDir>
@@ -157,6 +158,13 @@ TEST_F(ConfigMapsScreenshots, PetrolPressureAndEmulationPages)
     f.SetTabVisible(f.TabEmulazioneInjBenz, true);
     ShowPage(f.TabEmulazioneInjBenz);
     Save(QStringLiteral("config-emulation.png"));
+    // The fourteen phase rows, shown for the picture.
+    f.SetTabVisible(f.TabAcquisizioneCorrente, true);
+    f.SetSheetVisible(f.PageEmulazione->TabEmuBenz, true);
+    ShowPage(f.TabAcquisizioneCorrente);
+    f.PageEmulazione->TabEmuBenzShow();
+    f.PageEmulazione->EmuPhaseSelected(f.PageEmulazione->Phases[2]);
+    Save(QStringLiteral("config-emulation-phases.png"));
     Dm().Translator->SetLanguage(1);
     f.ApplyTexts();
     ShowPage(f.TabIniettori);
