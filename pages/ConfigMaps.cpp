@@ -192,16 +192,16 @@ void TPageMappe::BuildGasTab()
 
     ButtonGasMapReset = new QPushButton(QStringLiteral("Reset mappa"), TabMappeGas);
     ButtonGasMapReset->setObjectName(QStringLiteral("ButtonGasMapReset"));
-    ButtonGasMapReset->setGeometry(left, column.Top() + 4, 130, 28);
+    ButtonGasMapReset->setGeometry(left, column.Top() + 4, 170, 28);
     connect(ButtonGasMapReset, &QPushButton::clicked, this, &TPageMappe::ButtonGasMapResetClick);
     EnableMap3DButton = new QPushButton(QStringLiteral("3D"), TabMappeGas);
     EnableMap3DButton->setObjectName(QStringLiteral("EnableMap3DButton"));
-    EnableMap3DButton->setGeometry(left + 140, column.Top() + 4, 50, 28);
+    EnableMap3DButton->setGeometry(left + 180, column.Top() + 4, 50, 28);
     EnableMap3DButton->hide();
     connect(EnableMap3DButton, &QPushButton::clicked, this, &TPageMappe::EnableMap3DButtonClick);
     ButtonHelp3D = new QPushButton(QStringLiteral("?"), TabMappeGas);
     ButtonHelp3D->setObjectName(QStringLiteral("ButtonHelp3D"));
-    ButtonHelp3D->setGeometry(left + 196, column.Top() + 4, 28, 28);
+    ButtonHelp3D->setGeometry(left + 236, column.Top() + 4, 28, 28);
     ButtonHelp3D->hide();
     connect(ButtonHelp3D, &QPushButton::clicked, this, &TPageMappe::ButtonHelp3DClick);
 
@@ -346,6 +346,7 @@ void TPageMappe::CheckBoxMappaExtraInjClick()
 {
     const bool on = CheckBoxMappaExtraInj->isChecked();
     PanelMappaDoppieIniettate->setVisible(on);
+    ShapeMappaGas->SetPenColor(Skin(dm, &TZorSkin::MainColor, 0x261FE1));
     ShapeMappaGas->setVisible(on);
     if (frame->FrameExtraIniettate)
         frame->FrameExtraIniettate->SetMode(on ? 2 : 1);
