@@ -9,7 +9,6 @@
 #include "platform/ModuleLoader.h"
 #include "program/ProgramGlobals.h"
 #include "storage/DefaultLibraries.h"
-#include "support/TestEnvironment.h"
 
 // False when a library could not be loaded.
 inline bool LoadStartupLibraries()

@@ -32,9 +32,15 @@ void TZORGauge::SetValue(int value)
     value = qMax(0, qMin(value, m_maxValue));
     if (value == m_value && !m_firstDraw)
         return;
+    const bool first = m_firstDraw;
     m_firstDraw = false;
     m_value = value;
-    DrawNeedle();
+    const QRect before = NeedleBounds();
+    DrawNeedle(!first);
+    // Only the needle's old and new places are painted again (the dial is
+    // shown at its own size); otherwise the whole control.
+    if (!first && !m_dial.isNull() && size() == m_dial.size())
+        update(before.united(NeedleBounds()));
 }
 
 void TZORGauge::SetAngoloWidthLancetta(int degrees)
@@ -106,7 +112,23 @@ QImage& TZORGauge::DialImage()
     return m_dial;
 }
 
+QRect TZORGauge::NeedleBounds() const
+{
+    QRect r = m_hub;
+    for (const QPoint& p : m_triangle)
+        r = r.united(QRect(p, QSize(1, 1)));
+    if (m_needleMiddle)
+        r = r.united(QRect(m_centre, QSize(1, 1)));
+    // The pen and the antialiased edges.
+    return r.adjusted(-3, -3, 3, 3);
+}
+
 void TZORGauge::DrawNeedle()
+{
+    DrawNeedle(false);
+}
+
+void TZORGauge::DrawNeedle(bool deferRepaint)
 {
     // The control takes the dial's size (a dial loaded into DialImage shows here).
     if (!m_dial.isNull() && size() != m_dial.size())
@@ -130,19 +152,42 @@ void TZORGauge::DrawNeedle()
     m_hub = QRect(QPoint(int(std::trunc(cx - rp)), int(std::trunc(cy - rp))),
                   QPoint(int(std::trunc(cx + rp)), int(std::trunc(cy + rp))));
     ++m_drawCount;
-    update();
+    // A dial without transparency covering the control: nothing beneath
+    // needs painting.
+    const bool opaque = !m_dial.isNull() && !m_dial.hasAlphaChannel() && size() == m_dial.size();
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    if (!deferRepaint || m_dial.isNull() || size() != m_dial.size())
+        update();
 }
 
 void TZORGauge::PaintNeedle(QPainter& p) const
 {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(m_needleColor, 1));
+    // The needle: its body filled without antialiasing, its edges smoothed
+    // by antialiased one-pixel lines (a plain scanline fill and three
+    // cosmetic lines cost far less than an antialiased polygon fill on every
+    // move). The hub likewise.
+    QPen edge(m_needleColor, 1);
+    edge.setCosmetic(true);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
     p.setBrush(m_needleColor);
+    p.drawConvexPolygon(m_triangle.data(), 3);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(edge);
+    p.setBrush(Qt::NoBrush);
     p.drawPolygon(m_triangle.data(), 3);
-    p.setPen(QPen(m_hubColor, 1));
-    p.setBrush(m_hubColor);
     // The hub's corners as given: right and bottom edges included.
-    p.drawEllipse(QRectF(m_hub.left(), m_hub.top(), m_hub.right() - m_hub.left(), m_hub.bottom() - m_hub.top()));
+    const QRectF hub(m_hub.left(), m_hub.top(), m_hub.right() - m_hub.left(), m_hub.bottom() - m_hub.top());
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_hubColor);
+    p.drawEllipse(hub);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    edge.setColor(m_hubColor);
+    p.setPen(edge);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(hub);
     if (m_needleMiddle)
         p.drawLine(m_centre, m_triangle[1]);
 }
@@ -166,8 +211,10 @@ void TZORGauge::paintEvent(QPaintEvent*)
     const QSize shown = m_dial.size().scaled(size(), Qt::KeepAspectRatio).boundedTo(m_dial.size());
     const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
     p.drawImage(target, m_dial);
-    p.translate(target.topLeft());
-    p.scale(double(shown.width()) / m_dial.width(), double(shown.height()) / m_dial.height());
-    p.setClipRect(QRect(QPoint(0, 0), m_dial.size()));
+    if (target != rect()) {
+        p.translate(target.topLeft());
+        p.scale(double(shown.width()) / m_dial.width(), double(shown.height()) / m_dial.height());
+        p.setClipRect(QRect(QPoint(0, 0), m_dial.size()));
+    }
     PaintNeedle(p);
 }

@@ -62,6 +62,11 @@ protected:
 
 private:
     void PaintNeedle(class QPainter& p) const;
+    // Computes the needle; repaints the control unless the caller repaints
+    // the needle's places itself.
+    void DrawNeedle(bool deferRepaint);
+    // The needle and hub as last computed, with room for the pen.
+    QRect NeedleBounds() const;
 
     int m_startAngle = 45;
     int m_endAngle = 300;

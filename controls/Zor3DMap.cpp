@@ -9,6 +9,7 @@
 
 #include <QFrame>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QOpenGLContext>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +19,8 @@
 #include <GL/glu.h>
 
 #include <climits>
+#include <map>
+#include <tuple>
 #include <cmath>
 
 namespace {
@@ -41,6 +44,36 @@ struct TQuadric {
     TQuadric(const TQuadric&) = delete;
     TQuadric& operator=(const TQuadric&) = delete;
 };
+// The cone over a selected cell.
+constexpr double SelectionConeRadius = 0.6;
+constexpr double SelectionConeHeight = 2.6;
+
+// Normals averaged over the triangles that share a corner, so that the
+// surface shades smoothly with its slope; each points up.
+std::vector<TVec3> SmoothNormals(const T3DMapMesh& mesh)
+{
+    auto key = [](const TVec3& v) {
+        return std::tuple{std::lround(v.X * 1000), std::lround(v.Z * 1000), std::lround(v.Y * 1000)};
+    };
+    std::map<std::tuple<long, long, long>, TVec3> sums;
+    for (const auto& t : mesh.Triangles) {
+        TVec3 n = t.Normal;
+        if (n.Y < 0)
+            n = {-n.X, -n.Y, -n.Z};
+        for (const TVec3& v : t.Corners) {
+            TVec3& s = sums[key(v)];
+            s.X += n.X;
+            s.Y += n.Y;
+            s.Z += n.Z;
+        }
+    }
+    std::vector<TVec3> out;
+    out.reserve(mesh.Triangles.size() * 3);
+    for (const auto& t : mesh.Triangles)
+        for (const TVec3& v : t.Corners)
+            out.push_back(sums[key(v)]);
+    return out;
+}
 }  // namespace
 
 TZor3DMap::TZor3DMap(QWidget* parent)
@@ -282,16 +315,27 @@ void TZor3DMap::SetupScene()
     glEnable(GL_NORMALIZE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const GLfloat ambient[] = {0.7f, 0.7f, 0.7f, 1};
-    const GLfloat white[] = {1, 1, 1, 1};
+    // A low ambient and a strong diffuse light, so that the slope of the
+    // surface shows as shading; a faint highlight rounds the spheres.
+    const GLfloat ambient[] = {0.32f, 0.32f, 0.32f, 1};
+    const GLfloat diffuse[] = {0.78f, 0.78f, 0.78f, 1};
+    const GLfloat specular[] = {0.35f, 0.35f, 0.35f, 1};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    // One-sided: the default camera sees the surface from below, where
+    // the upward normals still light it by its slope.
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
     glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
-    glMaterialf(GL_FRONT, GL_SHININESS, 128);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 64);
+    glEnable(GL_LINE_SMOOTH);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    // The surface a little behind the wire grid drawn on it.
+    glPolygonOffset(1, 1);
 }
 
 void TZor3DMap::initializeGL()
@@ -316,14 +360,23 @@ void TZor3DMap::paintGL()
 {
     if (!ready)
         return;
+    // The value-scale painter of the last frame leaves its own state.
+    SetupScene();
+    glViewport(0, 0, GLsizei(width() * devicePixelRatio()), GLsizei(height() * devicePixelRatio()));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(40, double(width()) / std::max(height(), 1), 1, 600);
+    glMatrixMode(GL_MODELVIEW);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!hasPoints)
         return;
     glShadeModel(GL_SMOOTH);
     glLoadIdentity();
-    glTranslatef(0, -10, -50);
-    const GLfloat light[] = {-50, 40, -50, 1};
+    // A light from above the viewer's left shoulder: every face that the
+    // camera sees is lit, more or less by its slope.
+    const GLfloat light[] = {-0.35f, 0.85f, 0.4f, 0};
     glLightfv(GL_LIGHT0, GL_POSITION, light);
+    glTranslatef(0, -10, -50);
     glPushMatrix();
     glTranslatef(0, float((128 - greatest / 2) / 10), 0);
     gluLookAt(view.EyeX, view.EyeY + view.Tilt, view.EyeZ, view.EyeX + 0.1 * std::sin(CameraHeading),
@@ -345,7 +398,9 @@ void TZor3DMap::paintGL()
             if (p.Selected) {
                 glPushMatrix();
                 glRotatef(270, 1, 0, 0);
-                gluCylinder(quadric.q, 0, 0.2, 1, 5, 5);
+                // A cone large enough to find at the default distance.
+                glColor3f(0.9f, 0.05f, 0.05f);
+                gluCylinder(quadric.q, 0, SelectionConeRadius, SelectionConeHeight, 12, 2);
                 glPopMatrix();
             }
             if (drawSphere) {
@@ -355,33 +410,71 @@ void TZor3DMap::paintGL()
                     const float e = float(HeightShade(p.Height, least, greatest)) / 255.0f;
                     glColor4f(1, e, e, 1);
                 }
-                gluSphere(quadric.q, sphereRadius, 5, 5);
+                gluSphere(quadric.q, sphereRadius, 12, 8);
             }
             glPopMatrix();
         }
-    glColor3f(0.65f, 0.65f, 0.65f);
     if (drawLine) {
-        glLineWidth(2);
+        // The grid unlit, so that it reads the same on every slope.
+        glDisable(GL_LIGHTING);
+        glColor3f(0.55f, 0.55f, 0.55f);
+        glLineWidth(1.0f);
         for (const auto& line : mesh.Lines) {
             glBegin(GL_LINE_STRIP);
             for (const TVec3& v : line)
                 glVertex3f(v.X, v.Y, v.Z);
             glEnd();
         }
+        glEnable(GL_LIGHTING);
     }
     if (drawTriangles) {
+        const std::vector<TVec3> normals = SmoothNormals(mesh);
         glBegin(GL_TRIANGLES);
+        size_t n = 0;
         for (const auto& t : mesh.Triangles) {
             const float e = float(t.Shade) / 255.0f;
             glColor4f(1, e, e, 1);
-            glNormal3f(t.Normal.X, t.Normal.Y, t.Normal.Z);
-            for (const TVec3& v : t.Corners)
+            for (const TVec3& v : t.Corners) {
+                const TVec3& normal = normals[n++];
+                glNormal3f(normal.X, normal.Y, normal.Z);
                 glVertex3f(v.X, v.Y, v.Z);
+            }
         }
         glEnd();
     }
     glPopMatrix();
     glFinish();
+    PaintValueScale();
+}
+
+void TZor3DMap::PaintValueScale()
+{
+    // The value scale: the height colours from the least to the greatest value.
+    for (GLenum cap : {GL_DEPTH_TEST, GL_LIGHTING, GL_COLOR_MATERIAL, GL_POLYGON_OFFSET_FILL, GL_LINE_SMOOTH, GL_BLEND})
+        glDisable(cap);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics fm(font());
+    const int barWidth = 14;
+    const int barHeight = std::min(160, height() - 2 * fm.height() - 16);
+    if (barHeight < 40)
+        return;
+    const QString top = QString::number(greatest);
+    const QString bottom = QString::number(least);
+    const QRect bar(8, 8 + fm.height() / 2, barWidth, barHeight);
+    QLinearGradient ramp(bar.topLeft(), bar.bottomLeft());
+    ramp.setColorAt(0, QColor(255, 128, 128));
+    ramp.setColorAt(1, QColor(255, 255, 255));
+    painter.fillRect(bar, ramp);
+    painter.setPen(QColor(90, 90, 90));
+    painter.drawRect(bar);
+    painter.setPen(Qt::black);
+    painter.drawText(bar.right() + 5, bar.top() + fm.ascent() / 2, top);
+    painter.drawText(bar.right() + 5, bar.bottom() + fm.ascent() / 2, bottom);
 }
 
 void TZor3DMap::resizeEvent(QResizeEvent* event)

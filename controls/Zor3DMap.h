@@ -122,6 +122,8 @@ private:
     void PlacePanel();
     TCellAccess Cells() const;
     void SetupScene();
+    // The colour ramp of the values beside the map, over the rendered scene.
+    void PaintValueScale();
 
     TSerialDataLink data;
     TSerialDataLink rowRef;

@@ -9,6 +9,7 @@
 #include "ecu/Unitumtransform.h"
 
 #include <QLabel>
+#include <QGlyphRun>
 #include <QStringList>
 
 class TResizer;
@@ -66,6 +67,13 @@ public:
 
     LRESULT HandleMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
 
+protected:
+    // A plain one-line caption is drawn as a glyph run of the label's font
+    // (the live poll repaints many labels 40 times a second, and a full text
+    // layout per paint costs most of that); anything else is QLabel's own
+    // painting.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void SetFontColor(const QColor& color);
 
@@ -83,4 +91,20 @@ private:
     QString m_unit;
     double m_shown = 0;
     QString m_vectorText = QStringLiteral("n.d.");
+    // The packet value the caption was last built from, and that caption.
+    const TZorSerialData* m_captionOf = nullptr;
+    int m_captionRaw = 0;
+    QString m_caption;
+    // The caption as glyphs of the label's font, laid out without shaping
+    // (digits, signs and units need none); not usable when the font lacks a
+    // character.
+    struct TGlyphCaption {
+        QString Text;
+        QFont Font;
+        QGlyphRun Run;
+        QSizeF Size;
+        bool Usable = false;
+    };
+    const TGlyphCaption& GlyphCaption();
+    TGlyphCaption m_glyphs;
 };

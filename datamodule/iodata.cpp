@@ -145,6 +145,9 @@ TSerialDataModule::TSerialDataModule(QObject* owner)
 
 TSerialDataModule::~TSerialDataModule()
 {
+    // The window the protocol library reports to may be gone already.
+    if (ZorConnection.IsLoaded())
+        ZorConnection.Protocol()->SetNotifyWindow(nullptr);
     Disconnect(false);
     for (auto& list : PacketLists)
         list.clear();

@@ -181,6 +181,7 @@ TFrameConfigA::TFrameConfigA(QWidget* owner)
     BuildStrategiesPage();
     BuildCorrectionsPage();
     BuildVehicleNote();
+    BuildPagesII();
 
     // Frame state.
     if (dm) {
@@ -367,6 +368,7 @@ void TFrameConfigA::PageConfigChange()
     }
     if (TPageContent* content = TabContent(page))
         content->EnterPage();
+    PagesIIChange(page);
     if (page == TabStrategieIniezione) {
         ZorCheckBoxUpdateStatus(nullptr);
         if (dm) {
@@ -561,8 +563,10 @@ void TFrameConfigA::ScaleFrame(int m, int d)
     QFont tabs = tabBar->font();
     tabs.setPointSizeF(tabs.pointSizeF() * m / d);
     tabBar->setFont(tabs);
+    // In 64 bits: a control parked far away would overflow the product.
     auto scaleRect = [m, d](const QRect& r) {
-        return QRect(r.x() * m / d, r.y() * m / d, r.width() * m / d, r.height() * m / d);
+        auto scale = [m, d](int v) { return int(qint64(v) * m / d); };
+        return QRect(scale(r.x()), scale(r.y()), scale(r.width()), scale(r.height()));
     };
     for (QScrollArea* scroll : findChildren<QScrollArea*>()) {
         QWidget* area = scroll->widget();

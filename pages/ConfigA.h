@@ -30,6 +30,11 @@ class TZorLabel;
 class TZorNumber;
 class TZorSerialData;
 class TConfigTabBar;
+class TFrameExtraIniettate;
+class TPageMappe;
+class TPageIniettori;
+class TPageEmulazione;
+class TPagePressioneBenzina;
 
 // Text of the message that refuses a reducer pressure whose axes would leave
 // the limits of the ECU's variables.
@@ -94,7 +99,7 @@ public:
     // variable's limits.
     bool ApplyReducerPressure(double pressure);
     void UpdateEmissionsTab();
-    void UpdatePetrolPressureControls(bool sensorOn) {}
+    void UpdatePetrolPressureControls(bool sensorOn);
     // The buttons of the temperature page.
     void ButtonSensoreMotoreClick();
     void ButtonStartAutoTaraturaClick();
@@ -109,6 +114,15 @@ public:
     // Chooses a vehicle for a cylinder count: the resource id (0 for none)
     // and the vehicle id. Without it the load button does nothing.
     std::function<int(int cylinders, int& vehicleId)> OnChooseVehicle;
+
+    // ---- Maps, injector, petrol-pressure and emulation pages
+    TPageMappe* PageMappe = nullptr;
+    TPageIniettori* PageIniettori = nullptr;
+    TPageEmulazione* PageEmulazione = nullptr;
+    TPagePressioneBenzina* PagePressioneBenzina = nullptr;
+    TFrameExtraIniettate* FrameExtraIniettate = nullptr;
+    void SetMapColor(bool on);
+    void SetExtraInjectionMap(bool on);
 
     // ---- Published controls
     QTabWidget* PageConfig = nullptr;
@@ -276,6 +290,9 @@ private:
     void BuildTemperaturePage();
     void BuildStrategiesPage();
     void BuildCorrectionsPage();
+    // The maps, injector, petrol-pressure and emulation pages, and their refresh.
+    void BuildPagesII();
+    void PagesIIChange(QWidget* page);
     void WireRangeHint(QWidget* root);
     // The commit requests of the set-up controls that content under root carries.
     void WireCommitRequests(QWidget* root);

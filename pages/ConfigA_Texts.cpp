@@ -1,6 +1,7 @@
 // The captions of the configuration page set from the translator: one
 // table in the order of assignment; a control that does not exist is skipped.
 #include "pages/ConfigA.h"
+#include "pages/DoppieIniettateFrame.h"
 
 #include "controls/ButtonImage.h"
 #include "controls/EditEx.h"
@@ -480,7 +481,9 @@ void TFrameConfigA::ApplyTexts()
     auto apply = [&](const TTextEntry& e) {
         switch (e.Kind) {
         case tExtraInjectionTexts:
-            return;  // the extra-injection frame applies its own texts
+            if (FrameExtraIniettate)
+                FrameExtraIniettate->ApplyTexts();
+            return;
         case tFillLevelSensors:
             FillLevelSensorList(true);
             return;

@@ -7,6 +7,7 @@
 #include "controls/ControlSkin.h"
 #include "controls/PageControl.h"
 #include "controls/PanelImage.h"
+#include "controls/ScreenScaler.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorComboBox.h"
 #include "controls/ZorGroupBox.h"
@@ -194,6 +195,8 @@ TFrameDiagnA::TFrameDiagnA(QWidget* owner)
     }
     RedBall->move(OffScreen, RedBall->y());
     GrayBall->move(OffScreen, GrayBall->y());
+    if (SerialDataModule)
+        ScaleToScreen(this, SerialDataModule->GetZoomFactor());
 
     PageControlDiagnosi->setTabVisible(PageControlDiagnosi->indexOf(TabSheetAnalogici), false);
     HideUnofferedRows();

@@ -89,6 +89,7 @@ TFormMain::TFormMain(TSerialDataModule& dataModule, bool showSplash)
 
     // 4. The live-data frame in the lower panel.
     RealTimeFrame = CreateRealTimeFrame(this, PanelDown, PanelUp);
+    RealTimeFrame->setFont(font());
     RealTimeFrame->ApplySkin();
     SetAlign(RealTimeFrame, TAlign::Client);
     RealTimeFrame->setParent(PanelDown);
@@ -97,6 +98,7 @@ TFormMain::TFormMain(TSerialDataModule& dataModule, bool showSplash)
 
     // 5. The configuration page set, hosted in the upper panel.
     FrameConfigA = CreateConfigPageSet(this);
+    FrameConfigA->setFont(font());  // its own font, not the upper panel's
     connect(FrameConfigA, &TPageSet::ExitRequested, this, [this] { MenuVisualizzaMenuPrincipaleClick(nullptr); });
     SetAlign(FrameConfigA, TAlign::Client);
     HostedPageSet = FrameConfigA;
@@ -107,6 +109,7 @@ TFormMain::TFormMain(TSerialDataModule& dataModule, bool showSplash)
     // 7. The diagnosis page set: no place of its own until the Diagnosis
     // command gives it the upper panel.
     DiagnosisPageSet = CreateDiagnosisPageSet(this);
+    DiagnosisPageSet->setFont(font());
     connect(DiagnosisPageSet, &TPageSet::ExitRequested, this, [this] { MenuVisualizzaMenuPrincipaleClick(nullptr); });
     SetAlign(DiagnosisPageSet, TAlign::Client);
     DiagnosisPageSet->hide();

@@ -180,9 +180,12 @@ void TFormMain::ApplySkin()
     for (TPanelImage* panel : {MenuWindow, PanelButton})
         panel->SetColor(ToQColor(skin.GreyColor));
     SetGrey(Client, skin);
-    // 4. The page sets' exit buttons are dressed by their own skin.
+    // 4. The page sets' exit buttons are dressed by their own skin; the
+    // live-data panel and the dashboard follow a changed skin too.
     FrameConfigA->ApplySkin();
     DiagnosisPageSet->ApplySkin();
+    RealTimeFrame->ApplySkin();
+    ApplyDashboardSkin(Dashboard);
 }
 
 void TFormMain::CentreMenuButtons()

@@ -1,5 +1,4 @@
-// The page sets the main window hosts; one that does not exist yet is an empty
-// frame in its place.
+// The page sets and frames the main window hosts, made in one place.
 #include "shell/PageSets.h"
 
 #include <QDialog>
@@ -8,22 +7,13 @@
 #include "controls/PageSet.h"
 #include "datamodule/iodata.h"
 #include "livedata/Obderrordescription.h"
+#include "livedata/RealTime.h"
+#include "livedata/Visualizza.h"
 #include "pages/ConfigA.h"
 #include "pages/DiagnosiA.h"
 #include "pages/ObdPage.h"
 #include "pages/VehiclesTreeView.h"
 #include "program/Translator.h"
-
-namespace {
-TPageSet* EmptyPageSet(QWidget* owner, const char* name)
-{
-    auto* set = new TPageSet(owner);
-    set->setObjectName(QLatin1String(name));
-    set->setFrameShape(QFrame::StyledPanel);
-    set->setFrameShadow(QFrame::Sunken);
-    return set;
-}
-}
 
 TPageSet* CreateConfigPageSet(QWidget* owner)
 {
@@ -44,21 +34,36 @@ TPageSet* CreateDiagnosisPageSet(QWidget* owner)
     return new TFrameDiagnA(owner);
 }
 
-TPageSet* CreateRealTimeFrame(QWidget* owner, QWidget*, QWidget*)
+TPageSet* CreateRealTimeFrame(QWidget* owner, QWidget* hostPanel, QWidget* secondPanel)
 {
-    return EmptyPageSet(owner, "FrameRealTime");
+    auto* frame = new TFrameRealTime(owner);
+    frame->SetHostPanels(hostPanel, secondPanel);
+    return frame;
 }
 
 QDialog* CreateDashboard(QWidget* owner)
 {
-    auto* dashboard = new QDialog(owner);
-    dashboard->setObjectName(QStringLiteral("FormVisualizza"));
-    return dashboard;
+    return new TFormVisualizza(owner);
 }
 
-void ApplyDashboardSkin(QDialog*) {}
-void ApplyDashboardTexts(QDialog*) {}
-void ShowRealTimeDataPanel(TPageSet*, bool) {}
+void ApplyDashboardSkin(QDialog* dashboard)
+{
+    if (auto* form = qobject_cast<TFormVisualizza*>(dashboard))
+        form->ApplySkin();
+}
+
+void ApplyDashboardTexts(QDialog* dashboard)
+{
+    if (auto* form = qobject_cast<TFormVisualizza*>(dashboard))
+        form->ApplyTexts();
+}
+
+void ShowRealTimeDataPanel(TPageSet* realTime, bool show)
+{
+    if (auto* frame = qobject_cast<TFrameRealTime*>(realTime))
+        frame->ShowDataPanel(show);
+}
+
 void ShowFirstConfigPage(TPageSet* config)
 {
     auto* set = qobject_cast<TFrameConfigA*>(config);

@@ -61,7 +61,9 @@ struct TLivePanel {
         QApplication::processEvents();
     }
 
-    void Tick(int n)
+    // Packet n: every value moves; each variable decodes it (the labels
+    // rebuild their captions).
+    void Decode(int n)
     {
         for (int i = 0; i < LabelCount; ++i) {
             const int raw = (n * 7 + i * 13) % 5000;
@@ -70,6 +72,11 @@ struct TLivePanel {
         }
         for (auto& v : values)
             v->SetFromBuffer(packet);
+    }
+
+    void Tick(int n)
+    {
+        Decode(n);
         for (int i = 0; i < GaugeCount; ++i)
             gauges[size_t(i)]->SetValue((n * 35 + i * 700) % 7000);
         QApplication::processEvents();
@@ -85,6 +92,45 @@ void BM_LiveTick(benchmark::State& state)
     state.counters["ticks_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LiveTick)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The parts of a tick: decoding with the labels' captions (no painting
+// timed), the gauges alone, the labels alone.
+void BM_DecodeOnly(benchmark::State& state)
+{
+    TLivePanel panel;
+    int n = 0;
+    for (auto _ : state) {
+        panel.Decode(++n);
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
+
+void BM_GaugesOnly(benchmark::State& state)
+{
+    TLivePanel panel;
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        for (int i = 0; i < GaugeCount; ++i)
+            panel.gauges[size_t(i)]->SetValue((n * 35 + i * 700) % 7000);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_GaugesOnly)->Unit(benchmark::kMillisecond);
+
+void BM_LabelsOnly(benchmark::State& state)
+{
+    TLivePanel panel;
+    int n = 0;
+    for (auto _ : state) {
+        panel.Decode(++n);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_LabelsOnly)->Unit(benchmark::kMillisecond);
 
 // The same ticks when nothing changes: no caption or needle is touched.
 void BM_UnchangedTick(benchmark::State& state)

@@ -5,6 +5,7 @@
 #include "ecu/ZorVector.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include <cstring>
 #include <vector>
@@ -53,6 +54,28 @@ TEST(ZorLabel, ValuesFormattedByPatternAndUnit)
     label->SetUseUnitLabel(true);
     Feed(rpm.v, 850);
     EXPECT_EQ(label->text(), QStringLiteral("850 rpm"));
+}
+
+TEST(ZorLabel, SameValueAgainKeepsTheCaptionButRestoresOneChangedByCode)
+{
+    QWidget form;
+    auto* label = new TZorLabel(&form);
+    Packet p(10);
+    label->SetValue(&p.v);
+    label->SetDataFormat(QStringLiteral("#0.00"));
+    Feed(p.v, 15);
+    EXPECT_EQ(label->text(), QStringLiteral("1.50"));
+    Feed(p.v, 15);
+    EXPECT_EQ(label->text(), QStringLiteral("1.50"));
+    // A page empties the caption; the next packet writes it again.
+    label->clear();
+    Feed(p.v, 15);
+    EXPECT_EQ(label->text(), QStringLiteral("1.50"));
+    // Another variable with the same raw value: its own caption.
+    Packet q(100);
+    label->SetValue(&q.v);
+    Feed(q.v, 15);
+    EXPECT_EQ(label->text(), QStringLiteral("0.15"));
 }
 
 TEST(ZorLabel, FixedTextForTheMissingValue)
@@ -153,4 +176,47 @@ TEST_F(LabelVector, TextOfCharacterCodesUpToTheFirstZero)
         Preset(133, i, codes[i]);
     text.Refresh();
     EXPECT_EQ(label->text(), QStringLiteral("Hi"));
+}
+
+namespace {
+// The box of the pixels darker than the background in a picture.
+QRect InkBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+}
+
+TEST(ZorLabel, CaptionIsPaintedWhereALabelPaintsItInEachAlignment)
+{
+    QWidget form;
+    form.resize(300, 100);
+    auto* label = new TZorLabel(&form);
+    auto* plain = new QLabel(&form);
+    for (const Qt::Alignment align : {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
+                                      Qt::AlignHCenter | Qt::AlignTop, Qt::AlignRight | Qt::AlignBottom}) {
+        for (const QString& text : {QStringLiteral("1234,56 bar"), QStringLiteral("85 °C"), QStringLiteral("---- ")}) {
+            for (QLabel* l : {static_cast<QLabel*>(label), plain}) {
+                l->setGeometry(10, 10, 160, 30);
+                l->setAlignment(align);
+                l->setText(text);
+            }
+            const QRect painted = InkBox(label->grab().toImage());
+            const QRect expected = InkBox(plain->grab().toImage());
+            ASSERT_FALSE(expected.isEmpty());
+            EXPECT_LE(std::abs(painted.left() - expected.left()), 2) << text.toStdString();
+            EXPECT_LE(std::abs(painted.right() - expected.right()), 2) << text.toStdString();
+            EXPECT_LE(std::abs(painted.top() - expected.top()), 2) << text.toStdString();
+            EXPECT_LE(std::abs(painted.bottom() - expected.bottom()), 2) << text.toStdString();
+        }
+    }
+    // A text the plain path cannot draw (another script, a line break) is
+    // painted by the label itself as before.
+    label->setText(QStringLiteral("\u0645\u0631\u062D\u0628\u0627"));
+    plain->setText(label->text());
+    EXPECT_EQ(label->grab().toImage(), plain->grab().toImage());
 }

@@ -286,10 +286,10 @@ TEST_F(ConfigPagesTest, PluggedPageGetsCommitRequestsOfItsSetUpControls)
 TEST_F(ConfigPagesTest, QuantityPanelsFollowTheFirmwareVersion)
 {
     TFrameConfigA& f = Frame();
-    auto* content = new QWidget;
-    auto* panel = new QWidget(content);
-    panel->setObjectName(QStringLiteral("PanelQ"));
-    f.SetTabContent(f.TabMappe, content);
+    // The maps page's quantity panel.
+    auto* panel = f.findChild<QWidget*>(QStringLiteral("PanelQ"));
+    ASSERT_NE(panel, nullptr);
+    QWidget* content = panel->parentWidget();
     Dm().ExtraInjectionAsQuantity = true;
     struct Case {
         int Major;

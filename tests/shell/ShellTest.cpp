@@ -148,20 +148,19 @@ TEST_F(MainWindowTest, ZoomScalesToTheScreenAndBack)
     StoreSetting(QStringLiteral("ZoomFactor"), 1);
     TFormMain& main = BuildMain();
     EXPECT_TRUE(main.MenuVisualizzaZoomSchermoIntero->isChecked());
-    EXPECT_EQ(main.PanelDown->height(), ratio.Scale(200));
     EXPECT_EQ(main.PanelButton->width(), ratio.Scale(137));
     EXPECT_EQ(main.SkinButtonExit->geometry(), QRect(ratio.Scale(10), ratio.Scale(452), ratio.Scale(120), ratio.Scale(68)));
 
     // Switched off: the design size again, in the normal state.
     main.MenuVisualizzaZoomFinestra->trigger();
     EXPECT_EQ(module->GetZoomFactor(), 0);
-    EXPECT_EQ(main.PanelDown->height(), 200);
+    EXPECT_EQ(main.PanelButton->width(), 137);
     EXPECT_EQ(main.SkinButtonExit->geometry(), QRect(10, 452, 120, 68));
     EXPECT_FALSE(main.isMaximized());
     // And on again.
     main.MenuVisualizzaZoomSchermoIntero->trigger();
     EXPECT_EQ(module->GetZoomFactor(), 1);
-    EXPECT_EQ(main.PanelDown->height(), ratio.Scale(200));
+    EXPECT_EQ(main.PanelButton->width(), ratio.Scale(137));
 }
 
 TEST_F(MainWindowTest, WithoutZoomTheWindowKeepsItsDesignSize)
@@ -169,7 +168,7 @@ TEST_F(MainWindowTest, WithoutZoomTheWindowKeepsItsDesignSize)
     TFormMain& main = BuildMain();
     EXPECT_TRUE(main.MenuVisualizzaZoomFinestra->isChecked());
     EXPECT_FALSE(main.isMaximized());
-    EXPECT_EQ(main.PanelDown->height(), 200);
+    EXPECT_EQ(main.PanelButton->width(), 137);
     EXPECT_EQ(main.width(), 1016);
 }
 

@@ -1,0 +1,77 @@
+#include "livedata/LiveImage.h"
+
+#include "program/Picture.h"
+#include "program/ProgramGlobals.h"
+#include "program/ZorSkin.h"
+
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <optional>
+
+TLiveImage::TLiveImage(QWidget* parent, const QString& name)
+    : TZorImage(parent)
+{
+    setObjectName(name);
+}
+
+void TLiveImage::ShowPicture(int number)
+{
+    if (number == m_number)
+        return;
+    m_number = number;
+    if (const QImage* picture = BrandPng(number))
+        SetPicture(*picture);
+}
+
+void TLiveImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    TZorImage::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
+        OnClick();
+}
+
+void TLiveImage::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    TZorImage::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && OnDblClick)
+        OnDblClick();
+}
+
+const QImage* BrandPng(int number)
+{
+    // Decoded once: the live views change pictures up to 40 times a second.
+    static QHash<int, std::optional<QImage>> cache;
+    static HMODULE cachedLibrary = nullptr;
+    if (cachedLibrary != BrandLibraryHandle) {
+        cache.clear();
+        cachedLibrary = BrandLibraryHandle;
+    }
+    auto it = cache.find(number);
+    if (it == cache.end()) {
+        TPicture picture;
+        TZorSkin(0).LoadSkinPicture(number, picture, SkinPicturePng);
+        it = cache.insert(number, picture.Empty() ? std::nullopt : std::optional<QImage>(picture.Bitmap));
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
+QImage WarningIcon(const QColor& color, int size)
+{
+    QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath triangle;
+    triangle.moveTo(size / 2.0, 1);
+    triangle.lineTo(size - 1, size - 2);
+    triangle.lineTo(1, size - 2);
+    triangle.closeSubpath();
+    p.fillPath(triangle, color);
+    p.setPen(QPen(Qt::white, qMax(2, size / 8)));
+    p.drawLine(QPointF(size / 2.0, size * 0.35), QPointF(size / 2.0, size * 0.62));
+    p.drawPoint(QPointF(size / 2.0, size * 0.78));
+    return icon;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A small picture of the live views (switch, lights, key, OBD state): shows a
+// brand picture by number, remembers which one, and reports clicks.
+#include "controls/ZorShapes.h"
+
+#include <functional>
+
+class TLiveImage : public TZorImage {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TLiveImage)
+
+public:
+    explicit TLiveImage(QWidget* parent, const QString& name = QString());
+
+    // A number the owner keeps with the picture (the key's picture number,
+    // the OBD picture's last status).
+    int Tag = 0;
+
+    // Shows brand picture number (a PNG of the brand library). Nothing is
+    // loaded when that number is shown already; a missing picture keeps the
+    // one shown.
+    void ShowPicture(int number);
+    int PictureNumber() const { return m_number; }
+
+    std::function<void()> OnClick;
+    std::function<void()> OnDblClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    int m_number = -1;
+};
+
+// Brand picture number (PNG), loaded once per brand library; null when the
+// library lacks it.
+const QImage* BrandPng(int number);
+// A small warning sign drawn in colour (the error and data-missing icons).
+QImage WarningIcon(const QColor& color, int size = 20);

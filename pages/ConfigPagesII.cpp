@@ -1,0 +1,71 @@
+// The maps, injector, petrol-pressure and emulation pages of the page set:
+// built into their tab sheets and refreshed when their tab is entered.
+#include "pages/ConfigA.h"
+
+#include "pages/ConfigEmulation.h"
+#include "pages/ConfigInjectors.h"
+#include "pages/ConfigMaps.h"
+#include "pages/ConfigPetrolPressure.h"
+#include "controls/ZorGrid.h"
+#include "pages/DoppieIniettateFrame.h"
+
+#include <QScrollArea>
+
+void TFrameConfigA::BuildPagesII()
+{
+    PageMappe = new TPageMappe(this, dm, nullptr);
+    SetTabContent(TabMappe, PageMappe);
+
+    // The extra-injection frame below the petrol strategies.
+    if (auto* area = TabStrategieIniezione->findChild<QScrollArea*>())
+        if (QWidget* content = area->widget()) {
+            FrameExtraIniettate = new TFrameExtraIniettate(dm, content);
+            FrameExtraIniettate->move(10, 302);
+            content->resize(content->width(), std::max(content->height(), 302 + FrameExtraIniettate->height() + 6));
+            WireRangeHint(FrameExtraIniettate);
+        }
+
+    PagePressioneBenzina = new TPagePressioneBenzina(this, dm, nullptr);
+    SetTabContent(TabPressioneBenzina, PagePressioneBenzina);
+
+    PageIniettori = new TPageIniettori(this, dm, nullptr);
+    SetTabContent(TabIniettori, PageIniettori);
+
+    if (auto* area = TabEmulazioneInjBenz->findChild<QScrollArea*>())
+        if (area->widget())
+            PageEmulazione = new TPageEmulazione(this, dm, area->widget());
+    if (PageEmulazione)
+        SetTabContent(TabAcquisizioneCorrente, PageEmulazione->BuildPhaseRows());
+
+    PageMappe->AttachPopup();
+}
+
+void TFrameConfigA::PagesIIChange(QWidget* page)
+{
+    if (page == TabMappe)
+        PageMappe->Refresh();
+    else if (page == TabStrategieIniezione && FrameExtraIniettate)
+        FrameExtraIniettate->Refresh();
+    else if (page == TabEmulazioneInjBenz && PageEmulazione)
+        PageEmulazione->TabEmulazioneInjBenzShow();
+    else if (page == TabPressioneBenzina)
+        PagePressioneBenzina->TabPressioneBenzinaShow();
+    else if (page == TabIniettori)
+        PageIniettori->AssociazioneIniettoriShow();
+}
+
+void TFrameConfigA::SetMapColor(bool on)
+{
+    PageMappe->SetMapColor(on);
+}
+
+void TFrameConfigA::SetExtraInjectionMap(bool on)
+{
+    PageMappe->SetExtraInjectionMap(on);
+}
+
+void TFrameConfigA::UpdatePetrolPressureControls(bool sensorOn)
+{
+    if (PagePressioneBenzina)
+        PagePressioneBenzina->UpdatePetrolPressureControls(sensorOn);
+}

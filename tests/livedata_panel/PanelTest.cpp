@@ -1,0 +1,255 @@
+// The live-data panel: fuel switch and level lights, key, injection-time
+// views, gas pressure, the data strip, the fuel-switch request and undocking.
+#include "LiveFixture.h"
+
+#include "controls/PanelImage.h"
+#include "controls/ZorLabel.h"
+#include "livedata/LiveImage.h"
+#include "livedata/LiveIndicators.h"
+#include "livedata/RealTimeForm.h"
+#include "program/Translator.h"
+#include "program/ZorSkin.h"
+#include "controls/ChildLabel.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+struct TLevelCase {
+    int Benzina;
+    bool Inverted;
+    std::array<int, 4> Thresholds;  // Riserva, Livello14, Livello24, Livello34
+    int Level;
+    std::array<int, 4> Lights;
+};
+const TLevelCase LevelCases[] = {
+    // Benzina 0 (on gas): all off whatever the level.
+    {0, false, {20, 60, 120, 180}, 10, {lpLightOff, lpLightOff, lpLightOff, lpLightOff}},
+    // The reserve threshold itself reaches it (inclusive), both ways.
+    {1, false, {20, 60, 120, 180}, 20, {lpLightReserve, lpLightOff, lpLightOff, lpLightOff}},
+    {1, true, {180, 120, 60, 20}, 180, {lpLightReserve, lpLightOff, lpLightOff, lpLightOff}},
+    {1, false, {20, 60, 120, 180}, 60, {lpLightOn, lpLightOff, lpLightOff, lpLightOff}},
+    {1, false, {20, 60, 120, 180}, 100, {lpLightOn, lpLightOn, lpLightOff, lpLightOff}},
+    {1, false, {20, 60, 120, 180}, 150, {lpLightOn, lpLightOn, lpLightOn, lpLightOff}},
+    {1, false, {20, 60, 120, 180}, 200, {lpLightOn, lpLightOn, lpLightOn, lpLightOn}},
+    {1, true, {180, 120, 60, 20}, 100, {lpLightOn, lpLightOn, lpLightOff, lpLightOff}},
+    {1, true, {180, 120, 60, 20}, 10, {lpLightOn, lpLightOn, lpLightOn, lpLightOn}},
+};
+}
+
+TEST_F(LiveFixture, FuelSwitchAndLevelLightsFollowTheLevelOnPanelAndDashboard)
+{
+    Offline();
+    for (const TLevelCase& c : LevelCases) {
+        SetFlag(u"Benzina", c.Benzina);
+        Set(u"Livello", c.Level);
+        SetNumber(u"TipoSensoreLivelloGas", c.Inverted ? 0x81 : 0x01);
+        const char16_t* names[] = {u"Riserva", u"Livello14", u"Livello24", u"Livello34"};
+        for (size_t i = 0; i < 4; ++i) {
+            SetNumberUser(names[i], c.Thresholds[i]);
+            ASSERT_EQ(module->Number(names[i])->GetIntValue(), c.Thresholds[i]);
+        }
+        frame->StatusChanged(dsFuel);
+        dashboard->UpdateFuelSwitch(false);
+        const int sw = c.Benzina ? lpSwitchPetrol : lpSwitchGas;
+        EXPECT_EQ(frame->CommutatoreImage->PictureNumber(), sw);
+        EXPECT_EQ(dashboard->CommutatoreImage->PictureNumber(), sw);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(frame->CommutatoreLed[i]->PictureNumber(), c.Lights[i]) << "level " << c.Level << " light " << i;
+            EXPECT_EQ(dashboard->CommutatoreLed[i]->PictureNumber(), c.Lights[i]);
+        }
+    }
+    // The level code changes only the lights.
+    SetFlag(u"Benzina", false);
+    frame->StatusChanged(dsLevel);
+    EXPECT_EQ(frame->CommutatoreImage->PictureNumber(), lpSwitchPetrol);
+    EXPECT_EQ(frame->CommutatoreLed[0]->PictureNumber(), lpLightOff);
+}
+
+TEST_F(LiveFixture, KeyFollowsTheKeyBitAndIsShownForTheOwnFamiliesOnly)
+{
+    TSerialDataModule& dm = Offline();
+    const int keyOn = dm.Skin->SkinPictureNumber(KeyOnSkinPicture);
+    SetFlag(u"SottoChiaveHW", true);
+    frame->StatusChanged(dsLivePacket);
+    EXPECT_EQ(frame->Chiave->Tag, keyOn);
+    EXPECT_EQ(frame->Chiave->PictureNumber(), keyOn);
+    frame->StatusChanged(0);
+    EXPECT_EQ(frame->Chiave->PictureNumber(), lpKeyOff);
+    SetFlag(u"SottoChiaveHW", false);
+    frame->UpdateKeyImage(false);
+    EXPECT_EQ(frame->Chiave->PictureNumber(), lpKeyOff);
+    EXPECT_TRUE(frame->Chiave->isVisibleTo(frame->PanelBenzina));
+    dm.FamilyCode = 0x3F;
+    frame->UpdateKeyImage(false);
+    EXPECT_FALSE(frame->Chiave->isVisibleTo(frame->PanelBenzina));
+}
+
+namespace {
+struct TViewCase {
+    int Family;
+    bool PerCylinder;
+    int Cylinders;
+    bool Extra;
+    bool EightColumns;
+    std::vector<QString> Gas;     // bound variables of the shown gas columns
+    std::vector<QString> Petrol;  // and of the petrol columns
+};
+}
+
+TEST_F(LiveFixture, InjectionTimeViewsFollowFamilyPacketCylindersAndExtraView)
+{
+    TSerialDataModule& dm = Offline();
+    const TViewCase cases[] = {
+        {0x40, false, 4, false, false, {"TinjGas", "TinjGas2", "TinjGas3", "TinjGas4"},
+         {"TinjBenz", "TinjBenz2", "TinjBenz3", "TinjBenz4"}},
+        {0x40, false, 3, false, false, {"TinjGas", "TinjGas2", "TinjGas3"}, {"TinjBenz", "TinjBenz2", "TinjBenz3"}},
+        {0x40, false, 4, true, false, {"TinjGas", "TempoExtraInjGas"}, {"TinjBenz", "TempoExtraInjBenz"}},
+        {0x5C, true, 4, true, false,
+         {"Packet3_TinjGas", "Packet3_TempoExtraInjGas", "Packet3_TinjGas3", "Packet3_TempoExtraInjGas3"},
+         {"Packet3_TinjBenz", "Packet3_TempoExtraInjBenz", "Packet3_TinjBenz3", "Packet3_TempoExtraInjBenz3"}},
+        {0x5C, true, 4, false, false,
+         {"Packet3_TinjGas", "Packet3_TinjGas2", "Packet3_TinjGas3", "Packet3_TinjGas4"},
+         {"Packet3_TinjBenz", "Packet3_TinjBenz2", "Packet3_TinjBenz3", "Packet3_TinjBenz4"}},
+        {0x40, true, 6, false, false,
+         {"Packet3_TinjGas", "Packet3_TinjGas2", "Packet3_TinjGas3", "Packet3_TinjGas4"},
+         {"Packet3_TinjBenz", "Packet3_TinjBenz2", "Packet3_TinjBenz3", "Packet3_TinjBenz4"}},
+        {0x5C, true, 6, false, true, {}, {}},
+        {0x5C, true, 8, false, true, {}, {}},
+    };
+    for (const TViewCase& c : cases) {
+        dm.FamilyCode = c.Family;
+        dm.SupportsPerCylinderPacket = c.PerCylinder;
+        SetNumber(u"NumeroCilindri", c.Cylinders);
+        frame->ShowInjectionTimes(c.Extra);
+        frame->SetEcuFamily(c.Family);
+        EXPECT_EQ(frame->ExtraInjectionView, c.Extra);
+        const QWidget* strip = frame->PanelRealTime;
+        EXPECT_EQ(frame->PanelTempi8Cil->isVisibleTo(strip), c.EightColumns);
+        EXPECT_EQ(frame->PanelTempi->isVisibleTo(strip), !c.EightColumns);
+        if (c.EightColumns) {
+            for (int i = 0; i < 8; ++i) {
+                const bool shown = i < c.Cylinders;
+                EXPECT_EQ(frame->TInjGas8Cil[size_t(i)]->isVisibleTo(frame->PanelTempi8Cil), shown) << i;
+                EXPECT_EQ(frame->TInjBenz8Cil[size_t(i)]->isVisibleTo(frame->PanelTempi8Cil), shown) << i;
+                EXPECT_EQ(frame->TInjGas8Cil[size_t(i)]->Value()->Name,
+                          i ? QStringLiteral("Packet3_TinjGas%1").arg(i + 1) : QStringLiteral("Packet3_TinjGas"));
+            }
+            continue;
+        }
+        for (size_t i = 0; i < 4; ++i) {
+            const bool shown = i < c.Gas.size();
+            EXPECT_EQ(frame->TInjGas[i]->isVisibleTo(frame->PanelTempi), shown) << c.Cylinders << " col " << i;
+            EXPECT_EQ(frame->TInjBenz[i]->isVisibleTo(frame->PanelTempi), shown) << c.Cylinders << " col " << i;
+            if (shown) {
+                EXPECT_EQ(frame->TInjGas[i]->Value()->Name, c.Gas[i]);
+                EXPECT_EQ(frame->TInjBenz[i]->Value()->Name, c.Petrol[i]);
+            }
+        }
+    }
+}
+
+TEST_F(LiveFixture, GasTimeOfNoInjectionShowsDashes)
+{
+    Offline();
+    P(u"TinjGas")->SetUserValueLocal(0);
+    P(u"TinjGas")->SetFromBuffer(PacketBytes(*P(u"TinjGas"), 65535));
+    EXPECT_EQ(frame->TInjGas[0]->text(), QStringLiteral("----"));
+    Set(u"TinjGas", 3.5);
+    EXPECT_EQ(frame->TInjGas[0]->text(), QStringLiteral("3,50"));
+}
+
+TEST_F(LiveFixture, GasPressureIsTheSumOfBothPressuresInTheLocaleOfTheUser)
+{
+    Offline();
+    Set(u"PressDiff", 0.25);
+    Set(u"PressColl", 1.0);
+    frame->StatusChanged(dsLivePacket);
+    EXPECT_EQ(frame->ValuePgas->text(), QStringLiteral("1,25"));
+}
+
+TEST_F(LiveFixture, InjectorErrorIconFollowsTheFourDiagnosisValues)
+{
+    Offline();
+    frame->UpdateGasErrorIcon();
+    EXPECT_FALSE(frame->GasErrors->isVisibleTo(frame->PanelBenzina));
+    SetFlag(u"DiagnosiOffset29", true);
+    frame->UpdateGasErrorIcon();
+    EXPECT_TRUE(frame->GasErrors->isVisibleTo(frame->PanelBenzina));
+}
+
+TEST_F(LiveFixture, DataStripHidesOnlyAfterItWasShown)
+{
+    Offline();
+    frame->ShowDataPanel(false);
+    EXPECT_TRUE(frame->PanelRealTime->isVisibleTo(frame.get()));
+    frame->ShowDataPanel(true);
+    frame->ShowDataPanel(false);
+    EXPECT_FALSE(frame->PanelRealTime->isVisibleTo(frame.get()));
+    EXPECT_FALSE(frame->UndockButton->isVisibleTo(frame->PanelRealTime));
+}
+
+TEST_F(LiveFixture, FuelSwitchClickAsksTheActiveFormAndNobodyWithoutOne)
+{
+    Offline();
+    form.Messages.clear();
+    frame->CommutatoreImageClick();
+    ASSERT_EQ(form.Of(WM_DATAMODULE_ACTION).size(), 1u);
+    EXPECT_EQ(form.Of(WM_DATAMODULE_ACTION)[0].L, 1);
+    EXPECT_EQ(form.Of(WM_DATAMODULE_ACTION)[0].W, 0u);
+    NoteWindowDestroyed(&form);
+    form.Messages.clear();
+    frame->CommutatoreImageClick();
+    EXPECT_TRUE(form.Messages.empty());
+}
+
+TEST_F(LiveFixture, UndockedPanelLivesInAToolWindowAndGoesBackWhenItCloses)
+{
+    Offline();
+    mainForm->show();
+    const int hostHeight = host->height();
+    frame->UndockButtonClick();
+    ASSERT_NE(RealTimeUndockedForm, nullptr);
+    TRealTimeUndockedForm* tool = RealTimeUndockedForm;
+    EXPECT_EQ(frame->parentWidget(), tool);
+    EXPECT_TRUE(frame->Undocked);
+    EXPECT_TRUE(tool->windowFlags() & Qt::Tool);
+    EXPECT_EQ(tool->windowTitle(), QStringLiteral("Real time data"));
+    EXPECT_FALSE(host->isVisible());
+    EXPECT_FALSE(frame->UndockButton->isVisibleTo(frame->PanelRealTime));
+    // A second undock while undocked changes nothing.
+    frame->UndockButtonClick();
+    // The fuel switch clicked in the tool window reaches the main window.
+    NoteWindowActivated(tool);
+    frame->CommutatoreImageClick();
+    EXPECT_EQ(mainForm->Count(WM_DATAMODULE_ACTION, 1), 1);
+
+    ASSERT_TRUE(tool->close());
+    QApplication::processEvents();
+    EXPECT_EQ(RealTimeUndockedForm, nullptr);
+    EXPECT_EQ(frame->parentWidget(), host.get());
+    EXPECT_FALSE(frame->Undocked);
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_EQ(host->height(), hostHeight);
+    EXPECT_TRUE(frame->UndockButton->isVisibleTo(frame->PanelRealTime));
+    frame->UndockButtonClick();
+    ASSERT_NE(RealTimeUndockedForm, nullptr);
+    // Freed while undocked: the tool window goes with the panel.
+    frame.reset();
+    EXPECT_EQ(RealTimeUndockedForm, nullptr);
+}
+
+TEST_F(LiveFixture, TextsOfThePanelComeFromTheTranslator)
+{
+    TSerialDataModule& dm = Offline();
+    const TTranslator& t = *dm.Translator;
+    EXPECT_EQ(frame->Giri->ChildLabel()->text(), t.GetString(43));
+    EXPECT_EQ(frame->TInjBenz[0]->ChildLabel()->text(), t.GetString(44));
+    EXPECT_EQ(frame->TInjGas[1]->ChildLabel(), nullptr);  // columns 2 to 4 have no caption of their own
+    EXPECT_EQ(frame->LabelPgas->text(), t.GetString(697));
+    EXPECT_EQ(frame->OBDTMotore->ChildLabel()->text(), QStringLiteral("T.Motore"));
+    EXPECT_FALSE(frame->CommutatoreImage->toolTip().isEmpty());
+    EXPECT_FALSE(frame->CommutatoreImage->toolTip().contains(QLatin1Char('&')));
+    EXPECT_FALSE(frame->Batteria->isVisibleTo(frame->PanelTemp));
+}

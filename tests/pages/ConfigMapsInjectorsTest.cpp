@@ -1,0 +1,401 @@
+// The maps page, the injector association and the extra-injection frame of
+// the configuration page set against the simulated ECU.
+#include "ConfigPagesFixture.h"
+
+#include "controls/DrawGrid.h"
+#include "controls/NumericEditEx.h"
+#include "controls/ZorGrid.h"
+#include "ecu/ZorMatrix.h"
+#include "ecu/ZorVector.h"
+#include "pages/ConfigEmulation.h"
+#include "pages/ConfigInjectors.h"
+#include "pages/TabEmulazioneElement.h"
+#include "pages/TabEmulazioneElementNew.h"
+#include "pages/ConfigMaps.h"
+#include "pages/ConfigPetrolPressure.h"
+#include "pages/DoppieIniettateFrame.h"
+#include "controls/ZorRadioGroup.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSlider>
+#include <QRadioButton>
+
+namespace {
+
+constexpr int MappaGasCode = 32;
+constexpr int SequenzaGasCode = 169;
+constexpr int CylinderBankCode = 174;
+constexpr int NumeroCilindriCode = 4;
+constexpr int DoubleInjectionCode = 124;
+
+} // namespace
+
+class ConfigMapsTest : public ConfigPagesFixture {
+protected:
+    TPageMappe& Maps() { return *frame->PageMappe; }
+    TPageIniettori& Injectors() { return *frame->PageIniettori; }
+    static void Pick(QComboBox* combo, int index)
+    {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+};
+
+TEST(MapCells, ColouringAndPetrolMarks)
+{
+    // Colouring: white at the least value, pale red at the greatest.
+    EXPECT_EQ(MapCellShade(0, 255, 0), 255);
+    EXPECT_EQ(MapCellShade(255, 255, 0), 128);
+    EXPECT_EQ(MapCellShade(100, 100, 100), 255);  // all equal
+    EXPECT_EQ(MapCellShade(50, 100, 0), 192);
+    // Petrol marks: 0.1 x t0 < a x t1, neither t0 nor a zero.
+    EXPECT_TRUE(PetrolCellMarked(20, 1, 2.5));
+    EXPECT_FALSE(PetrolCellMarked(20, 1, 2.0));
+    EXPECT_FALSE(PetrolCellMarked(0, 50, 2.0));
+    EXPECT_FALSE(PetrolCellMarked(20, 0, 9.0));
+}
+
+TEST(MapCells, NavigationKeysGoByMeaning)
+{
+    // rotate right, rotate left, forward, backward, up, down, tilt up, tilt down, reset
+    EXPECT_EQ(MapViewNavigationKeys(), QStringLiteral("rlfbudptx"));
+}
+
+TEST(InjectorAssociation, NibblesAndBankBits)
+{
+    struct Case {
+        int Byte;
+        int Pair;
+        int Injector;
+        int WantPairByte;
+        int WantInjectorByte;
+    };
+    // Wire pair in the low nibble, gas injector in the high one; the other nibble stays.
+    const Case cases[] = {
+        {0x00, 3, 2, 0x03, 0x20},
+        {0x31, 0, 0, 0x30, 0x01},
+        {0xF7, 5, 7, 0xF5, 0x77},
+        {0x12, 15, 15, 0x1F, 0xF2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WithWirePair(c.Byte, c.Pair), c.WantPairByte) << c.Byte;
+        EXPECT_EQ(WithGasInjector(c.Byte, c.Injector), c.WantInjectorByte) << c.Byte;
+        EXPECT_EQ(WirePairOf(WithWirePair(c.Byte, c.Pair)), c.Pair & 0x0F);
+        EXPECT_EQ(GasInjectorOf(WithGasInjector(c.Byte, c.Injector)), c.Injector & 0x0F);
+    }
+    // Bank 2 for cylinder 3 sets bit 2 only; bank 1 clears it; a cylinder
+    // past the 16 bits changes nothing.
+    EXPECT_EQ(WithBank(0x8001, 3, 1), 0x8005);
+    EXPECT_EQ(WithBank(0xFFFF, 3, 0), 0xFFFB);
+    EXPECT_EQ(WithBank(0x0001, 17, 1), 0x0001);
+    EXPECT_EQ(WithBank(0x0001, 0, 1), 0x0001);
+    EXPECT_EQ(BankOf(0x0004, 3), 1);
+    EXPECT_EQ(BankOf(0xFFFF, 40), 0);
+    EXPECT_EQ(ItemOrFirst(9, 4), 0);
+    EXPECT_EQ(ItemOrFirst(3, 4), 3);
+    // Doubled wire pairs and doubled injectors, among the cylinders only.
+    const auto [wires, injectors] = AssociationConflicts({0x00, 0x11, 0x02, 0x31, 0x21}, 4);
+    EXPECT_EQ(wires, (std::vector<int>{1, 3}));
+    EXPECT_EQ(injectors, (std::vector<int>{0, 2}));
+}
+
+TEST_F(ConfigMapsTest, GasMapEditReachesTheEcu)
+{
+    TFrameConfigA& f = Frame();
+    ShowPage(f.TabMappe);
+    TZorGrid* grid = Maps().MappaGas;
+    ASSERT_EQ(grid->ColCount(), 13);
+    ASSERT_EQ(grid->RowCount(), 13);
+    grid->SetSelection({3, 2, 3, 2});  // data row 1, column 2
+    grid->ApplyValueToSelection(77, mmAbsolute);
+    EXPECT_EQ(Peek(MappaGasCode, 1 * 12 + 2), 77);
+}
+
+TEST_F(ConfigMapsTest, PopupActsOnItsGridAndExtendsTheFocusedOne)
+{
+    TFrameConfigA& f = Frame();
+    ShowPage(f.TabMappe);
+    TZorGrid* gas = Maps().MappaGas;
+    // Pasting through the menu writes the cell and can be undone.
+    QApplication::clipboard()->setText(QStringLiteral("50"));
+    gas->SetSelection({2, 2, 2, 2});
+    Maps().PopupMappaPopup(gas);
+    EXPECT_TRUE(Maps().MenuIncolla->isEnabled());
+    EXPECT_FALSE(Maps().MenuUndo->isEnabled());
+    const int original = Peek(MappaGasCode, 1 * 12 + 1);
+    Maps().MenuIncollaClick();
+    EXPECT_EQ(Peek(MappaGasCode, 1 * 12 + 1), 50);
+    // Opened on a correction grid: undo follows that grid, which has nothing to undo.
+    Maps().PopupMappaPopup(f.CorrezioniTempRid);
+    EXPECT_EQ(Maps().PopupGrid(), f.CorrezioniTempRid);
+    EXPECT_FALSE(Maps().MenuUndo->isEnabled());
+    Maps().PopupMappaPopup(gas);
+    EXPECT_TRUE(Maps().MenuUndo->isEnabled());
+    // Extending acts on the grid with the focus, not on the one the menu was opened on.
+    Maps().PopupMappaPopup(f.CorrezioniTempRid);
+    gas->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(Maps().FocusedGrid(), gas);
+    Maps().MenuEstendiRaggio(1);
+    EXPECT_EQ(gas->Selection().Left, 1);
+    EXPECT_EQ(gas->Selection().Right, 12);
+    Maps().MenuUndoClick();
+    EXPECT_EQ(Peek(MappaGasCode, 1 * 12 + 1), original);
+    // Every map grid of the set carries the menu.
+    for (TZorGrid* g : {gas, Maps().MappaBenzina, f.CorrezioniPressione, f.CaratteristicaSensoreMotore})
+        EXPECT_EQ(g->contextMenuPolicy(), Qt::CustomContextMenu) << g->objectName().toStdString();
+}
+
+TEST_F(ConfigMapsTest, ExtraInjectionMapOptionShowsThePanelAndLocksTheFrame)
+{
+    TFrameConfigA& f = Frame(false);
+    f.SetExtraInjectionMap(true);
+    EXPECT_FALSE(Maps().PanelMappaDoppieIniettate->isHidden());
+    EXPECT_FALSE(Maps().ShapeMappaGas->isHidden());
+    EXPECT_EQ(f.FrameExtraIniettate->Mode(), 2u);
+    f.SetExtraInjectionMap(false);
+    EXPECT_TRUE(Maps().PanelMappaDoppieIniettate->isHidden());
+    EXPECT_EQ(f.FrameExtraIniettate->Mode(), 1u);
+    // Offline the panel follows the box on entering the page.
+    ShowPage(f.TabMappe);
+    EXPECT_TRUE(Maps().PanelMappaDoppieIniettate->isHidden());
+}
+
+TEST_F(ConfigMapsTest, ColouringIsStoredAndRepaints)
+{
+    TFrameConfigA& f = Frame();
+    f.SetMapColor(true);
+    EXPECT_TRUE(f.MapColouring);
+    EXPECT_EQ(Dm().ZorRegistryData.GetIntegerValue(QStringLiteral("MapColor")), 1);
+    f.SetMapColor(false);
+    EXPECT_EQ(Dm().ZorRegistryData.GetIntegerValue(QStringLiteral("MapColor")), 0);
+}
+
+TEST_F(ConfigMapsTest, AssociationOfAFourCylinderUnit)
+{
+    Preset(NumeroCilindriCode, 0, 4);
+    Preset(SequenzaGasCode, 0, 0x00);
+    Preset(SequenzaGasCode, 1, 0x11);
+    Preset(SequenzaGasCode, 2, 0x22);
+    Preset(SequenzaGasCode, 3, 0x33);
+    Preset(CylinderBankCode, 0, 0x8001);
+    TFrameConfigA& f = Frame(true, 0x40, 1);
+    ShowPage(f.TabIniettori);
+    TPageIniettori& p = Injectors();
+    EXPECT_EQ(p.GridSequenza->RowCount(), 5);
+    EXPECT_EQ(p.ComboBoxExStaccaInj->count(), 4);
+    EXPECT_EQ(p.ComboBoxInjGas->itemText(3), QStringLiteral("D"));
+    // Bank 2 for cylinder 3 sets bit 2 and keeps the others.
+    p.GridSequenzaSelectCell(1, 3);
+    Pick(p.ComboBoxBank, 1);
+    EXPECT_EQ(Peek(CylinderBankCode) & 0xFFFF, 0x8005);
+    // The wire pair and the gas injector of cylinder 3 each change their own nibble.
+    Pick(p.ComboBoxExStaccaInj, 1);
+    EXPECT_EQ(Peek(SequenzaGasCode, 2), 0x21);
+    Pick(p.ComboBoxInjGas, 3);
+    EXPECT_EQ(Peek(SequenzaGasCode, 2), 0x31);
+    EXPECT_EQ(p.ComboBoxExStaccaInj->currentIndex(), 1);
+}
+
+TEST_F(ConfigMapsTest, CylinderCountBeyondTheTableIsBounded)
+{
+    Preset(NumeroCilindriCode, 0, 200);
+    Preset(SequenzaGasCode, 0, 0xEE);  // both nibbles beyond the lists
+    TFrameConfigA& f = Frame(true, 0x40, 1);
+    ShowPage(f.TabIniettori);
+    TPageIniettori& p = Injectors();
+    EXPECT_LE(p.GridSequenza->RowCount(), 9);
+    p.GridSequenzaSelectCell(1, 1);
+    EXPECT_EQ(p.ComboBoxExStaccaInj->currentIndex(), 0);
+    EXPECT_EQ(p.ComboBoxInjGas->currentIndex(), 0);
+    p.GridSequenza->repaint();  // paints without reading past the table
+    EXPECT_EQ(Peek(SequenzaGasCode, 0), 0xEE);  // nothing written back
+}
+
+TEST_F(ConfigMapsTest, ExtraInjectionFrameFollowsTheOptions)
+{
+    Preset(DoubleInjectionCode, 0, 2);
+    TFrameConfigA& f = Frame();
+    TFrameExtraIniettate& x = *f.FrameExtraIniettate;
+    Dm().SupportsExtraInjections = false;
+    Dm().SupportsExtraInjectionMap = true;
+    x.Refresh();
+    EXPECT_EQ(x.RadioGroupDoppieIniettate->ItemIndex(), 0);
+    EXPECT_TRUE(x.DIOption1_1->isChecked());
+    EXPECT_TRUE(x.ContributoFissoValue->isEnabled());
+    EXPECT_TRUE(x.TempoAperturaMinimoExtra->isEnabled());
+    // The map on: the first option reads text 807 and the edits lock.
+    x.SetMode(2);
+    EXPECT_EQ(x.DIOption1_1->text(), Dm().Translator->GetString(807));
+    EXPECT_FALSE(x.ContributoFissoValue->isEnabled());
+    x.SetMode(1);
+    // Not managed: petrol, the panel disabled, nothing written back.
+    ASSERT_TRUE(Num("DoubleInjectionOptions")->SetIntValue(8));
+    ASSERT_EQ(Num("DoubleInjectionOptions")->GetIntValue(), 8);
+    ClearLog();
+    x.Refresh();
+    EXPECT_EQ(x.RadioGroupDoppieIniettate->ItemIndex(), 1);
+    EXPECT_FALSE(x.DIPanelOption1->isEnabled());
+    EXPECT_TRUE(Log(SimOpWriteValue).empty());
+    // Choosing gas writes extra injections (the second option is chosen with it).
+    x.RadioGroupDoppieIniettate->SetItemIndex(0);
+    x.ObjClick(true);
+    EXPECT_EQ(Peek(DoubleInjectionCode) & 0x0F, 4);
+    EXPECT_TRUE(x.DIOption1_2->isChecked());
+}
+
+TEST(EmulationElements, CurrentEncoding)
+{
+    // Three levels: 0, the middle for 1..127, MAX for 128..255; written as 0, 125, 250.
+    EXPECT_EQ(LevelFromCurrent(0), 0);
+    EXPECT_EQ(LevelFromCurrent(100), 1);
+    EXPECT_EQ(LevelFromCurrent(128), 2);
+    EXPECT_EQ(CurrentFromLevel(1), 125);
+    EXPECT_EQ(CurrentFromLevel(2), 250);
+    // Numbers: tenths of an ampere, so a value read and shown is written back unchanged.
+    EXPECT_EQ(CurrentFromAmps(2.3), 23);
+    EXPECT_EQ(CurrentFromAmps(25.0), 250);
+    EXPECT_EQ(CurrentFromAmps(-1), 0);
+    EXPECT_EQ(TimeFromValue(2.5), 3);
+    EXPECT_EQ(TimeFromValue(-2.5), -3);
+}
+
+TEST_F(ConfigMapsTest, EmulationTablesRoundTrip)
+{
+    TFrameConfigA& f = Frame(true, 0x40, 1);
+    TZorVector* sw = Dm().Vector(u"TabellaEmulazioneSwitch");
+    TZorVector* time = Dm().Vector(u"TabellaEmulazioneTime");
+    TZorVector* current = Dm().Vector(u"TabellaEmulazioneCurrent");
+    ASSERT_EQ(sw->ArrayDimension(), 8);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(sw->SetUserValueAt(i, i % 2));
+        ASSERT_TRUE(current->SetUserValueAt(i, i == 3 ? 100 : 250));
+        ASSERT_TRUE(time->SetUserValueAt(i, 256 * (i + 1)));
+    }
+    f.SetTabVisible(f.TabEmulazioneInjBenz, true);
+    ShowPage(f.TabEmulazioneInjBenz);
+    TPageEmulazione& page = *f.PageEmulazione;
+    TEmulazioneElementFrame* fourth = page.Elements[3];
+    EXPECT_TRUE(fourth->EnableCheckBox->isChecked());
+    EXPECT_EQ(fourth->TrackBar->value(), 1);  // 100: the middle level
+    EXPECT_EQ(fourth->Time(), 1024);
+    // Loading wrote nothing; a change of one element writes that element only.
+    ClearLog();
+    fourth->TrackBar->setValue(2);
+    std::vector<double> values(8);
+    ASSERT_TRUE(current->Refresh());
+    double c3 = 0;
+    current->GetUserValueAt(&c3, 3);
+    EXPECT_EQ(c3, 250);
+    fourth->EnableCheckBox->click();
+    ASSERT_TRUE(sw->Refresh());
+    double s3 = 1;
+    sw->GetUserValueAt(&s3, 3);
+    EXPECT_EQ(s3, 0);
+    // Shown again, the tables come back as written.
+    page.TabEmulazioneInjBenzShow();
+    EXPECT_FALSE(fourth->EnableCheckBox->isChecked());
+    EXPECT_EQ(fourth->TrackBar->value(), 2);
+    EXPECT_EQ(page.Elements[7]->Time(), 2048);
+    EXPECT_FALSE(page.SignalPreview->pixmap().isNull());
+}
+
+class PetrolPressureTest : public ConfigMapsTest {
+protected:
+    TPagePressioneBenzina& Page() { return *frame->PagePressioneBenzina; }
+    bool TabShown(QWidget* sheet)
+    {
+        QTabWidget* tabs = Page().PageControlPressBenzina;
+        return tabs->isTabVisible(tabs->indexOf(sheet));
+    }
+    QString Text(int n) { return Dm().Translator->GetString(n); }
+};
+
+TEST_F(PetrolPressureTest, SensorWithoutEmulation)
+{
+    Preset(3, 0, 0x0800);    // sensor connected
+    Preset(171, 0, 0x0000);  // emulation off
+    TFrameConfigA& f = Frame();
+    ShowPage(f.TabPressioneBenzina);
+    TPagePressioneBenzina& p = Page();
+    EXPECT_TRUE(p.GUISensorePressioneBenzina->isChecked());
+    EXPECT_FALSE(p.PageControlPressBenzina->isHidden());
+    EXPECT_FALSE(TabShown(p.ParametriEmuPressBenzina));
+    EXPECT_TRUE(p.PanelPressioneBenzina->isHidden());
+    EXPECT_FALSE(p.PanelOffsetPendenzaSensBenzina->isHidden());
+    EXPECT_TRUE(p.RefreshTimer->isActive());
+    // Switching emulation on shows the map and the emulation parameters.
+    Click(p.CheckBoxAbilitaEmuPressione);
+    EXPECT_TRUE(TabShown(p.ParametriEmuPressBenzina));
+    EXPECT_FALSE(p.PanelPressioneBenzina->isHidden());
+    EXPECT_EQ(Peek(171) & 0x8000, 0x8000);
+    ShowPage(f.TabMappe);
+    EXPECT_FALSE(p.RefreshTimer->isActive());
+}
+
+TEST_F(PetrolPressureTest, MapTargetAndModeTwoCaptions)
+{
+    Preset(3, 0, 0x0800);
+    Preset(171, 0, 0x8000 | 0x0400);  // emulation on, map as target
+    TFrameConfigA& f = Frame();
+    ShowPage(f.TabPressioneBenzina);
+    TPagePressioneBenzina& p = Page();
+    EXPECT_TRUE(p.ValueEditEmulPressBenzPressRealeFissa->isHidden());
+    EXPECT_FALSE(p.CheckBoxEmuPressModo2->isEnabled());
+    EXPECT_EQ(p.LabelMappaBenzinaGiriMap->text(), Text(761));
+    // Mode 2 without the map target.
+    Click(p.CheckBoxMappaComeTargetPressFissa);
+    p.CheckBoxEmuPressModo2->setChecked(true);
+    EXPECT_EQ(p.LabelMappaBenzinaGiriMap->text(), Text(760));
+    EXPECT_FALSE(p.ZorCheckBoxEmulPressBenzPressRealeFissa->isEnabled());
+    EXPECT_FALSE(p.CheckBoxMappaComeTargetPressFissa->isEnabled());
+    p.CheckBoxEmuPressModo2->setChecked(false);
+    EXPECT_EQ(p.LabelMappaBenzinaGiriMap->text(), Text(417));
+}
+
+TEST_F(PetrolPressureTest, UnitWithoutEmulationFlags)
+{
+    Sim(SimSetMissing, 171, 1);
+    Preset(3, 0, 0x0800);
+    TFrameConfigA& f = Frame();
+    ShowPage(f.TabPressioneBenzina);
+    TPagePressioneBenzina& p = Page();
+    EXPECT_TRUE(p.PageControlPressBenzina->isHidden());
+    EXPECT_EQ(p.GUISensorePressioneBenzina->parentWidget(), p.ScrollBoxPressioneBenzina->widget());
+    EXPECT_FALSE(p.PanelPressioneBenzina->isHidden());  // by the sensor alone
+}
+
+TEST_F(ConfigMapsTest, FourteenPhaseTablesRoundTrip)
+{
+    TFrameConfigA& f = Frame(true, 0x5C, 1);
+    TZorVector* time = Dm().Vector(u"TabellaEmulazioneTime");
+    TZorVector* current = Dm().Vector(u"TabellaEmulazioneCurrent");
+    ASSERT_EQ(current->ArrayDimension(), 14);
+    ASSERT_TRUE(current->SetUserValueAt(13, 23));
+    ASSERT_TRUE(time->SetUserValueAt(13, 512));
+    TPageEmulazione& page = *f.PageEmulazione;
+    page.TabEmuBenzShow();
+    TEmuBenzElementFrame* last = page.Phases[13];
+    EXPECT_DOUBLE_EQ(last->CurrentNumericEdit->Value(), 2.3);
+    // 2.3 A is written back as 23; the other tables keep their elements.
+    ClearLog();
+    double amps = 2.3;
+    bool abort = false;
+    last->CurrentNumericEdit->OnDataChange(last->CurrentNumericEdit, amps, 0, abort);
+    ASSERT_TRUE(current->Refresh());
+    double c13 = 0;
+    current->GetUserValueAt(&c13, 13);
+    EXPECT_EQ(c13, 23);
+    ASSERT_TRUE(time->Refresh());
+    double t13 = 0;
+    time->GetUserValueAt(&t13, 13);
+    EXPECT_NEAR(t13, 512, 2.56);
+    // The chosen phase is marked; one without time cannot be chosen.
+    page.EmuPhaseSelected(last);
+    EXPECT_EQ(last->PanelData->palette().color(QPalette::Window), QColor(Qt::cyan));
+}

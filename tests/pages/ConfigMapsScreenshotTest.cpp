@@ -1,0 +1,174 @@
+// The maps page in 2-D and 3-D, the injector association and the
+// extra-injection frame under a real X server: the 3-D view edits the map on
+// the simulated ECU, and the pages are saved for a look as
+// <bin>/screenshots/config-maps*.png, config-injectors.png, config-extra-injections.png.
+#include "ConfigPagesFixture.h"
+
+#include "controls/Zor3DMap.h"
+#include "controls/ZorGrid.h"
+#include "ecu/ZorMatrix.h"
+#include "ecu/ZorVector.h"
+#include "pages/ConfigInjectors.h"
+#include "pages/ConfigEmulation.h"
+#include "pages/ConfigMaps.h"
+
+#include <QDir>
+#include <QOpenGLWidget>
+#include <QPainter>
+#include <QPushButton>
+
+#include <dlfcn.h>
+
+namespace {
+
+constexpr int MappaGasCode = 32;
+
+// Keeps the software GL driver loaded to the end, so that the leak check can
+// name (and suppress) what the driver keeps until exit.
+const bool DriverPinned = [] {
+    return dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE) != nullptr;
+}();
+
+} // namespace
+
+class ConfigMapsScreenshots : public ConfigPagesFixture {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+        ConfigPagesFixture::SetUp();
+    }
+    void Save(const QString& name)
+    {
+        QApplication::processEvents();
+        QTest::qWait(50);
+        const QString folder = BuildBinFolder() + QStringLiteral("/screenshots");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QImage shot = host->grab().toImage();
+        // An OpenGL view shows its own rendering in the picture.
+        for (QOpenGLWidget* gl : host->findChildren<QOpenGLWidget*>())
+            if (gl->isVisible()) {
+                QPainter painter(&shot);
+                painter.drawImage(gl->mapTo(host.get(), QPoint(0, 0)), gl->grabFramebuffer());
+            }
+        ASSERT_TRUE(shot.save(folder + QLatin1Char('/') + name));
+    }
+    // A 12 x 12 map that rises with rpm and bends with the petrol time.
+    void FillRisingMap()
+    {
+        TZorMatrix* map = Dm().Matrix(u"MappaGas");
+        for (int r = 0; r < 12; ++r)
+            for (int c = 0; c < 12; ++c)
+                Preset(MappaGasCode, r * 12 + c, 90 + 8 * c + 5 * r - (r - 6) * (r - 6));
+        ASSERT_TRUE(map->Refresh());
+        std::vector<double> rpm;
+        std::vector<double> times;
+        for (int k = 0; k < 12; ++k) {
+            rpm.push_back(800 + k * 500);
+            times.push_back(2 + k * 1.5);
+        }
+        Dm().Vector(u"RiferimentiGiriMappa")->SetUserValues(rpm);
+        Dm().Vector(u"RiferimentiTempiMappa")->SetUserValues(times);
+    }
+};
+
+TEST_F(ConfigMapsScreenshots, TheThreeDViewEditsTheMapAndReadsAsAMap)
+{
+    TFrameConfigA& f = Frame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    f.ApplySkin();
+    FillRisingMap();
+    TPageMappe& maps = *f.PageMappe;
+    ShowPage(f.TabMappe);
+    f.SetMapColor(true);
+    Save(QStringLiteral("config-maps.png"));
+    f.SetMapColor(false);
+
+    maps.EnableMap3DButtonClick();
+    TZor3DMap* view = maps.MappaGas3D;
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(maps.MappaGas->isVisible());
+    QTest::qWait(100);
+    EXPECT_TRUE(view->Ready());
+    Save(QStringLiteral("config-maps-3d.png"));
+
+    // The first cell is selected; Ctrl+Up raises it on the ECU.
+    view->setFocus();
+    const int before = Peek(MappaGasCode, 0);
+    QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(Peek(MappaGasCode, 0), before + 1);
+    // The page's keys by meaning: "l" rotates left, "x" resets.
+    QTest::keyClick(view, Qt::Key_L);
+    EXPECT_EQ(view->View().Angle, 3);
+    QTest::keyClick(view, Qt::Key_R);
+    QTest::keyClick(view, Qt::Key_R);
+    EXPECT_EQ(view->View().Angle, -3);
+    QTest::keyClick(view, Qt::Key_X);
+    EXPECT_EQ(view->View().Angle, 0);
+    // A click on the view toggles the axis spacing.
+    const bool uniform = view->DefaultDistance();
+    QTest::mouseClick(view, Qt::LeftButton);
+    EXPECT_NE(view->DefaultDistance(), uniform);
+    QTest::mouseClick(view, Qt::LeftButton);
+
+    maps.EnableMap3DButtonClick();
+    EXPECT_TRUE(maps.MappaGas->isVisible());
+    EXPECT_FALSE(view->isVisible());
+
+    maps.PageControlMappe->setCurrentWidget(maps.TabMappaBenzina);
+    Save(QStringLiteral("config-maps-petrol.png"));
+    maps.PageControlMappe->setCurrentWidget(maps.TabMappeGas);
+    f.SetExtraInjectionMap(true);
+    Save(QStringLiteral("config-maps-extra.png"));
+}
+
+TEST_F(ConfigMapsScreenshots, InjectorAndStrategyPages)
+{
+    Preset(4, 0, 4);
+    Preset(169, 0, 0x00);
+    Preset(169, 1, 0x11);
+    Preset(169, 2, 0x01);  // the same wire pair as cylinder 1
+    Preset(169, 3, 0x33);
+    TFrameConfigA& f = Frame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    f.ApplySkin();
+    ShowPage(f.TabIniettori);
+    f.PageIniettori->GridSequenzaSelectCell(1, 2);
+    Save(QStringLiteral("config-injectors.png"));
+    ShowPage(f.TabStrategieIniezione);
+    Save(QStringLiteral("config-extra-injections.png"));
+}
+
+TEST_F(ConfigMapsScreenshots, PetrolPressureAndEmulationPages)
+{
+    Preset(3, 0, 0x0800);    // sensor connected
+    Preset(171, 0, 0x8000);  // emulation on
+    for (int i = 0; i < 8; ++i) {
+        Preset(133, i, i % 3 == 1 ? 1 : 0);                 // switch
+        Preset(134, i, i == 4 ? 250 : i == 3 ? 100 : 20);  // current
+        Preset(132, i, 40 + 25 * i);                       // time
+    }
+    TFrameConfigA& f = Frame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    f.ApplySkin();
+    ShowPage(f.TabPressioneBenzina);
+    Save(QStringLiteral("config-petrol-pressure.png"));
+    f.SetTabVisible(f.TabEmulazioneInjBenz, true);
+    ShowPage(f.TabEmulazioneInjBenz);
+    Save(QStringLiteral("config-emulation.png"));
+    // The fourteen phase rows, shown for the picture.
+    f.SetTabVisible(f.TabAcquisizioneCorrente, true);
+    f.SetSheetVisible(f.PageEmulazione->TabEmuBenz, true);
+    ShowPage(f.TabAcquisizioneCorrente);
+    f.PageEmulazione->TabEmuBenzShow();
+    f.PageEmulazione->EmuPhaseSelected(f.PageEmulazione->Phases[2]);
+    Save(QStringLiteral("config-emulation-phases.png"));
+    Dm().Translator->SetLanguage(1);
+    f.ApplyTexts();
+    ShowPage(f.TabIniettori);
+    Save(QStringLiteral("config-injectors-it.png"));
+    ShowPage(f.TabMappe);
+    Save(QStringLiteral("config-maps-it.png"));
+}
