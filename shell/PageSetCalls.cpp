@@ -4,7 +4,10 @@
 #include <QTimer>
 
 #include "controls/PageSet.h"
+#include "livedata/RealTime.h"
+#include "livedata/Visualizza.h"
 #include "pages/ConfigA.h"
+#include "pages/DoppieIniettateFrame.h"
 #include "pages/ObdPage.h"
 #include "shell/MainControls.h"
 
@@ -58,8 +61,17 @@ bool ConfigPageIs(TPageSet* config, const char* page)
     return set && set->PageConfig->currentWidget() && set->PageConfig->currentWidget()->objectName() == QLatin1String(page);
 }
 
-void ResetExtraInjectionsMode(TPageSet*) {}
-void RefreshConfigExtraInjectionMap(TPageSet*) {}
+void ResetExtraInjectionsMode(TPageSet* config)
+{
+    if (auto* frame = config ? config->findChild<TFrameExtraIniettate*>() : nullptr)
+        frame->SetMode(0);
+}
+
+void RefreshConfigExtraInjectionMap(TPageSet* config)
+{
+    if (TFrameConfigA* set = ConfigSet(config))
+        set->SetExtraInjectionMap(true);
+}
 
 void ConfigCylindersChanged(TPageSet* config)
 {
@@ -85,5 +97,14 @@ void ShowDeletedObdErrorList(TPageSet* config)
         page->ShowDeletedErrorList();
 }
 
-void RefreshRealTimeView(TPageSet*) {}
-void UpdateDashboardFuelSwitch(QDialog*) {}
+void RefreshRealTimeView(TPageSet* realTime)
+{
+    if (auto* frame = qobject_cast<TFrameRealTime*>(realTime))
+        frame->ShowInjectionTimes(frame->ExtraInjectionView);
+}
+
+void UpdateDashboardFuelSwitch(QDialog* dashboard)
+{
+    if (auto* form = qobject_cast<TFormVisualizza*>(dashboard))
+        form->UpdateFuelSwitch(false);
+}

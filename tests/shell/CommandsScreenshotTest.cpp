@@ -7,24 +7,11 @@
 #include "shell/BalloonHint.h"
 #include "shell/LanguageSwitch.h"
 
+#include "ScreenshotHelpers.h"
 #include <QDir>
 #include <QScreen>
 #include <QTest>
 
-namespace {
-QString ShotPath(const QString& name)
-{
-    const QString folder = BuildBinFolder() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + name + QStringLiteral(".png");
-}
-
-QImage ScreenArea(const QRect& area)
-{
-    QTest::qWait(100);
-    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-}
-}
 
 class CommandsScreenshot : public CommandsFixture {};
 

@@ -10,6 +10,7 @@ build=$1
 bin=$build/bin
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/EndToEndLib.sh"
 
 export LSAN_OPTIONS=suppressions=$(dirname "$0")/../lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
@@ -23,21 +24,6 @@ new_home() {
   export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config XDG_DOCUMENTS_DIR=$home/Documents
   bash "$(dirname "$0")/../../scripts/install-data.sh" "$build" "$home/Documents" > /dev/null
   databin=$home/Documents/Quillon/bin
-}
-
-# The main window of process $1 (a normal window titled "Quillon Tern", not
-# the splash) within about $2 tenths of a second; empty when none.
-wait_main() {
-  local w
-  for _ in $(seq 1 "$2"); do
-    for w in $(xdotool search --onlyvisible --pid "$1" --name '^Quillon Tern$' 2>/dev/null); do
-      if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_NORMAL$'; then
-        echo "$w"
-        return
-      fi
-    done
-    sleep 0.1
-  done
 }
 
 # File > Exit on window $1.
@@ -57,20 +43,6 @@ window_position() {
 # the top-most first).
 stack_position() {
   xwininfo -root -children | grep -oE '^ +0x[0-9a-f]+' | tr -d ' ' | grep -n "^$(printf '0x%x' "$1")\$" | cut -d: -f1
-}
-
-# Waits up to $2 tenths of a second for process $1 to end; sets code to its
-# exit code, or to "running".
-wait_exit() {
-  code=running
-  for _ in $(seq 1 "$2"); do
-    if ! kill -0 "$1" 2>/dev/null; then
-      wait "$1"
-      code=$?
-      return
-    fi
-    sleep 0.1
-  done
 }
 
 # ---- The main window, a second start, closing.

@@ -10,6 +10,7 @@ set -uo pipefail
 build=$(cd "$1" && pwd)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/EndToEndLib.sh"
 
 export LSAN_OPTIONS=suppressions=$(dirname "$0")/../lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
@@ -34,21 +35,7 @@ echo "memory=$memory" > "$prog/ProtoZor.ini"
 config_name=e2e-saved
 configurations=$home/Documents/Quillon/Configurations
 # The first cell of the unit's gas map (code 32): the value the test follows.
-code=32
-
-# The main window of process $1 within about $2 tenths of a second.
-wait_main() {
-  local w
-  for _ in $(seq 1 "$2"); do
-    for w in $(xdotool search --onlyvisible --pid "$1" --name '^Quillon Tern$' 2>/dev/null); do
-      if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_NORMAL$'; then
-        echo "$w"
-        return
-      fi
-    done
-    sleep 0.1
-  done
-}
+cell=32
 
 # A visible window of process $1 titled $2 within about $3 tenths of a second.
 wait_window() {
@@ -68,20 +55,8 @@ windows() {
   done
 }
 
-wait_exit() {
-  code_exit=running
-  for _ in $(seq 1 "$2"); do
-    if ! kill -0 "$1" 2>/dev/null; then
-      wait "$1"
-      code_exit=$?
-      return
-    fi
-    sleep 0.1
-  done
-}
-
 # Value of element 0 of the code in the unit's memory file.
-unit_value() { awk -v c="$code" '$1 == c && $2 == 0 { print $3 }' "$memory" 2>/dev/null; }
+unit_value() { awk -v c="$cell" '$1 == c && $2 == 0 { print $3 }' "$memory" 2>/dev/null; }
 
 # Waits up to $1 tenths of a second for the file $2 to change from $3
 # (its modification time).
@@ -107,12 +82,8 @@ choose_file() {
   if [ -z "$dialog" ]; then
     fail "no dialog '$1'"; return 1
   fi
-  # Until the dialog holds the keyboard focus (no window manager gives it).
-  for _ in $(seq 1 20); do
-    sleep 0.3
-    xdotool windowfocus --sync "$dialog" 2>/dev/null
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dialog" ] && break
-  done
+  sleep 0.3
+  focus_window "$dialog"
   sleep 0.5
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 5 "$3"
@@ -127,11 +98,8 @@ choose_listed() {
   if [ -z "$dialog" ]; then
     fail "no dialog '$1'"; return 1
   fi
-  for _ in $(seq 1 20); do
-    sleep 0.3
-    xdotool windowfocus --sync "$dialog" 2>/dev/null
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dialog" ] && break
-  done
+  sleep 0.3
+  focus_window "$dialog"
   sleep 0.5
   # The list's first row (the list lies at 22, 106 under a header of 25),
   # chosen with Return in the list.
@@ -173,9 +141,9 @@ stop() {
     sleep 0.5
     xdotool key x
     wait_exit $pid 50
-    [ "$code_exit" = running ] || break
+    [ "$code" = running ] || break
   done
-  [ "$code_exit" = 0 ] || { fail "run $1: closing ended with $code_exit"; windows $pid; kill $pid 2>/dev/null; wait $pid; cat "$home/run$1.log"; }
+  [ "$code" = 0 ] || { fail "run $1: closing ended with $code"; windows $pid; kill $pid 2>/dev/null; wait $pid; cat "$home/run$1.log"; }
 }
 
 # ---- Run 1: connect, save the configuration.
@@ -190,12 +158,12 @@ if start 1; then
   stop 1
 fi
 saved=$(unit_value)
-[ -n "$saved" ] || fail "the unit's memory has no code $code"
+[ -n "$saved" ] || fail "the unit's memory has no code $cell"
 echo "saved value: $saved"
 
 # ---- The unit changes between the runs.
 changed=$(( (saved + 17) % 200 ))
-awk -v c="$code" -v v="$changed" '$1 == c && $2 == 0 { $3 = v } { print }' "$memory" > "$memory.new" && mv "$memory.new" "$memory"
+awk -v c="$cell" -v v="$changed" '$1 == c && $2 == 0 { $3 = v } { print }' "$memory" > "$memory.new" && mv "$memory.new" "$memory"
 [ "$(unit_value)" = "$changed" ] || fail "the memory file was not changed"
 
 # ---- Run 2: connect, load the file back, disconnect.

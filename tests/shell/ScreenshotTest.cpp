@@ -11,27 +11,13 @@
 #include "shell/Deny.h"
 #include "shell/Splash.h"
 
+#include "ScreenshotHelpers.h"
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
 
-namespace {
-QString ShotPath(const QString& name)
-{
-    const QString folder = BuildBinFolder() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + name + QStringLiteral(".png");
-}
-
-// What the screen shows of the rectangle (several windows together).
-QImage ScreenArea(const QRect& area)
-{
-    QTest::qWait(50);
-    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-}
-}
 
 class ShellScreenshot : public ShellFixture {};
 

@@ -1,0 +1,40 @@
+# Helpers of the end-to-end tests, sourced by them.
+
+# The main window of process $1 (a normal window titled "Quillon Tern", not
+# the splash) within about $2 tenths of a second; empty when none.
+wait_main() {
+  local w
+  for _ in $(seq 1 "$2"); do
+    for w in $(xdotool search --onlyvisible --pid "$1" --name '^Quillon Tern$' 2>/dev/null); do
+      if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_NORMAL$'; then
+        echo "$w"
+        return
+      fi
+    done
+    sleep 0.1
+  done
+}
+
+# Waits up to $2 tenths of a second for process $1 to end; sets code to its
+# exit code, or to "running".
+wait_exit() {
+  code=running
+  for _ in $(seq 1 "$2"); do
+    if ! kill -0 "$1" 2>/dev/null; then
+      wait "$1"
+      code=$?
+      return
+    fi
+    sleep 0.1
+  done
+}
+
+# Until window $1 holds the keyboard focus (no window manager gives it).
+focus_window() {
+  for _ in $(seq 1 20); do
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.3
+  done
+  return 1
+}
