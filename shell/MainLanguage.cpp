@@ -3,6 +3,7 @@
 #include "shell/Main.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -13,7 +14,9 @@
 #include "controls/ButtonImage.h"
 #include "controls/PageSet.h"
 #include "datamodule/iodata.h"
+#include "ecu/ZorNumber.h"
 #include "program/Translator.h"
+#include "shell/MainControls.h"
 #include "shell/PageSets.h"
 
 namespace {
@@ -104,6 +107,16 @@ void TFormMain::ApplyLanguage(int& languageIndex)
     // dashboard's texts.
     if (RealTimeFrame) {
         RealTimeFrame->ApplyTexts();
+        // 12. The status panels.
+        if (auto* panel = Control<QLabel>(RealTimeFrame, "PanelConnect"))
+            panel->setText(dm.IsConnected() ? StatusTexts[4] : StatusTexts[5]);
+        if (auto* panel = Control<QLabel>(RealTimeFrame, "PanelCarburante")) {
+            TZorNumber* fuel = dm.Number(u"TipoCarburante");
+            panel->setText(fuel && fuel->GetIntValue() != 0 ? StatusTexts[0] : StatusTexts[1]);
+        }
+        ShowConfigurationText(StatusTexts[2] + QLatin1Char(' ') + dm.ConfigurationName);
+        if (auto* panel = Control<QLabel>(RealTimeFrame, "PanelFirmware"))
+            panel->setText(StatusTexts[3] + QLatin1Char(' ') + dm.FirmwareText);
         RealTimeFrame->ApplySkin();
     }
     if (Dashboard)

@@ -50,6 +50,10 @@ protected:
     }
     void SetUser(const char16_t* name, int value) { ASSERT_TRUE(module->Number(name)->SetIntValue(value)); }
     QLabel* Frame(TFormMain& main, const char* name) { return Label(main.RealTimeFrame, name); }
+    QWidget* Shown(TFormMain& main, const char* name)
+    {
+        return main.RealTimeFrame->findChild<QWidget*>(QLatin1String(name));
+    }
     QLabel* Config(TFormMain& main, const char* name) { return Label(main.FrameConfigA, name); }
     QLabel* Diag(TFormMain& main, const char* name) { return Label(main.DiagnosisPageSet, name); }
 };
@@ -103,42 +107,42 @@ TEST_F(StatusTest, NamesFuelAndFamilyPanels)
     // Banks: always both rows for the program's families, else by the count.
     module->SetEcuFamily(0x41);
     Status(main, dsBanks, 0);
-    EXPECT_TRUE(Frame(main, "TInjGas2")->isHidden());
+    EXPECT_TRUE(Shown(main, "TInjGas2")->isHidden());
     Status(main, dsBanks, 2);
-    EXPECT_FALSE(Frame(main, "TInjBenz2")->isHidden());
+    EXPECT_FALSE(Shown(main, "TInjBenz2")->isHidden());
     Status(main, dsFamily);
-    EXPECT_TRUE(Frame(main, "TInjGas3")->isHidden());
-    EXPECT_TRUE(Frame(main, "TInjBenz4")->isHidden());
+    EXPECT_TRUE(Shown(main, "TInjGas3")->isHidden());
+    EXPECT_TRUE(Shown(main, "TInjBenz4")->isHidden());
     module->SetEcuFamily(0x40);
     Status(main, dsBanks, 0);
-    EXPECT_FALSE(Frame(main, "TInjGas2")->isHidden());
+    EXPECT_FALSE(Shown(main, "TInjGas2")->isHidden());
     Status(main, dsFamily);
-    EXPECT_FALSE(Frame(main, "TInjGas3")->isHidden());
-    EXPECT_FALSE(Frame(main, "TInjBenz4")->isHidden());
+    EXPECT_FALSE(Shown(main, "TInjGas3")->isHidden());
+    EXPECT_FALSE(Shown(main, "TInjBenz4")->isHidden());
 }
 
 TEST_F(StatusTest, LabelsFollowTheirValues)
 {
     TFormMain& main = Build();
     Status(main, dsCutoff, 1);
-    EXPECT_FALSE(Frame(main, "Cutoff")->isHidden());
+    EXPECT_FALSE(Shown(main, "Cutoff")->isHidden());
     Status(main, dsCutoff, 0);
-    EXPECT_TRUE(Frame(main, "Cutoff")->isHidden());
+    EXPECT_TRUE(Shown(main, "Cutoff")->isHidden());
     main.BtnConnectClick(nullptr);
     for (int sensor : {1, 0}) {
         Preset(3, 0, sensor ? 0x0800 : 0);
         module->Number(u"SensorePressioneBenzina")->Refresh();
         ASSERT_EQ(module->Number(u"SensorePressioneBenzina")->GetIntValue() != 0, sensor != 0);
         Status(main, dsPetrolPressureSensor);
-        EXPECT_EQ(Frame(main, "PressioneBenzina")->isHidden(), sensor == 0);
+        EXPECT_EQ(Shown(main, "PressioneBenzina")->isHidden(), sensor == 0);
     }
     main.BtnDisconnectClick(nullptr);
     SetUser(u"SondaLambda1", 0);
     Status(main, dsLambdaProbe, 1);
-    EXPECT_TRUE(Frame(main, "Lambda1")->isHidden());
+    EXPECT_TRUE(Shown(main, "Lambda1")->isHidden());
     SetUser(u"SondaLambda2", 1);
     Status(main, dsLambdaProbe, 2);
-    EXPECT_FALSE(Frame(main, "Lambda2")->isHidden());
+    EXPECT_FALSE(Shown(main, "Lambda2")->isHidden());
     for (int engine : {1, 0}) {
         SetUser(u"UtilizzaSensoreTempMotore", engine ? 32 : 0);
         Status(main, dsEngineTempSensor);
@@ -154,13 +158,13 @@ TEST_F(StatusTest, ObdErrorIconsShowTheCurrentOrElseTheDeletedCodes)
 {
     TFormMain& main = Build();
     Status(main, dsObdErrorCount, 2);
-    EXPECT_FALSE(Frame(main, "OBDErrors")->isHidden());
+    EXPECT_FALSE(Shown(main, "OBDErrors")->isHidden());
     // No current codes: the deleted ones are read from the unit.
     main.BtnConnectClick(nullptr);
     Preset(158, 0, 3);
     Status(main, dsObdErrorCount, 0);
-    EXPECT_TRUE(Frame(main, "OBDErrors")->isHidden());
-    EXPECT_FALSE(Frame(main, "OBDErrorsDeleted")->isHidden());
+    EXPECT_TRUE(Shown(main, "OBDErrors")->isHidden());
+    EXPECT_FALSE(Shown(main, "OBDErrorsDeleted")->isHidden());
 }
 
 TEST_F(StatusTest, TheFirstFuelFlagSetColoursTheWorkingPoints)
@@ -282,4 +286,15 @@ TEST_F(StatusTest, ActionsOfTheDataModule)
     main.HandleMessage(WM_DATAMODULE_ACTION, 0, daCurrentMenus);
     EXPECT_TRUE(main.MenuAcqCurrInjBenz->isVisible());
     EXPECT_TRUE(main.MenuCheckCurrInjBenz->isChecked());
+}
+
+TEST_F(StatusTest, TheLanguageNamesTheStatusPanels)
+{
+    TFormMain& main = Build();
+    for (int language : {1, 0}) {
+        int index = language;
+        main.ApplyLanguage(index);
+        EXPECT_EQ(Frame(main, "PanelConnect")->text(), main.StatusTexts[5]);
+        EXPECT_EQ(Frame(main, "PanelFirmware")->text(), main.StatusTexts[3] + u' ' + module->FirmwareText);
+    }
 }
