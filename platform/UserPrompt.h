@@ -3,6 +3,7 @@
 // core code can ask the user and tests can answer.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // Flags and answers keep the Windows numbers.
@@ -30,6 +31,10 @@ struct FileDialogRequest {
     QString Filter;       // Windows form: "Label|*.ext|Label2|*.e2"
     QString DefaultExt;   // without the point
     int FilterIndex = 1;  // 1-based, as Windows
+    // While the dialog is open: the path of the file the user selects, and
+    // the dialog's closing. Optional.
+    std::function<void(const QString& path)> OnSelectionChange;
+    std::function<void()> OnClose;
 };
 
 class IUserPrompt {

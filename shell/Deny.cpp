@@ -200,6 +200,13 @@ LRESULT TDenyForm::HandleMessage(unsigned message, WPARAM wParam, LPARAM lParam)
 
 void ShowNotice(QWidget* owner, int imageIndex, const QString& text, int seconds)
 {
-    TDenyForm form(owner, imageIndex, text, seconds);
-    form.ShowModal();
+    // The window active before gets the data module's messages again once
+    // the notice has gone, also when the system does not say so at once.
+    HWND before = ActiveWindow();
+    {
+        TDenyForm form(owner, imageIndex, text, seconds);
+        form.ShowModal();
+    }
+    if (!ActiveWindow() && before)
+        NoteWindowActivated(before);
 }

@@ -110,26 +110,37 @@ int TDialogPrompt::MessageBox(const QString& text, const QString& caption, int f
     return CancelAnswer(flags);
 }
 
-QString TDialogPrompt::OpenFileName(FileDialogRequest& request)
+// Qt's own dialog (a path typed into its name field and Enter choose a
+// file), with the request's selection and closing events.
+static QString RunFileDialog(FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
     const QString filters = QtFileFilter(request.Filter);
     const QStringList list = filters.split(QStringLiteral(";;"));
-    QString selected = request.FilterIndex >= 1 && request.FilterIndex <= list.size() ? list[request.FilterIndex - 1] : QString();
-    const QString chosen = QFileDialog::getOpenFileName(DialogParent(), request.Caption, FolderOf(request), filters, &selected);
-    return Finish(request, chosen, selected, filters);
+    const QString selected
+        = request.FilterIndex >= 1 && request.FilterIndex <= list.size() ? list[request.FilterIndex - 1] : QString();
+    QFileDialog dialog(DialogParent(), request.Caption, FolderOf(request), filters);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(request.DefaultExt);
+    if (!selected.isEmpty())
+        dialog.selectNameFilter(selected);
+    if (request.OnSelectionChange)
+        QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, request.OnSelectionChange);
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (request.OnClose)
+        request.OnClose();
+    if (!accepted)
+        return QString();
+    return Finish(request, dialog.selectedFiles().constFirst(), dialog.selectedNameFilter(), filters);
+}
+
+QString TDialogPrompt::OpenFileName(FileDialogRequest& request)
+{
+    return RunFileDialog(request, QFileDialog::AcceptOpen);
 }
 
 QString TDialogPrompt::SaveFileName(FileDialogRequest& request)
 {
-    const QString filters = QtFileFilter(request.Filter);
-    const QStringList list = filters.split(QStringLiteral(";;"));
-    QString selected = request.FilterIndex >= 1 && request.FilterIndex <= list.size() ? list[request.FilterIndex - 1] : QString();
-    QFileDialog dialog(DialogParent(), request.Caption, FolderOf(request), filters);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(request.DefaultExt);
-    if (!selected.isEmpty())
-        dialog.selectNameFilter(selected);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return Finish(request, dialog.selectedFiles().constFirst(), dialog.selectedNameFilter(), filters);
+    return RunFileDialog(request, QFileDialog::AcceptSave);
 }

@@ -140,8 +140,12 @@ TFormMain::TFormMain(TSerialDataModule& dataModule, bool showSplash)
     // 20.
     ScopeClosed = false;
     // 21. The electrical parameters of the chosen injector.
-    if (TZorNumber* injector = dm.Number(u"TipoIniettoreSoftware"))
-        dm.ApplyInjectorParameters(injector->GetIntValue());
+    // An injector the database does not know has no parameters to apply.
+    if (TZorNumber* injector = dm.Number(u"TipoIniettoreSoftware")) {
+        const int index = injector->GetIntValue();
+        if (index >= 0 && index < int(dm.InjectorList.size()))
+            dm.ApplyInjectorParameters(index);
+    }
 
     reprogram = std::make_unique<TReprogramCommand>(dm);
     reprogram->MainForm = this;
@@ -152,6 +156,7 @@ TFormMain::TFormMain(TSerialDataModule& dataModule, bool showSplash)
     };
 
     powerMonitor = new TPowerMonitor(this, QDBusConnection::systemBus(), this);
+    ConnectCommands();
 }
 
 TFormMain::~TFormMain()
@@ -160,6 +165,9 @@ TFormMain::~TFormMain()
         FormMain = nullptr;
     if (dm.NotifyWindow == this)
         dm.NotifyWindow = nullptr;
+    // The unit's link messages must not reach a freed window.
+    if (dm.ZorConnection.IsLoaded())
+        dm.ZorConnection.Protocol()->SetNotifyWindow(nullptr);
 }
 
 // ---- The form
@@ -530,33 +538,6 @@ LRESULT TFormMain::WMPowerBroadcast(WPARAM wParam, LPARAM lParam)
     }
 }
 
-LRESULT TFormMain::WMDataModuleStatus(WPARAM, LPARAM lParam)
-{
-    // The page sets take the codes they show.
-    for (TPageSet* set : {RealTimeFrame, FrameConfigA, DiagnosisPageSet})
-        if (set)
-            set->StatusChanged(int(lParam));
-    return 0;
-}
-
-LRESULT TFormMain::WMDataModuleProgress(WPARAM wParam, LPARAM lParam)
-{
-    if (!TaskBar)
-        return 0;
-    switch (int(lParam)) {
-    case ppStart: TaskBar->SetState(tbNormal); break;
-    case ppRunning: TaskBar->SetProgress(int16_t(wParam)); break;
-    case ppEnd: TaskBar->SetState(tbNoProgress); break;
-    default: break;
-    }
-    return 0;
-}
-
-LRESULT TFormMain::WMDataModuleAction(WPARAM, LPARAM)
-{
-    return 0;
-}
-
 void TFormMain::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
@@ -632,18 +613,6 @@ void TFormMain::BtnDiagnosiClick(QObject* sender)
     DiagnosisPageSet->raise();
 }
 
-void TFormMain::BtnSaveConfigClick(QObject*)
-{
-    // Its steps come with the ECU commands; the guard is in place.
-    RunLongCommand({});
-}
-
-void TFormMain::BtnLoadConfigClick(QObject*)
-{
-    // Its steps come with the ECU commands; the guard is in place.
-    RunLongCommand({});
-}
-
 bool TFormMain::RunLongCommand(const std::function<void()>& command)
 {
     TBusyScope busy(Busy);
@@ -663,31 +632,6 @@ void TFormMain::BtnProgramClick(QObject*)
     });
 }
 
-void TFormMain::BtnResetClick(QObject*)
-{
-    // Its steps come with the ECU commands; the guard is in place.
-    RunLongCommand({});
-}
-
-void TFormMain::BtnConnectClick(QObject*)
-{
-    // Its steps come with the ECU commands; the guard is in place.
-    RunLongCommand({});
-}
-
-void TFormMain::BtnDisconnectClick(QObject*)
-{
-    // Not while a long command holds the link.
-    if (Busy)
-        return;
-    dm.Disconnect(false);
-}
-
-void TFormMain::ShowLanguageSwitch()
-{
-    RunLongCommand({});
-}
-
 void TFormMain::MenuWindowVisualizzaClick(QObject*)
 {
     if (Busy)
@@ -704,17 +648,6 @@ void TFormMain::MenuEsciClick(QObject*)
     if (!Busy)
         close();
 }
-
-void TFormMain::ApplyEcuFamilyToFrames()
-{
-    for (TPageSet* set : {RealTimeFrame, FrameConfigA, DiagnosisPageSet})
-        if (set)
-            set->SetEcuFamily(dm.FamilyCode);
-}
-
-void TFormMain::ShowDataPanelText() {}
-
-void TFormMain::ShowConfigurationText(const QString&) {}
 
 // ---- Closing
 

@@ -22,6 +22,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class TAlignedPanel;
+class TBalloonHint;
 class TButtonImage;
 class TPageSet;
 class TPanelImage;
@@ -104,6 +105,28 @@ public:
     void MenuVisualizzaZoomClick(QObject* sender);
     void UndockButtonClick(QObject* sender);
     void ShowLanguageSwitch();
+    void MenuConfiguraConnessioneClick();
+    void GuiTimerTimer();
+    void MenuStartAcquisizioneClick(QObject* sender);
+    void MenuStopAcquisizioneClick(QObject* sender);
+    // True when the focused widget takes typed text (lists too when asked).
+    static bool TextFieldFocused(bool listsToo);
+
+    // ---- Connecting
+    void ConnectAndInitialise();
+
+    // ---- Function keys, keys, offline family simulation
+    void ActionFunctionKeysExecute(QAction* action);
+    // The form's key preview: true when the key was taken.
+    bool FormKeyPress(int key);
+    void MenuZORTERNBClick(QAction* item);
+    void SimulateEcuFamily(int model);
+    QString EcuModelText(int family) const;
+    QString EcuHardwareText() const;
+
+    // ---- Configuration-file preview in the file dialogs
+    void OpenDialogConfigSelectionChange(const QString& fileName);
+    void DialogClose();
 
     // ---- Message handlers
     LRESULT WMPowerBroadcast(WPARAM wParam, LPARAM lParam);
@@ -185,6 +208,11 @@ public:
     FileDialogRequest SaveDialog;
     FileDialogRequest OpenDialogProg;
     QTimer GuiTimer;
+    // The load command's choice of a file (the configuration-file browser
+    // unless set); empty when the user left without one.
+    std::function<QString(int fuel)> OnChooseConfigurationFile;
+    // The balloon hint of the file dialogs' preview.
+    TBalloonHint* ProgramHint = nullptr;
 
     // ---- State
     TPageSet* RealTimeFrame = nullptr;
@@ -201,6 +229,13 @@ public:
     bool ExtraPointToggle = false;
     bool ScopeClosed = false;
     int SimulatedModel = 0;
+    // The wireless signal bar: its length in pixels, the level last read
+    // (dBm) and the colours it paints with.
+    int SignalBarLength = 0;
+    int SignalLevel = -94;
+    bool SignalShown = false;
+    unsigned SkinWhite = 0xFFFFFFFF;
+    unsigned SkinMain = 0xFF000000;
     std::array<QString, 15> StatusTexts;
 
 protected:
@@ -230,7 +265,14 @@ private:
     int toolbarMode = ToolbarSide;
     // The scaling the zoom applied, undone when it is switched off.
     TScaleRatio zoomRatio;
+    // Wiring of the commands of the separate units, made by the constructor.
+    void ConnectCommands();
+    // The configuration file a load reads, chosen by the user; empty when
+    // cancelled.
+    QString ChooseConfigurationToLoad();
     std::unique_ptr<TReprogramCommand> reprogram;
+    // The key filter of the form's key preview.
+    QObject* keyPreview = nullptr;
     TPowerMonitor* powerMonitor = nullptr;
 };
 

@@ -29,6 +29,10 @@ void TFormMain::ApplyLanguage(int& languageIndex)
         return;
     const auto text = [translator](int n) { return translator->GetString(n, 0); };
 
+    // A language whose code page and charset are no numbers is refused
+    // before it is stored: it could stop every later start.
+    if (languageIndex < 0 || languageIndex >= translator->MaxLanguages || !translator->LanguageTextsValid(languageIndex))
+        throw std::runtime_error("The language's code page or charset is no number.");
     // 1., 2. The stored language, then the translator's language, code page
     // and charset; texts 0 and 1 must be numbers.
     dm.ZorRegistryData.SetIntegerValue(QStringLiteral("Language"), languageIndex);

@@ -1,0 +1,446 @@
+// Function keys and the form's key preview, the offline simulation of an ECU
+// family, the reset of the ECU, the recording menu, the status-bar texts and
+// the wireless signal bar.
+#include "shell/Main.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDate>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "controls/PageSet.h"
+#include "datamodule/iodata.h"
+#include "ecu/ZorNumber.h"
+#include "ecu/ZorVector.h"
+#include "ecu/Zorwisp.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "program/ProgramGlobals.h"
+#include "program/ZorSkin.h"
+#include "shell/Deny.h"
+#include "shell/MainControls.h"
+#include "shell/PageSetCalls.h"
+
+namespace {
+// The form's key preview: Esc and the space bar, and the shortcuts that a
+// text field keeps for itself.
+class TKeyPreview : public QObject {
+public:
+    explicit TKeyPreview(TFormMain* form)
+        : QObject(form)
+        , form(form)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != form)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Copy, select-all and Ctrl+S stay with a text field that has
+            // the focus: copying text never connects to a car.
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QKeyCombination combination = key->keyCombination();
+            if (combination.keyboardModifiers() == Qt::ControlModifier
+                && (combination.key() == Qt::Key_C || combination.key() == Qt::Key_A || combination.key() == Qt::Key_S)
+                && TFormMain::TextFieldFocused(false)) {
+                key->accept();
+                return false;
+            }
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        if (key->key() == Qt::Key_Escape || (key->key() == Qt::Key_Space && !TFormMain::TextFieldFocused(true)))
+            return form->FormKeyPress(key->key() == Qt::Key_Escape ? 27 : 32);
+        return false;
+    }
+
+private:
+    TFormMain* form;
+};
+
+// Paints the signal bar over the connection panel after the panel has
+// painted itself: the panel's background pixels in the bar become the main
+// colour on every odd column; text and border stay.
+class TSignalBar : public QObject {
+public:
+    TSignalBar(QWidget* panel, const TFormMain* form)
+        : QObject(panel)
+        , panel(panel)
+        , form(form)
+    {
+        panel->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != panel || event->type() != QEvent::Paint || painting || !form->SignalShown)
+            return false;
+        QImage image(panel->size(), QImage::Format_RGB32);
+        image.fill(panel->palette().color(panel->backgroundRole()));
+        painting = true;
+        panel->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        painting = false;
+        const QRgb background = image.pixel(std::min(3, image.width() - 1), std::min(3, image.height() - 1));
+        const QRgb white = form->SkinWhite;
+        const QRgb main = form->SkinMain;
+        for (int x = 3; x < image.width() - 10; ++x)
+            for (int y = 3; y < image.height() - 3; ++y) {
+                const QRgb p = image.pixel(x, y);
+                if (x < form->SignalBarLength) {
+                    if ((p == white || p == background) && (x & 1))
+                        image.setPixel(x, y, main);
+                }
+            }
+        QPainter painter(panel);
+        painter.drawImage(0, 0, image);
+        return true;
+    }
+
+private:
+    QWidget* panel;
+    const TFormMain* form;
+    bool painting = false;
+};
+
+int UserValue(TSerialDataModule& dm, const char16_t* name)
+{
+    TZorNumber* n = dm.Number(name);
+    return n ? n->GetIntValue() : 0;
+}
+
+constexpr double ShortCylindersEcu[] = {3, 4};
+constexpr double ShortCylindersUser[] = {0, 1};
+constexpr double LongCylindersEcu[] = {3, 4, 5, 6, 8};
+constexpr double LongCylindersUser[] = {0, 1, 2, 3, 4};
+}
+
+bool TFormMain::TextFieldFocused(bool listsToo)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)
+        || qobject_cast<QAbstractSpinBox*>(focus))
+        return true;
+    if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->isEditable())
+        return true;
+    return listsToo && (qobject_cast<QAbstractItemView*>(focus) || qobject_cast<QComboBox*>(focus));
+}
+
+void TFormMain::ConnectCommands()
+{
+    keyPreview = new TKeyPreview(this);
+    qApp->installEventFilter(keyPreview);
+    for (QAction* action : FunctionKeysActionList)
+        connect(action, &QAction::triggered, this, [this, action] { ActionFunctionKeysExecute(action); });
+    for (QAction* item : {MenuZORTERNB, MenuQuillonA, MenuQuillonB})
+        connect(item, &QAction::triggered, this, [this, item] { MenuZORTERNBClick(item); });
+    connect(MenuConfiguraConnessione, &QAction::triggered, this, [this] { MenuConfiguraConnessioneClick(); });
+    connect(MenuStartAcquisizione, &QAction::triggered, this, [this] { MenuStartAcquisizioneClick(MenuStartAcquisizione); });
+    connect(MenuStopAcquisizione, &QAction::triggered, this, [this] { MenuStopAcquisizioneClick(MenuStopAcquisizione); });
+    connect(&GuiTimer, &QTimer::timeout, this, [this] { GuiTimerTimer(); });
+    GuiTimer.start();
+}
+
+// ---- Function keys
+
+void TFormMain::ActionFunctionKeysExecute(QAction* action)
+{
+    const int tag = action->property("Tag").toInt();
+    if (tag >= 1 && tag <= 12) {
+        SelectConfigPageByKey(FrameConfigA, tag);
+        return;
+    }
+    if (tag == 111 || tag == 112) {
+        const char* target = "TabMappe";
+        if (tag == 111) {
+            SelectConfigPage(FrameConfigA, "TabMappaBenzina", false);
+        } else {
+            const bool sensor = dm.FamilyCode == EcuFamilyBackslash
+                || (dm.FamilyCode == EcuFamilyAt && dm.PetrolPressureAvailable());
+            if (!sensor) {
+                if (FrameConfigA && FrameConfigA->isVisible())
+                    ShowNotice(this, NoticeNoSensor, QStringLiteral("No sensor"), 1);
+                return;
+            }
+            target = "TabPressioneBenzina";
+        }
+        // Each key toggles between its page and the one shown before.
+        if (ConfigPageIs(FrameConfigA, target)) {
+            SelectConfigPageIndex(FrameConfigA, action->property("HelpContext").toInt());
+        } else {
+            action->setProperty("HelpContext", std::max(0, ActiveConfigPageIndex(FrameConfigA)));
+            SelectConfigPage(FrameConfigA, target, true);
+        }
+        return;
+    }
+    if (tag == 300) {
+        const int model = SimulatedModel + 1 > 2 ? 0 : SimulatedModel + 1;
+        SimulateEcuFamily(model);
+    }
+}
+
+bool TFormMain::FormKeyPress(int key)
+{
+    if (key == 27) {
+        MenuVisualizzaMenuPrincipaleClick(nullptr);
+        return true;
+    }
+    if (key == 32) {
+        if (QWidget* active = QApplication::activeWindow())
+            if (auto* target = dynamic_cast<MessageTarget*>(active)) {
+                SendMessage(target, WM_DATAMODULE_ACTION, 0, 1);
+                return true;
+            }
+    }
+    return false;
+}
+
+// ---- Offline family simulation
+
+void TFormMain::MenuZORTERNBClick(QAction* item)
+{
+    SimulateEcuFamily(item->property("Tag").toInt());
+}
+
+void TFormMain::SimulateEcuFamily(int model)
+{
+    if (MenuAcquisizione->property("ImageIndex").toInt() != 1)
+        MenuAcqCurrInjBenz->setProperty("ImageIndex", 0);
+    if (dm.IsConnected()) {
+        // A connected ECU decides its own family.
+        LabelECU->hide();
+        SimulatedModel = model;
+        return;
+    }
+    const bool extended = model > 0;
+    dm.ExtendedEmulationTables = extended;
+    dm.SupportsPetrolInjectorCurrent = extended;
+    for (const char16_t* name : EmulationTableNames)
+        if (TZorVector* table = dm.Vector(name))
+            table->SetArrayDimension(extended ? 14 : 8);
+    if (TZorVector* note = dm.Vector(u"VehicleParameterNote"))
+        note->SetArrayDimension(extended ? 24 : 11);
+    SimulatedModel = model;
+    if (model < 0 || model > 2)
+        return;
+
+    TZorNumber* cylinders = dm.Number(u"NumeroCilindri");
+    const bool eight = model == 1;
+    if (cylinders) {
+        if (eight)
+            cylinders->SetConversionTable(LongCylindersEcu, LongCylindersUser, 5);
+        else
+            cylinders->SetConversionTable(ShortCylindersEcu, ShortCylindersUser, 2);
+    }
+    const bool flags = model > 0;
+    dm.SupportsPerCylinderPacket = flags;
+    dm.SupportsPhonicWheel = flags;
+    dm.SupportsRpmEdgeSelect = flags;
+    dm.SupportsSameCylinderPetrolTime = flags;
+    dm.SetGasSequenceLength(false, eight ? 8 : 4);
+    if (cylinders)
+        cylinders->SetIntValue(eight ? 4 : 1);
+    dm.SetSubFamily(model == 0 ? 0 : model == 1 ? 2 : 3);
+    dm.SetEcuFamily(model == 0 ? EcuFamilyAt : EcuFamilyBackslash);
+    if (model == 0) {
+        LabelECU->hide();
+    } else {
+        LabelECU->setText(model == 1 ? QStringLiteral("ECU: QuillonA") : QStringLiteral("ECU: QuillonB"));
+        LabelECU->adjustSize();
+        LabelECU->show();
+    }
+    if (FrameConfigA) {
+        FrameConfigA->SetEcuFamily(dm.FamilyCode);
+        if (model == 0)
+            if (auto* pages = Control<QTabWidget>(FrameConfigA, "PageConfig"))
+                if (QWidget* current = Control(FrameConfigA, "TabAcquisizioneCorrente"))
+                    pages->setTabVisible(pages->indexOf(current), false);
+        ConfigCylindersChanged(FrameConfigA);
+    }
+    MenuZORTERNB->setChecked(model == 0);
+    MenuQuillonA->setChecked(model == 1);
+    MenuQuillonB->setChecked(model == 2);
+}
+
+QString TFormMain::EcuModelText(int family) const
+{
+    if (family == EcuFamilyBackslash)
+        return dm.SubFamily == 3 || dm.SubFamily == 4 ? QStringLiteral("QuillonB") : QStringLiteral("QuillonA");
+    return QStringLiteral("FW:") + QStringLiteral("Type B");
+}
+
+QString TFormMain::EcuHardwareText() const
+{
+    return dm.FamilyCode == EcuFamilyAt ? QStringLiteral("; HW:") + QStringLiteral("TernB") : QString();
+}
+
+// ---- Status-bar texts
+
+void TFormMain::ShowDataPanelText()
+{
+    auto* panel = Control<QLabel>(RealTimeFrame, "PanelData");
+    if (!panel)
+        return;
+    const QString& name = dm.EngineName;
+    if ((dm.FamilyCode == EcuFamilyAt || dm.FamilyCode == EcuFamilyBackslash) && !name.isEmpty()) {
+        panel->setToolTip(name);
+        const int limit = std::max(panel->width() / 8, 12);
+        if (name.size() < limit) {
+            panel->setText(name + QStringLiteral("    "));
+            panel->setToolTipDuration(0);
+            panel->setProperty("ShowHint", false);
+        } else {
+            panel->setText(name.left(limit) + QStringLiteral("...   "));
+            panel->setProperty("ShowHint", true);
+        }
+        return;
+    }
+    panel->setText(QLocale().toString(QDate::currentDate(), QLocale::LongFormat) + QStringLiteral("    "));
+}
+
+void TFormMain::ShowConfigurationText(const QString& text)
+{
+    auto* panel = Control<QLabel>(RealTimeFrame, "PanelConfigurazione");
+    if (!panel)
+        return;
+    panel->setToolTip(text);
+    const int limit = panel->width() / 8;
+    if (text.size() < limit) {
+        panel->setText(QLatin1Char(' ') + text);
+        panel->setProperty("ShowHint", false);
+    } else {
+        panel->setText(QLatin1Char(' ') + text.left(limit) + QStringLiteral("...   "));
+        panel->setProperty("ShowHint", true);
+    }
+}
+
+// ---- Recording
+
+void TFormMain::MenuStartAcquisizioneClick(QObject*)
+{
+    if (!dm.IsConnected())
+        return;
+    MenuStopAcquisizione->setEnabled(true);
+    MenuStartAcquisizione->setEnabled(false);
+    MenuAcquisizione->setProperty("ImageIndex", 1);
+    dm.ActionStartAcquisizione.Execute();
+}
+
+void TFormMain::MenuStopAcquisizioneClick(QObject*)
+{
+    MenuGrafico->setEnabled(true);
+    MenuStopAcquisizione->setEnabled(false);
+    MenuStartAcquisizione->setEnabled(true);
+    MenuAcquisizione->setProperty("ImageIndex", 0);
+    dm.ActionStopAcquisizione.Execute();
+}
+
+// ---- Reset of the ECU
+
+void TFormMain::BtnResetClick(QObject*)
+{
+    if (Busy)
+        return;
+    dm.PollExtraPackets = false;
+    StopConfigAcquisitionTimer(FrameConfigA);
+    if (ShowMessage(TranslatorText(dm.Translator, 338), windowTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    ResetInProgress = true;
+    if (dm.IsConnected()) {
+        if (TZorNumber* init = dm.Number(u"EcuInit"))
+            init->SetIntValue(1);
+        dm.Disconnect(false);
+        Pause(1000);
+        ConnectAndInitialise();
+    } else {
+        TBusyScope busy(Busy);
+        const int clientCode = BrandLibraryEntryPoints._GetPersClientCode
+            ? BrandLibraryEntryPoints._GetPersClientCode(dm.BrandIndex) : 0;
+        int injector = UserValue(dm, u"TipoIniettoreSoftware");
+        if (injector < 0 || injector >= int(dm.InjectorList.size()))
+            injector = 0;
+        const int resource = BasesetF01 ? BasesetF01(UserValue(dm, u"TipoCarburante"), injector, clientCode) : 0;
+        dm.LoadConfiguration(QString(), resource);
+        dm.ClearVehicle();
+        if (auto* engine = Control<QLabel>(FrameConfigA, "StaticTextParametriVeicolo"))
+            engine->setText(dm.EngineName);
+        ConfigCylindersChanged(FrameConfigA);
+        ShowDataPanelText();
+    }
+    ResetInProgress = false;
+    BtnConfigClick(nullptr);
+    if (BtnConfig->isVisible())
+        BtnConfig->setFocus();
+}
+
+// ---- Wireless
+
+void TFormMain::MenuConfiguraConnessioneClick()
+{
+    if (TEcuProtocol* protocol = dm.ZorConnection.Protocol(); protocol && protocol->HasWirelessSetup())
+        protocol->ShowWirelessSetup();
+}
+
+void TFormMain::GuiTimerTimer()
+{
+    static int ticks = 0;
+    if (++ticks > 20)
+        ticks = 0;
+    if (ticks != 20)
+        return;
+    auto* panel = Control<QLabel>(RealTimeFrame, "PanelConnect");
+    if (!panel)
+        return;
+    panel->setProperty("ShowHint", false);
+    // Not inside a long operation: its progress lets the timer run between
+    // two of its transfers, on the thread that holds the link lock.
+    if (Busy || dm.UnitBusy())
+        return;
+    TEcuProtocol* protocol = dm.ZorConnection.Protocol();
+    TZorPortObject* port = protocol ? protocol->GetPort() : nullptr;
+    if (!port || !TZorWisp::IsWisp(*port) || !TZorWisp::IsOpen(*port))
+        return;
+    int signal = -94;
+    int length = 0;
+    {
+        QMutexLocker guard(&dm.ZorConnection.Lock());
+        TZorWisp::ReadSignalStrength(*port, &signal, 1);
+        length = (signal + 94) * panel->width() / 50;
+    }
+    SignalBarLength = std::clamp(length, 0, std::max(0, panel->width() - 10));
+    SignalLevel = signal;
+    SignalShown = true;
+    if (dm.Skin) {
+        SkinWhite = ToQColor(dm.Skin->WhiteColor).rgb();
+        SkinMain = ToQColor(dm.Skin->MainColor).rgb();
+    }
+    if (!panel->property("SignalBar").toBool()) {
+        new TSignalBar(panel, this);
+        panel->setProperty("SignalBar", true);
+    }
+    panel->update();
+    panel->setToolTip(TranslatorText(dm.Translator, 478) + QStringLiteral(" = ") + QString::number(signal + 94));
+    panel->setProperty("ShowHint", true);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The operations of the hosted page sets beyond the common page-set
+// interface that the main window's commands call. Each does nothing when the
+// set is not there (or not of its kind).
+class QDialog;
+class QString;
+class QWidget;
+class TPageSet;
+
+// ---- Configuration page set
+// Makes the visible page of function key n (1..12) active, then runs the
+// set's page refresh whether or not a page matched.
+void SelectConfigPageByKey(TPageSet* config, int key);
+// The index of the active page, and making page index active; -1 / false
+// without the set.
+int ActiveConfigPageIndex(TPageSet* config);
+// The named page (of the set's page control or an inner one) made active;
+// refresh runs the set's page refresh afterwards. False when the set has no
+// such page.
+bool SelectConfigPage(TPageSet* config, const char* page, bool refresh);
+bool SelectConfigPageIndex(TPageSet* config, int index);
+// The page control's active page is the named page.
+bool ConfigPageIs(TPageSet* config, const char* page);
+// The extra-injections frame back to its first mode.
+void ResetExtraInjectionsMode(TPageSet* config);
+void RefreshConfigExtraInjectionMap(TPageSet* config);
+void ConfigCylindersChanged(TPageSet* config);
+void StopConfigAcquisitionTimer(TPageSet* config);
+// The OBD page's lists of present and of erased trouble codes.
+void ShowObdErrorList(TPageSet* config, int counts);
+void ShowDeletedObdErrorList(TPageSet* config);
+
+// ---- Live-data frame and dashboard
+void RefreshRealTimeView(TPageSet* realTime);
+void UpdateDashboardFuelSwitch(QDialog* dashboard);

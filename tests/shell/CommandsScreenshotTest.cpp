@@ -1,0 +1,75 @@
+// Pictures of the main window's commands under a real X server: the main
+// window after a language change (English, Italian), the language chooser
+// and the preview of a configuration file in the save dialog.
+#include "CommandsFixture.h"
+
+#include "program/ProgramGlobals.h"
+#include "shell/BalloonHint.h"
+#include "shell/LanguageSwitch.h"
+
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+QString ShotPath(const QString& name)
+{
+    const QString folder = BuildBinFolder() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+QImage ScreenArea(const QRect& area)
+{
+    QTest::qWait(100);
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+}
+
+class CommandsScreenshot : public CommandsFixture {};
+
+TEST_F(CommandsScreenshot, MainWindowInEachLanguage)
+{
+    TFormMain& main = BuildMain();
+    NoteWindowActivated(&main);
+    main.move(100, 20);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.SetToolbarMode(TFormMain::ToolbarSide);
+    const std::pair<int, const char*> languages[] = {{0, "commands-main-en"}, {1, "commands-main-it"}};
+    for (const auto& [language, name] : languages) {
+        int index = language;
+        main.ApplyLanguage(index);
+        ASSERT_TRUE(ScreenArea(main.frameGeometry()).save(ShotPath(QLatin1String(name))));
+    }
+}
+
+TEST_F(CommandsScreenshot, LanguageChooser)
+{
+    TFormMain& main = BuildMain();
+    NoteWindowActivated(&main);
+    TLanguageSwitchForm chooser(&main, module->Translator, module->Skin.get());
+    chooser.ApplySkin();
+    chooser.move(100, 40);
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    chooser.FlagMouseEnter(chooser.Flags[1]);
+    ASSERT_TRUE(ScreenArea(chooser.frameGeometry()).save(ShotPath(QStringLiteral("commands-language-chooser"))));
+}
+
+TEST_F(CommandsScreenshot, ConfigurationPreview)
+{
+    TFormMain& main = BuildMain();
+    NoteWindowActivated(&main);
+    main.move(100, 20);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QDir().mkpath(ConfigurationsFolder + QStringLiteral("/LPG"));
+    const QString path = ConfigurationsFolder + QStringLiteral("/LPG/Preview.qln");
+    ASSERT_TRUE(module->SaveConfiguration(path));
+    QCursor::setPos(400, 300);
+    main.OpenDialogConfigSelectionChange(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.ProgramHint->isVisible(); }, 2000));
+    const QRect area = main.ProgramHint->frameGeometry().adjusted(-40, -40, 40, 40);
+    ASSERT_TRUE(ScreenArea(area).save(ShotPath(QStringLiteral("commands-preview"))));
+}

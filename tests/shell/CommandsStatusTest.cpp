@@ -1,0 +1,285 @@
+// The data module's status codes, progress and action messages in the main
+// window, each with its visible effect.
+#include "CommandsFixture.h"
+
+#include "controls/ZorGrid.h"
+#include "ecu/ZorVector.h"
+#include "program/ZorSkin.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QCheckBox>
+#include <QSlider>
+
+namespace {
+// A page set that records the codes it is given.
+class TRecordingSet : public TPageSet {
+public:
+    using TPageSet::TPageSet;
+    void StatusChanged(int code) override { Codes.push_back(code); }
+    std::vector<int> Codes;
+};
+
+template <class T = QLabel>
+T* Add(QWidget* owner, const char* name)
+{
+    auto* w = new T(owner);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+}
+
+class StatusTest : public CommandsFixture {
+protected:
+    TFormMain& Build()
+    {
+        TFormMain& main = Main();
+        for (const char* name : {"LabelCorrezioniTempRid", "ShapeMappaGas", "ShapeMappaGasDoppieIniettate",
+                                 "ValueSliderEmuCurrent"})
+            Add(main.FrameConfigA, name);
+        Add<QSlider>(main.FrameConfigA, "SliderEmuCurrent")->setRange(0, 255);
+        for (const char* name : {"MappaGas", "MappaEmissioni", "MappaBenzina"})
+            Add<TZorGrid>(main.FrameConfigA, name);
+        for (const char* name : {"LabelIniettoriGas", "LabelIniettoriBenzina", "BevelGas", "BevelBenzina", "LabelIniettori"})
+            Add(main.DiagnosisPageSet, name);
+        return main;
+    }
+    void Status(TFormMain& main, int code, int value = 0)
+    {
+        main.HandleMessage(WM_DATAMODULE_STATUS, WPARAM(intptr_t(value)), LPARAM(code));
+    }
+    void SetUser(const char16_t* name, int value) { ASSERT_TRUE(module->Number(name)->SetIntValue(value)); }
+    QLabel* Frame(TFormMain& main, const char* name) { return Label(main.RealTimeFrame, name); }
+    QLabel* Config(TFormMain& main, const char* name) { return Label(main.FrameConfigA, name); }
+    QLabel* Diag(TFormMain& main, const char* name) { return Label(main.DiagnosisPageSet, name); }
+};
+
+TEST_F(StatusTest, EveryCodeReachesThePageSets)
+{
+    TFormMain& main = Build();
+    TRecordingSet config, diagnosis, live;
+    main.FrameConfigA = &config;
+    main.DiagnosisPageSet = &diagnosis;
+    main.RealTimeFrame = &live;
+    std::vector<int> codes;
+    for (int code = 0; code <= 33; ++code) {
+        Status(main, code);
+        codes.push_back(code);
+    }
+    EXPECT_EQ(config.Codes, codes);
+    EXPECT_EQ(diagnosis.Codes, codes);
+    EXPECT_EQ(live.Codes, codes);
+    // While the window closes, the link-down code is left alone.
+    main.Closing = true;
+    Status(main, 0);
+    EXPECT_EQ(live.Codes.size(), codes.size());
+    main.FrameConfigA = main.DiagnosisPageSet = main.RealTimeFrame = nullptr;
+    main.Closing = false;
+}
+
+TEST_F(StatusTest, CodesWithoutACaseChangeNothing)
+{
+    TFormMain& main = Build();
+    const QString connect = Frame(main, "PanelConnect")->text();
+    const bool connectEnabled = main.MenuConnect->isEnabled();
+    for (int code : {2, 3, 5, 6, 33, 100}) {
+        Status(main, code, 7);
+        EXPECT_EQ(Frame(main, "PanelConnect")->text(), connect) << code;
+        EXPECT_EQ(main.MenuConnect->isEnabled(), connectEnabled) << code;
+    }
+}
+
+TEST_F(StatusTest, NamesFuelAndFamilyPanels)
+{
+    TFormMain& main = Build();
+    module->ConfigurationName = QStringLiteral("Taxi");
+    Status(main, dsConfigurationName);
+    EXPECT_EQ(Frame(main, "PanelConfigurazione")->toolTip(), main.StatusTexts[2] + QStringLiteral(" Taxi"));
+    for (int fuel : {0, 1}) {
+        SetUser(u"TipoCarburante", fuel);
+        Status(main, 7);
+        EXPECT_EQ(Frame(main, "PanelCarburante")->text(), main.StatusTexts[fuel == 0 ? 1 : 0]);
+    }
+    // Banks: always both rows for the program's families, else by the count.
+    module->SetEcuFamily(0x41);
+    Status(main, dsBanks, 0);
+    EXPECT_TRUE(Frame(main, "TInjGas2")->isHidden());
+    Status(main, dsBanks, 2);
+    EXPECT_FALSE(Frame(main, "TInjBenz2")->isHidden());
+    Status(main, dsFamily);
+    EXPECT_TRUE(Frame(main, "TInjGas3")->isHidden());
+    EXPECT_TRUE(Frame(main, "TInjBenz4")->isHidden());
+    module->SetEcuFamily(0x40);
+    Status(main, dsBanks, 0);
+    EXPECT_FALSE(Frame(main, "TInjGas2")->isHidden());
+    Status(main, dsFamily);
+    EXPECT_FALSE(Frame(main, "TInjGas3")->isHidden());
+    EXPECT_FALSE(Frame(main, "TInjBenz4")->isHidden());
+}
+
+TEST_F(StatusTest, LabelsFollowTheirValues)
+{
+    TFormMain& main = Build();
+    Status(main, dsCutoff, 1);
+    EXPECT_FALSE(Frame(main, "Cutoff")->isHidden());
+    Status(main, dsCutoff, 0);
+    EXPECT_TRUE(Frame(main, "Cutoff")->isHidden());
+    main.BtnConnectClick(nullptr);
+    for (int sensor : {1, 0}) {
+        Preset(3, 0, sensor ? 0x0800 : 0);
+        module->Number(u"SensorePressioneBenzina")->Refresh();
+        ASSERT_EQ(module->Number(u"SensorePressioneBenzina")->GetIntValue() != 0, sensor != 0);
+        Status(main, dsPetrolPressureSensor);
+        EXPECT_EQ(Frame(main, "PressioneBenzina")->isHidden(), sensor == 0);
+    }
+    main.BtnDisconnectClick(nullptr);
+    SetUser(u"SondaLambda1", 0);
+    Status(main, dsLambdaProbe, 1);
+    EXPECT_TRUE(Frame(main, "Lambda1")->isHidden());
+    SetUser(u"SondaLambda2", 1);
+    Status(main, dsLambdaProbe, 2);
+    EXPECT_FALSE(Frame(main, "Lambda2")->isHidden());
+    for (int engine : {1, 0}) {
+        SetUser(u"UtilizzaSensoreTempMotore", engine ? 32 : 0);
+        Status(main, dsEngineTempSensor);
+        EXPECT_EQ(Config(main, "LabelCorrezioniTempRid")->text(), Text(engine ? 230 : 229));
+    }
+    SetUser(u"SliderEmulazione", 37);
+    Status(main, dsEmulationSlider);
+    EXPECT_EQ(main.FrameConfigA->findChild<QSlider*>(QStringLiteral("SliderEmuCurrent"))->value(), 37);
+    EXPECT_EQ(Config(main, "ValueSliderEmuCurrent")->text(), QStringLiteral("37"));
+}
+
+TEST_F(StatusTest, ObdErrorIconsShowTheCurrentOrElseTheDeletedCodes)
+{
+    TFormMain& main = Build();
+    Status(main, dsObdErrorCount, 2);
+    EXPECT_FALSE(Frame(main, "OBDErrors")->isHidden());
+    // No current codes: the deleted ones are read from the unit.
+    main.BtnConnectClick(nullptr);
+    Preset(158, 0, 3);
+    Status(main, dsObdErrorCount, 0);
+    EXPECT_TRUE(Frame(main, "OBDErrors")->isHidden());
+    EXPECT_FALSE(Frame(main, "OBDErrorsDeleted")->isHidden());
+}
+
+TEST_F(StatusTest, TheFirstFuelFlagSetColoursTheWorkingPoints)
+{
+    TFormMain& main = Build();
+    const TZorSkin& skin = *module->Skin;
+    struct Case {
+        int Flags;
+        TColor Colour;
+    };
+    const Case cases[] = {{0x61, skin.RedColor}, {0x21, skin.OrangeColor}, {0x01, skin.BlueColor}, {0, skin.RedColor}};
+    for (const Case& c : cases) {
+        Status(main, dsFuel, c.Flags);
+        for (const char* name : {"MappaGas", "MappaEmissioni", "MappaBenzina"})
+            EXPECT_EQ(main.FrameConfigA->findChild<TZorGrid*>(QLatin1String(name))->WorkingPoint()->Color(), c.Colour)
+                << c.Flags << name;
+    }
+}
+
+TEST_F(StatusTest, InjectorBitsAsLettersOrCylinders)
+{
+    TFormMain& main = Build();
+    Status(main, dsGasInjectorDiagnosis, 5);
+    EXPECT_EQ(Diag(main, "LabelIniettoriGas")->text(), QStringLiteral("A C "));
+    EXPECT_FALSE(Diag(main, "BevelGas")->isHidden());
+    EXPECT_FALSE(Diag(main, "LabelIniettori")->isHidden());
+    Status(main, dsGasInjectorDiagnosis, 0);
+    EXPECT_EQ(Diag(main, "LabelIniettoriGas")->text(), QString());
+    EXPECT_TRUE(Diag(main, "LabelIniettoriGas")->isHidden());
+    EXPECT_TRUE(Diag(main, "BevelGas")->isHidden());
+    // Petrol: cylinder numbers while the unit has the gas sequence, letters
+    // once it answered that it has none.
+    Status(main, dsPetrolInjectorDiagnosis, 0x81);
+    EXPECT_EQ(Diag(main, "LabelIniettoriBenzina")->text(), QStringLiteral("1 8 "));
+    EXPECT_FALSE(Diag(main, "LabelIniettori")->isHidden());
+    ASSERT_EQ(Sim(SimSetMissing, 169, 1), 0);
+    main.BtnConnectClick(nullptr);
+    module->Vector(u"SequenzaGas")->Refresh();
+    ASSERT_FALSE(module->Vector(u"SequenzaGas")->DataAvailable());
+    Status(main, dsPetrolInjectorDiagnosis, 0x81);
+    EXPECT_EQ(Diag(main, "LabelIniettoriBenzina")->text(), QStringLiteral("A H "));
+    Status(main, dsPetrolInjectorDiagnosis, 0);
+    EXPECT_TRUE(Diag(main, "LabelIniettori")->isHidden());
+}
+
+TEST_F(StatusTest, TheExtraInjectionMovesTheWorkingPointOrTheShapes)
+{
+    TFormMain& main = Build();
+    module->SupportsExtraInjectionMap = false;
+    Status(main, dsExtraInjection, 1000);
+    EXPECT_TRUE(Config(main, "ShapeMappaGas")->isHidden());
+    EXPECT_FALSE(Config(main, "ShapeMappaGasDoppieIniettate")->isHidden());
+    Status(main, dsExtraInjection, 0);
+    EXPECT_FALSE(Config(main, "ShapeMappaGas")->isHidden());
+    // Extra-injection map supported and not ticked, per-cylinder packets:
+    // the point alternates between the main and the extra injection.
+    auto* tick = Add<QCheckBox>(main.FrameConfigA, "CheckBoxMappaExtraInj");
+    tick->setChecked(false);
+    module->SupportsExtraInjectionMap = true;
+    module->SupportsPerCylinderPacket = true;
+    module->ExtraInjectionAsQuantity = false;
+    auto* gas = main.FrameConfigA->findChild<TZorGrid*>(QStringLiteral("MappaGas"));
+    std::vector<TZorPacketData*> positions;
+    for (int i = 0; i < 3; ++i) {
+        Status(main, dsExtraInjection, 1000);
+        positions.push_back(gas->WorkingPoint()->VerticalPosition());
+    }
+    EXPECT_TRUE(Config(main, "ShapeMappaGas")->isHidden());
+    EXPECT_EQ(positions[0], module->Packet(u"Packet3_TinjBenz"));
+    EXPECT_EQ(positions[1], module->Packet(u"Packet3_TempoExtraInjBenz"));
+    EXPECT_EQ(positions[2], positions[0]);
+}
+
+TEST_F(StatusTest, ProgressShowsThePercentAndTheOperation)
+{
+    TFormMain& main = Build();
+    auto* bar = main.RealTimeFrame->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+    const QString configuration = Frame(main, "PanelConfigurazione")->text();
+    // An unknown kind leaves the configuration panel as it was.
+    main.HandleMessage(WM_DATAMODULE_PROGRESS, 7, ppStart);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_TRUE(Frame(main, "PanelConnect")->isHidden());
+    EXPECT_EQ(Frame(main, "PanelFirmware")->text(), QStringLiteral("0% ") + main.StatusTexts[7]);
+    EXPECT_EQ(Frame(main, "PanelConfigurazione")->text(), configuration);
+    for (int percent : {40, 60}) {
+        main.HandleMessage(WM_DATAMODULE_PROGRESS, WPARAM(percent), ppRunning);
+        EXPECT_EQ(bar->value(), percent);
+        EXPECT_EQ(Frame(main, "PanelFirmware")->text(), QString::number(percent) + QStringLiteral("% ") + main.StatusTexts[7]);
+    }
+    main.HandleMessage(WM_DATAMODULE_PROGRESS, pkSaveConfiguration, ppStart);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(Frame(main, "PanelConfigurazione")->toolTip(), QStringLiteral("   ") + main.StatusTexts[13]);
+    main.HandleMessage(WM_DATAMODULE_PROGRESS, 0, ppEnd);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(Frame(main, "PanelConnect")->isHidden());
+    EXPECT_FALSE(Frame(main, "PanelCarburante")->isHidden());
+}
+
+TEST_F(StatusTest, ActionsOfTheDataModule)
+{
+    TFormMain& main = Build();
+    // The fuel switch offline only says so.
+    ClearLog();
+    main.HandleMessage(WM_DATAMODULE_ACTION, 0, 1);
+    EXPECT_TRUE(Log(SimOpWriteValue).empty());
+    // The chart window's closing without a chart window changes nothing.
+    main.HandleMessage(WM_DATAMODULE_ACTION, 0, 6);
+    EXPECT_FALSE(main.ScopeClosed);
+    // No petrol-injector current: separator and item hidden, the check item
+    // left as it was.
+    main.MenuCheckCurrInjBenz->setVisible(true);
+    module->SupportsPetrolInjectorCurrent = false;
+    main.HandleMessage(WM_DATAMODULE_ACTION, 0, daCurrentMenus);
+    EXPECT_FALSE(main.N3->isVisible());
+    EXPECT_FALSE(main.MenuAcqCurrInjBenz->isVisible());
+    EXPECT_TRUE(main.MenuCheckCurrInjBenz->isVisible());
+    module->SupportsPetrolInjectorCurrent = true;
+    SetUser(u"ModalitaEmulazioneBis", 0x20);
+    main.HandleMessage(WM_DATAMODULE_ACTION, 0, daCurrentMenus);
+    EXPECT_TRUE(main.MenuAcqCurrInjBenz->isVisible());
+    EXPECT_TRUE(main.MenuCheckCurrInjBenz->isChecked());
+}

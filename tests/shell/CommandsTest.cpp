@@ -1,0 +1,345 @@
+// The main window's commands against the simulated ECU: connect and
+// disconnect, the status, progress and action messages, the configuration
+// files with their preview, the function keys, the offline family
+// simulation and the language chooser.
+#include "CommandsFixture.h"
+
+#include "controls/PageSet.h"
+#include "datamodule/SerialNumber.h"
+#include "ecu/ZorVector.h"
+#include "program/ProgramGlobals.h"
+#include "program/Translator.h"
+#include "shell/BalloonHint.h"
+#include "shell/AlignedPanel.h"
+#include "controls/PanelImage.h"
+#include "shell/LanguageSwitch.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+#include <QApplication>
+#include <QTest>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+// ---- Connect and disconnect
+
+TEST_F(CommandsFixture, AFreshUnitGetsASerialNumberAndTheBrandsDefaultsCommittedOnce)
+{
+    MakeFresh();
+    TFormMain& main = Main();
+    main.BtnConnectClick(main.MenuConnect);
+    ASSERT_TRUE(module->IsConnected());
+    EXPECT_FALSE(main.Busy);
+    // 20 new characters of the generator's alphabet, in the unit too.
+    const QString serial = module->SerialNumberText;
+    ASSERT_EQ(serial.size(), SerialNumberLength);
+    EXPECT_FALSE(serial.startsWith(QStringLiteral("SerialNum")));
+    for (QChar c : serial)
+        EXPECT_TRUE(QByteArray(SerialNumberAlphabet).contains(char(c.unicode())));
+    EXPECT_EQ(Peek(0, 0), serial[0].unicode());
+    EXPECT_EQ(Commits(), 1);
+    // Family 0x40: four cylinders.
+    EXPECT_EQ(module->Number(u"NumeroCilindri")->GetIntValue(), 1);
+    EXPECT_TRUE(main.MenuZORTERNB->isChecked());
+    EXPECT_TRUE(main.MenuStartAcquisizione->isEnabled());
+    EXPECT_TRUE(prompt.Boxes.empty());
+    // Connecting again only shows the notice.
+    ClearLog();
+    main.BtnConnectClick(main.MenuConnect);
+    EXPECT_TRUE(Log(SimOpIdentify).empty());
+}
+
+TEST_F(CommandsFixture, AnInitialisedUnitWithoutSerialKeepsTheFirstNineCharacters)
+{
+    const QByteArray placeholder("SerialNumberNotInEcu");
+    for (int i = 0; i < placeholder.size(); ++i)
+        Preset(0, i, placeholder[i]);
+    TFormMain& main = Main();
+    main.BtnConnectClick(nullptr);
+    EXPECT_TRUE(module->SerialNumberText.startsWith(QStringLiteral("SerialNum")));
+    EXPECT_NE(module->SerialNumberText, QLatin1String(SerialNumberPlaceholder));
+    EXPECT_EQ(Commits(), 0);
+}
+
+TEST_F(CommandsFixture, AFreshQuillonAUnitGetsEightCylinders)
+{
+    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 1), 0);
+    MakeFresh();
+    TFormMain& main = Main();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    EXPECT_EQ(module->Vector(u"SequenzaGas")->ArrayDimension(), 8);
+    EXPECT_EQ(module->Number(u"NumeroCilindri")->GetIntValue(), 4);
+    EXPECT_TRUE(main.MenuQuillonA->isChecked());
+    EXPECT_FALSE(main.MenuZORTERNB->isChecked());
+}
+
+TEST_F(CommandsFixture, AnInitialisedUnitIsReadWholeWithTheProgressShown)
+{
+    TFormMain& main = Main();
+    auto* bar = main.RealTimeFrame->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+    std::vector<int> positions;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) { positions.push_back(v); });
+    bool shownDuringRead = false;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) { shownDuringRead |= v > 0 && !bar->isHidden(); });
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    EXPECT_EQ(Commits(), 0);
+    EXPECT_TRUE(shownDuringRead);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end() - 1));
+    EXPECT_GE(*std::max_element(positions.begin(), positions.end()), 90);
+    // The end restores the panels.
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(Label(main.RealTimeFrame, "PanelConnect")->isHidden());
+    EXPECT_EQ(Label(main.RealTimeFrame, "PanelFirmware")->text(), main.StatusTexts[3] + u' ' + module->FirmwareText);
+    EXPECT_EQ(module->ZorRegistryData.GetIntegerValue(QStringLiteral("ComPort")),
+              module->ZorConnection.Protocol()->GetComPort());
+}
+
+TEST_F(CommandsFixture, EveryRefusedResultIsAnsweredInWords)
+{
+    struct Case {
+        const char* What;
+        std::function<void()> Arrange;
+        int Text;
+        int Icon;
+        bool Connected;
+    };
+    const Case cases[] = {
+        {"identification", [this] { Fail(SimOpIdentify, 1, 1, 0); }, 308, MB_ICONERROR, false},
+        {"boot mode", [this] {
+             SimProfile p{};
+             SimData(SimGetProfile, &p);
+             p.BootMode = 1;
+             SimData(SimSetProfile, &p);
+         }, 309, MB_ICONERROR, false},
+        {"family", [this] { Sim(SimSelectUnit, 0x41, 1); }, 310, MB_ICONERROR, false},
+        {"too old", [this] { Preset(64, 0, 0xFFFF); }, 313, MB_ICONERROR, false},
+        {"warning", [this] { Preset(65, 0, 0xFFFF); }, 314, MB_ICONWARNING, true},
+    };
+    TFormMain& main = Main();
+    for (const Case& c : cases) {
+        Sim(SimReset);
+        Preset(1, 0, 0);
+        c.Arrange();
+        prompt.Boxes.clear();
+        main.BtnConnectClick(nullptr);
+        ASSERT_EQ(prompt.Boxes.size(), size_t(1)) << c.What;
+        EXPECT_EQ(prompt.Boxes[0].Text, Text(c.Text)) << c.What;
+        EXPECT_EQ(prompt.Boxes[0].Caption, main.windowTitle());
+        EXPECT_EQ(prompt.Boxes[0].Flags, MB_OK | c.Icon) << c.What;
+        EXPECT_EQ(module->IsConnected(), c.Connected) << c.What;
+        EXPECT_FALSE(main.Busy);
+        main.BtnDisconnectClick(nullptr);
+    }
+}
+
+TEST_F(CommandsFixture, TheUnitsLinkMessagesDriveTheMenusAndPanels)
+{
+    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 3), 0);
+    TFormMain& main = Main();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    // Link up (sent by the unit itself).
+    EXPECT_FALSE(main.MenuConnect->isEnabled());
+    EXPECT_TRUE(main.MenuDisconnect->isEnabled());
+    EXPECT_FALSE(main.MenuEcuOffline->isEnabled());
+    EXPECT_EQ(Label(main.RealTimeFrame, "PanelConnect")->text(), QStringLiteral("(QuillonB)"));
+    main.BtnDisconnectClick(nullptr);
+    // Link down.
+    EXPECT_FALSE(module->IsConnected());
+    EXPECT_TRUE(main.MenuConnect->isEnabled());
+    EXPECT_FALSE(main.MenuDisconnect->isEnabled());
+    EXPECT_TRUE(main.MenuEcuOffline->isEnabled());
+    EXPECT_EQ(Label(main.RealTimeFrame, "PanelConnect")->text(), main.StatusTexts[5]);
+    EXPECT_EQ(main.LabelECU->text(), QStringLiteral("ECU: QuillonB"));
+    EXPECT_FALSE(main.LabelECU->isHidden());
+    EXPECT_EQ(main.SimulatedModel, 2);
+    EXPECT_FALSE(main.MenuStartAcquisizione->isEnabled());
+    // The library stays loaded after a disconnect.
+    EXPECT_TRUE(module->ZorConnection.IsLoaded());
+}
+
+// ---- Configuration files
+
+TEST_F(CommandsFixture, SaveAndLoadBringTheUnitBackToTheSavedValues)
+{
+    TFormMain& main = Main();
+    main.SetToolbarMode(TFormMain::ToolbarSide);
+    main.show();
+    main.BtnConfigClick(&main);
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    QDir().mkpath(ConfigurationsFolder + QStringLiteral("/LPG"));
+    const QString path = ConfigurationsFolder + QStringLiteral("/LPG/Taxi.qln");
+    prompt.FileAnswers << path;
+    const int commitsBefore = Commits();
+    main.BtnSaveConfigClick(nullptr);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(module->ConfigurationName, QStringLiteral("Taxi"));
+    EXPECT_EQ(Commits(), commitsBefore + 1);
+    EXPECT_FALSE(main.Busy);
+    const int saved = Peek(32, 0);
+    Preset(32, 0, saved + 17);
+    ClearLog();
+    main.OnChooseConfigurationFile = [&](int) { return path; };
+    main.BtnLoadConfigClick(nullptr);
+    EXPECT_TRUE(module->IsConnected());
+    EXPECT_EQ(Peek(32, 0), saved);
+    EXPECT_FALSE(main.Busy);
+}
+
+TEST_F(CommandsFixture, ALoadOrSaveDuringAnotherLongCommandIsRefused)
+{
+    TFormMain& main = Main();
+    int chosen = 0;
+    main.OnChooseConfigurationFile = [&](int) { ++chosen; return QString(); };
+    {
+        TBusyScope other(main.Busy);
+        main.BtnSaveConfigClick(nullptr);
+        main.BtnLoadConfigClick(nullptr);
+    }
+    EXPECT_TRUE(prompt.Dialogs.empty());
+    EXPECT_EQ(chosen, 0);
+    // A save holds the guard while it runs.
+    bool busyInDialog = false;
+    prompt.FileAnswers.clear();
+    main.OnChooseConfigurationFile = [&](int) { busyInDialog = main.Busy; return QString(); };
+    main.BtnLoadConfigClick(nullptr);
+    EXPECT_TRUE(busyInDialog);
+    EXPECT_FALSE(main.Busy);
+}
+
+TEST_F(CommandsFixture, AnUnreadableHeaderRefusesTheLoad)
+{
+    TFormMain& main = Main();
+    QDir().mkpath(ConfigurationsFolder + QStringLiteral("/LPG"));
+    const QString path = ConfigurationsFolder + QStringLiteral("/LPG/Broken.qln");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a configuration");
+    file.close();
+    main.OnChooseConfigurationFile = [&](int) { return path; };
+    ClearLog();
+    main.BtnLoadConfigClick(nullptr);
+    ASSERT_FALSE(prompt.Boxes.empty());
+    EXPECT_EQ(prompt.Boxes.back().Text, Text(486));
+    EXPECT_TRUE(Log(SimOpWriteValue).empty());
+}
+
+TEST_F(CommandsFixture, ThePreviewShowsASavedFilesHeader)
+{
+    TFormMain& main = Main();
+    QDir().mkpath(ConfigurationsFolder + QStringLiteral("/LPG"));
+    const QString path = ConfigurationsFolder + QStringLiteral("/LPG/Preview.qln");
+    ASSERT_TRUE(module->SaveConfiguration(path));
+    main.OpenDialogConfigSelectionChange(path);
+    ASSERT_NE(main.ProgramHint, nullptr);
+    EXPECT_TRUE(main.ProgramHint->Title().startsWith(Text(479)));
+    const QString description = main.ProgramHint->Description();
+    EXPECT_TRUE(description.startsWith(QLatin1Char(' ') + Text(481) + QStringLiteral(" = "))) << description.toStdString();
+    EXPECT_TRUE(description.contains(Text(482) + QStringLiteral(" = ")));
+    EXPECT_TRUE(description.contains(Text(484) + QStringLiteral(" = ")));
+    EXPECT_TRUE(description.endsWith(QStringLiteral("\n\n")));
+    // A name that is no file shows nothing new; closing hides the hint.
+    main.ProgramHint->SetDescription(QStringLiteral("kept"));
+    main.OpenDialogConfigSelectionChange(ConfigurationsFolder + QStringLiteral("/LPG"));
+    EXPECT_EQ(main.ProgramHint->Description(), QStringLiteral("kept"));
+    main.DialogClose();
+    EXPECT_FALSE(main.ProgramHint->Pending());
+}
+
+// ---- Offline simulation, keys, language
+
+TEST_F(CommandsFixture, CtrlACyclesTheOfflineModels)
+{
+    TFormMain& main = Main();
+    QAction* ctrlA = nullptr;
+    for (QAction* a : main.FunctionKeysActionList)
+        if (a->property("Tag").toInt() == 300)
+            ctrlA = a;
+    ASSERT_NE(ctrlA, nullptr);
+    struct Step {
+        int Model, Family, Sub, Cylinders, Sequence;
+        QString Label;
+    };
+    const Step steps[] = {{1, 0x5C, 2, 4, 8, QStringLiteral("ECU: QuillonA")},
+                          {2, 0x5C, 3, 1, 4, QStringLiteral("ECU: QuillonB")},
+                          {0, 0x40, 0, 1, 4, QString()}};
+    for (const Step& s : steps) {
+        ctrlA->trigger();
+        EXPECT_EQ(main.SimulatedModel, s.Model);
+        EXPECT_EQ(module->FamilyCode, s.Family);
+        EXPECT_EQ(module->SubFamily, s.Sub);
+        EXPECT_EQ(module->Number(u"NumeroCilindri")->GetIntValue(), s.Cylinders);
+        EXPECT_EQ(module->Vector(u"SequenzaGas")->ArrayDimension(), s.Sequence);
+        EXPECT_EQ(module->ExtendedEmulationTables, s.Model > 0);
+        EXPECT_EQ(main.LabelECU->isHidden(), s.Label.isEmpty());
+        if (!s.Label.isEmpty())
+            EXPECT_EQ(main.LabelECU->text(), s.Label);
+        EXPECT_EQ(main.MenuQuillonA->isChecked(), s.Model == 1);
+    }
+    // While connected the unit decides its family.
+    main.BtnConnectClick(nullptr);
+    const int family = module->FamilyCode;
+    ctrlA->trigger();
+    EXPECT_EQ(module->FamilyCode, family);
+    EXPECT_TRUE(main.LabelECU->isHidden());
+}
+
+TEST_F(CommandsFixture, KeysLeaveTextFieldsTheirOwn)
+{
+    TFormMain& main = Main();
+    main.show();
+    QApplication::setActiveWindow(&main);
+    auto* edit = new QLineEdit(main.PanelUp);
+    edit->show();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
+    ClearLog();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Space);
+    EXPECT_TRUE(Log(SimOpIdentify).empty());
+    EXPECT_FALSE(module->IsConnected());
+    EXPECT_EQ(edit->text(), QStringLiteral(" "));
+}
+
+TEST_F(CommandsFixture, ALanguageWithoutNumericTextsIsRefusedBeforeItIsStored)
+{
+    TFormMain& main = Main();
+    TTranslator& t = *module->Translator;
+    int index = t.MaxLanguages;  // past the library's languages
+    EXPECT_THROW(main.ApplyLanguage(index), std::exception);
+    EXPECT_EQ(module->ZorRegistryData.GetIntegerValue(QStringLiteral("Language")), 0);
+    index = 1;
+    main.ApplyLanguage(index);
+    EXPECT_EQ(main.BtnConfig->text(), t.GetString(274));
+    EXPECT_EQ(module->ZorRegistryData.GetIntegerValue(QStringLiteral("Language")), 1);
+}
+
+TEST_F(CommandsFixture, TheChooserOffersTheLibrarysLanguagesOnly)
+{
+    TFormMain& main = Main();
+    TTranslator& t = *module->Translator;
+    for (int languages : {2, 6, 40}) {
+        t.MaxLanguages = int8_t(languages);
+        TLanguageSwitchForm chooser(&main, &t, module->Skin.get());
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(!chooser.Flags[size_t(i)]->isHidden(), i < std::min(languages, 9)) << languages << " " << i;
+        const int expected = languages <= 4 ? 178 : languages <= 8 ? 346 : 505;
+        EXPECT_EQ(chooser.FlagPanelImage->height(), expected);
+        EXPECT_EQ(chooser.height(), expected + 110);
+        chooser.FlagClick(chooser.Flags[1]);
+        chooser.ButtonEsciClick();
+        EXPECT_EQ(chooser.SelectedIndex, -1);
+    }
+    t.MaxLanguages = 2;
+    t.LanguageIndex = 30;  // no flag: nothing marked, no crash
+    TLanguageSwitchForm chooser(&main, &t, module->Skin.get());
+    EXPECT_TRUE(chooser.Selected->isHidden());
+    t.LanguageIndex = 0;
+}

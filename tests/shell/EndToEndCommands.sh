@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# The built QuillonDesk under the X server of xvfb-run, against the
+# simulated ECU whose memory is kept in a file between runs (ProtoZor.ini
+# beside a private copy of the program): connect, save the configuration
+# through the Save command, close; change the unit's memory; start again,
+# connect, load the file back through the Load command, disconnect, close;
+# the unit holds the saved value again.
+# Usage: EndToEndCommands.sh BUILD_DIR
+set -uo pipefail
+build=$(cd "$1" && pwd)
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+export LSAN_OPTIONS=suppressions=$(dirname "$0")/../lsan.supp:print_suppressions=0
+export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
+unset DBUS_SESSION_BUS_ADDRESS
+
+home=$(mktemp -d /tmp/quillon-e2e-cmd-XXXXXX)
+trap 'rm -rf "$home"' EXIT
+mkdir -p "$home/Documents" "$home/runtime" "$home/.config" "$home/prog"
+chmod 700 "$home/runtime"
+export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config XDG_DOCUMENTS_DIR=$home/Documents
+bash "$(dirname "$0")/../../scripts/install-data.sh" "$build" "$home/Documents" > /dev/null
+# The program in a folder of its own: its ProtoZor.ini concerns this test only.
+prog=$home/prog
+cp "$build/bin/QuillonDesk" "$prog/"
+for lib in ProtoZor Languages Baseset; do
+  ln -s "$build/bin/lib$lib.so" "$prog/lib$lib.so"
+done
+memory=$home/unit.mem
+echo "memory=$memory" > "$prog/ProtoZor.ini"
+# Saved under its bare name where the save dialog starts (the folder of the
+# unit's fuel), which is where the load command's browser looks.
+config_name=e2e-saved
+configurations=$home/Documents/Quillon/Configurations
+# The first cell of the unit's gas map (code 32): the value the test follows.
+code=32
+
+# The main window of process $1 within about $2 tenths of a second.
+wait_main() {
+  local w
+  for _ in $(seq 1 "$2"); do
+    for w in $(xdotool search --onlyvisible --pid "$1" --name '^Quillon Tern$' 2>/dev/null); do
+      if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_NORMAL$'; then
+        echo "$w"
+        return
+      fi
+    done
+    sleep 0.1
+  done
+}
+
+# A visible window of process $1 titled $2 within about $3 tenths of a second.
+wait_window() {
+  local w
+  for _ in $(seq 1 "$3"); do
+    w=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1)
+    if [ -n "$w" ]; then echo "$w"; return; fi
+    sleep 0.1
+  done
+}
+
+# The visible windows of the process, for a failure's report.
+windows() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$1" --name . 2>/dev/null); do
+    echo "  window $w '$(xdotool getwindowname "$w" 2>/dev/null)'"
+  done
+}
+
+wait_exit() {
+  code_exit=running
+  for _ in $(seq 1 "$2"); do
+    if ! kill -0 "$1" 2>/dev/null; then
+      wait "$1"
+      code_exit=$?
+      return
+    fi
+    sleep 0.1
+  done
+}
+
+# Value of element 0 of the code in the unit's memory file.
+unit_value() { awk -v c="$code" '$1 == c && $2 == 0 { print $3 }' "$memory" 2>/dev/null; }
+
+# Waits up to $1 tenths of a second for the file $2 to change from $3
+# (its modification time).
+wait_changed() {
+  for _ in $(seq 1 "$1"); do
+    [ "$(stat -c %y "$2" 2>/dev/null)" != "$3" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A side-column button of the main window: 2 Save, 3 Load (the column's
+# buttons are 74 pixels apart from 8 below the menu bar).
+click_button() {
+  local menu_bar=26
+  xdotool mousemove --window "$main" 70 $((menu_bar + 8 + 74 * $1 + 34)) click 1
+}
+
+# Types a path into the file dialog titled $1 of process $2 and confirms it.
+choose_file() {
+  local dialog
+  dialog=$(wait_window "$2" "$1" 100)
+  if [ -z "$dialog" ]; then
+    fail "no dialog '$1'"; return 1
+  fi
+  # Until the dialog holds the keyboard focus (no window manager gives it).
+  for _ in $(seq 1 20); do
+    sleep 0.3
+    xdotool windowfocus --sync "$dialog" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dialog" ] && break
+  done
+  sleep 0.5
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 5 "$3"
+  xdotool key Return
+}
+
+# In the configuration-file browser titled $1 of process $2: the first file
+# listed, chosen with Return.
+choose_listed() {
+  local dialog
+  dialog=$(wait_window "$2" "$1" 100)
+  if [ -z "$dialog" ]; then
+    fail "no dialog '$1'"; return 1
+  fi
+  for _ in $(seq 1 20); do
+    sleep 0.3
+    xdotool windowfocus --sync "$dialog" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dialog" ] && break
+  done
+  sleep 0.5
+  # The list's first row (the list lies at 22, 106 under a header of 25),
+  # chosen with Return in the list.
+  xdotool mousemove --window "$dialog" 300 145 click 1
+  sleep 0.5
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool key Return
+}
+
+start() {
+  "$prog/QuillonDesk" > "$home/run$1.log" 2>&1 &
+  pid=$!
+  main=$(wait_main $pid 200)
+  if [ -z "$main" ]; then
+    fail "run $1: no main window"; cat "$home/run$1.log"; return 1
+  fi
+  xdotool windowfocus --sync "$main"
+  # The side column of command buttons.
+  xdotool key --clearmodifiers ctrl+t
+  sleep 0.3
+}
+
+# ECU > Connect through the menu: Ctrl+C stays with a text field that has
+# the focus.
+connect() {
+  xdotool windowfocus --sync "$main"
+  xdotool key --clearmodifiers alt+e
+  sleep 0.5
+  xdotool key Return
+  # The notice, then the unit is read (or initialised and committed).
+  sleep 6
+}
+
+# File > Exit; tried again while a notice still holds the keyboard.
+stop() {
+  for _ in 1 2 3; do
+    xdotool windowfocus --sync "$main" 2>/dev/null
+    xdotool key --clearmodifiers alt+f
+    sleep 0.5
+    xdotool key x
+    wait_exit $pid 50
+    [ "$code_exit" = running ] || break
+  done
+  [ "$code_exit" = 0 ] || { fail "run $1: closing ended with $code_exit"; windows $pid; kill $pid 2>/dev/null; wait $pid; cat "$home/run$1.log"; }
+}
+
+# ---- Run 1: connect, save the configuration.
+if start 1; then
+  connect
+  before=$(stat -c %y "$memory" 2>/dev/null)
+  click_button 2
+  choose_file "Save the configuration" $pid "$config_name"
+  # The save commits: the unit writes its memory.
+  wait_changed 200 "$memory" "$before" || fail "the unit's memory was not written after the save"
+  [ -n "$(find "$configurations" -name "$config_name.*")" ] || fail "no configuration file saved"
+  stop 1
+fi
+saved=$(unit_value)
+[ -n "$saved" ] || fail "the unit's memory has no code $code"
+echo "saved value: $saved"
+
+# ---- The unit changes between the runs.
+changed=$(( (saved + 17) % 200 ))
+awk -v c="$code" -v v="$changed" '$1 == c && $2 == 0 { $3 = v } { print }' "$memory" > "$memory.new" && mv "$memory.new" "$memory"
+[ "$(unit_value)" = "$changed" ] || fail "the memory file was not changed"
+
+# ---- Run 2: connect, load the file back, disconnect.
+if start 2; then
+  connect
+  before=$(stat -c %y "$memory" 2>/dev/null)
+  click_button 3
+  choose_listed "Configuration files" $pid
+  wait_changed 200 "$memory" "$before" || fail "the unit's memory was not written after the load"
+  # The load ends with its commit and the wait for the unit.
+  sleep 8
+  before=$(stat -c %y "$memory" 2>/dev/null)
+  xdotool windowfocus --sync "$main"
+  xdotool key --clearmodifiers alt+e
+  sleep 0.5
+  xdotool key Down Return
+  wait_changed 100 "$memory" "$before" || fail "the unit's memory was not written at the disconnect"
+  sleep 1.5
+  stop 2
+fi
+[ "$(unit_value)" = "$saved" ] || { fail "the unit holds $(unit_value), not the saved $saved"; cat "$home/run2.log"; }
+
+[ $failures = 0 ] && echo "end-to-end commands: all passed"
+exit $failures
