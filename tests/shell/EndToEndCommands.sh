@@ -75,9 +75,9 @@ click_button() {
   xdotool mousemove --window "$main" 70 $((menu_bar + 8 + 74 * $1 + 34)) click 1
 }
 
-# Types a path into the file dialog titled $1 of process $2 and confirms it.
-choose_file() {
-  local dialog
+# The dialog titled $1 of process $2, shown and holding the keyboard focus,
+# in the variable dialog; fails when it does not come.
+focused_dialog() {
   dialog=$(wait_window "$2" "$1" 100)
   if [ -z "$dialog" ]; then
     fail "no dialog '$1'"; return 1
@@ -85,24 +85,21 @@ choose_file() {
   sleep 0.3
   focus_window "$dialog"
   sleep 0.5
+}
+
+# Types a path into the file dialog titled $1 of process $2 and confirms it.
+choose_file() {
+  focused_dialog "$1" "$2" || return 1
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 5 "$3"
   xdotool key Return
 }
 
 # In the configuration-file browser titled $1 of process $2: the first file
-# listed, chosen with Return.
+# listed (the list lies at 22, 106 under a header of 25), chosen with Return
+# in the list.
 choose_listed() {
-  local dialog
-  dialog=$(wait_window "$2" "$1" 100)
-  if [ -z "$dialog" ]; then
-    fail "no dialog '$1'"; return 1
-  fi
-  sleep 0.3
-  focus_window "$dialog"
-  sleep 0.5
-  # The list's first row (the list lies at 22, 106 under a header of 25),
-  # chosen with Return in the list.
+  focused_dialog "$1" "$2" || return 1
   xdotool mousemove --window "$dialog" 300 145 click 1
   sleep 0.5
   xdotool windowfocus --sync "$dialog" 2>/dev/null
