@@ -21,11 +21,9 @@ public:
         DataModuleFixture::SetUp();
         if (HasFatalFailure())
             return;
-        Load();
+        LoadStepped();
         if (HasFatalFailure())
             return;
-        const SimEngine stepped{SimEngineAuto, 25};
-        ASSERT_EQ(SimData(SimSetEngine, &stepped), 0);
         form.Activate();
     }
 

@@ -35,6 +35,15 @@ public:
         ASSERT_NE(control, nullptr);
         ASSERT_EQ(Sim(SimReset), 0);
     }
+    // Load(), with the engine model stepping 25 ms on every packet read.
+    void LoadStepped()
+    {
+        Load();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const SimEngine stepped{SimEngineAuto, 25};
+        ASSERT_EQ(SimData(SimSetEngine, &stepped), 0);
+    }
     void Free()
     {
         FreeModule(library);

@@ -21,11 +21,9 @@ protected:
         ShellFixture::SetUp();
         if (HasFatalFailure())
             return;
-        Load();
+        LoadStepped();
         if (HasFatalFailure())
             return;
-        const SimEngine stepped{SimEngineAuto, 25};
-        ASSERT_EQ(SimData(SimSetEngine, &stepped), 0);
         Preset(1, 0, 0);  // an initialised unit
     }
 

@@ -127,20 +127,27 @@ check_missing() {
   else
     rm -f "$databin/$what"
   fi
-  "$program" > "$home/out.log" 2>&1 &
-  local pid=$!
-  # The error box comes up; Enter closes it.
-  for _ in $(seq 1 100); do
-    box=$(xdotool search --onlyvisible --pid $pid --name '^Quillon(Desk)?$' 2>/dev/null | head -1)
-    [ -n "$box" ] && break
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
+  # A start that finds the X server busy is tried again (at most three times).
+  local attempt pid
+  for attempt in 1 2 3; do
+    box=
+    "$program" > "$home/out.log" 2>&1 &
+    pid=$!
+    # The error box comes up; Enter closes it.
+    for _ in $(seq 1 100); do
+      box=$(xdotool search --onlyvisible --pid $pid --name '^Quillon(Desk)?$' 2>/dev/null | head -1)
+      [ -n "$box" ] && break
+      kill -0 $pid 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -n "${box:-}" ]; then
+      xdotool windowfocus --sync "$box" 2>/dev/null
+      xdotool key Return
+    fi
+    wait_exit $pid 100
+    grep -q "could not connect to display" "$home/out.log" || break
+    sleep 0.5
   done
-  if [ -n "${box:-}" ]; then
-    xdotool windowfocus --sync "$box" 2>/dev/null
-    xdotool key Return
-  fi
-  wait_exit $pid 100
   echo "$what missing: exit code $code"
   if [ "$code" = running ]; then
     fail "$what missing: still running"; kill $pid
