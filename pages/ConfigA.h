@@ -228,7 +228,13 @@ public:
     QLabel* LabelNotaTemperatura = nullptr;
     std::array<QLabel*, 30> TemperatureMarkers{};
 
-    // Strategies page (petrol strategy options)
+    // Strategies page (petrol strategy options), its sub-pages and the
+    // research sub-page's show handler.
+    QTabWidget* PageControlStratInj = nullptr;
+    QWidget* TabStratInj0 = nullptr;
+    QWidget* TabStratInj1 = nullptr;
+    QWidget* TabStrategie = nullptr;
+    void TabStrategieShow();
     TZorGroupBox* GroupBoxStrategieBenzina = nullptr;
     TZorCheckBox* FunzMinimoBenzina = nullptr;
     TZorCheckBox* RientroMinimoBenzina = nullptr;
@@ -289,6 +295,7 @@ private:
     void BuildEmissionsPage();
     void BuildTemperaturePage();
     void BuildStrategiesPage();
+    void BuildResearchPage();
     void BuildCorrectionsPage();
     // The maps, injector, petrol-pressure and emulation pages, and their refresh.
     void BuildPagesII();

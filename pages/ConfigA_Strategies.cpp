@@ -5,15 +5,89 @@
 
 #include "controls/ValueEditEx.h"
 #include "controls/ZorCheckBox.h"
+#include "controls/ZorGrid.h"
 #include "controls/ZorGroupBox.h"
 #include "datamodule/iodata.h"
 #include "ecu/Conversion.h"
+#include "ecu/ZorMatrix.h"
 #include "ecu/ZorNumber.h"
 #include "pages/PageColumn.h"
 
+#include <QEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// Runs a handler each time a watched widget is shown.
+class TShowHook : public QObject {
+public:
+    TShowHook(QWidget* watched, std::function<void()> handler)
+        : QObject(watched)
+        , handler(std::move(handler))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            handler();
+        return false;
+    }
+
+private:
+    std::function<void()> handler;
+};
+
+QWidget* SubPage(QTabWidget* tabs, const char* name, const QString& caption)
+{
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QLatin1String(name));
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tabs->addTab(sheet, caption);
+    return sheet;
+}
+
+// One column of the petrol transients table, bound to a four-row table.
+TZorGrid* TransientsGrid(TSerialDataModule* dm, QWidget* parent, const char* name, const char* table,
+                         const QString& column, const QString& format, std::vector<TZorSerialData*>* bound)
+{
+    auto* grid = new TZorGrid(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->SetDataFormat(format);
+    grid->ColReferences()->SetType(rtStrings);
+    grid->ColReferences()->SetDescriptions({column});
+    grid->RowReferences()->SetVisible(false);
+    if (TZorMatrix* m = dm ? dm->Matrix(QString::fromLatin1(table)) : nullptr) {
+        grid->SetData(m);
+        bound->push_back(m);
+    }
+    return grid;
+}
+
+} // namespace
+
 void TFrameConfigA::BuildStrategiesPage()
 {
-    QWidget* area = PageArea(TabStrategieIniezione, "ScrollBoxStrategie");
+    // Sub-pages: the petrol strategies, the extra injections (built with
+    // the other parts' pages) and the research page, which the main window hides.
+    PageControlStratInj = new QTabWidget;
+    PageControlStratInj->setObjectName(QStringLiteral("PageControlStratInj"));
+    SetTabContent(TabStrategieIniezione, PageControlStratInj);
+    TabStratInj0 = SubPage(PageControlStratInj, "TabStratInj0", QStringLiteral("Passaggio"));
+    TabStratInj1 = SubPage(PageControlStratInj, "TabStratInj1", QStringLiteral("Iniettate extra"));
+    TabStrategie = SubPage(PageControlStratInj, "TabStrategie", QStringLiteral("R+D"));
+    new TShowHook(TabStrategie, [this] { TabStrategieShow(); });
+    PageArea(TabStratInj1, "ScrollBoxStratInj1");
+    BuildResearchPage();
+
+    QWidget* area = PageArea(TabStratInj0, "ScrollBoxStrategie");
+    area->resize(area->width(), 302);
     GroupBoxStrategieBenzina = PageGroup(area, "GroupBoxStrategieBenzina", QString(), 10, 6, 840, 290);
 
     // Left: idle and low loads; right: enrichments, pre-charge, periodic and persistence.
@@ -58,6 +132,38 @@ void TFrameConfigA::BuildStrategiesPage()
         box->OnClick = [this](QObject* sender) { ZorCheckBoxUpdateStatus(sender); };
     FunzMinimoBenzina->OnClick = [this](QObject* sender) { ZorCheckBoxUpdateStatus(sender); };
     RientroMinimoBenzina->OnClick = [this](QObject* sender) { ZorCheckBoxUpdateStatus(sender); };
+}
+
+void TFrameConfigA::BuildResearchPage()
+{
+    QWidget* area = PageArea(TabStrategie, "ScrollBoxStrategieRD");
+    area->resize(area->width(), 240);
+    TPageColumn top(dm, area, 12, 0, 10, &boundVariables);
+    top.RowWidth = 400;
+    top.Check("ZorCheckBoxPassProg2", "PassaggioProgressivo", 0x4000, QStringLiteral("Passaggio progressivo"));
+
+    // Rows: the load ranges; columns: revolutions, progression and petrol time.
+    auto* group = PageGroup(area, "GroupBoxTransistoriBenzina", QStringLiteral("Transitori benzina"), 10, 44, 520, 178);
+    TZorGrid* minimum = TransientsGrid(dm, group, "ZorGridIniettateMinime2", "IniettateMinime",
+                                       QStringLiteral("Giri"), QStringLiteral("0"), &boundVariables);
+    minimum->RowReferences()->SetVisible(true);
+    minimum->RowReferences()->SetType(rtStrings);
+    minimum->RowReferences()->SetDescriptions({QStringLiteral("Minimo"), QStringLiteral("Basso carico"),
+                                               QStringLiteral("Medio carico"), QStringLiteral("Alto carico")});
+    minimum->SetFixedColWidth(150);
+    TZorGrid* progression = TransientsGrid(dm, group, "ZorGridIniettatePerProgressione2", "IniettatePerProgressione",
+                                           QStringLiteral("Progressione"), QStringLiteral("0"), &boundVariables);
+    TZorGrid* petrolTime = TransientsGrid(dm, group, "ZorGridDeltaTBenz2", "DeltaTBenz",
+                                          QStringLiteral("Tempo benzina"), QStringLiteral("0"), &boundVariables);
+    // Side by side, so that the three read as one table.
+    minimum->setGeometry(12, 30, 250, 134);
+    progression->setGeometry(minimum->geometry().right() + 4, 30, 120, 134);
+    petrolTime->setGeometry(progression->geometry().right() + 4, 30, 120, 134);
+}
+
+void TFrameConfigA::TabStrategieShow()
+{
+    ZorCheckBoxUpdateStatus(nullptr);
 }
 
 void TFrameConfigA::ZorCheckBoxUpdateStatus(QObject* sender)

@@ -16,12 +16,12 @@ void TFrameConfigA::BuildPagesII()
     PageMappe = new TPageMappe(this, dm, nullptr);
     SetTabContent(TabMappe, PageMappe);
 
-    // The extra-injection frame below the petrol strategies.
-    if (auto* area = TabStrategieIniezione->findChild<QScrollArea*>())
+    // The extra-injection frame on its sub-page of the strategies.
+    if (auto* area = TabStratInj1->findChild<QScrollArea*>())
         if (QWidget* content = area->widget()) {
             FrameExtraIniettate = new TFrameExtraIniettate(dm, content);
-            FrameExtraIniettate->move(10, 302);
-            content->resize(content->width(), std::max(content->height(), 302 + FrameExtraIniettate->height() + 6));
+            FrameExtraIniettate->move(10, 6);
+            content->resize(content->width(), FrameExtraIniettate->height() + 12);
             WireRangeHint(FrameExtraIniettate);
         }
 

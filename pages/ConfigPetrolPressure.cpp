@@ -11,6 +11,7 @@
 #include "pages/ConfigA.h"
 #include "pages/PageColumn.h"
 #include "program/Translator.h"
+#include "program/ZorSkin.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -69,7 +70,7 @@ TPagePressioneBenzina::TPagePressioneBenzina(TFrameConfigA* frame, TSerialDataMo
     RefreshTimer = new QTimer(this);
     RefreshTimer->setObjectName(QStringLiteral("RefreshTimer"));
     RefreshTimer->setInterval(500);
-    connect(RefreshTimer, &QTimer::timeout, this, [this] { MappaBenzinaGiriMap->PlaceWorkingPoint(); });
+    connect(RefreshTimer, &QTimer::timeout, this, &TPagePressioneBenzina::RefreshTimerTimer);
 }
 
 void TPagePressioneBenzina::BuildPressurePanels(QWidget* page)
@@ -285,6 +286,20 @@ void TPagePressioneBenzina::TabPressioneBenzinaShow()
     PlacePanels(HasEmulationFlags());
     TZorNumber* sensorValue = dm ? dm->Number(u"SensorePressioneBenzina") : nullptr;
     UpdatePetrolPressureControls(sensorValue && sensorValue->GetIntValue() != 0);
+}
+
+void TPagePressioneBenzina::RefreshTimerTimer()
+{
+    if (!dm || !dm->IsConnected() || !frame->TabPressioneBenzina->isVisible() ||
+        !GUISensorePressioneBenzina->isEnabled() || !GUISensorePressioneBenzina->isChecked())
+        return;
+    if (TZorSerialData* map = MappaBenzinaGiriMap->Data())
+        map->Refresh();
+    // The working point blinks between the accent colour and blue.
+    const TColor main = dm->Skin ? dm->Skin->MainColor : 0;
+    const TColor blue = dm->Skin ? dm->Skin->BlueColor : 0xFF0000;
+    TGridWorkingPoint* point = MappaBenzinaGiriMap->WorkingPoint();
+    point->SetColorProperty(1, point->Color() != main ? main : blue);
 }
 
 void TPagePressioneBenzina::UpdatePetrolPressureControls(bool sensor)

@@ -26,6 +26,9 @@ public:
     void UpdatePetrolPressureControls(bool sensor);
     void PageControlPressBenzinaChange();
     void AbilitaRegolazioneDiPressioneClick();
+    // Every 500 ms while the page is shown: the map read again from the unit
+    // and its working point blinking.
+    void RefreshTimerTimer();
     // Whether the unit has the emulation flags (the sub-pages are shown).
     bool HasEmulationFlags() const;
 

@@ -7,7 +7,6 @@
 #include <QSlider>
 
 #include <algorithm>
-#include <cmath>
 
 int CurrentFromLevel(int position)
 {
@@ -21,32 +20,11 @@ int LevelFromCurrent(int current)
     return current >= 128 ? 2 : 1;
 }
 
-int CurrentFromAmps(double amps)
-{
-    if (!std::isfinite(amps))
-        return 0;
-    return int(std::clamp(std::lround(amps * 10), 0L, 255L));
-}
-
-int TimeFromValue(double value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    return int(std::lround(value));
-}
-
 TEmulazioneElementFrame::TEmulazioneElementFrame(QWidget* parent)
-    : QFrame(parent)
+    : TEmulationElement(parent)
 {
     resize(119, 149);
-    TitleLabel = new QLabel(this);
-    TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
-    TitleLabel->setAlignment(Qt::AlignCenter);
-    TitleLabel->setAutoFillBackground(true);
-    QPalette pal = TitleLabel->palette();
-    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    TitleLabel->setPalette(pal);
-    TitleLabel->setGeometry(0, 0, 119, 18);
+    BuildTitle(this, QRect(0, 0, 119, 18));
     QFont small = TitleLabel->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     TitleLabel->setFont(small);
@@ -73,85 +51,51 @@ TEmulazioneElementFrame::TEmulazioneElementFrame(QWidget* parent)
     LabelMax->setObjectName(QStringLiteral("LabelTrackMax"));
     LabelMax->setAlignment(Qt::AlignRight);
     LabelMax->setGeometry(74, 66, 40, 14);
-    CurrentNumericEdit = new TNumericEditEx(PanelData);
-    CurrentNumericEdit->setObjectName(QStringLiteral("CurrentNumericEdit"));
-    CurrentNumericEdit->setGeometry(4, 44, 70, 22);
-    CurrentNumericEdit->SetPrecision(0.1);
-    CurrentNumericEdit->SetMaxValue(25.0);
-    CurrentNumericEdit->SetUseUnitLabel(true);
-    CurrentNumericEdit->SetUnitText(QStringLiteral("A"));
+    BuildEdits(PanelData, 0.1, QRect(4, 44, 70, 22), QStringLiteral("ms"), QRect(4, 92, 70, 22));
     CurrentNumericEdit->hide();
-    TimeNumericEdit = new TNumericEditEx(PanelData);
-    TimeNumericEdit->setObjectName(QStringLiteral("TimeNumericEdit"));
-    TimeNumericEdit->setGeometry(4, 92, 70, 22);
-    TimeNumericEdit->SetPrecision(1.0);
-    TimeNumericEdit->SetMaxValue(65535);
-    TimeNumericEdit->SetUseUnitLabel(true);
-    TimeNumericEdit->SetUnitText(QStringLiteral("ms"));
 
-    connect(EnableCheckBox, &QCheckBox::clicked, this, [this] { DoChange(); });
+    SetSwitchBox(EnableCheckBox);
     connect(TrackBar, &QSlider::valueChanged, this, [this] { DoChange(); });
-    auto edited = [this](QObject* sender, double& value, double, bool&) {
-        static_cast<TNumericEditEx*>(sender)->SetValue(value);
-        DoChange();
-    };
-    CurrentNumericEdit->OnDataChange = edited;
-    TimeNumericEdit->OnDataChange = edited;
 }
 
-void TEmulazioneElementFrame::DoChange()
+void TEmulazioneElementFrame::FireChange()
 {
-    if (!updating && OnChange)
+    if (OnChange)
         OnChange(this);
-}
-
-void TEmulazioneElementFrame::SetTitle(const QString& text)
-{
-    TitleLabel->setText(text.toUpper());
-}
-
-QString TEmulazioneElementFrame::Title() const
-{
-    return TitleLabel->text();
 }
 
 void TEmulazioneElementFrame::SetNumericMode(bool on)
 {
     numericMode = on;
-    updating = true;
+    SetUpdating(true);
     TrackBar->setTickInterval(on ? 128 : 1);
     TrackBar->setMaximum(on ? 255 : 2);
-    updating = false;
+    SetUpdating(false);
     for (QWidget* w : {static_cast<QWidget*>(TrackBar), static_cast<QWidget*>(LabelMin),
                        static_cast<QWidget*>(LabelMax), static_cast<QWidget*>(LabelCurrent)})
         w->setVisible(!on);
     CurrentNumericEdit->setVisible(on);
 }
 
-void TEmulazioneElementFrame::SetValues(bool enabled, int current, int time)
+void TEmulazioneElementFrame::ShowCurrent(int current)
 {
-    updating = true;
-    EnableCheckBox->setChecked(enabled);
     if (numericMode) {
+        // The hidden track bar holds the byte for the preview.
         TrackBar->setValue(current);
-        CurrentNumericEdit->SetValue(current * 0.1);
+        TEmulationElement::ShowCurrent(current);
     } else {
         TrackBar->setValue(LevelFromCurrent(current));
     }
-    TimeNumericEdit->SetValue(time);
-    updating = false;
 }
 
-void TEmulazioneElementFrame::GetValues(bool& enabled, int& current, int& time)
+int TEmulazioneElementFrame::CurrentValue()
 {
-    enabled = EnableCheckBox->isChecked();
-    current = numericMode ? CurrentFromAmps(CurrentNumericEdit->Value()) : CurrentFromLevel(TrackBar->value());
-    time = TimeFromValue(TimeNumericEdit->Value());
+    return numericMode ? TEmulationElement::CurrentValue() : CurrentFromLevel(TrackBar->value());
 }
 
 int TEmulazioneElementFrame::Position()
 {
-    return numericMode ? CurrentFromAmps(CurrentNumericEdit->Value()) : TrackBar->value();
+    return numericMode ? TEmulationElement::CurrentValue() : TrackBar->value();
 }
 
 bool TEmulazioneElementFrame::Switch() const

@@ -4,6 +4,7 @@
 
 #include "controls/DrawGrid.h"
 #include "controls/NumericEditEx.h"
+#include "controls/HeldValues.h"
 #include "controls/ZorGrid.h"
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorVector.h"
@@ -24,6 +25,9 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QRadioButton>
+#include <QTabWidget>
+
+#include <functional>
 
 namespace {
 
@@ -32,6 +36,8 @@ constexpr int SequenzaGasCode = 169;
 constexpr int CylinderBankCode = 174;
 constexpr int NumeroCilindriCode = 4;
 constexpr int DoubleInjectionCode = 124;
+constexpr int MappaBenzinaGiriMapCode = 118;
+constexpr int SfasamentoIniettoriGasCode = 155;
 
 } // namespace
 
@@ -314,6 +320,15 @@ protected:
         return tabs->isTabVisible(tabs->indexOf(sheet));
     }
     QString Text(int n) { return Dm().Translator->GetString(n); }
+    // The reads of the petrol pressure map since the log was cleared.
+    size_t MapReads()
+    {
+        size_t n = 0;
+        for (const SimCallRecord& r : Log())
+            if (r.Op >= SimOpReadValue && r.Op <= SimOpReadAtRowCol && (r.Descriptor & 0xFF) == MappaBenzinaGiriMapCode)
+                ++n;
+        return n;
+    }
 };
 
 TEST_F(PetrolPressureTest, SensorWithoutEmulation)
@@ -368,6 +383,104 @@ TEST_F(PetrolPressureTest, UnitWithoutEmulationFlags)
     EXPECT_TRUE(p.PageControlPressBenzina->isHidden());
     EXPECT_EQ(p.GUISensorePressioneBenzina->parentWidget(), p.ScrollBoxPressioneBenzina->widget());
     EXPECT_FALSE(p.PanelPressioneBenzina->isHidden());  // by the sensor alone
+}
+
+// The map blink: a tick on the shown page, with the sensor on and the unit
+// connected, reads the map again and alternates the working point's colour;
+// in every other case a tick does nothing.
+TEST_F(PetrolPressureTest, MapBlinkRereadsTheMapOnlyWhileItMatters)
+{
+    Preset(3, 0, 0x0800);    // sensor connected
+    Preset(171, 0, 0x8000);  // emulation on
+    TFrameConfigA& f = Frame(true, 0x5C, 1);
+    f.ApplySkin();
+    ShowPage(f.TabPressioneBenzina);
+    TPagePressioneBenzina& p = Page();
+    TGridWorkingPoint* point = p.MappaBenzinaGiriMap->WorkingPoint();
+    const TColor main = Dm().Skin->MainColor;
+    const TColor blue = Dm().Skin->BlueColor;
+    ASSERT_NE(main, blue);
+    ASSERT_EQ(point->Color(), main);
+    ASSERT_TRUE(p.GUISensorePressioneBenzina->isEnabled());
+    Preset(MappaBenzinaGiriMapCode, 5, 99);  // the unit's map changes
+    ClearLog();
+    p.RefreshTimerTimer();
+    EXPECT_GT(MapReads(), 0U);
+    double held = 0;
+    ASSERT_TRUE(HeldUserValueAt(Dm().Matrix(u"MappaBenzinaGiriMap"), 0, 5, held));
+    EXPECT_EQ(held, 99);
+    EXPECT_EQ(point->Color(), blue);
+    p.RefreshTimerTimer();
+    EXPECT_EQ(point->Color(), main);
+    // The page's timer drives it.
+    ClearLog();
+    QTest::qWait(700);
+    EXPECT_GT(MapReads(), 0U);
+
+    const std::pair<const char*, std::function<void()>> idle[] = {
+        {"another page shown", [&] { ShowPage(f.TabMappe); }},
+        {"sensor box disabled",
+         [&] {
+             f.SetEcuFamily(0x31);
+             ShowPage(f.TabPressioneBenzina);
+         }},
+        {"sensor off",
+         [&] {
+             f.SetEcuFamily(0x5C);
+             ShowPage(f.TabPressioneBenzina);
+             ASSERT_TRUE(Num("SensorePressioneBenzina")->SetUserValue(0));
+         }},
+        {"unit disconnected",
+         [&] {
+             ASSERT_TRUE(Num("SensorePressioneBenzina")->SetUserValue(0x0800));
+             Dm().Disconnect(true);
+         }},
+    };
+    for (const auto& [what, arrange] : idle) {
+        arrange();
+        p.RefreshTimer->stop();
+        const TColor before = point->Color();
+        ClearLog();
+        p.RefreshTimerTimer();
+        EXPECT_EQ(MapReads(), 0U) << what;
+        EXPECT_EQ(point->Color(), before) << what;
+    }
+}
+
+// The phase offset is written and committed only from one of its two
+// sub-pages, with the unit connected, for a changed choice.
+TEST_F(ConfigMapsTest, PhaseOffsetCommitsOnlyFromItsSubPages)
+{
+    TFrameConfigA& f = Frame();
+    TPageIniettori& p = Injectors();
+    ShowPage(f.TabIniettori);
+    ASSERT_TRUE(p.AssociazioneIniettori->isVisible());
+    size_t commits = Commits();
+    Pick(p.SfasamentoInjComboBox, 2);
+    EXPECT_EQ(Peek(SfasamentoIniettoriGasCode) & 0x0F, 2);
+    EXPECT_EQ(Commits(), ++commits);
+    Pick(p.SfasamentoInjComboBox, 2);  // unchanged
+    EXPECT_EQ(Commits(), commits);
+    // Neither sub-page shown.
+    ShowPage(f.TabMappe);
+    Pick(p.SfasamentoInjComboBox, 1);
+    EXPECT_EQ(Peek(SfasamentoIniettoriGasCode) & 0x0F, 2);
+    EXPECT_EQ(Commits(), commits);
+    // The research page of the strategies counts as well.
+    f.SetSheetVisible(f.TabStrategie, true);
+    ShowPage(f.TabStrategieIniezione);
+    f.PageControlStratInj->setCurrentWidget(f.TabStrategie);
+    ASSERT_TRUE(f.TabStrategie->isVisible());
+    Pick(p.SfasamentoInjComboBox, 1);
+    EXPECT_EQ(Peek(SfasamentoIniettoriGasCode) & 0x0F, 1);
+    EXPECT_EQ(Commits(), ++commits);
+    // Not while disconnected.
+    Dm().Disconnect(true);
+    ShowPage(f.TabIniettori);
+    ClearLog();
+    Pick(p.SfasamentoInjComboBox, 3);
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(Commits(), 0U);
 }
 
 TEST_F(ConfigMapsTest, FourteenPhaseTablesRoundTrip)

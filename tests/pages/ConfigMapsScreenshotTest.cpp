@@ -1,7 +1,8 @@
 // The maps page in 2-D and 3-D, the injector association and the
 // extra-injection frame under a real X server: the 3-D view edits the map on
 // the simulated ECU, and the pages are saved for a look as
-// <bin>/screenshots/config-maps*.png, config-injectors.png, config-extra-injections.png.
+// <bin>/screenshots/config-maps*.png, config-injectors.png, config-extra-injections.png,
+// config-strategies-rd.png.
 #include "ConfigPagesFixture.h"
 
 #include "controls/Zor3DMap.h"
@@ -138,7 +139,25 @@ TEST_F(ConfigMapsScreenshots, InjectorAndStrategyPages)
     f.PageIniettori->GridSequenzaSelectCell(1, 2);
     Save(QStringLiteral("config-injectors.png"));
     ShowPage(f.TabStrategieIniezione);
+    f.PageControlStratInj->setCurrentWidget(f.TabStratInj1);
     Save(QStringLiteral("config-extra-injections.png"));
+}
+
+TEST_F(ConfigMapsScreenshots, ResearchPageOfTheStrategies)
+{
+    Preset(3, 0, 0x4000);  // progressive changeover
+    for (int i = 0; i < 4; ++i) {
+        Preset(141, i, 3 + 2 * i);    // minimum injections
+        Preset(142, i, 10 * (i + 1));  // progression
+        Preset(144, i, 100 + 40 * i);  // petrol time
+    }
+    TFrameConfigA& f = Frame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    f.ApplySkin();
+    f.SetSheetVisible(f.TabStrategie, true);
+    ShowPage(f.TabStrategieIniezione);
+    f.PageControlStratInj->setCurrentWidget(f.TabStrategie);
+    Save(QStringLiteral("config-strategies-rd.png"));
 }
 
 TEST_F(ConfigMapsScreenshots, PetrolPressureAndEmulationPages)

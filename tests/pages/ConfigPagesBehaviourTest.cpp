@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 
 class ConfigBehaviourTest : public ConfigPagesFixture {
 protected:
@@ -248,6 +249,56 @@ TEST_F(ConfigBehaviourTest, StrategyBoxesEnableTheirValues)
                 (box == f.ZorCheckBoxCompensaCarbConPrecarica && edit == f.TempoDiPrecarica))
                 EXPECT_EQ(edit->isEnabled(), on) << edit->objectName().toStdString();
     }
+}
+
+TEST_F(ConfigBehaviourTest, StrategySubPagesAndTheHiddenResearchPage)
+{
+    TFrameConfigA& f = Frame();
+    QTabWidget* tabs = f.PageControlStratInj;
+    ShowPage(f.TabStrategieIniezione);
+    EXPECT_EQ(tabs->currentWidget(), f.TabStratInj0);
+    EXPECT_TRUE(f.GroupBoxStrategieBenzina->isVisible());
+    EXPECT_TRUE(f.TabStratInj1->isAncestorOf(reinterpret_cast<QWidget*>(f.FrameExtraIniettate)));
+    // The main window hides the research page; the others keep their translated captions.
+    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(f.TabStrategie)));
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(f.TabStratInj1)), Dm().Translator->GetString(765));
+    // Its controls are bound: the transient tables show the unit's values.
+    auto* minimum = f.findChild<TZorGrid*>(QStringLiteral("ZorGridIniettateMinime2"));
+    ASSERT_NE(minimum, nullptr);
+    EXPECT_EQ(minimum->Data(), Dm().Matrix(u"IniettateMinime"));
+    EXPECT_EQ(minimum->RowReferences()->Text(3), Dm().Translator->GetString(658));
+    auto* petrolTime = f.findChild<TZorGrid*>(QStringLiteral("ZorGridDeltaTBenz2"));
+    ASSERT_NE(petrolTime, nullptr);
+    EXPECT_EQ(petrolTime->Data(), Dm().Matrix(u"DeltaTBenz"));
+}
+
+// Showing the research page refreshes the strategy boxes from the unit, as
+// entering the strategies page does; a value that changed meanwhile is
+// taken over without writing anything.
+TEST_F(ConfigBehaviourTest, ResearchPageShowRefreshesTheStrategyBoxes)
+{
+    TFrameConfigA& f = Frame();
+    ASSERT_TRUE(Num("GiriDiMinimo")->SetUserValue(900));
+    ASSERT_TRUE(Num("CheckRientroGiriDiMinimo")->SetUserValue(0));
+    ASSERT_TRUE(Num("BassiCarichiABenzina")->SetUserValue(0));
+    f.SetSheetVisible(f.TabStrategie, true);
+    ShowPage(f.TabStrategieIniezione);
+    ASSERT_TRUE(f.FunzMinimoBenzina->isChecked());
+    ASSERT_FALSE(f.TempoIniezBenzina->isEnabled());
+    // The unit changes behind the page: the boxes follow their variables,
+    // the values they govern and the unbound idle box wait for a refresh.
+    ASSERT_TRUE(Num("CheckRientroGiriDiMinimo")->SetUserValue(1));
+    ASSERT_TRUE(Num("BassiCarichiABenzina")->SetUserValue(16));
+    ASSERT_TRUE(f.ZorCheckBoxBasCar->isChecked());
+    EXPECT_TRUE(f.FunzMinimoBenzina->isChecked());
+    EXPECT_FALSE(f.TempoIniezBenzina->isEnabled());
+    ClearLog();
+    f.PageControlStratInj->setCurrentWidget(f.TabStrategie);
+    EXPECT_FALSE(f.FunzMinimoBenzina->isChecked());
+    EXPECT_TRUE(f.RientroMinimoBenzina->isChecked());
+    EXPECT_TRUE(f.GiriDiMinimo->isEnabled());
+    EXPECT_TRUE(f.TempoIniezBenzina->isEnabled());
+    EXPECT_TRUE(Writes().empty());
 }
 
 TEST_F(ConfigBehaviourTest, EngineTemperatureConditionSwitchesOnAndOff)
