@@ -213,13 +213,13 @@ TFrameConfigA::~TFrameConfigA()
         FrameConfigA = nullptr;
 }
 
-QWidget* TFrameConfigA::AddTab(const char* name, const QString& caption)
+QWidget* TFrameConfigA::AddTab(const char* name, const QString& caption, QTabWidget* tabs)
 {
     auto* sheet = new QWidget;
     sheet->setObjectName(QLatin1String(name));
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
-    PageConfig->addTab(sheet, caption);
+    (tabs ? tabs : PageConfig)->addTab(sheet, caption);
     return sheet;
 }
 

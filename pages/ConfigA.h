@@ -285,7 +285,8 @@ protected:
 private:
     friend class TConfigTabBar;
 
-    QWidget* AddTab(const char* name, const QString& caption);
+    // A tab sheet of the page set, or of an inner page control.
+    QWidget* AddTab(const char* name, const QString& caption, QTabWidget* tabs = nullptr);
     // The scrolled content area of a tab sheet.
     QWidget* PageArea(QWidget* tabSheet, const char* scrollName = nullptr);
     void BuildVehiclePage();

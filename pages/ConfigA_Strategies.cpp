@@ -15,7 +15,6 @@
 
 #include <QEvent>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <functional>
 
@@ -43,16 +42,6 @@ private:
     std::function<void()> handler;
 };
 
-QWidget* SubPage(QTabWidget* tabs, const char* name, const QString& caption)
-{
-    auto* sheet = new QWidget;
-    sheet->setObjectName(QLatin1String(name));
-    auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(0, 0, 0, 0);
-    tabs->addTab(sheet, caption);
-    return sheet;
-}
-
 // One column of the petrol transients table, bound to a four-row table.
 TZorGrid* TransientsGrid(TSerialDataModule* dm, QWidget* parent, const char* name, const char* table,
                          const QString& column, const QString& format, std::vector<TZorSerialData*>* bound)
@@ -79,9 +68,9 @@ void TFrameConfigA::BuildStrategiesPage()
     PageControlStratInj = new QTabWidget;
     PageControlStratInj->setObjectName(QStringLiteral("PageControlStratInj"));
     SetTabContent(TabStrategieIniezione, PageControlStratInj);
-    TabStratInj0 = SubPage(PageControlStratInj, "TabStratInj0", QStringLiteral("Passaggio"));
-    TabStratInj1 = SubPage(PageControlStratInj, "TabStratInj1", QStringLiteral("Iniettate extra"));
-    TabStrategie = SubPage(PageControlStratInj, "TabStrategie", QStringLiteral("R+D"));
+    TabStratInj0 = AddTab("TabStratInj0", QStringLiteral("Passaggio"), PageControlStratInj);
+    TabStratInj1 = AddTab("TabStratInj1", QStringLiteral("Iniettate extra"), PageControlStratInj);
+    TabStrategie = AddTab("TabStrategie", QStringLiteral("R+D"), PageControlStratInj);
     new TShowHook(TabStrategie, [this] { TabStrategieShow(); });
     PageArea(TabStratInj1, "ScrollBoxStratInj1");
     BuildResearchPage();
