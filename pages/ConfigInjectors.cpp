@@ -480,7 +480,8 @@ void TPageIniettori::SfasamentoIniettoriComboBoxChange(int index)
 {
     if (loading || !dm || !dm->IsConnected())
         return;
-    QWidget* rd = frame->findChild<QWidget*>(QStringLiteral("TabStrategie"));
+    // Only from the association page or the strategies' research page.
+    QWidget* rd = frame->TabStrategie;
     if (!AssociazioneIniettori->isVisible() && !(rd && rd->isVisible()))
         return;
     if (index == lastPhaseIndex)
