@@ -15,7 +15,20 @@
 #include <QTest>
 
 
-class CommandsScreenshot : public CommandsFixture {};
+class CommandsScreenshot : public CommandsFixture {
+protected:
+    // The main window on the screen, connected to the unit.
+    TFormMain& ConnectedOnScreen()
+    {
+        TFormMain& main = Main();
+        main.move(0, 0);
+        main.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+        main.BtnConnectClick(nullptr);
+        EXPECT_TRUE(module->IsConnected());
+        return main;
+    }
+};
 
 TEST_F(CommandsScreenshot, MainWindowInEachLanguage)
 {
@@ -65,12 +78,8 @@ TEST_F(CommandsScreenshot, ConfigurationPreview)
 
 TEST_F(CommandsScreenshot, ChartWindowFromTheCommand)
 {
-    TFormMain& main = Main();
-    main.move(0, 0);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    main.BtnConnectClick(nullptr);
-    ASSERT_TRUE(module->IsConnected());
+    TFormMain& main = ConnectedOnScreen();
+    ASSERT_FALSE(HasFailure());
     main.MenuGrafico->trigger();
     ASSERT_NE(main.ScopeWindow, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.ScopeWindow));
@@ -80,12 +89,8 @@ TEST_F(CommandsScreenshot, ChartWindowFromTheCommand)
 
 TEST_F(CommandsScreenshot, DashboardFromTheCommand)
 {
-    TFormMain& main = Main();
-    main.move(0, 0);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    main.BtnConnectClick(nullptr);
-    ASSERT_TRUE(module->IsConnected());
+    TFormMain& main = ConnectedOnScreen();
+    ASSERT_FALSE(HasFailure());
     bool saved = false;
     QTimer::singleShot(500, [&] {
         QWidget* dashboard = main.Dashboard;

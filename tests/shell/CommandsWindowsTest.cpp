@@ -62,6 +62,19 @@ private:
     QList<QVariantMap>& updates;
 };
 
+// The next modal window (the notice pop-up) is closed once it shows; its
+// texts are added to texts.
+void CloseNextModal(QString& texts)
+{
+    QTimer::singleShot(0, [&texts] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            for (QLabel* l : modal->findChildren<QLabel*>())
+                texts += l->text();
+            modal->close();
+        }
+    });
+}
+
 void Activate(QWidget* window)
 {
     window->show();
@@ -133,13 +146,7 @@ TEST_F(CommandsFixture, PetrolPressureKeyWithoutASensorSaysSoAndStays)
     ASSERT_TRUE(main.FrameConfigA->isVisible());
     QWidget* before = Config(main).PageConfig->currentWidget();
     QString notice;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            for (QLabel* l : modal->findChildren<QLabel*>())
-                notice += l->text();
-            modal->close();
-        }
-    });
+    CloseNextModal(notice);
     KeyAction(main, 112)->trigger();
     EXPECT_TRUE(notice.contains(QStringLiteral("No sensor"))) << notice.toStdString();
     EXPECT_EQ(Config(main).PageConfig->currentWidget(), before);
@@ -341,6 +348,11 @@ TEST_F(CommandsFixture, ViewSwitchesReachTheLiveDataAndTheMaps)
     EXPECT_FALSE(maps.MappaGas3D->isHidden());
     EXPECT_TRUE(maps.MappaGas->isHidden());
     EXPECT_FALSE(maps.ButtonHelp3D->isHidden());
+    // Its help is the notice pop-up.
+    QString help;
+    CloseNextModal(help);
+    maps.ButtonHelp3D->click();
+    EXPECT_TRUE(help.contains(QStringLiteral("HELP"))) << help.toStdString();
     main.Mappa3DClick(nullptr);
     EXPECT_TRUE(maps.MappaGas3D->isHidden());
     EXPECT_FALSE(maps.MappaGas->isHidden());
