@@ -5,6 +5,7 @@
 #include <QTabWidget>
 
 #include "controls/PageSet.h"
+#include "controls/ZorGrid.h"
 #include "datamodule/iodata.h"
 #include "livedata/Obderrordescription.h"
 #include "livedata/RealTime.h"

@@ -204,6 +204,7 @@ TEST_F(CommandsFixture, InsertMarksTheRunningChartAndItsRecording)
     KeyAction(main, 51)->trigger();
     EXPECT_FALSE(module->MarkerRequested);
 
+    Activate(&main);
     main.MenuGrafico->trigger();
     auto* scope = qobject_cast<TFormGraficoScope*>(main.ScopeWindow);
     ASSERT_NE(scope, nullptr);
@@ -215,8 +216,9 @@ TEST_F(CommandsFixture, InsertMarksTheRunningChartAndItsRecording)
     ASSERT_TRUE(scope->Running());
     ASSERT_TRUE(module->Recording);
     EXPECT_FALSE(main.MenuStartAcquisizione->isEnabled());
-    Activate(&main);
-    QTest::keyClick(&main, Qt::Key_Insert);
+    Activate(scope);
+    // The key in the chart window, as the installer presses it there.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
     EXPECT_TRUE(scope->MarkerPending);
     EXPECT_TRUE(module->MarkerRequested);
     scope->AddLiveSample();
