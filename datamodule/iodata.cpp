@@ -67,10 +67,10 @@ TSerialDataModule::TSerialDataModule(QObject* owner)
     connect(&TimerRefresh, &QTimer::timeout, this, &TSerialDataModule::TimerRefreshTimer);
     connect(&TimerOBD, &QTimer::timeout, this, &TSerialDataModule::TimerOBDTimer);
     connect(&RecordTimer, &QTimer::timeout, this, &TSerialDataModule::RecordTimerTimer);
-    ActionStartAcquisizione = {QStringLiteral("ActionStartAcquisizione"), QString(), QStringLiteral("Ctrl+R"), false, {}};
-    ActionStopAcquisizione = {QStringLiteral("ActionStopAcquisizione"), QString(), QStringLiteral("Ctrl+S"), false, {}};
-    ActionGrafico = {QStringLiteral("ActionGrafico"), QStringLiteral("Grafico"), QString(), true, {}};
-    ActionSaveXLM = {QStringLiteral("ActionSaveXLM"), QString(), QString(), true, {}};
+    ActionStartAcquisizione = {QStringLiteral("ActionStartAcquisizione"), QString(), QStringLiteral("Ctrl+R"), false, {}, {}};
+    ActionStopAcquisizione = {QStringLiteral("ActionStopAcquisizione"), QString(), QStringLiteral("Ctrl+S"), false, {}, {}};
+    ActionGrafico = {QStringLiteral("ActionGrafico"), QStringLiteral("Grafico"), QString(), true, {}, {}};
+    ActionSaveXLM = {QStringLiteral("ActionSaveXLM"), QString(), QString(), true, {}, {}};
     SaveAcquisitionDialog.DefaultExt = QStringLiteral("TXT");
     SaveAcquisitionDialog.Filter = QStringLiteral("*.TXT");
     FileOpenDialog.DefaultExt = QStringLiteral("TXT");

@@ -138,6 +138,9 @@ struct TDataModuleActionItem {
     QString ShortCut;
     bool Enabled = true;
     std::function<void()> OnExecute;
+    // The handler as a command without a sender runs it (the stop: no
+    // question where to save); OnExecute when not given.
+    std::function<void()> OnExecuteWithoutSender;
 
     // Runs the handler while enabled; true when it ran.
     bool Execute()
@@ -146,6 +149,13 @@ struct TDataModuleActionItem {
             return false;
         OnExecute();
         return true;
+    }
+    // Runs the handler as a menu command calls it, enabled or not.
+    void Run(bool withSender)
+    {
+        const std::function<void()>& handler = !withSender && OnExecuteWithoutSender ? OnExecuteWithoutSender : OnExecute;
+        if (handler)
+            handler();
     }
 };
 

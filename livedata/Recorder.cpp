@@ -41,6 +41,7 @@ TAcquisitionRecorder::TAcquisitionRecorder(TSerialDataModule& dataModule)
         Stop(false);
         AskToSaveLater();
     };
+    dm.ActionStopAcquisizione.OnExecuteWithoutSender = [this] { Stop(false); };
     dm.ActionSaveXLM.OnExecute = [this] { SaveAgain(); };
     dm.ActionGrafico.OnExecute = [this] { OpenTextRecording(); };
     dm.OnRecordSample = [this](int ms) { RecordSample(ms); };
@@ -50,6 +51,7 @@ TAcquisitionRecorder::~TAcquisitionRecorder()
 {
     dm.ActionStartAcquisizione.OnExecute = nullptr;
     dm.ActionStopAcquisizione.OnExecute = nullptr;
+    dm.ActionStopAcquisizione.OnExecuteWithoutSender = nullptr;
     dm.ActionSaveXLM.OnExecute = nullptr;
     dm.ActionGrafico.OnExecute = nullptr;
     dm.OnRecordSample = nullptr;

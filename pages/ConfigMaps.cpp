@@ -443,20 +443,30 @@ TZor3DMap* TPageMappe::Map3D()
 
 void TPageMappe::EnableMap3DButtonClick()
 {
+    EnableMap3DButton->setText(ShowMap3D(!Map3DShown()) ? QStringLiteral("2D") : QStringLiteral("3D"));
+}
+
+bool TPageMappe::Map3DShown() const
+{
+    return MappaGas3D && !MappaGas3D->isHidden();
+}
+
+bool TPageMappe::ShowMap3D(bool show)
+{
     Map3D();
-    if (MappaGas3D->isVisible()) {
+    if (!show) {
         MappaGas3D->hide();
         MappaGas->show();
         if (MappaGas->isEnabled())
             MappaGas->setFocus();
-        EnableMap3DButton->setText(QStringLiteral("3D"));
-    } else {
-        MappaGas3D->show();
-        MappaGas3D->setFocus();
-        MappaGas->hide();
-        MappaGas3D->Redraw();
-        EnableMap3DButton->setText(QStringLiteral("2D"));
+        return false;
     }
+    MappaGas3D->show();
+    if (MappaGas3D->isEnabled())
+        MappaGas3D->setFocus();
+    MappaGas->hide();
+    MappaGas3D->Redraw();
+    return true;
 }
 
 void TPageMappe::MappaGas3DClick()

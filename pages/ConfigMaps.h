@@ -47,6 +47,10 @@ public:
     void CheckBoxMappaExtraInjClick();
     void ButtonGasMapResetClick();
     void EnableMap3DButtonClick();
+    // The 3-D view in place of the grid (show) or the grid again; the one
+    // shown takes the focus when it can. True when the 3-D view is shown.
+    bool ShowMap3D(bool show);
+    bool Map3DShown() const;
     void MappaGas3DClick();
     void ButtonHelp3DClick();
     // The pop-up menu opened on a grid: enables its items.

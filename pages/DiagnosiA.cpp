@@ -434,12 +434,13 @@ TZorComboBox* TFrameDiagnA::ActionCombo(int tag) const
     return nullptr;
 }
 
-void TFrameDiagnA::ShowActions()
+void TFrameDiagnA::ShowActions(bool readInvalid)
 {
-    // The values held: showing the page set sends nothing to the unit.
+    // Without readInvalid the values held: a change of texts sends nothing
+    // to the unit.
     for (const TDiagnosisRow& row : Rows)
         if (TZorNumber* action = SerialDataModule->Number(row.Action->objectName()))
-            row.Action->setCurrentIndex(HeldIntValue(*action));
+            row.Action->setCurrentIndex(readInvalid ? action->GetIntValue() : HeldIntValue(*action));
 }
 
 // ---- Page-set interface

@@ -62,8 +62,9 @@ public:
     void Update() {}
     // The operating times from the unit.
     void ButtonTimeRefreshClick(QObject* sender = nullptr);
-    // Each action combo shows the action its variable holds.
-    void ShowActions();
+    // Each action combo shows the action its variable holds; with
+    // readInvalid a value not yet valid is read from the unit first.
+    void ShowActions(bool readInvalid = false);
     // The action combo of an action variable by its number 0..15 (the
     // combo's Tag); null outside.
     TZorComboBox* ActionCombo(int tag) const;

@@ -33,6 +33,7 @@
 #include "shell/AlignedPanel.h"
 #include "shell/ApplicationTaskbar.h"
 #include "shell/ButtonsForm.h"
+#include "shell/PageSetCalls.h"
 #include "shell/PageSets.h"
 #include "shell/PowerManagement.h"
 #include "shell/Splash.h"
@@ -389,10 +390,13 @@ void TFormMain::BuildMenu()
     }
     MenuVisualizza->addSeparator();
     MenuShowExtraInj = Item(MenuVisualizza, "MenuShowExtraInj", QStringLiteral("Extra injections"));
-    Mappa3D = Item(MenuVisualizza, "Mappa3D", QStringLiteral("3D map"));
+    Mappa3D = Item(MenuVisualizza, "Mappa3D", QStringLiteral("Mappa 3D"));
+    Mappa3D->setCheckable(true);
+    connect(Mappa3D, &QAction::triggered, this, [this] { Mappa3DClick(Mappa3D); });
     MenuAbilitaColoriMappa = Item(MenuVisualizza, "MenuAbilitaColoriMappa", QStringLiteral("Map colours"));
     MenuAbilitaColoriMappa->setCheckable(true);
     MenuAbilitaColoriMappa->setVisible(false);
+    MenuShowExtraInj->setCheckable(true);
 
     MenuAcquisizione = bar->addMenu(QStringLiteral("&Acquisition"));
     MenuAcquisizione->setObjectName(QStringLiteral("MenuAcquisizione"));
@@ -441,6 +445,10 @@ void TFormMain::BuildFunctionKeys()
         action->setObjectName(QLatin1String(k.Name));
         action->setShortcut(k.Keys);
         action->setProperty("Tag", k.Tag);
+        // The marker and the switch between the two windows work from the
+        // chart window too.
+        if (k.Tag == 51 || k.Tag == 52)
+            action->setShortcutContext(Qt::ApplicationShortcut);
         addAction(action);
         FunctionKeysActionList.push_back(action);
     }
@@ -602,6 +610,8 @@ void TFormMain::BtnDiagnosiClick(QObject* sender)
     if (Busy || !DiagnosisPageSet)
         return;
     FrameConfigA->StopActivity();
+    // The actions the unit holds, and its operating times.
+    ShowDiagnosisValues(DiagnosisPageSet);
     if (DiagnosisPageSet->parentWidget() != PanelUp)
         DiagnosisPageSet->setParent(PanelUp);
     HostedPageSet = DiagnosisPageSet;
@@ -630,12 +640,6 @@ void TFormMain::BtnProgramClick(QObject*)
         reprogram->FilterLabel = StatusTexts[9];
         reprogram->Execute();
     });
-}
-
-void TFormMain::MenuWindowVisualizzaClick(QObject*)
-{
-    if (Busy)
-        return;
 }
 
 void TFormMain::MenuAboutClick(QObject*)

@@ -4,6 +4,7 @@
 // lower panel the live-data frame; around them the command buttons, the main
 // menu and the function keys. It is the data module's notify window.
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -109,6 +110,15 @@ public:
     void GuiTimerTimer();
     void MenuStartAcquisizioneClick(QObject* sender);
     void MenuStopAcquisizioneClick(QObject* sender);
+    // The chart window: made on the first use (and after it was closed),
+    // else brought to the front; toggle (Ctrl+O) brings the main window to
+    // the front when the chart window is the active one.
+    void MenuGraficoClick(QObject* sender);
+    void ShowScopeWindow(bool toggle);
+    // View switches: the item's check mark (set by its click) is passed on.
+    void MenuShowExtraInjClick(QObject* sender);
+    void Mappa3DClick(QObject* sender);
+    void MenuAbilitaColoriMappaClick(QObject* sender);
     // True when the focused widget takes typed text (lists too when asked).
     static bool TextFieldFocused(bool listsToo);
 
@@ -220,7 +230,8 @@ public:
     TPageSet* FrameConfigA = nullptr;
     TPageSet* HostedPageSet = nullptr;
     QDialog* Dashboard = nullptr;
-    QWidget* ScopeWindow = nullptr;
+    // Forgotten when the window goes.
+    QPointer<QWidget> ScopeWindow;
     std::unique_ptr<TW6TaskBar> TaskBar;
     bool Busy = false;
     bool Closing = false;

@@ -159,6 +159,10 @@ void TFormMain::ConnectCommands()
     connect(MenuConfiguraConnessione, &QAction::triggered, this, [this] { MenuConfiguraConnessioneClick(); });
     connect(MenuStartAcquisizione, &QAction::triggered, this, [this] { MenuStartAcquisizioneClick(MenuStartAcquisizione); });
     connect(MenuStopAcquisizione, &QAction::triggered, this, [this] { MenuStopAcquisizioneClick(MenuStopAcquisizione); });
+    connect(MenuGrafico, &QAction::triggered, this, [this] { MenuGraficoClick(MenuGrafico); });
+    connect(MenuShowExtraInj, &QAction::triggered, this, [this] { MenuShowExtraInjClick(MenuShowExtraInj); });
+    connect(MenuAbilitaColoriMappa, &QAction::triggered, this,
+            [this] { MenuAbilitaColoriMappaClick(MenuAbilitaColoriMappa); });
     connect(&GuiTimer, &QTimer::timeout, this, [this] { GuiTimerTimer(); });
     GuiTimer.start();
 }
@@ -198,6 +202,11 @@ void TFormMain::ActionFunctionKeysExecute(QAction* action)
     if (tag == 300) {
         const int model = SimulatedModel + 1 > 2 ? 0 : SimulatedModel + 1;
         SimulateEcuFamily(model);
+    } else if (tag == 51) {
+        if (ScopeWindow)
+            AddScopeMarker(ScopeWindow);
+    } else if (tag == 52) {
+        ShowScopeWindow(true);
     }
 }
 
@@ -345,16 +354,18 @@ void TFormMain::MenuStartAcquisizioneClick(QObject*)
     MenuStopAcquisizione->setEnabled(true);
     MenuStartAcquisizione->setEnabled(false);
     MenuAcquisizione->setProperty("ImageIndex", 1);
-    dm.ActionStartAcquisizione.Execute();
+    // The handler itself: the action is enabled only once a recording ran.
+    dm.ActionStartAcquisizione.Run(true);
 }
 
-void TFormMain::MenuStopAcquisizioneClick(QObject*)
+void TFormMain::MenuStopAcquisizioneClick(QObject* sender)
 {
     MenuGrafico->setEnabled(true);
     MenuStopAcquisizione->setEnabled(false);
     MenuStartAcquisizione->setEnabled(true);
     MenuAcquisizione->setProperty("ImageIndex", 0);
-    dm.ActionStopAcquisizione.Execute();
+    // Asked for by the chart window (no sender): no question where to save.
+    dm.ActionStopAcquisizione.Run(sender != nullptr);
 }
 
 // ---- Reset of the ECU

@@ -141,8 +141,12 @@ LRESULT TFormMain::WMDataModuleAction(WPARAM, LPARAM lParam)
         break;
     }
     case 6:
-        if (ScopeWindow)
+        if (ScopeWindow) {
             ScopeClosed = true;
+            // The live poll feeds no closed window.
+            if (dm.ScopeWindow == dynamic_cast<TScopeWindow*>(ScopeWindow.data()))
+                dm.ScopeWindow = nullptr;
+        }
         break;
     default:
         break;

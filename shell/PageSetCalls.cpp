@@ -1,12 +1,17 @@
 #include "shell/PageSetCalls.h"
 
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
 #include "controls/PageSet.h"
+#include "controls/ZorGrid.h"
+#include "livedata/GraficoScope.h"
 #include "livedata/RealTime.h"
 #include "livedata/Visualizza.h"
 #include "pages/ConfigA.h"
+#include "pages/ConfigMaps.h"
+#include "pages/DiagnosiA.h"
 #include "pages/DoppieIniettateFrame.h"
 #include "pages/ObdPage.h"
 #include "shell/MainControls.h"
@@ -85,6 +90,23 @@ void StopConfigAcquisitionTimer(TPageSet* config)
         timer->stop();
 }
 
+bool SwitchConfigMap3D(TPageSet* config)
+{
+    TFrameConfigA* set = ConfigSet(config);
+    if (!set || !set->PageMappe)
+        return false;
+    TPageMappe* maps = set->PageMappe;
+    const bool shown = maps->ShowMap3D(!maps->Map3DShown());
+    maps->ButtonHelp3D->setVisible(shown);
+    return shown;
+}
+
+void SetConfigMapColour(TPageSet* config, bool on)
+{
+    if (TFrameConfigA* set = ConfigSet(config))
+        set->SetMapColor(on);
+}
+
 void ShowObdErrorList(TPageSet* config, int counts)
 {
     if (auto* page = config ? config->findChild<TObdPage*>() : nullptr)
@@ -103,8 +125,46 @@ void RefreshRealTimeView(TPageSet* realTime)
         frame->ShowInjectionTimes(frame->ExtraInjectionView);
 }
 
+void ShowDiagnosisValues(TPageSet* diagnosis)
+{
+    auto* set = qobject_cast<TFrameDiagnA*>(diagnosis);
+    if (!set)
+        return;
+    set->ShowActions(true);
+    set->Update();
+    set->ButtonTimeRefreshClick(nullptr);
+}
+
+void ShowRealTimeInjectionTimes(TPageSet* realTime, bool extraView)
+{
+    if (auto* frame = qobject_cast<TFrameRealTime*>(realTime))
+        frame->ShowInjectionTimes(extraView);
+}
+
 void UpdateDashboardFuelSwitch(QDialog* dashboard)
 {
     if (auto* form = qobject_cast<TFormVisualizza*>(dashboard))
         form->UpdateFuelSwitch(false);
+}
+
+void PrepareDashboard(QDialog* dashboard)
+{
+    if (auto* form = qobject_cast<TFormVisualizza*>(dashboard))
+        form->PrepareShow();
+}
+
+QWidget* CreateScopeWindow(QWidget* owner, TSerialDataModule& dataModule, const QString& folder)
+{
+    auto* scope = new TFormGraficoScope(owner, dataModule, QString());
+    scope->MainForm = dynamic_cast<MessageTarget*>(owner);
+    scope->SetAutoMarker(false);
+    scope->DialogFolder = folder;
+    scope->SetAutoRange(true);
+    return scope;
+}
+
+void AddScopeMarker(QWidget* scope)
+{
+    if (auto* window = qobject_cast<TFormGraficoScope*>(scope))
+        window->AddMarker();
 }

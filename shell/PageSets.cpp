@@ -5,15 +5,18 @@
 #include <QTabWidget>
 
 #include "controls/PageSet.h"
+#include "controls/ZorGrid.h"
 #include "datamodule/iodata.h"
 #include "livedata/Obderrordescription.h"
 #include "livedata/RealTime.h"
 #include "livedata/Visualizza.h"
 #include "pages/ConfigA.h"
+#include "pages/ConfigMaps.h"
 #include "pages/DiagnosiA.h"
 #include "pages/ObdPage.h"
 #include "pages/VehiclesTreeView.h"
 #include "program/Translator.h"
+#include "shell/Deny.h"
 
 TPageSet* CreateConfigPageSet(QWidget* owner)
 {
@@ -26,6 +29,8 @@ TPageSet* CreateConfigPageSet(QWidget* owner)
     set->SetTabContent(set->TabOBD, obd);
     set->OnChooseVehicle = [set](int cylinders, int& vehicleId) { return ChooseVehicle(set, cylinders, vehicleId); };
     set->ApplyMainWindowAdjustments();
+    if (set->PageMappe)
+        set->PageMappe->OnHelp3D = [set] { ShowNotice(set->window(), Notice3DMapHelp, QStringLiteral("HELP"), 5); };
     return set;
 }
 

@@ -3,6 +3,7 @@
 // and the preview of a configuration file in the save dialog.
 #include "CommandsFixture.h"
 
+#include "controls/ButtonImage.h"
 #include "program/ProgramGlobals.h"
 #include "shell/BalloonHint.h"
 #include "shell/LanguageSwitch.h"
@@ -10,10 +11,24 @@
 #include "ScreenshotHelpers.h"
 #include <QDir>
 #include <QScreen>
+#include <QTimer>
 #include <QTest>
 
 
-class CommandsScreenshot : public CommandsFixture {};
+class CommandsScreenshot : public CommandsFixture {
+protected:
+    // The main window on the screen, connected to the unit.
+    TFormMain& ConnectedOnScreen()
+    {
+        TFormMain& main = Main();
+        main.move(0, 0);
+        main.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+        main.BtnConnectClick(nullptr);
+        EXPECT_TRUE(module->IsConnected());
+        return main;
+    }
+};
 
 TEST_F(CommandsScreenshot, MainWindowInEachLanguage)
 {
@@ -59,4 +74,29 @@ TEST_F(CommandsScreenshot, ConfigurationPreview)
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.ProgramHint->isVisible(); }, 2000));
     const QRect area = main.ProgramHint->frameGeometry().adjusted(-40, -40, 40, 40);
     ASSERT_TRUE(ScreenArea(area).save(ShotPath(QStringLiteral("commands-preview"))));
+}
+
+TEST_F(CommandsScreenshot, ChartWindowFromTheCommand)
+{
+    TFormMain& main = ConnectedOnScreen();
+    ASSERT_FALSE(HasFailure());
+    main.MenuGrafico->trigger();
+    ASSERT_NE(main.ScopeWindow, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.ScopeWindow));
+    const QRect area = main.frameGeometry().united(main.ScopeWindow->frameGeometry());
+    ASSERT_TRUE(ScreenArea(area).save(ShotPath(QStringLiteral("commands-chart-window"))));
+}
+
+TEST_F(CommandsScreenshot, DashboardFromTheCommand)
+{
+    TFormMain& main = ConnectedOnScreen();
+    ASSERT_FALSE(HasFailure());
+    bool saved = false;
+    QTimer::singleShot(500, [&] {
+        QWidget* dashboard = main.Dashboard;
+        saved = ScreenArea(dashboard->frameGeometry()).save(ShotPath(QStringLiteral("commands-dashboard")));
+        dashboard->close();
+    });
+    main.MenuWindowVisualizzaClick(main.MenuWindowVisualizza);
+    EXPECT_TRUE(saved);
 }

@@ -4,7 +4,8 @@
 # beside a private copy of the program): connect, save the configuration
 # through the Save command, close; change the unit's memory; start again,
 # connect, load the file back through the Load command, disconnect, close;
-# the unit holds the saved value again.
+# the unit holds the saved value again. Ctrl+O opens the chart window and
+# switches back to the main window.
 # Usage: EndToEndCommands.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -152,6 +153,19 @@ if start 1; then
   # The save commits: the unit writes its memory.
   wait_changed 200 "$memory" "$before" || fail "the unit's memory was not written after the save"
   [ -n "$(find "$configurations" -name "$config_name.*")" ] || fail "no configuration file saved"
+  # Ctrl+O opens the chart window; from there it brings the main window back.
+  xdotool windowfocus --sync "$main"
+  xdotool key --clearmodifiers ctrl+o
+  scope=$(wait_window $pid '^Oscilloscope$' 100)
+  if [ -z "$scope" ]; then
+    fail "Ctrl+O opened no chart window"; windows $pid
+  else
+    focus_window "$scope"
+    sleep 0.3
+    xdotool key --clearmodifiers ctrl+o
+    sleep 0.5
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ] || fail "Ctrl+O in the chart window did not bring back the main window"
+  fi
   stop 1
 fi
 saved=$(unit_value)

@@ -1,0 +1,534 @@
+// The main window's further commands against the simulated ECU: function
+// keys on the configuration page set, the chart window with its marker and
+// window switch, the dashboard, the view switches, the Diagnosis command's
+// values, the reset of the unit, the wireless signal bar and the taskbar
+// progress.
+#include "CommandsFixture.h"
+
+#include "controls/ButtonImage.h"
+#include "controls/ZorComboBox.h"
+#include "controls/Zor3DMap.h"
+#include "controls/ZorGrid.h"
+#include "ecu/ZorMatrix.h"
+#include "livedata/GraficoScope.h"
+#include "livedata/RealTime.h"
+#include "livedata/Recorder.h"
+#include "livedata/Visualizza.h"
+#include "pages/ConfigA.h"
+#include "pages/ConfigMaps.h"
+#include "pages/DiagnosiA.h"
+#include "program/ProgramGlobals.h"
+#include "shell/ApplicationTaskbar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+QAction* KeyAction(TFormMain& main, int tag)
+{
+    for (QAction* a : main.FunctionKeysActionList)
+        if (a->property("Tag").toInt() == tag)
+            return a;
+    return nullptr;
+}
+
+TFrameConfigA& Config(TFormMain& main)
+{
+    return *qobject_cast<TFrameConfigA*>(main.FrameConfigA);
+}
+
+// Collects the launcher-entry updates on the bus.
+class TDockCollector : public QObject {
+    Q_OBJECT
+public:
+    explicit TDockCollector(QList<QVariantMap>& updates)
+        : updates(updates)
+    {
+    }
+public slots:
+    void Update(const QString&, const QVariantMap& properties) { updates << properties; }
+
+private:
+    QList<QVariantMap>& updates;
+};
+
+// The next modal window (the notice pop-up) is closed once it shows; its
+// texts are added to texts.
+void CloseNextModal(QString& texts)
+{
+    QTimer::singleShot(0, [&texts] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            for (QLabel* l : modal->findChildren<QLabel*>())
+                texts += l->text();
+            modal->close();
+        }
+    });
+}
+
+void Activate(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    (void)QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000);
+}
+}
+
+// ---- Function keys
+
+TEST_F(CommandsFixture, FunctionKeysSelectTheirPageAndTheHiddenKeysToggle)
+{
+    TFormMain& main = Main();
+    TFrameConfigA& set = Config(main);
+    QTabWidget* pages = set.PageConfig;
+    int matched = 0;
+    for (int key = 1; key <= 12; ++key) {
+        QWidget* before = pages->currentWidget();
+        KeyAction(main, key)->trigger();
+        QWidget* page = set.PageForFunctionKey(key);
+        if (page && set.IsTabVisible(page)) {
+            ++matched;
+            EXPECT_EQ(pages->currentWidget(), page) << key;
+        } else {
+            EXPECT_EQ(pages->currentWidget(), before) << key;
+        }
+    }
+    EXPECT_GE(matched, 5);
+
+    // The key itself, as the installer presses it.
+    Activate(&main);
+    QTest::keyClick(&main, Qt::Key_F2);
+    EXPECT_EQ(pages->currentWidget(), set.PageForFunctionKey(2));
+
+    // Ctrl+Shift+F1: the petrol map and back to the page before.
+    QTest::keyClick(&main, Qt::Key_F3);
+    QWidget* third = pages->currentWidget();
+    KeyAction(main, 111)->trigger();
+    EXPECT_EQ(pages->currentWidget(), set.TabMappe);
+    EXPECT_EQ(set.PageMappe->PageControlMappe->currentWidget(), set.PageMappe->TabMappaBenzina);
+    KeyAction(main, 111)->trigger();
+    EXPECT_EQ(pages->currentWidget(), third);
+
+    // Ctrl+Shift+F2 offline on family 0x5C: the petrol pressure page and back.
+    main.SimulateEcuFamily(1);
+    QWidget* shown = pages->currentWidget();
+    KeyAction(main, 112)->trigger();
+    EXPECT_EQ(pages->currentWidget(), set.TabPressioneBenzina);
+    KeyAction(main, 112)->trigger();
+    EXPECT_EQ(pages->currentWidget(), shown);
+    // The keys without a command do nothing.
+    for (int tag : {113, 114, 115})
+        KeyAction(main, tag)->trigger();
+    EXPECT_EQ(pages->currentWidget(), shown);
+}
+
+TEST_F(CommandsFixture, PetrolPressureKeyWithoutASensorSaysSoAndStays)
+{
+    TFormMain& main = Main();
+    Preset(145, 0, 0);  // FeaturesHardware: no petrol pressure sensor
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    ASSERT_EQ(module->FamilyCode, 0x40);
+    ASSERT_FALSE(module->PetrolPressureAvailable());
+    main.show();
+    main.BtnConfigClick(main.BtnConfig);
+    ASSERT_TRUE(main.FrameConfigA->isVisible());
+    QWidget* before = Config(main).PageConfig->currentWidget();
+    QString notice;
+    CloseNextModal(notice);
+    KeyAction(main, 112)->trigger();
+    EXPECT_TRUE(notice.contains(QStringLiteral("No sensor"))) << notice.toStdString();
+    EXPECT_EQ(Config(main).PageConfig->currentWidget(), before);
+}
+
+// ---- Chart window
+
+TEST_F(CommandsFixture, TheChartCommandMakesOneWindowAndCtrlOSwitches)
+{
+    TFormMain& main = Main();
+    Activate(&main);
+    main.MenuGrafico->trigger();
+    auto* scope = qobject_cast<TFormGraficoScope*>(main.ScopeWindow);
+    ASSERT_NE(scope, nullptr);
+    EXPECT_EQ(module->ScopeWindow, static_cast<TScopeWindow*>(scope));
+    EXPECT_TRUE(scope->isVisible());
+    EXPECT_EQ(scope->parentWidget(), &main);
+    EXPECT_EQ(scope->DialogFolder, AcquisitionsFolder);
+    EXPECT_TRUE(scope->AutoRange);
+    EXPECT_FALSE(scope->AutoMarker);
+
+    // A second use brings the same window forward.
+    scope->hide();
+    main.MenuGrafico->trigger();
+    EXPECT_EQ(main.ScopeWindow, scope);
+    EXPECT_TRUE(scope->isVisible());
+
+    // Ctrl+O from the chart window: the main window; from there: the chart.
+    Activate(scope);
+    QTest::keyClick(scope, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }, 2000));
+    QTest::keyClick(&main, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == scope; }, 2000));
+    EXPECT_EQ(main.ScopeWindow, scope);
+
+    // Closed, it is made anew by the next use; the old one is freed.
+    QPointer<TFormGraficoScope> closed = scope;
+    scope->close();
+    EXPECT_TRUE(main.ScopeClosed);
+    EXPECT_EQ(module->ScopeWindow, nullptr);
+    KeyAction(main, 52)->trigger();
+    EXPECT_TRUE(closed.isNull());
+    ASSERT_NE(main.ScopeWindow, nullptr);
+    EXPECT_FALSE(main.ScopeClosed);
+    EXPECT_EQ(module->ScopeWindow, dynamic_cast<TScopeWindow*>(main.ScopeWindow.data()));
+}
+
+TEST_F(CommandsFixture, InsertMarksTheRunningChartAndItsRecording)
+{
+    TFormMain& main = Main();
+    TAcquisitionRecorder recorder(*module);
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    // Without a chart window the key does nothing.
+    KeyAction(main, 51)->trigger();
+    EXPECT_FALSE(module->MarkerRequested);
+
+    Activate(&main);
+    main.MenuGrafico->trigger();
+    auto* scope = qobject_cast<TFormGraficoScope*>(main.ScopeWindow);
+    ASSERT_NE(scope, nullptr);
+    // Not running: no marker.
+    KeyAction(main, 51)->trigger();
+    EXPECT_FALSE(scope->MarkerPending);
+
+    scope->ButtonRunStopClick();
+    ASSERT_TRUE(scope->Running());
+    ASSERT_TRUE(module->Recording);
+    EXPECT_FALSE(main.MenuStartAcquisizione->isEnabled());
+    Activate(scope);
+    // The key in the chart window, as the installer presses it there.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+    EXPECT_TRUE(scope->MarkerPending);
+    EXPECT_TRUE(module->MarkerRequested);
+    scope->AddLiveSample();
+    EXPECT_EQ(scope->MarkerPositions.size(), 1u);
+
+    // Closing stops the recording without asking for a file.
+    prompt.Dialogs.clear();
+    scope->close();
+    EXPECT_FALSE(module->Recording);
+    EXPECT_TRUE(prompt.Dialogs.empty());
+    EXPECT_TRUE(main.MenuStartAcquisizione->isEnabled());
+}
+
+TEST_F(CommandsFixture, TheRecordingMenuStartsAtOnceAndItsStopAsksForTheFile)
+{
+    TFormMain& main = Main();
+    TAcquisitionRecorder recorder(*module);
+    main.MenuStartAcquisizioneClick(main.MenuStartAcquisizione);
+    EXPECT_FALSE(module->Recording);  // not connected
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(main.MenuStartAcquisizione->isEnabled());
+    main.MenuStartAcquisizione->trigger();
+    EXPECT_TRUE(module->Recording);
+    EXPECT_TRUE(main.MenuStopAcquisizione->isEnabled());
+    EXPECT_EQ(main.MenuAcquisizione->property("ImageIndex").toInt(), 1);
+    prompt.Dialogs.clear();
+    const QString file = QDir(AcquisitionsFolder).filePath(QStringLiteral("menu.lxm"));
+    QFile::remove(file);
+    prompt.FileAnswers = {file};
+    main.MenuStopAcquisizione->trigger();
+    EXPECT_FALSE(module->Recording);
+    QTest::qWait(20);
+    EXPECT_EQ(prompt.Dialogs.size(), 1u);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(main.MenuAcquisizione->property("ImageIndex").toInt(), 0);
+    // Without a sender (the chart window's request) nothing is asked.
+    main.MenuStartAcquisizioneClick(nullptr);
+    ASSERT_TRUE(module->Recording);
+    prompt.Dialogs.clear();
+    main.MenuStopAcquisizioneClick(nullptr);
+    QTest::qWait(20);
+    EXPECT_FALSE(module->Recording);
+    EXPECT_TRUE(prompt.Dialogs.empty());
+}
+
+// ---- Dashboard
+
+TEST_F(CommandsFixture, TheDashboardTakesTheMessagesWhileItShows)
+{
+    TFormMain& main = Main();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    auto* dashboard = qobject_cast<TFormVisualizza*>(main.Dashboard);
+    ASSERT_NE(dashboard, nullptr);
+    auto* timer = main.FrameConfigA->findChild<QTimer*>(QStringLiteral("TimerAcquisizione"));
+    if (timer)
+        timer->start(1000);
+    module->PollExtraPackets = true;
+
+    bool shown = false;
+    HWND notifyWhileShown = nullptr;
+    QString caption;
+    bool startEnabled = false;
+    QTimer::singleShot(0, [&] {
+        shown = dashboard->isVisible() && dashboard->isModal();
+        notifyWhileShown = module->NotifyWindow;
+        caption = dashboard->windowTitle();
+        startEnabled = dashboard->MenuStartAcquisizione->isEnabled();
+        dashboard->reject();
+    });
+    main.MenuWindowVisualizzaClick(main.MenuWindowVisualizza);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(notifyWhileShown, static_cast<MessageTarget*>(dashboard));
+    EXPECT_EQ(caption, main.MenuWindowVisualizza->Caption());
+    EXPECT_FALSE(caption.isEmpty());
+    EXPECT_TRUE(startEnabled);
+    EXPECT_EQ(module->NotifyWindow, static_cast<MessageTarget*>(&main));
+    EXPECT_FALSE(module->PollExtraPackets);
+    if (timer) {
+        EXPECT_FALSE(timer->isActive());
+    }
+
+    // A status 0 while it shows closes it; the main window takes over again.
+    QTimer::singleShot(0, [&] { SendMessage(module->NotifyWindow, WM_DATAMODULE_STATUS, 0, 0); });
+    main.MenuWindowVisualizzaClick(main.MenuWindowVisualizza);
+    EXPECT_FALSE(dashboard->isVisible());
+    EXPECT_EQ(module->NotifyWindow, static_cast<MessageTarget*>(&main));
+
+    // Refused while a long command runs.
+    shown = false;
+    main.Busy = true;
+    QTimer::singleShot(0, [&] {
+        shown = dashboard->isVisible();
+        dashboard->reject();
+    });
+    main.MenuWindowVisualizzaClick(main.MenuWindowVisualizza);
+    QTest::qWait(10);
+    EXPECT_FALSE(shown);
+    main.Busy = false;
+}
+
+// ---- View switches
+
+TEST_F(CommandsFixture, ViewSwitchesReachTheLiveDataAndTheMaps)
+{
+    TFormMain& main = Main();
+    auto* frame = qobject_cast<TFrameRealTime*>(main.RealTimeFrame);
+    ASSERT_NE(frame, nullptr);
+    main.MenuShowExtraInj->trigger();
+    EXPECT_TRUE(main.MenuShowExtraInj->isChecked());
+    EXPECT_TRUE(frame->ExtraInjectionView);
+    main.MenuShowExtraInj->trigger();
+    EXPECT_FALSE(frame->ExtraInjectionView);
+
+    TFrameConfigA& set = Config(main);
+    const bool colours = main.MenuAbilitaColoriMappa->isChecked();
+    main.MenuAbilitaColoriMappa->trigger();
+    EXPECT_EQ(set.MapColouring, !colours);
+    EXPECT_EQ(module->ZorRegistryData.GetIntegerValue(QStringLiteral("MapColor")), colours ? 0 : 1);
+    main.MenuAbilitaColoriMappa->trigger();
+    EXPECT_EQ(set.MapColouring, colours);
+
+    // The language application removed the 3-D item; the command still
+    // switches the gas map's view with its help button.
+    EXPECT_EQ(main.Mappa3D, nullptr);
+    TPageMappe& maps = *set.PageMappe;
+    main.Mappa3DClick(nullptr);
+    ASSERT_NE(maps.MappaGas3D, nullptr);
+    EXPECT_FALSE(maps.MappaGas3D->isHidden());
+    EXPECT_TRUE(maps.MappaGas->isHidden());
+    EXPECT_FALSE(maps.ButtonHelp3D->isHidden());
+    // Its help is the notice pop-up.
+    QString help;
+    CloseNextModal(help);
+    maps.ButtonHelp3D->click();
+    EXPECT_TRUE(help.contains(QStringLiteral("HELP"))) << help.toStdString();
+    main.Mappa3DClick(nullptr);
+    EXPECT_TRUE(maps.MappaGas3D->isHidden());
+    EXPECT_FALSE(maps.MappaGas->isHidden());
+    EXPECT_TRUE(maps.ButtonHelp3D->isHidden());
+}
+
+// ---- Diagnosis command
+
+TEST_F(CommandsFixture, TheDiagnosisCommandShowsTheUnitsActionsAndTimes)
+{
+    Preset(84, 0, 0x80);  // AzioneOBD: switch to petrol
+    TFormMain& main = Main();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    auto* set = qobject_cast<TFrameDiagnA*>(main.DiagnosisPageSet);
+    ASSERT_NE(set, nullptr);
+    for (int tag = 0; tag < TFrameDiagnA::RowCount; ++tag)
+        if (TZorComboBox* combo = set->ActionCombo(tag))
+            combo->setCurrentIndex(-1);
+    set->LabelTempoGas->clear();
+    ClearLog();
+    main.BtnDiagnosiClick(main.BtnDiagnosi);
+    EXPECT_EQ(main.HostedPageSet, main.DiagnosisPageSet);
+    for (int tag = 0; tag < TFrameDiagnA::RowCount; ++tag) {
+        TZorComboBox* combo = set->ActionCombo(tag);
+        ASSERT_NE(combo, nullptr) << tag;
+        EXPECT_EQ(combo->currentIndex(), module->Number(combo->objectName())->GetIntValue())
+            << combo->objectName().toStdString();
+    }
+    EXPECT_EQ(set->ActionCombo(9)->currentIndex(), 1);
+    // The operating times were read from the unit.
+    EXPECT_FALSE(Log(SimOpReadValue).empty());
+    EXPECT_FALSE(set->LabelTempoGas->text().isEmpty());
+    // Showing the values wrote nothing.
+    EXPECT_TRUE(Writes().empty());
+}
+
+// ---- Reset of the unit
+
+TEST_F(CommandsFixture, ResetWhileConnectedAsksThenReinitialisesAndReconnects)
+{
+    TFormMain& main = Main();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    TZorNumber* init = module->Number(u"EcuInit");
+    ASSERT_NE(init, nullptr);
+
+    // No: nothing happens.
+    ClearLog();
+    prompt.Answers = {IDNO};
+    main.BtnResetClick(main.BtnReset);
+    ASSERT_EQ(prompt.Boxes.size(), 1u);
+    EXPECT_EQ(prompt.Boxes[0].Text, Text(338));
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_TRUE(module->IsConnected());
+
+    prompt.Boxes.clear();
+    prompt.Answers = {IDYES};
+    ClearLog();
+    const int64_t paused = clock.Paused;
+    main.BtnResetClick(main.BtnReset);
+    bool initWritten = false;
+    for (const SimCallRecord& r : Writes())
+        if ((r.Descriptor & Descriptor::CodeMask) == (init->Descriptor() & Descriptor::CodeMask) && r.Value == 1)
+            initWritten = true;
+    EXPECT_TRUE(initWritten);
+    EXPECT_FALSE(Log(SimOpDisconnect).empty());
+    EXPECT_FALSE(Log(SimOpIdentify).empty());
+    EXPECT_GE(clock.Paused - paused, 1000);
+    EXPECT_TRUE(module->IsConnected());
+    EXPECT_FALSE(main.ResetInProgress);
+    EXPECT_FALSE(main.Busy);
+    EXPECT_EQ(main.HostedPageSet, main.FrameConfigA);
+}
+
+TEST_F(CommandsFixture, ResetOfflineLoadsTheBrandsDefaults)
+{
+    TFormMain& main = Main();
+    ASSERT_FALSE(module->IsConnected());
+    TZorMatrix* gasMap = module->Matrix(u"MappaGas");
+    ASSERT_NE(gasMap, nullptr);
+    prompt.Answers = {IDYES};
+    main.BtnResetClick(nullptr);
+    const int defaultCell = gasMap->RawAt(3, 4);
+    module->EngineName = QStringLiteral("Engine before");
+    ASSERT_TRUE(gasMap->WriteToEcu(std::vector<int>(gasMap->RawTable().size(), defaultCell + 7)));
+    ASSERT_EQ(gasMap->RawAt(3, 4), defaultCell + 7);
+
+    prompt.Answers = {IDYES};
+    main.BtnResetClick(nullptr);
+    EXPECT_EQ(gasMap->RawAt(3, 4), defaultCell);
+    EXPECT_NE(module->EngineName, QStringLiteral("Engine before"));
+    if (auto* engine = main.FrameConfigA->findChild<QLabel*>(QStringLiteral("StaticTextParametriVeicolo"))) {
+        EXPECT_EQ(engine->text(), module->EngineName);
+    }
+    EXPECT_TRUE(Log(SimOpIdentify).empty());
+    EXPECT_FALSE(main.ResetInProgress);
+    EXPECT_FALSE(main.Busy);
+}
+
+// ---- Wireless signal bar
+
+TEST_F(CommandsFixture, TheSignalBarFollowsTheAdaptersLevel)
+{
+    TFormMain& main = Main();
+    main.GuiTimer.stop();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    QLabel* panel = Label(main.RealTimeFrame, "PanelConnect");
+    ASSERT_NE(panel, nullptr);
+    // The bar is read on every 21st tick of the 250 ms timer.
+    const auto ticks = [&](int level) {
+        ASSERT_EQ(Sim(SimSetSignal, level), 0);
+        main.SignalLevel = 1;
+        for (int i = 0; i < 21 && main.SignalLevel == 1; ++i)
+            main.GuiTimerTimer();
+    };
+    ticks(-69);
+    EXPECT_TRUE(main.SignalShown);
+    EXPECT_EQ(main.SignalLevel, -69);
+    EXPECT_EQ(main.SignalBarLength, std::clamp(25 * panel->width() / 50, 0, panel->width() - 10));
+    EXPECT_EQ(panel->toolTip(), Text(478) + QStringLiteral(" = 25"));
+    ticks(-100);
+    EXPECT_EQ(main.SignalBarLength, 0);
+    // While a long command runs the adapter is left alone.
+    main.Busy = true;
+    ticks(-50);
+    EXPECT_EQ(main.SignalLevel, 1);
+    main.Busy = false;
+}
+
+// ---- Taskbar progress
+
+TEST_F(CommandsFixture, TheProgressOfAReadReachesTheDock)
+{
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(daemon.waitForStarted(5000));
+    ASSERT_TRUE(daemon.waitForReadyRead(5000));
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    struct TBus {
+        QString Name;
+        ~TBus() { QDBusConnection::disconnectFromBus(Name); }
+    } dockName{QStringLiteral("dock")}, programName{QStringLiteral("program")};
+    QDBusConnection dockBus = QDBusConnection::connectToBus(address, dockName.Name);
+    QList<QVariantMap> updates;
+    TDockCollector dock(updates);
+    ASSERT_TRUE(dockBus.connect(QString(), TW6TaskBar::ObjectPath(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                QStringLiteral("Update"), &dock, SLOT(Update(QString, QVariantMap))));
+
+    TFormMain& main = Main();
+    main.TaskBar = std::make_unique<TW6TaskBar>(&main, QDBusConnection::connectToBus(address, programName.Name));
+    ASSERT_TRUE(main.TaskBar->Available());
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    // The read of the whole unit: a bar that fills, then the link's state.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updates.size() >= 3; }, 5000));
+    QTest::qWait(100);
+    double highest = 0;
+    bool shownAtStart = false;
+    for (const QVariantMap& u : updates) {
+        shownAtStart = shownAtStart || u.value(QStringLiteral("progress-visible")).toBool();
+        if (u.value(QStringLiteral("progress-visible")).toBool())
+            highest = std::max(highest, u.value(QStringLiteral("progress")).toDouble());
+    }
+    EXPECT_TRUE(shownAtStart);
+    EXPECT_GT(highest, 0.5);
+    EXPECT_EQ(main.TaskBar->State(), uint32_t(tbIndeterminate));
+    main.BtnDisconnectClick(nullptr);
+    EXPECT_EQ(main.TaskBar->State(), uint32_t(tbNoProgress));
+    main.TaskBar.reset();
+    daemon.terminate();
+    daemon.waitForFinished(5000);
+}
+
+#include "CommandsWindowsTest.moc"
