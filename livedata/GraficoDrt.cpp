@@ -20,7 +20,7 @@
 #include <cmath>
 
 #include "datamodule/iodata.h"
-#include "livedata/ScopeChartView.h"
+#include "controls/ScopeChartView.h"
 #include "platform/UserPrompt.h"
 #include "program/Translator.h"
 

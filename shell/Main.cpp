@@ -196,6 +196,7 @@ void TFormMain::BuildForm()
     BuildButtonColumn();
     BuildMenuWindow();
     BuildMenu();
+    ConnectCurrentCommands();
     BuildFunctionKeys();
 
     OpenDialog.DefaultExt = QStringLiteral("hcf");

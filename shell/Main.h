@@ -109,6 +109,10 @@ public:
     void GuiTimerTimer();
     void MenuStartAcquisizioneClick(QObject* sender);
     void MenuStopAcquisizioneClick(QObject* sender);
+    // The petrol-injector current commands (MainCurrent).
+    void MenuAcqCurrInjBenzClick(QObject* sender);
+    void MenuCheckCurrInjBenzClick(QObject* sender);
+    void ConnectCurrentCommands();
     // True when the focused widget takes typed text (lists too when asked).
     static bool TextFieldFocused(bool listsToo);
 

@@ -1,4 +1,4 @@
-#include "livedata/ScopeChartView.h"
+#include "controls/ScopeChartView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
