@@ -231,7 +231,7 @@ void TSerialDataModule::ApplyEcuCapabilities()
         }
         const int samples = row(RowCurrentSamples);
         if (TZorMatrix* current = Matrix(u"CampioniCorrenteInjBenzina")) {
-            int rows = samples == 0xFFFF ? 0 : samples & 0xFF;
+            int rows = samples;
             if (rows < 1 || rows > MaxCurrentSampleRows)
                 rows = DefaultCurrentSampleRows;
             if (current->RowCount() != rows)

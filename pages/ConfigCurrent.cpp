@@ -528,17 +528,18 @@ void TPageAcquisizioneCorrente::PlotCurrentSamples()
                     trace->AddPoint(d * 1000, 0);
                 }
         }
-        // The table's own rows: never more than the unit described.
+        // The samples as last read (read now when they never were); the
+        // table's own rows, never more than the unit described.
+        if (!samples->Valid() && !samples->Refresh()) {
+            RedrawTraces();
+            ShowMessage(QStringLiteral("Error reading data from Matrix (##02) !!!"), QApplication::applicationName(),
+                        MB_OK | MB_ICONERROR);
+            return;
+        }
         int n = 0;
         for (int r = 0; r < samples->RowCount(); ++r)
             for (int c = 0; c < samples->ColCount(); ++c, ++n) {
-                double value = 0;
-                if (!samples->GetUserValueAt(&value, r, c)) {
-                    RedrawTraces();
-                    ShowMessage(QStringLiteral("Error reading data from Matrix (##02) !!!"),
-                                QApplication::applicationName(), MB_OK | MB_ICONERROR);
-                    return;
-                }
+                const double value = samples->ConvertToUser(samples->RawAt(r, c));
                 const double x = (n * t + d) * 1000;
                 current->AddPoint(x, value / current->GraphFactor);
                 if (!keep)

@@ -226,12 +226,12 @@ void TPageAcquisizioneCorrente::BuildChartControls(QWidget* page)
     unit->setGeometry(284, 28, 30, EditHeight);
     // The edits take a value with Enter (or on leaving them).
     EditResolution->OnDataChange = [this](QObject*, double& value, double, bool&) {
-        QTimer::singleShot(0, this, [this] { EditResolutionKeyPress(QChar(Qt::Key_Return)); });
+        QTimer::singleShot(0, this, [this] { EditResolutionKeyPress(QChar(u'\r')); });
         (void)value;
     };
     for (TNumericEditEx* edit : {EditMinRange, EditMaxRange})
         edit->OnDataChange = [this](QObject*, double&, double, bool&) {
-            QTimer::singleShot(0, this, [this] { EditMinRangeKeyPress(QChar(Qt::Key_Return)); });
+            QTimer::singleShot(0, this, [this] { EditMinRangeKeyPress(QChar(u'\r')); });
         };
 
     // The cursors: the two times and their difference, the arrows below the chosen one.
@@ -284,7 +284,7 @@ void TPageAcquisizioneCorrente::BuildChartControls(QWidget* page)
     ChartCursorState.CursorX1 = ChartCursorState.SavedCursorX1 = FirstCursorMs;
     ChartCursorState.CursorX2 = ChartCursorState.SavedCursorX2 = SecondCursorMs;
     ChartCursorState.CursorStep = ChartCursorState.Family.ClickStep;
-    EditResolutionKeyPress(QChar(Qt::Key_Return));
+    EditResolutionKeyPress(QChar(u'\r'));
     CursorBarsActive = false;
     ApplyLeftAxis();
 }
@@ -368,7 +368,7 @@ void TPageAcquisizioneCorrente::ApplyLeftAxis()
 
 void TPageAcquisizioneCorrente::EditResolutionKeyPress(QChar key)
 {
-    if (key != QChar(Qt::Key_Return))
+    if (key != QChar(u'\r'))
         return;
     const double r = EditResolution->Value();
     const double shown = std::trunc(r * 10 + 1e-9) * 0.1;
@@ -389,7 +389,7 @@ void TPageAcquisizioneCorrente::CheckAutoRangeClick()
 
 void TPageAcquisizioneCorrente::EditMinRangeKeyPress(QChar key)
 {
-    if (key != QChar(Qt::Key_Return))
+    if (key != QChar(u'\r'))
         return;
     CheckAutoRange->setChecked(false);
     AxisY->setRange(EditMinRange->Value(), EditMaxRange->Value());
