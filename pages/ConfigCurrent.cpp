@@ -57,25 +57,25 @@ struct TResultRow {
 constexpr TResultRow ResultRows[] = {
     {"IPrecarica", "I precarica", "A"},
     {"IPeak", "I picco", "A"},
-    {"IFinePrimoHold", "I fine primo hold", "A"},
-    {"IEmulPicco", "I emulazione picco", "A"},
+    {"IFinePrimoHold", "I fine 1\u00b0 hold", "A"},
+    {"IEmulPicco", "I emul. picco", "A"},
     {"TempoPrecarica", "T precarica", "\u00b5s"},
     {"TempoPicco", "T picco", "\u00b5s"},
-    {"TempoFinePrimoHold", "T fine primo hold", "\u00b5s"},
-    {"TempoSalitaIPrecarica", "T salita I precarica", "\u00b5s"},
-    {"TempoSalitaIFinoSoglia", "T salita I fino soglia", "\u00b5s"},
+    {"TempoFinePrimoHold", "T fine 1\u00b0 hold", "\u00b5s"},
+    {"TempoSalitaIPrecarica", "T salita I prec.", "\u00b5s"},
+    {"TempoSalitaIFinoSoglia", "T salita I soglia", "\u00b5s"},
     {"CurrInjBenz9", "Valore 9", ""},
     {"CurrInjBenz10", "Valore 10", ""},
     {"CurrInjBenz11", "Valore 11", ""},
     {"CurrInjBenz12", "Valore 12", ""},
     {"CurrInjBenz13", "Valore 13", ""},
-    {"RitardoAttivazioneEmulazione", "Ritardo attivazione emul.", ""},
-    {"IPrecaricaStored", "I precarica memorizzata", "A"},
-    {"IpeakStored", "I picco memorizzata", "A"},
-    {"IFinePrimoHoldStored", "I fine hold memorizzata", "A"},
-    {"TempoPrecaricaStored", "T precarica memorizzato", "\u00b5s"},
-    {"TempoPiccoStored", "T picco memorizzato", "\u00b5s"},
-    {"TempoFinePrimoHoldStored", "T fine hold memorizzato", "\u00b5s"},
+    {"RitardoAttivazioneEmulazione", "Rit. attiv. emul.", ""},
+    {"IPrecaricaStored", "I prec. memor.", "A"},
+    {"IpeakStored", "I picco memor.", "A"},
+    {"IFinePrimoHoldStored", "I fine hold mem.", "A"},
+    {"TempoPrecaricaStored", "T prec. memor.", "\u00b5s"},
+    {"TempoPiccoStored", "T picco memor.", "\u00b5s"},
+    {"TempoFinePrimoHoldStored", "T fine hold mem.", "\u00b5s"},
 };
 
 // The algorithm parameters, two columns of eight.
@@ -83,14 +83,14 @@ constexpr TResultRow ParameterRows[] = {
     {"NAcquisizioni", "N. acquisizioni", ""},
     {"SamplesFilter", "Filtro campioni", ""},
     {"RitardoDopoGiri", "Ritardo dopo giri", ""},
-    {"GiriMinimi", "Giri minimi", "rpm"},
+    {"GiriMinimi", "Giri minimi", ""},
     {"CurrentReduction", "Riduzione corrente", ""},
-    {"PeriodoCurrentReduction", "Periodo riduzione", "\u00b5s"},
+    {"PeriodoCurrentReduction", "Periodo riduzione", ""},
     {"OffsetDerivata", "Offset derivata", ""},
-    {"DurataPiccoEmulato", "Durata picco emulato", "\u00b5s"},
+    {"DurataPiccoEmulato", "Durata picco emul.", ""},
     {"CurrentOverPeak", "Corrente oltre picco", ""},
-    {"AnticipoFine1Hold", "Anticipo fine 1\u00b0 hold", "\u00b5s"},
-    {"DurataEmulazioneFinale", "Durata emul. finale", "\u00b5s"},
+    {"AnticipoFine1Hold", "Anticipo fine hold", ""},
+    {"DurataEmulazioneFinale", "Durata emul. finale", ""},
     {"EmuConfig11", "Configurazione 11", ""},
     {"EmuConfig12", "Configurazione 12", ""},
     {"EmuConfig13", "Configurazione 13", ""},
@@ -122,7 +122,7 @@ TButtonImage* Indicator(QWidget* parent, const char* name, const QString& captio
 {
     auto* b = new TButtonImage(parent);
     b->setObjectName(QLatin1String(name));
-    b->resize(78, 54);
+    b->resize(56, 54);
     b->setFocusPolicy(Qt::NoFocus);
     b->SetTransparent(true);
     b->SetPictureNotSelected(Lamp(b->size(), colour, false));
@@ -204,15 +204,16 @@ bool TPageAcquisizioneCorrente::Connected() const
 void TPageAcquisizioneCorrente::BuildEmulationModeSheet()
 {
     QWidget* page = TabSheetEmuMode;
-    TPageColumn mode(dm, page, 10, 130, 8, nullptr);
+    // Left: the mode and the algorithm's parameters.
+    TPageColumn mode(dm, page, 10, 120, 6, nullptr);
     ComboTipoEmulazioneInjBenz = mode.Combo(
         "ComboTipoEmulazioneInjBenz", "ModalitaEmulazione", QStringLiteral("Tipo emulazione"),
         {QStringLiteral("Emulazione standard (\"manuale\")"), QStringLiteral("Riduzione corrente inj PRIMA del picco"),
          QStringLiteral("Taglio inj PRIMA del picco"), QStringLiteral("Taglio inj DOPO il picco"),
          QStringLiteral("Taglio inj DOPO l'Hold")},
-        280);
-    mode.RowStep = 24;
-    mode.RowWidth = 400;
+        296);
+    mode.RowStep = 23;
+    mode.RowWidth = 410;
     EmuCurrentTaglioPrecarica =
         mode.Check("EmuCurrentTaglioPrecarica", "ModalitaEmulazioneBis", 0x80, QStringLiteral("Taglio precarica"));
     EmuCurrentAcqOnly = mode.Check("EmuCurrentAcqOnly", "ModalitaEmulazioneBis", 0x40,
@@ -221,59 +222,18 @@ void TPageAcquisizioneCorrente::BuildEmulationModeSheet()
                                     QStringLiteral("Esegui acquisizione e verifica della corrente"));
 
     GroupBoxParametri =
-        PageGroup(page, "GroupBoxParametri", QStringLiteral(" Parametri di configurazione algoritmo "), 6, 116, 420, 262);
+        PageGroup(page, "GroupBoxParametri", QStringLiteral(" Parametri di configurazione algoritmo "), 6, 108, 420, 290);
     for (int column = 0; column < 2; ++column) {
-        TPageColumn c(dm, GroupBoxParametri, 8 + column * 206, 8 + column * 206 + 112, 22, nullptr);
-        c.RowStep = 29;
-        for (int i = column * 8; i < column * 8 + 8; ++i) {
-            const TResultRow& r = ParameterRows[i];
-            c.Edit(r.Variable, r.Variable, QString::fromUtf8(r.Caption), QString::fromUtf8(r.Unit), 52);
-        }
+        TPageColumn c(dm, GroupBoxParametri, 8 + column * 208, 8 + column * 208 + 134, 24, nullptr);
+        c.RowStep = 33;
+        for (int i = column * 8; i < column * 8 + 8; ++i)
+            c.Edit(ParameterRows[i].Variable, ParameterRows[i].Variable, QString::fromUtf8(ParameterRows[i].Caption),
+                   QString(), 56);
     }
 
-    GroupBoxValori =
-        PageGroup(page, "GroupBoxValori", QStringLiteral(" Valori mediati su 16 acquisizioni "), 432, 4, 412, 272);
-    GroupBoxValori->setEnabled(false);
-    for (int column = 0; column < 2; ++column) {
-        TPageColumn c(dm, GroupBoxValori, 8 + column * 204, 8 + column * 204 + 122, 20, nullptr);
-        c.RowStep = 20;
-        const int first = column * 12;
-        for (int i = first; i < first + 12; ++i) {
-            if (i < int(std::size(ResultRows))) {
-                const TResultRow& r = ResultRows[i];
-                c.Edit(r.Variable, r.Variable, QString::fromUtf8(r.Caption), QString::fromUtf8(r.Unit), 48);
-            } else if (i == int(std::size(ResultRows))) {
-                c.Edit("AcqDelay", "RitardoAcq", QStringLiteral("Ritardo acquisizione"), QStringLiteral("\u00b5s"), 48);
-            } else {
-                c.Edit("AcqStatus", "AcqStatus", QStringLiteral("Stato acquisizione"), QString(), 48);
-            }
-        }
-    }
-
-    auto* sliderCaption = new QLabel(QStringLiteral("Emulazione"), page);
-    sliderCaption->setObjectName(QStringLiteral("LabelSliderEmuCurrent"));
-    sliderCaption->setGeometry(440, 284, 90, 22);
-    SliderEmuCurrent = new QSlider(Qt::Horizontal, page);
-    SliderEmuCurrent->setObjectName(QStringLiteral("SliderEmuCurrent"));
-    SliderEmuCurrent->setRange(0, 255);
-    SliderEmuCurrent->setGeometry(530, 284, 250, 22);
-    ValueSliderEmuCurrent = new QLabel(QStringLiteral("0"), page);
-    ValueSliderEmuCurrent->setObjectName(QStringLiteral("ValueSliderEmuCurrent"));
-    ValueSliderEmuCurrent->setGeometry(790, 284, 50, 22);
-    ValueSliderEmuCurrent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // The label follows every change; only the user's moves are written (the
-    // main window sets the position from the unit's value).
-    connect(SliderEmuCurrent, &QSlider::valueChanged, this,
-            [this](int position) { ValueSliderEmuCurrent->setText(QString::number(position)); });
-    connect(SliderEmuCurrent, &QSlider::sliderReleased, this,
-            [this] { SliderEmuCurrentChange(SliderEmuCurrent->value()); });
-    connect(SliderEmuCurrent, &QSlider::actionTriggered, this, [this](int action) {
-        if (action != QAbstractSlider::SliderMove)
-            QTimer::singleShot(0, this, [this] { SliderEmuCurrentChange(SliderEmuCurrent->value()); });
-    });
-
+    // Right: the status panel, the emulation slider and the results.
     GroupBoxStatusPanel =
-        PageGroup(page, "GroupBoxStatusPanel", QStringLiteral(" Status Panel acquisizione "), 432, 310, 412, 80);
+        PageGroup(page, "GroupBoxStatusPanel", QStringLiteral(" Status Panel acquisizione "), 432, 2, 408, 80);
     const QColor green(40, 170, 60);
     const QColor amber(235, 160, 20);
     const QColor red(210, 40, 40);
@@ -291,23 +251,62 @@ void TPageAcquisizioneCorrente::BuildEmulationModeSheet()
     ButtonImagePlay = Indicator(GroupBoxStatusPanel, "ButtonImagePlay", QStringLiteral("Play"), green,
                                 QStringLiteral("Avvia acquisizione della corrente"));
     ButtonImagePlay->setEnabled(false);
-    int left = 6;
+    int left = 4;
     for (TButtonImage* b : {ButtonAcqRunStop, ButtonAcqGiri, ButtonAcqInjTime, ButtonAcqDelay, ButtonAcqGas,
                             ButtonAcqDiagnosi, ButtonImagePlay}) {
-        b->resize(56, 54);
-        b->SetPictureNotSelected(Lamp(b->size(), Qt::gray, false));
-        b->move(left, 20);
+        b->move(left, 22);
         left += 57;
     }
-    const std::pair<TButtonImage*, QColor> colours[] = {
-        {ButtonAcqRunStop, green}, {ButtonAcqGiri, amber},     {ButtonAcqInjTime, amber}, {ButtonAcqDelay, amber},
-        {ButtonAcqGas, amber},     {ButtonAcqDiagnosi, red}, {ButtonImagePlay, green},
-    };
-    for (const auto& [b, colour] : colours) {
-        b->SetPictureFocused(Lamp(b->size(), colour, false));
-        b->SetPictureSelected(Lamp(b->size(), colour, true));
-    }
     connect(ButtonImagePlay, &QPushButton::clicked, this, [this] { ButtonImagePlayClick(); });
+
+    auto* sliderCaption = new QLabel(QStringLiteral("Emulazione"), page);
+    sliderCaption->setObjectName(QStringLiteral("LabelSliderEmuCurrent"));
+    sliderCaption->setGeometry(440, 88, 84, 22);
+    SliderEmuCurrent = new QSlider(Qt::Horizontal, page);
+    SliderEmuCurrent->setObjectName(QStringLiteral("SliderEmuCurrent"));
+    SliderEmuCurrent->setRange(0, 255);
+    SliderEmuCurrent->setGeometry(526, 88, 262, 22);
+    ValueSliderEmuCurrent = new QLabel(QStringLiteral("0"), page);
+    ValueSliderEmuCurrent->setObjectName(QStringLiteral("ValueSliderEmuCurrent"));
+    ValueSliderEmuCurrent->setGeometry(792, 88, 44, 22);
+    ValueSliderEmuCurrent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The label follows every change; only the user's moves are written (the
+    // main window sets the position from the unit's value).
+    connect(SliderEmuCurrent, &QSlider::valueChanged, this,
+            [this](int position) { ValueSliderEmuCurrent->setText(QString::number(position)); });
+    connect(SliderEmuCurrent, &QSlider::sliderReleased, this,
+            [this] { SliderEmuCurrentChange(SliderEmuCurrent->value()); });
+    connect(SliderEmuCurrent, &QSlider::actionTriggered, this, [this](int action) {
+        if (action != QAbstractSlider::SliderMove)
+            QTimer::singleShot(0, this, [this] { SliderEmuCurrentChange(SliderEmuCurrent->value()); });
+    });
+
+    // The results: read only, in dark text although the group is disabled.
+    GroupBoxValori =
+        PageGroup(page, "GroupBoxValori", QStringLiteral(" Valori mediati su 16 acquisizioni "), 432, 114, 408, 284);
+    GroupBoxValori->setEnabled(false);
+    QPalette readable = GroupBoxValori->palette();
+    readable.setColor(QPalette::Disabled, QPalette::Text, QColor(40, 40, 40));
+    readable.setColor(QPalette::Disabled, QPalette::WindowText, QColor(60, 60, 60));
+    GroupBoxValori->setPalette(readable);
+    constexpr int RowsPerColumn = 12;
+    const int values = int(std::size(ResultRows)) + 2;
+    for (int column = 0; column < 2; ++column) {
+        TPageColumn c(dm, GroupBoxValori, 6 + column * 202, 6 + column * 202 + 110, 20, nullptr);
+        c.RowStep = 22;
+        for (int i = column * RowsPerColumn; i < std::min(values, (column + 1) * RowsPerColumn); ++i) {
+            TValueEditEx* edit = nullptr;
+            if (i < int(std::size(ResultRows)))
+                edit = c.Edit(ResultRows[i].Variable, ResultRows[i].Variable, QString::fromUtf8(ResultRows[i].Caption),
+                              QString::fromUtf8(ResultRows[i].Unit), 50);
+            else if (i == int(std::size(ResultRows)))
+                edit = c.Edit("AcqDelay", "RitardoAcq", QStringLiteral("Ritardo acq."), QStringLiteral("\u00b5s"), 50);
+            else
+                edit = c.Edit("AcqStatus", "AcqStatus", QStringLiteral("Stato acq."), QString(), 50);
+            edit->setReadOnly(true);
+            edit->resize(edit->width(), 20);
+        }
+    }
 }
 
 void TPageAcquisizioneCorrente::BuildSamplesSheet()
@@ -470,14 +469,16 @@ void TPageAcquisizioneCorrente::TabAcquisizioneCorrenteShow()
     if (!timingHome) {
         timingHome = emulation->PanelTiming->parentWidget();
         timingPlace = emulation->PanelTiming->geometry();
+        secondTimingPlace = emulation->EmulationTiming2->pos();
     }
-    // The timing values below the phase rows.
-    int bottom = 0;
+    // The timing values beside the phase rows, one under the other.
+    int right = 0;
     for (QWidget* row : emulation->TabEmuBenz->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (row != emulation->PanelTiming)
-            bottom = std::max(bottom, row->geometry().bottom());
+            right = std::max(right, row->geometry().right());
     emulation->PanelTiming->setParent(emulation->TabEmuBenz);
-    emulation->PanelTiming->move(50, bottom + 10);
+    emulation->EmulationTiming2->move(emulation->EmulationTiming1->x(), emulation->EmulationTiming1->y() + 30);
+    emulation->PanelTiming->setGeometry(right + 30, 8, emulation->EmulationTiming1->geometry().right() + 60, 56);
     emulation->PanelTiming->show();
     if (PageControlInjCurrAcq && PageControlInjCurrAcq->currentWidget() == emulation->TabEmuBenz)
         emulation->TabEmuBenzShow();
@@ -490,6 +491,7 @@ void TPageAcquisizioneCorrente::ReturnTimingPanel()
         return;
     emulation->PanelTiming->setParent(timingHome);
     emulation->PanelTiming->setGeometry(timingPlace);
+    emulation->EmulationTiming2->move(secondTimingPlace);
     emulation->PanelTiming->show();
 }
 

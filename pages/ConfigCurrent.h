@@ -174,6 +174,7 @@ private:
     void PaintCursorBars(QPainter& painter);
     void RedrawTraces();
     void ApplyLeftAxis();
+    void ApplyTimeTicks();
     QString Text(int n) const;
 
     TFrameConfigA* frame;
@@ -182,4 +183,5 @@ private:
     int designChartHeight = 0;
     QWidget* timingHome = nullptr;
     QRect timingPlace;
+    QPoint secondTimingPlace;
 };

@@ -47,7 +47,9 @@ constexpr int ExportCaptionText = 722;
 constexpr int CurrentAxisText = 862;
 constexpr int TimeAxisText = 863;
 
-// Geometry of the chart page at the design size.
+// Geometry of the chart page at the design size; the cursor buttons show
+// their picture in the top part and the time below it.
+constexpr int CursorPictureHeight = 40;
 constexpr int ChartHeight = 296;
 constexpr int GraphBoxHeight = 122;
 
@@ -246,16 +248,16 @@ void TPageAcquisizioneCorrente::BuildChartControls(QWidget* page)
         auto* b = new TButtonImage(PanelCursor);
         b->setObjectName(QLatin1String(name));
         b->setProperty("Tag", tag);
-        b->setGeometry(left, 0, 96, 48);
+        b->setGeometry(left, 0, 96, CursorPictureHeight + 20);
         b->SetCaptionCenter(true);
-        b->SetCaptionTop(28);
+        b->SetCaptionTop(CursorPictureHeight + 2);
         connect(b, &QPushButton::clicked, this, [this, tag = tag] { ButtonCursorX1Click(tag); });
         *button = b;
         left += 102;
     }
     PanelArrows = new QWidget(PanelCursor);
     PanelArrows->setObjectName(QStringLiteral("PanelArrows"));
-    PanelArrows->setGeometry(0, 54, 96, 30);
+    PanelArrows->setGeometry(0, CursorPictureHeight + 24, 96, 30);
     ButtonImageDecrease = ArrowButton(PanelArrows, "ButtonImageDecrease", 0, -1,
                                       QStringLiteral("Sposta il cursore verso sinistra"));
     ButtonImageDecrease->move(4, 2);
@@ -307,6 +309,19 @@ void TPageAcquisizioneCorrente::ApplySkin(const TZorSkin& skin)
     QPalette pal = GroupBoxGraph->palette();
     pal.setColor(QPalette::Window, ToQColor(skin.GreyColor));
     GroupBoxGraph->setPalette(pal);
+    // The cursor pictures over the top of their buttons, the times below them.
+    for (TButtonImage* b : {ButtonCursorX1, ButtonCursorX2, ButtonCursorDeltaX}) {
+        const QImage picture = b->PictureNotSelected();
+        if (picture.isNull())
+            continue;
+        QImage padded(picture.width(), picture.height() * b->height() / CursorPictureHeight,
+                      QImage::Format_ARGB32_Premultiplied);
+        padded.fill(Qt::transparent);
+        QPainter(&padded).drawImage(0, 0, picture);
+        b->SetPictureNotSelected(padded);
+        b->SetPictureSelected(padded);
+        b->SetPictureFocused(padded);
+    }
 }
 
 // ---- Layout
@@ -374,7 +389,24 @@ void TPageAcquisizioneCorrente::EditResolutionKeyPress(QChar key)
     const double shown = std::trunc(r * 10 + 1e-9) * 0.1;
     EditResolution->SetValue(shown);
     AxisX->setMax(AxisX->min() + r);
+    ApplyTimeTicks();
     ChartView->viewport()->update();
+}
+
+void TPageAcquisizioneCorrente::ApplyTimeTicks()
+{
+    // Round steps of time, at most ten of them across the axis.
+    const double range = AxisX->max() - AxisX->min();
+    double step = 1;
+    for (const double s : {0.05, 0.1, 0.2, 0.25, 0.5, 1.0})
+        if (range / s <= 10) {
+            step = s;
+            break;
+        }
+    AxisX->setTickType(QValueAxis::TicksDynamic);
+    AxisX->setTickAnchor(0);
+    AxisX->setTickInterval(step);
+    AxisX->setLabelFormat(step < 0.1 || step == 0.25 ? QStringLiteral("%.2f") : QStringLiteral("%.1f"));
 }
 
 void TPageAcquisizioneCorrente::CheckAutoRangeClick()
@@ -583,6 +615,7 @@ void TPageAcquisizioneCorrente::ChartDrtClick(double time)
 
 void TPageAcquisizioneCorrente::ChartDrtZoom()
 {
+    ApplyTimeTicks();
     ChartCursorState.RestoreSaved();
     DrawChartCursors();
 }
