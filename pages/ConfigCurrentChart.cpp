@@ -437,13 +437,7 @@ void TPageAcquisizioneCorrente::PrintChart(QPrinter& printer)
 {
     // The chart prints in its own colours, which it keeps afterwards.
     printer.setPageOrientation(QPageLayout::Landscape);
-    QPainter painter(&printer);
-    const int copies = std::max(1, printer.copyCount());
-    for (int i = 0; i < copies; ++i) {
-        if (i > 0)
-            printer.newPage();
-        ChartView->render(&painter, QRectF(painter.viewport()), ChartView->viewport()->rect(), Qt::KeepAspectRatio);
-    }
+    ChartView->Print(printer);
 }
 
 void TPageAcquisizioneCorrente::ButtonPrintClick()
