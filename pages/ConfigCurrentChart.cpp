@@ -50,6 +50,8 @@ constexpr int TimeAxisText = 863;
 // Geometry of the chart page at the design size; the cursor buttons show
 // their picture in the top part and the time below it.
 constexpr int CursorPictureHeight = 40;
+constexpr double ChartLabelPoints = 8.25;
+constexpr double ChartTitlePoints = 7.75;
 constexpr int ChartHeight = 296;
 constexpr int GraphBoxHeight = 122;
 
@@ -146,14 +148,20 @@ void TPageAcquisizioneCorrente::BuildChart(QWidget* page)
     ChartDrt->legend()->setLabelColor(Qt::black);
     AxisX = new QValueAxis;
     AxisY = new QValueAxis;
+    // The chart's texts in sizes of their own: the chart package keeps the
+    // last text it measured until the program ends, and a font shared with an
+    // OpenGL view would then release that view's glyphs after OpenGL is gone.
+    QFont labels = ChartDrt->legend()->font();
+    labels.setPointSizeF(ChartLabelPoints);
+    QFont titles = labels;
+    titles.setPointSizeF(ChartTitlePoints);
+    ChartDrt->legend()->setFont(labels);
     for (QValueAxis* axis : {AxisX, AxisY}) {
         axis->setLabelsColor(Qt::black);
+        axis->setLabelsFont(labels);
         axis->setGridLineColor(QColor(220, 220, 220));
         axis->setTitleBrush(Qt::black);
-        QFont f = axis->titleFont();
-        f.setPointSizeF(8);
-        f.setBold(false);
-        axis->setTitleFont(f);
+        axis->setTitleFont(titles);
     }
     AxisX->setLabelFormat(QStringLiteral("%.1f"));
     AxisX->setTitleText(QStringLiteral("Tempo (ms)"));
