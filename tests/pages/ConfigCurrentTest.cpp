@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineSeries>
+#include <QSlider>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -411,4 +413,20 @@ TEST_F(ConfigCurrentTest, PrintingDrawsTheChartAndKeepsItsColours)
         }
     EXPECT_GT(white, image.width() * image.height() / 2);
     EXPECT_GT(red, 20);
+}
+
+// The user's slider position goes to the unit; the unit's value comes back
+// to the slider through the main window (status code 32), not written again.
+TEST_F(ConfigCurrentTest, TheEmulationSliderWritesTheUsersPosition)
+{
+    TPageAcquisizioneCorrente& p = Page();
+    p.SliderEmuCurrentChange(120);
+    EXPECT_EQ(Peek(204), 120);
+    EXPECT_EQ(Statuses({dsEmulationSlider}).size(), 1u);
+    ClearLog();
+    p.SliderEmuCurrent->setValue(80);  // as the main window shows the unit's value
+    QApplication::processEvents();
+    EXPECT_EQ(p.ValueSliderEmuCurrent->text(), QStringLiteral("80"));
+    EXPECT_TRUE(Log(SimOpWriteValue).empty());
+    EXPECT_EQ(Peek(204), 120);
 }
