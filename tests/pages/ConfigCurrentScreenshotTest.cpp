@@ -11,22 +11,9 @@
 #include <QCheckBox>
 #include <QDir>
 
-class ConfigCurrentScreenshots : public ConfigPagesFixture {
+class ConfigCurrentScreenshots : public ConfigScreenshotFixture {
 protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != u"xcb")
-            GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-        ConfigPagesFixture::SetUp();
-    }
-    void Save(const QString& name)
-    {
-        QApplication::processEvents();
-        QTest::qWait(50);
-        const QString folder = BuildBinFolder() + QStringLiteral("/screenshots");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(host->grab().save(folder + QLatin1Char('/') + name));
-    }
+    void Save(const QString& name) { ASSERT_TRUE(host->grab().save(ScreenshotPath(name))); }
 };
 
 TEST_F(ConfigCurrentScreenshots, TheChartAndTheAcquisitionPagesAfterAnAcquisition)
