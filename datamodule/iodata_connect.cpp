@@ -29,6 +29,8 @@ constexpr int DefaultTimeUnit = 5;
 constexpr int DefaultEmulationEntries = 8;
 constexpr int DefaultNoteCharacters = 11;
 constexpr int DefaultCurrentSampleRows = 17;
+// More sample rows than a unit can hold is a misread description.
+constexpr int MaxCurrentSampleRows = 64;
 constexpr int ExtendedEmulationEntries = 14;
 
 // ECU cylinder count > position in the pages' cylinder list.
@@ -229,8 +231,10 @@ void TSerialDataModule::ApplyEcuCapabilities()
         }
         const int samples = row(RowCurrentSamples);
         if (TZorMatrix* current = Matrix(u"CampioniCorrenteInjBenzina")) {
-            const int rows = samples == 0 || samples == 0xFFFF ? DefaultCurrentSampleRows : samples & 0xFF;
-            if (rows >= 1 && current->RowCount() != rows)
+            int rows = samples;
+            if (rows < 1 || rows > MaxCurrentSampleRows)
+                rows = DefaultCurrentSampleRows;
+            if (current->RowCount() != rows)
                 current->SetRowCount(rows);
         }
         TimeUnit = row(RowTimeUnit) & 0xFF;

@@ -20,7 +20,7 @@
 #include <cmath>
 
 #include "datamodule/iodata.h"
-#include "livedata/ScopeChartView.h"
+#include "controls/ScopeChartView.h"
 #include "platform/UserPrompt.h"
 #include "program/Translator.h"
 
@@ -202,13 +202,7 @@ void TFormGraficoDrt::MenuAnnullaZoomClick()
 
 void TFormGraficoDrt::PrintChart(QPrinter& printer)
 {
-    QPainter painter(&printer);
-    const int copies = std::max(1, printer.copyCount());
-    for (int i = 0; i < copies; ++i) {
-        if (i > 0)
-            printer.newPage();
-        ChartView->render(&painter, QRectF(painter.viewport()), ChartView->viewport()->rect(), Qt::KeepAspectRatio);
-    }
+    ChartView->Print(printer);
 }
 
 void TFormGraficoDrt::MenuStampaClick()

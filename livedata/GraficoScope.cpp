@@ -29,8 +29,8 @@
 #include "datamodule/iodata.h"
 #include "ecu/Conversion.h"
 #include "ecu/ZorPacketData.h"
-#include "livedata/ScopeChartView.h"
-#include "livedata/Zorlineseries.h"
+#include "controls/ScopeChartView.h"
+#include "controls/Zorlineseries.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Numbers.h"
@@ -821,14 +821,7 @@ void TFormGraficoScope::SetTimeWindow(double seconds)
 void TFormGraficoScope::PrintChart(QPrinter& printer)
 {
     printer.setPageOrientation(QPageLayout::Landscape);
-    QPainter painter(&printer);
-    const int copies = std::max(1, printer.copyCount());
-    for (int i = 0; i < copies; ++i) {
-        if (i > 0)
-            printer.newPage();
-        const QRect page = painter.viewport();
-        ChartView->render(&painter, QRectF(page), ChartView->viewport()->rect(), Qt::KeepAspectRatio);
-    }
+    ChartView->Print(printer);
 }
 
 void TFormGraficoScope::ButtonPrintClick()

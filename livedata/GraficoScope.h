@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "datamodule/iodata.h"
-#include "livedata/ChartCursors.h"
+#include "controls/ChartCursors.h"
 #include "livedata/TraceOptions.h"
 
 class QAction;

@@ -12,8 +12,8 @@
 #include <QValueAxis>
 
 #include "controls/ButtonImage.h"
-#include "livedata/ScopeChartView.h"
-#include "livedata/Zorlineseries.h"
+#include "controls/ScopeChartView.h"
+#include "controls/Zorlineseries.h"
 
 void TFormGraficoScope::DrawCursors()
 {

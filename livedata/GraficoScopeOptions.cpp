@@ -19,7 +19,7 @@
 #include <QValueAxis>
 
 #include "controls/PanelImage.h"
-#include "livedata/Zorlineseries.h"
+#include "controls/Zorlineseries.h"
 #include "platform/Numbers.h"
 #include "platform/UserPrompt.h"
 #include "program/Translator.h"

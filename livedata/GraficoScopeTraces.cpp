@@ -20,10 +20,10 @@
 #include "ecu/ZorPacketData.h"
 #include "livedata/AcquisitionChannels.h"
 #include "livedata/AcquisitionFile.h"
-#include "livedata/ScopeChartView.h"
+#include "controls/ScopeChartView.h"
 #include "livedata/SpreadsheetExport.h"
 #include "livedata/TextRecording.h"
-#include "livedata/Zorlineseries.h"
+#include "controls/Zorlineseries.h"
 #include "platform/UserPrompt.h"
 #include "program/Translator.h"
 

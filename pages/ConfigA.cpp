@@ -614,8 +614,6 @@ void TFrameConfigA::ApplySkin()
         return;
     const TZorSkin& skin = *dm->Skin;
     ApplyControlSkin(this, skin, srAllControls, "PanelChart");
-    for (const auto& entry : contents)
-        entry.second->ApplySkin(skin);
     for (TZorGrid* grid : findChildren<TZorGrid*>()) {
         grid->WorkingPoint()->SetColorProperty(1, skin.MainColor);
         grid->WorkingPoint()->SetColorProperty(2, skin.MainColor);
@@ -649,6 +647,9 @@ void TFrameConfigA::ApplySkin()
             button->SetPictureFocused(picture.Bitmap);
         }
     SkinButtonImage(ButtonEsci, skin, 19);
+    // The pages last: they may dress what the set's pictures gave them.
+    for (const auto& entry : contents)
+        entry.second->ApplySkin(skin);
     tabBar->update();
 }
 

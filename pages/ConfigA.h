@@ -35,6 +35,7 @@ class TPageMappe;
 class TPageIniettori;
 class TPageEmulazione;
 class TPagePressioneBenzina;
+class TPageAcquisizioneCorrente;
 
 // Text of the message that refuses a reducer pressure whose axes would leave
 // the limits of the ECU's variables.
@@ -121,6 +122,12 @@ public:
     TPageEmulazione* PageEmulazione = nullptr;
     TPagePressioneBenzina* PagePressioneBenzina = nullptr;
     TFrameExtraIniettate* FrameExtraIniettate = nullptr;
+    // The petrol-injector current acquisition and its chart.
+    TPageAcquisizioneCorrente* PageCorrente = nullptr;
+    // Starts an acquisition when the unit has the feature.
+    void StartCurrentAcquisition();
+    void PlotCurrentSamples();
+    void ResetAcquisitionPanel();
     void SetMapColor(bool on);
     void SetExtraInjectionMap(bool on);
 

@@ -258,6 +258,7 @@ void TPageEmulazione::TabEmuBenzShow()
         EmulationTiming1->SetValue(int(UserElement(timing, 0)));
         EmulationTiming2->SetValue(int(UserElement(timing, 1)));
     }
+    frame->PlotCurrentSamples();
 }
 
 void TPageEmulazione::EmuPhaseChanged(TEmuBenzElementFrame* sender)
@@ -269,6 +270,7 @@ void TPageEmulazione::EmuPhaseChanged(TEmuBenzElementFrame* sender)
     int time = 0;
     sender->GetValues(on, current, time);
     WritePhase(sender->property("Tag").toInt(), on, current, time);
+    frame->PlotCurrentSamples();
 }
 
 void TPageEmulazione::EmuPhaseSelected(TEmuBenzElementFrame* sender)

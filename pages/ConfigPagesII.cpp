@@ -2,11 +2,14 @@
 // built into their tab sheets and refreshed when their tab is entered.
 #include "pages/ConfigA.h"
 
+#include "pages/ConfigCurrent.h"
 #include "pages/ConfigEmulation.h"
 #include "pages/ConfigInjectors.h"
 #include "pages/ConfigMaps.h"
 #include "pages/ConfigPetrolPressure.h"
+#include "controls/ButtonImage.h"
 #include "controls/ZorGrid.h"
+#include "datamodule/iodata.h"
 #include "pages/DoppieIniettateFrame.h"
 
 #include <QScrollArea>
@@ -34,8 +37,12 @@ void TFrameConfigA::BuildPagesII()
     if (auto* area = TabEmulazioneInjBenz->findChild<QScrollArea*>())
         if (area->widget())
             PageEmulazione = new TPageEmulazione(this, dm, area->widget());
-    if (PageEmulazione)
-        SetTabContent(TabAcquisizioneCorrente, PageEmulazione->BuildPhaseRows());
+    if (PageEmulazione) {
+        QWidget* phases = PageEmulazione->BuildPhaseRows();
+        PageCorrente = new TPageAcquisizioneCorrente(this, dm, PageEmulazione->PageControlInjCurrAcq);
+        SetTabContent(TabAcquisizioneCorrente, phases);
+        SetTabContent(TabAcquisizioneCorrenteSimplified, PageCorrente);
+    }
 
     PageMappe->AttachPopup();
 }
@@ -46,8 +53,12 @@ void TFrameConfigA::PagesIIChange(QWidget* page)
         PageMappe->Refresh();
     else if (page == TabStrategieIniezione && FrameExtraIniettate)
         FrameExtraIniettate->Refresh();
-    else if (page == TabEmulazioneInjBenz && PageEmulazione)
+    else if (page == TabEmulazioneInjBenz && PageEmulazione) {
+        if (PageCorrente)
+            PageCorrente->ReturnTimingPanel();
         PageEmulazione->TabEmulazioneInjBenzShow();
+    } else if (page == TabAcquisizioneCorrente && PageCorrente)
+        PageCorrente->TabAcquisizioneCorrenteShow();
     else if (page == TabPressioneBenzina)
         PagePressioneBenzina->TabPressioneBenzinaShow();
     else if (page == TabIniettori)
@@ -68,4 +79,24 @@ void TFrameConfigA::UpdatePetrolPressureControls(bool sensorOn)
 {
     if (PagePressioneBenzina)
         PagePressioneBenzina->UpdatePetrolPressureControls(sensorOn);
+}
+
+void TFrameConfigA::StartCurrentAcquisition()
+{
+    if (!PageCorrente || !dm || !dm->SupportsPetrolInjectorCurrent)
+        return;
+    PageCorrente->ButtonRunStop->setEnabled(false);
+    PageCorrente->ButtonRunStopClick();
+}
+
+void TFrameConfigA::PlotCurrentSamples()
+{
+    if (PageCorrente)
+        PageCorrente->PlotCurrentSamples();
+}
+
+void TFrameConfigA::ResetAcquisitionPanel()
+{
+    if (PageCorrente)
+        PageCorrente->ResetAcquisitionPanel();
 }

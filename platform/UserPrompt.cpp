@@ -14,6 +14,16 @@ IUserPrompt* currentPrompt = nullptr;
 
 int DefaultAnswer(int flags)
 {
+    if (flags & MB_DEFBUTTON2) {
+        switch (flags & MB_BUTTONMASK) {
+        case MB_OKCANCEL:
+        case MB_RETRYCANCEL: return IDCANCEL;
+        case MB_ABORTRETRYIGNORE: return IDRETRY;
+        case MB_YESNOCANCEL:
+        case MB_YESNO: return IDNO;
+        default: break;
+        }
+    }
     switch (flags & MB_BUTTONMASK) {
     case MB_ABORTRETRYIGNORE: return IDABORT;
     case MB_YESNOCANCEL:

@@ -19,6 +19,7 @@ enum : int {
     MB_ICONQUESTION = 0x20,
     MB_ICONWARNING = 0x30,
     MB_ICONINFORMATION = 0x40,
+    MB_DEFBUTTON2 = 0x100,  // the second button is the default one
     MB_BUTTONMASK = 0x0F,
     MB_ICONMASK = 0xF0,
 };
@@ -31,6 +32,9 @@ struct FileDialogRequest {
     QString Filter;       // Windows form: "Label|*.ext|Label2|*.e2"
     QString DefaultExt;   // without the point
     int FilterIndex = 1;  // 1-based, as Windows
+    // Save dialogs: the dialog asks before an existing file is chosen; false
+    // when the caller asks its own question.
+    bool ConfirmOverwrite = true;
     // While the dialog is open: the path of the file the user selects, and
     // the dialog's closing. Optional.
     std::function<void(const QString& path)> OnSelectionChange;
@@ -79,5 +83,6 @@ public:
     TRecordingPrompt& operator=(const TRecordingPrompt&) = delete;
 };
 
-// The answer of a box's first button (what Enter would choose).
+// The answer of a box's default button (what Enter would choose): the first,
+// or the second with MB_DEFBUTTON2.
 int DefaultAnswer(int flags);

@@ -102,7 +102,7 @@ int TDialogPrompt::MessageBox(const QString& text, const QString& caption, int f
     const std::vector<TButtonAnswer> buttons = ButtonsOf(flags);
     for (const TButtonAnswer& b : buttons)
         box.addButton(b.Button);
-    box.setDefaultButton(buttons.front().Button);
+    box.setDefaultButton(buttons.size() > 1 && (flags & MB_DEFBUTTON2) ? buttons[1].Button : buttons.front().Button);
     const int pressed = box.exec();
     for (const TButtonAnswer& b : buttons)
         if (pressed == b.Button)
@@ -123,6 +123,7 @@ static QString RunFileDialog(FileDialogRequest& request, QFileDialog::AcceptMode
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.DefaultExt);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmOverwrite);
     if (!selected.isEmpty())
         dialog.selectNameFilter(selected);
     if (request.OnSelectionChange)

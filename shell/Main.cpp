@@ -197,6 +197,7 @@ void TFormMain::BuildForm()
     BuildButtonColumn();
     BuildMenuWindow();
     BuildMenu();
+    ConnectCurrentCommands();
     BuildFunctionKeys();
 
     OpenDialog.DefaultExt = QStringLiteral("hcf");

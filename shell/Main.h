@@ -119,6 +119,10 @@ public:
     void MenuShowExtraInjClick(QObject* sender);
     void Mappa3DClick(QObject* sender);
     void MenuAbilitaColoriMappaClick(QObject* sender);
+    // The petrol-injector current commands (MainCurrent).
+    void MenuAcqCurrInjBenzClick(QObject* sender);
+    void MenuCheckCurrInjBenzClick(QObject* sender);
+    void ConnectCurrentCommands();
     // True when the focused widget takes typed text (lists too when asked).
     static bool TextFieldFocused(bool listsToo);
 

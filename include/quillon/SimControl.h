@@ -71,6 +71,20 @@ enum SimCommand : int {
                                // cylinder count (the start); data: const uint8_t* with a bytes
                                // (may be null when a is 0 or -1). Command 35 with the byte 133
                                // then answers these bytes.
+    SimSetCurrentAcquisition = 30,  // the petrol-injector current acquisition (command 35 with the
+                               // bytes 129, 1 starts it, 129, 0 stops it): a: how long it samples
+                               // once nothing holds it, in simulated ms 0..10000 (400 at the
+                               // start); b: status bits 0x4000, 0x2000, 0x1000, 0x0800, 0x0400
+                               // always reported besides the ones the engine gives (the four
+                               // warnings hold the acquisition, 0x0400 a diagnosis present).
+                               // The status word (code 202 element 15) reads 0x8000 while it
+                               // runs, with 0x4000 while the engine turns below 300 rpm, 0x0800
+                               // while it runs on gas, 0x1000 for the first 100 ms of sampling;
+                               // the results then fill code 201 (rows from code 161 row 18, 17
+                               // when 0 or above 64, x 31 samples, raw / 10 A, one sample per
+                               // code 161 row 16 ns, 4800 when 0), code 202 elements 0..14 and
+                               // the stored values of code 206. The simulated time runs as the
+                               // engine model's (each status read moves it on like a packet read).
 };
 
 // Link state sent to the notify window (SetNotifyWindow) as WM_DATAMODULE_STATUS

@@ -224,6 +224,12 @@ int Control(int command, intptr_t a, intptr_t b, void* data)
         s.InjectorOrder.assign(bytes, bytes + std::max<intptr_t>(a, 0));
         return 0;
     }
+    case SimSetCurrentAcquisition:
+        if (a < 0 || a > 10000 || (b & ~intptr_t(0x7C00)) != 0)
+            return SimErrBadArgument;
+        s.AcquisitionMs = int(a);
+        s.AcquisitionStatus = int(b);
+        return 0;
     default:
         return SimErrUnknownCommand;
     }

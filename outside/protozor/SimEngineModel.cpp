@@ -51,7 +51,9 @@ void TSimEngineModel::Advance()
         dt = std::chrono::duration<double>(now - last).count();
     last = now;
     started = true;
-    Step(std::clamp(dt, 0.0, MaxStepSeconds));
+    dt = std::clamp(dt, 0.0, MaxStepSeconds);
+    clock += dt;
+    Step(dt);
 }
 
 void TSimEngineModel::Step(double dt)

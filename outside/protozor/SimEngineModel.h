@@ -18,6 +18,8 @@ public:
     // The fuel chosen from the PC; the automatic changeover then stays off
     // until the engine stops.
     void ChooseFuel(bool gas);
+    // Simulated seconds since the model was made, running or not.
+    double Clock() const { return clock; }
 
     // Fills length bytes of out (at most SimMaxPacketBytes) from the layout,
     // for a unit of the given family; memory(code, index) answers the
@@ -34,6 +36,7 @@ private:
     std::chrono::steady_clock::time_point last;
     bool started = false;
     double time = 0;  // s of running
+    double clock = 0;
     double rpm = 0;
     double reducerC = 20;
     double gasC = 20;

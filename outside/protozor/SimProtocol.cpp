@@ -417,6 +417,7 @@ bool TSimProtocol::SendCommand(int command, uint8_t* buffer, int length, int* an
                 activeInjectors = buffer[1];
             } else if (function == OutputCurrentAcquisition && sent >= 2) {
                 currentAcquisition = buffer[1];
+                StartCurrentAcquisition(buffer[1]);
             } else if (function == 0 || function == 1 || function == 3 || function == 5 || function == 9) {
                 connectionCheck = function;
             } else {
@@ -539,6 +540,8 @@ bool TSimProtocol::Begin(Call& call, Target& t, bool write, const void* buffer, 
         call.Status = SimStatusAbsent;
         return false;
     }
+    if (!write)
+        UpdateCurrentAcquisition();
     applied = true;
     return true;
 }

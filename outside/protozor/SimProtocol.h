@@ -139,6 +139,12 @@ private:
     TSimEngineModel engine;
     int activeInjectors = 0xFF;
     int currentAcquisition = 0;
+    // The petrol-injector current acquisition (SimCurrent.cpp).
+    void StartCurrentAcquisition(int value);
+    void UpdateCurrentAcquisition();
+    void WriteCurrentResults();
+    bool acquiring = false;
+    double samplingSince = -1;  // engine clock when nothing held it any more; -1 held
     int connectionCheck = 0;
     int commits = 0;
     TSimWispPort wispPort;

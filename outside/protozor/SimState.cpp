@@ -60,6 +60,8 @@ void ResetSettings(Settings& s)
     s.MemoryFile.clear();
     s.FixedInjectorOrder = false;
     s.InjectorOrder.clear();
+    s.AcquisitionMs = 400;
+    s.AcquisitionStatus = 0;
     const std::string folder = LibraryFolder();
     if (!folder.empty())
         LoadProfileFile(s, folder + "ProtoZor.ini");  // absent or invalid: the built-in unit

@@ -56,6 +56,8 @@ struct Settings {
     std::string MemoryFile;  // the unit's memory persists here when not empty
     bool FixedInjectorOrder = false;  // answer InjectorOrder instead of the firing order
     std::vector<uint8_t> InjectorOrder;
+    int AcquisitionMs = 400;     // sampling time of a current acquisition (simulated ms)
+    int AcquisitionStatus = 0;   // status bits always reported
     std::vector<TSimProtocol*> Objects;
     int ObjectsCreated = 0;
 };

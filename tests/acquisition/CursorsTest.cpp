@@ -1,5 +1,5 @@
 // The chart cursors: moves, captions, readouts.
-#include "livedata/ChartCursors.h"
+#include "controls/ChartCursors.h"
 
 #include <gtest/gtest.h>
 

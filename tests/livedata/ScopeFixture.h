@@ -7,7 +7,7 @@
 #include "livedata/AcquisitionRecording.h"
 #include "livedata/GraficoScope.h"
 #include "livedata/Recorder.h"
-#include "livedata/Zorlineseries.h"
+#include "controls/Zorlineseries.h"
 
 #include <QTemporaryDir>
 

@@ -32,20 +32,11 @@ const bool DriverPinned = [] {
 
 } // namespace
 
-class ConfigMapsScreenshots : public ConfigPagesFixture {
+class ConfigMapsScreenshots : public ConfigScreenshotFixture {
 protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() != u"xcb")
-            GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-        ConfigPagesFixture::SetUp();
-    }
     void Save(const QString& name)
     {
-        QApplication::processEvents();
-        QTest::qWait(50);
-        const QString folder = BuildBinFolder() + QStringLiteral("/screenshots");
-        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = ScreenshotPath(name);
         QImage shot = host->grab().toImage();
         // An OpenGL view shows its own rendering in the picture.
         for (QOpenGLWidget* gl : host->findChildren<QOpenGLWidget*>())
@@ -53,7 +44,7 @@ protected:
                 QPainter painter(&shot);
                 painter.drawImage(gl->mapTo(host.get(), QPoint(0, 0)), gl->grabFramebuffer());
             }
-        ASSERT_TRUE(shot.save(folder + QLatin1Char('/') + name));
+        ASSERT_TRUE(shot.save(path));
     }
     // A 12 x 12 map that rises with rpm and bends with the petrol time.
     void FillRisingMap()

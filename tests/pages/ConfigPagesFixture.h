@@ -12,6 +12,7 @@
 #include "program/ZorSkin.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTabWidget>
 #include <QTest>
 #include <QWidget>
@@ -94,4 +95,24 @@ protected:
 
     std::unique_ptr<QWidget> host;
     TFrameConfigA* frame = nullptr;
+};
+
+// The pages under a real X server, saved for a look in <bin>/screenshots.
+class ConfigScreenshotFixture : public ConfigPagesFixture {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+        ConfigPagesFixture::SetUp();
+    }
+    // The host as it stands once pending events are through, and where its picture goes.
+    QString ScreenshotPath(const QString& name)
+    {
+        QApplication::processEvents();
+        QTest::qWait(50);
+        const QString folder = BuildBinFolder() + QStringLiteral("/screenshots");
+        EXPECT_TRUE(QDir().mkpath(folder));
+        return folder + QLatin1Char('/') + name;
+    }
 };

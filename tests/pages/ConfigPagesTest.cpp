@@ -53,7 +53,9 @@ TEST_F(ConfigPagesTest, EveryBoundControlShowsAndWritesItsVariable)
     int walked = 0;
     for (TValueEditEx* edit : f.findChildren<TValueEditEx*>()) {
         TZorNumber* v = edit->Value();
-        if (!v || v->ReadOnly)
+        // The current acquisition's results are shown, not edited.
+        const bool result = edit->parentWidget() && edit->parentWidget()->objectName() == u"GroupBoxValori";
+        if (!v || v->ReadOnly || result)
             continue;
         SCOPED_TRACE(edit->objectName().toStdString());
         EXPECT_FALSE(edit->isReadOnly());

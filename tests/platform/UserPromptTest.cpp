@@ -6,6 +6,10 @@ TEST(UserPrompt, SilentPromptAnswersTheDefaultButton)
 {
     EXPECT_EQ(ShowMessage("x", "y", MB_OK | MB_ICONSTOP), IDOK);
     EXPECT_EQ(ShowMessage("x", "y", MB_YESNO), IDYES);
+    // The second button as the default one.
+    EXPECT_EQ(ShowMessage("x", "y", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(ShowMessage("x", "y", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+    EXPECT_EQ(ShowMessage("x", "y", MB_OK | MB_DEFBUTTON2), IDOK);
     FileDialogRequest r;
     EXPECT_TRUE(UserPrompt().OpenFileName(r).isEmpty());
 }

@@ -1,4 +1,4 @@
-#include "livedata/ChartCursors.h"
+#include "controls/ChartCursors.h"
 
 #include <algorithm>
 #include <cmath>

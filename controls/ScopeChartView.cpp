@@ -1,7 +1,8 @@
-#include "livedata/ScopeChartView.h"
+#include "controls/ScopeChartView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrinter>
 
 TScopeChartView::TScopeChartView(QChart* chart, QWidget* parent)
     : QChartView(chart, parent)
@@ -50,4 +51,15 @@ void TScopeChartView::mouseReleaseEvent(QMouseEvent* event)
     QChartView::mouseReleaseEvent(event);
     if (!click && OnZoom)
         OnZoom();
+}
+
+void TScopeChartView::Print(QPrinter& printer)
+{
+    QPainter painter(&printer);
+    const int copies = std::max(1, printer.copyCount());
+    for (int i = 0; i < copies; ++i) {
+        if (i > 0)
+            printer.newPage();
+        render(&painter, QRectF(painter.viewport()), viewport()->rect(), Qt::KeepAspectRatio);
+    }
 }

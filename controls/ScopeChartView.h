@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QPrinter;
+
 class TScopeChartView : public QChartView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TScopeChartView)
@@ -18,6 +20,9 @@ public:
     std::function<void(double time)> OnChartClick;
     // After a rubber-band zoom.
     std::function<void()> OnZoom;
+
+    // The chart as shown, once per requested copy, each on its own page.
+    void Print(QPrinter& printer);
 
     // A vertical bar from value y0 to y1 at time x, width pixels wide.
     void PaintBar(QPainter& painter, double x, double y0, double y1, const QColor& colour, int width = 3) const;

@@ -1,4 +1,4 @@
-#include "livedata/Zorlineseries.h"
+#include "controls/Zorlineseries.h"
 
 #include <QChart>
 #include <QLegend>
