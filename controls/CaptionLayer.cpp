@@ -100,7 +100,8 @@ bool TCaptionLayer::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_parent || event->type() != QEvent::Paint || m_dispatching || m_labels.empty())
         return false;
     QWidget* window = m_parent->window();
-    if (syncingWindow != window) {
+    // Only a paint of the window's repaint (not one sent by other code).
+    if (syncingWindow != window || !m_parent->testAttribute(Qt::WA_WState_InPaintEvent) || m_parent->paintingActive()) {
         // Painted outside such a repaint: the labels paint themselves; the
         // window's next update requests are watched.
         TWindowSync::Ensure(window);
