@@ -24,6 +24,7 @@
 
 #include "../BenchMain.h"
 #include "../SimulatedEcu.h"
+#include "controls/CaptionLayer.h"
 #include "controls/PageSet.h"
 #include "controls/ZorLabel.h"
 #include "datamodule/iodata.h"
@@ -134,6 +135,16 @@ struct TMainWindowLive {
         FreeSimulatedEcu(sim);
     }
 
+    // The labels painted so far by their parents' caption layers.
+    int64_t LayerPainted() const
+    {
+        int64_t n = 0;
+        for (QWidget* window : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(dashboard)})
+            for (TCaptionLayer* layer : window->findChildren<TCaptionLayer*>())
+                n += layer->PaintedCount();
+        return n;
+    }
+
     // The bound labels of both windows and their variables.
     std::vector<std::pair<TZorLabel*, TZorSerialData*>> BoundLabels() const
     {
@@ -155,6 +166,7 @@ void RunTicks(benchmark::State& state, bool showDashboard)
     }
     int64_t pollNs = 0;
     int64_t paintNs = 0;
+    const int64_t layered = live.LayerPainted();
     QElapsedTimer t;
     for (auto _ : state) {
         t.start();
@@ -165,6 +177,7 @@ void RunTicks(benchmark::State& state, bool showDashboard)
         paintNs += t.nsecsElapsed();
     }
     const int64_t ticks = state.iterations();
+    const double layeredPerTick = double(live.LayerPainted() - layered) / double(ticks);
     const int64_t statusNs = std::exchange(live.notify.StatusNs, 0);
 
     // The same ticks with the labels unbound give the decode alone; the
@@ -191,6 +204,8 @@ void RunTicks(benchmark::State& state, bool showDashboard)
     state.counters[showDashboard ? "dashboard_status_ms" : "panel_status_ms"] = status;
     state.counters["paint_ms"] = double(paintNs) / ms;
     state.counters["bound_labels"] = double(labels.size());
+    // Labels a tick painted by their parent's caption layer.
+    state.counters["layer_labels"] = layeredPerTick;
 }
 
 void BM_MainWindowLiveTick(benchmark::State& state)
