@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "../BenchMain.h"
+#include "../LiveTick.h"
 #include "../SimulatedEcu.h"
 #include "controls/CaptionLayer.h"
 #include "controls/PageSet.h"
@@ -164,18 +165,12 @@ void RunTicks(benchmark::State& state, bool showDashboard)
         state.SkipWithError(live.error.toUtf8().constData());
         return;
     }
-    int64_t pollNs = 0;
-    int64_t paintNs = 0;
     const int64_t layered = live.LayerPainted();
-    QElapsedTimer t;
-    for (auto _ : state) {
-        t.start();
-        live.module->TimerRefreshTimer();
-        pollNs += t.nsecsElapsed();
-        t.restart();
-        QApplication::processEvents();
-        paintNs += t.nsecsElapsed();
-    }
+    TTickTimes times;
+    for (auto _ : state)
+        TimedTick(*live.module, times);
+    const int64_t pollNs = times.PollNs;
+    const int64_t paintNs = times.PaintNs;
     const int64_t ticks = state.iterations();
     const double layeredPerTick = double(live.LayerPainted() - layered) / double(ticks);
     const int64_t statusNs = std::exchange(live.notify.StatusNs, 0);
@@ -186,13 +181,10 @@ void RunTicks(benchmark::State& state, bool showDashboard)
     for (const auto& [label, variable] : labels)
         label->SetValue(nullptr);
     const int64_t decodeTicks = qMax<int64_t>(100, ticks / 4);
-    int64_t unboundNs = 0;
-    for (int64_t i = 0; i < decodeTicks; ++i) {
-        t.start();
-        live.module->TimerRefreshTimer();
-        unboundNs += t.nsecsElapsed();
-        QApplication::processEvents();
-    }
+    TTickTimes unbound;
+    for (int64_t i = 0; i < decodeTicks; ++i)
+        TimedTick(*live.module, unbound);
+    const int64_t unboundNs = unbound.PollNs;
     for (const auto& [label, variable] : labels)
         label->SetValue(variable);
 
