@@ -15,14 +15,7 @@
 
 TEST_F(LiveFixture, SimulatedEngineMovesPanelStripAndDashboard)
 {
-    TSerialDataModule& dm = Connected(true);
-    MakeViews();
-    frame->SetEcuFamily(dm.FamilyCode);
-    mainForm->OnMessage = [this](unsigned message, WPARAM, LPARAM code) {
-        if (message == WM_DATAMODULE_STATUS)
-            frame->StatusChanged(int(code));
-    };
-    dm.NotifyWindow = mainForm.get();
+    TSerialDataModule& dm = ConnectedToPanel();
     QStringList rpmTexts;
     for (int i = 0; i < 200; ++i) {
         dm.TimerRefreshTimer();
@@ -67,14 +60,7 @@ TEST_F(LiveFixture, SimulatedEngineMovesPanelStripAndDashboard)
 // would paint them.
 TEST_F(LiveFixture, LiveRepaintsShowWhatAFreshPaintShows)
 {
-    TSerialDataModule& dm = Connected(true);
-    MakeViews();
-    frame->SetEcuFamily(dm.FamilyCode);
-    mainForm->OnMessage = [this](unsigned message, WPARAM, LPARAM code) {
-        if (message == WM_DATAMODULE_STATUS)
-            frame->StatusChanged(int(code));
-    };
-    dm.NotifyWindow = mainForm.get();
+    TSerialDataModule& dm = ConnectedToPanel();
     dm.SetPolling(false);
     frame->ShowDataPanel(true);
     mainForm->show();
