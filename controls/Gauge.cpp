@@ -161,7 +161,7 @@ void TZORGauge::DrawNeedle(bool deferRepaint)
         update();
 }
 
-void TZORGauge::PaintNeedle(QPainter& p) const
+void TZORGauge::PaintNeedle(QPainter& p, bool cachedHub)
 {
     // The needle: its body filled without antialiasing, its edges smoothed
     // by antialiased one-pixel lines (a plain scanline fill and three
@@ -177,19 +177,45 @@ void TZORGauge::PaintNeedle(QPainter& p) const
     p.setPen(edge);
     p.setBrush(Qt::NoBrush);
     p.drawPolygon(m_triangle.data(), 3);
+    if (cachedHub) {
+        // The hub does not move: drawn once on a clear picture, which then
+        // lands on the needle as the strokes themselves would.
+        const QRect area = m_hub.adjusted(-2, -2, 2, 2);
+        if (m_hubPicture.isNull() || m_hubPictureOf != m_hub || m_hubPictureColor != m_hubColor) {
+            m_hubPicture = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+            m_hubPicture.fill(Qt::transparent);
+            QPainter hub(&m_hubPicture);
+            hub.translate(-area.topLeft());
+            PaintHub(hub);
+            m_hubPictureOf = m_hub;
+            m_hubPictureColor = m_hubColor;
+        }
+        p.drawImage(area.topLeft(), m_hubPicture);
+    } else {
+        PaintHub(p);
+    }
+    if (m_needleMiddle) {
+        edge.setColor(m_hubColor);
+        p.setPen(edge);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.drawLine(m_centre, m_triangle[1]);
+    }
+}
+
+void TZORGauge::PaintHub(QPainter& p) const
+{
     // The hub's corners as given: right and bottom edges included.
     const QRectF hub(m_hub.left(), m_hub.top(), m_hub.right() - m_hub.left(), m_hub.bottom() - m_hub.top());
+    QPen edge(m_hubColor, 1);
+    edge.setCosmetic(true);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(m_hubColor);
     p.drawEllipse(hub);
     p.setRenderHint(QPainter::Antialiasing, true);
-    edge.setColor(m_hubColor);
     p.setPen(edge);
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(hub);
-    if (m_needleMiddle)
-        p.drawLine(m_centre, m_triangle[1]);
 }
 
 QImage TZORGauge::Picture() const
@@ -197,7 +223,7 @@ QImage TZORGauge::Picture() const
     QImage picture = m_dial.isNull() ? QImage() : m_dial.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!picture.isNull()) {
         QPainter p(&picture);
-        PaintNeedle(p);
+        const_cast<TZORGauge*>(this)->PaintNeedle(p, false);
     }
     return picture;
 }
@@ -211,10 +237,11 @@ void TZORGauge::paintEvent(QPaintEvent*)
     const QSize shown = m_dial.size().scaled(size(), Qt::KeepAspectRatio).boundedTo(m_dial.size());
     const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
     p.drawImage(target, m_dial);
-    if (target != rect()) {
+    const bool scaled = target != rect();
+    if (scaled) {
         p.translate(target.topLeft());
         p.scale(double(shown.width()) / m_dial.width(), double(shown.height()) / m_dial.height());
         p.setClipRect(QRect(QPoint(0, 0), m_dial.size()));
     }
-    PaintNeedle(p);
+    PaintNeedle(p, !scaled);
 }

@@ -61,7 +61,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void PaintNeedle(class QPainter& p) const;
+    // The needle and hub; the hub from a picture drawn once when cachedHub.
+    void PaintNeedle(class QPainter& p, bool cachedHub);
+    void PaintHub(class QPainter& p) const;
     // Computes the needle; repaints the control unless the caller repaints
     // the needle's places itself.
     void DrawNeedle(bool deferRepaint);
@@ -84,4 +86,8 @@ private:
     std::array<QPoint, 3> m_triangle{};
     QRect m_hub;
     int m_drawCount = 0;
+    // The hub drawn on a clear picture, and what it was drawn for.
+    QImage m_hubPicture;
+    QRect m_hubPictureOf;
+    QColor m_hubPictureColor;
 };

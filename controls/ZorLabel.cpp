@@ -13,7 +13,9 @@
 #include <QHash>
 #include <QRawFont>
 
+#include <array>
 #include <cmath>
+#include <memory>
 
 TZorLabel::TZorLabel(QWidget* parent)
     : TCompanionHost<QLabel>(parent, {false, false})
@@ -23,9 +25,14 @@ TZorLabel::TZorLabel(QWidget* parent)
 {
     m_companions.CreateCaptionLabel();
     UpdateText();
+    TCaptionLayer::Join(this, m_layer);
 }
 
-TZorLabel::~TZorLabel() = default;
+TZorLabel::~TZorLabel()
+{
+    TCaptionLayer::Forget(this);
+    TCaptionLayer::Leave(this, m_layer);
+}
 
 void TZorLabel::SetValue(TZorSerialData* variable)
 {
@@ -164,22 +171,58 @@ void TZorLabel::UpdateText()
 }
 
 namespace {
-// One raw font per font in use, shared by the labels; the labels of a form
-// mostly share one font, so the last one is kept at hand.
-const QRawFont& RawFontOf(const QFont& font)
+// A glyph of a raw font: index (0 when the font lacks it), advance and box.
+struct TGlyph {
+    quint32 Index = 0;
+    double Advance = 0;
+    QRectF Box;
+};
+
+// One raw font per font in use, shared by the labels, with the glyphs of the
+// Latin-1 characters looked up once; the labels of a form mostly share one
+// font, so the last one is kept at hand.
+struct TFontGlyphs {
+    QRawFont Raw;
+    std::array<TGlyph, 256> Latin;
+    std::array<bool, 256> Known{};
+
+    TGlyph Of(QChar c)
+    {
+        const char16_t u = c.unicode();
+        if (u < 256 && Known[u])
+            return Latin[u];
+        TGlyph g;
+        const QList<quint32> index = Raw.glyphIndexesForString(QString(c));
+        if (index.size() == 1 && index[0] != 0) {
+            g.Index = index[0];
+            g.Advance = Raw.advancesForGlyphIndexes(index).value(0).x();
+            g.Box = Raw.boundingRect(g.Index);
+        }
+        if (u < 256) {
+            Latin[u] = g;
+            Known[u] = true;
+        }
+        return g;
+    }
+};
+
+TFontGlyphs& GlyphsOf(const QFont& font)
 {
     static QFont lastFont;
-    static QRawFont lastRaw;
-    static QHash<QString, QRawFont> fonts;
-    if (lastRaw.isValid() && font == lastFont)
-        return lastRaw;
+    static TFontGlyphs* last = nullptr;
+    static QHash<QString, std::shared_ptr<TFontGlyphs>> fonts;
+    if (last && font == lastFont)
+        return *last;
     const QString key = font.key();
     auto it = fonts.find(key);
-    if (it == fonts.end())
-        it = fonts.insert(key, QRawFont::fromFont(font));
+    if (it == fonts.end()) {
+        auto glyphs = std::make_shared<TFontGlyphs>();
+        glyphs->Raw = QRawFont::fromFont(font);
+        it = fonts.insert(key, glyphs);
+    }
     lastFont = font;
-    lastRaw = *it;
-    return lastRaw;
+    last = it->get();
+    return *last;
 }
 }
 
@@ -191,48 +234,71 @@ const TZorLabel::TGlyphCaption& TZorLabel::GlyphCaption()
     m_glyphs.Text = caption;
     m_glyphs.Font = font();
     m_glyphs.Usable = false;
+    m_glyphs.PlainText = !caption.contains(QLatin1Char('\n')) && !caption.contains(QLatin1Char('&'))
+        && !Qt::mightBeRichText(caption);
     // Latin text only: other scripts need shaping.
     for (QChar c : caption)
-        if (c.unicode() >= 0x0300)
+        if (c.unicode() >= 0x0300 || c.isSurrogate())
             return m_glyphs;
-    const QRawFont& raw = RawFontOf(m_glyphs.Font);
-    if (!raw.isValid())
+    TFontGlyphs& font = GlyphsOf(m_glyphs.Font);
+    if (!font.Raw.isValid())
         return m_glyphs;
-    const QList<quint32> indexes = raw.glyphIndexesForString(caption);
-    if (indexes.size() != caption.size() || indexes.contains(0u))
-        return m_glyphs;
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes);
+    QList<quint32> indexes;
     QList<QPointF> positions;
-    positions.reserve(indexes.size());
+    indexes.reserve(caption.size());
+    positions.reserve(caption.size());
     double x = 0;
     // Whole-pixel glyph positions, as hinted text is laid out.
-    const double baseline = std::round(raw.ascent());
-    for (const QPointF& a : advances) {
-        positions.append(QPointF(std::round(x), baseline));
-        x += a.x();
+    const double baseline = std::round(font.Raw.ascent());
+    QRectF ink;
+    for (QChar c : caption) {
+        const TGlyph g = font.Of(c);
+        if (g.Index == 0)
+            return m_glyphs;
+        const QPointF at(std::round(x), baseline);
+        indexes.append(g.Index);
+        positions.append(at);
+        ink |= g.Box.translated(at);
+        x += g.Advance;
     }
-    m_glyphs.Run.setRawFont(raw);
+    m_glyphs.Run.setRawFont(font.Raw);
     m_glyphs.Run.setGlyphIndexes(indexes);
     m_glyphs.Run.setPositions(positions);
-    m_glyphs.Size = QSizeF(x, raw.ascent() + raw.descent());
+    m_glyphs.Size = QSizeF(x, font.Raw.ascent() + font.Raw.descent());
+    // The whole pixels the glyphs may touch.
+    m_glyphs.Ink = ink.toAlignedRect();
     m_glyphs.Usable = true;
     return m_glyphs;
 }
 
-void TZorLabel::paintEvent(QPaintEvent* event)
+bool TZorLabel::PlainCaption() const
 {
-    const QString& caption = text();
-    const bool plain = frameShape() == QFrame::NoFrame && !wordWrap() && margin() == 0 && indent() <= 0
-        && textFormat() != Qt::RichText && !(textFormat() == Qt::AutoText && Qt::mightBeRichText(caption))
-        && !caption.contains(QLatin1Char('\n')) && !caption.contains(QLatin1Char('&')) && pixmap().isNull();
-    if (plain && caption.isEmpty())
+    return frameShape() == QFrame::NoFrame && !wordWrap() && margin() == 0 && indent() <= 0
+        && textFormat() != Qt::RichText && pixmap().isNull();
+}
+
+bool TZorLabel::PaintsAsCaption()
+{
+    if (!PlainCaption() || autoFillBackground() || graphicsEffect() || internalWinId()
+        || testAttribute(Qt::WA_StyleSheet) || !mask().isEmpty())
+        return false;
+    const TGlyphCaption& glyphs = GlyphCaption();
+    if (text().isEmpty())
+        return true;
+    if (!glyphs.PlainText || !glyphs.Usable)
+        return false;
+    for (QObject* child : children())
+        if (child->isWidgetType())
+            return false;
+    return true;
+}
+
+void TZorLabel::PaintCaption(QPainter& p, QPoint origin)
+{
+    const TGlyphCaption& glyphs = m_glyphs;
+    if (glyphs.Text.isEmpty())
         return;
-    const TGlyphCaption* glyphs = plain ? &GlyphCaption() : nullptr;
-    if (!glyphs || !glyphs->Usable) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    const QSizeF size = glyphs->Size;
+    const QSizeF size = glyphs.Size;
     const QRect r = contentsRect();
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
     double x = r.left();
@@ -245,10 +311,39 @@ void TZorLabel::paintEvent(QPaintEvent* event)
         y = r.bottom() + 1 - size.height();
     else if (!(align & Qt::AlignTop))
         y = r.top() + (r.height() - size.height()) / 2;
-    QPainter p(this);
+    const QPoint at(int(std::round(x)), int(std::round(y)));
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Normal : QPalette::Disabled;
     p.setPen(palette().color(group, foregroundRole()));
-    if (size.width() > r.width() || size.height() > r.height())
-        p.setClipRect(r);
-    p.drawGlyphRun(QPointF(std::round(x), std::round(y)), glyphs->Run);
+    // Clipped to the contents when the caption is larger, else to the label.
+    const QRect clip = (size.width() > r.width() || size.height() > r.height() ? r : rect()).translated(origin);
+    const bool clipped = !clip.contains(glyphs.Ink.translated(at + origin));
+    if (clipped)
+        p.setClipRect(clip);
+    p.drawGlyphRun(QPointF(at + origin), glyphs.Run);
+    if (clipped)
+        p.setClipping(false);
+}
+
+void TZorLabel::paintEvent(QPaintEvent* event)
+{
+    if (!PlainCaption()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    const TGlyphCaption& glyphs = GlyphCaption();
+    if (glyphs.Text.isEmpty())
+        return;
+    if (!glyphs.PlainText || !glyphs.Usable) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    PaintCaption(p, QPoint());
+}
+
+void TZorLabel::changeEvent(QEvent* event)
+{
+    TCompanionHost<QLabel>::changeEvent(event);
+    if (event->type() == QEvent::ParentChange)
+        TCaptionLayer::Join(this, m_layer);
 }

@@ -4,6 +4,7 @@
 // colours, an enumeration as a user text, or the text a vector of character
 // codes holds. The caption is rebuilt on every change message and set only
 // when it differs.
+#include "controls/CaptionLayer.h"
 #include "controls/Companions.h"
 #include "ecu/SerialData.h"
 #include "ecu/Unitumtransform.h"
@@ -73,9 +74,19 @@ protected:
     // layout per paint costs most of that); anything else is QLabel's own
     // painting.
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    friend class TCaptionLayer;
     void SetFontColor(const QColor& color);
+    // A plain one-line caption in the label's own font: painted as glyphs,
+    // by the label or by its parent's caption layer.
+    bool PlainCaption() const;
+    // True when the caption layer may paint the label in its place: a plain
+    // caption, nothing of its own beneath or above it.
+    bool PaintsAsCaption();
+    // The caption as paintEvent draws it, with the label's top left at origin.
+    void PaintCaption(QPainter& p, QPoint origin);
 
     TSerialDataLink m_link{this};
     TResizer* m_resizer;
@@ -103,8 +114,14 @@ private:
         QFont Font;
         QGlyphRun Run;
         QSizeF Size;
+        // The pixels the glyphs may touch, from the run's origin.
+        QRect Ink;
+        // No line break, mnemonic or markup.
+        bool PlainText = false;
         bool Usable = false;
     };
     const TGlyphCaption& GlyphCaption();
     TGlyphCaption m_glyphs;
+    QPointer<TCaptionLayer> m_layer;
+    bool m_layerSkipped = false;
 };

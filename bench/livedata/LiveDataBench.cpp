@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "../BenchMain.h"
+#include "../LiveTick.h"
 #include "../SimulatedEcu.h"
 #include "datamodule/iodata.h"
 #include "livedata/RealTime.h"
@@ -125,17 +126,11 @@ void RunTicks(benchmark::State& state, bool showPanel, bool showDashboard)
         state.SkipWithError("no connected data module");
         return;
     }
-    int64_t pollNs = 0;
-    int64_t paintNs = 0;
-    QElapsedTimer t;
-    for (auto _ : state) {
-        t.start();
-        views.module->TimerRefreshTimer();
-        pollNs += t.nsecsElapsed();
-        t.restart();
-        QApplication::processEvents();
-        paintNs += t.nsecsElapsed();
-    }
+    TTickTimes times;
+    for (auto _ : state)
+        TimedTick(*views.module, times);
+    const int64_t pollNs = times.PollNs;
+    const int64_t paintNs = times.PaintNs;
     const double n = double(state.iterations()) * 1e6;
     // Decoding and the bound labels' captions: the poll without the two
     // status handlers.

@@ -1,3 +1,4 @@
+#include "controls/CaptionLayer.h"
 #include "controls/ZorLabel.h"
 #include "ecu/SimEcuFixture.h"
 #include "ecu/ZorNumber.h"
@@ -6,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 
 #include <cstring>
 #include <vector>
@@ -219,4 +221,83 @@ TEST(ZorLabel, CaptionIsPaintedWhereALabelPaintsItInEachAlignment)
     label->setText(QStringLiteral("\u0645\u0631\u062D\u0628\u0627"));
     plain->setText(label->text());
     EXPECT_EQ(label->grab().toImage(), plain->grab().toImage());
+}
+
+namespace {
+// What the window shows: its backing store, as the live repaints left it.
+QImage Shown(QWidget& window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The window painted afresh, every label by itself.
+QImage Painted(QWidget& window)
+{
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+}
+
+TEST(ZorLabel, LiveRepaintsPaintPlainLabelsFromTheirParentAsTheLabelsWould)
+{
+    QWidget form;
+    form.resize(400, 260);
+    form.setAutoFillBackground(true);
+    auto* panel = new QWidget(&form);
+    panel->setGeometry(10, 10, 380, 180);
+    // A widget beneath two of the labels, painted over its own background.
+    auto* beneath = new QLabel(QStringLiteral("beneath"), panel);
+    beneath->setGeometry(200, 0, 120, 60);
+    beneath->setAutoFillBackground(true);
+    QPalette yellow = beneath->palette();
+    yellow.setColor(QPalette::Window, Qt::yellow);
+    beneath->setPalette(yellow);
+    std::vector<TZorLabel*> labels;
+    for (int i = 0; i < 8; ++i) {
+        auto* label = new TZorLabel(panel);
+        label->setGeometry(i < 6 ? 60 + (i % 2) * 150 : 220, i < 6 ? 10 + (i / 2) * 50 : 10 + (i - 6) * 25, 90, 20);
+        label->setAlignment(i % 2 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        labels.push_back(label);
+    }
+    labels[1]->setFrameShape(QFrame::Box);  // painted by itself
+    QPalette green = labels[2]->palette();
+    green.setColor(QPalette::WindowText, Qt::darkGreen);
+    labels[2]->setPalette(green);
+    labels[3]->setEnabled(false);
+    labels[4]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    form.show();
+    QApplication::processEvents();
+    auto* layer = panel->findChild<TCaptionLayer*>();
+    ASSERT_NE(layer, nullptr);
+
+    for (int tick = 0; tick < 3; ++tick) {
+        const int before = layer->PaintedCount();
+        for (size_t i = 0; i < labels.size(); ++i)
+            labels[i]->setText(QStringLiteral("%1,%2 bar").arg(tick * 37 + int(i) * 13).arg(tick));
+        QApplication::processEvents();
+        EXPECT_GT(layer->PaintedCount(), before);
+        EXPECT_EQ(Shown(form), Painted(form)) << "tick " << tick;
+        for (TZorLabel* label : labels)
+            EXPECT_TRUE(label->updatesEnabled());
+    }
+    // A caption wider than its label is cut at the label's edge.
+    labels[0]->setText(QStringLiteral("12345678901234567890 bar"));
+    // A caption the glyph path cannot draw, and an empty one.
+    labels[5]->setText(QStringLiteral("\u0645\u0631\u062D\u0628\u0627"));
+    labels[6]->clear();
+    // A label hidden, one moved.
+    labels[7]->hide();
+    labels[2]->move(100, 120);
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(form), Painted(form));
+    // A label taken to another parent joins that parent's layer.
+    labels[2]->setParent(&form);
+    labels[2]->move(20, 220);
+    labels[2]->show();
+    labels[2]->setText(QStringLiteral("moved"));
+    QApplication::processEvents();
+    labels[2]->setText(QStringLiteral("moved again"));
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(form), Painted(form));
+    ASSERT_NE(form.findChild<TCaptionLayer*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
+    EXPECT_GT(form.findChild<TCaptionLayer*>(QString(), Qt::FindDirectChildrenOnly)->PaintedCount(), 0);
 }

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 QImage Solid(int w, int h, QColor color)
 {
@@ -48,6 +51,41 @@ TEST(Gauge, NeedlePointsOfTheEngineSpeedDial)
     // The needle is drawn on the dial in its colour.
     g->SetValue(3500);
     EXPECT_EQ(g->Picture().pixelColor(159, 60), QColor(Qt::red));
+}
+
+namespace {
+// The largest difference of one colour channel between two pictures of one size.
+int LargestDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+}
+
+TEST(Gauge, ShownGaugeIsItsPicture)
+{
+    QWidget form;
+    TZORGauge* g = EngineSpeedGauge(&form);
+    g->SetColoreCerchioLancetta(Qt::darkBlue);
+    for (const bool middle : {false, true}) {
+        g->SetNeedleMiddle(middle);
+        for (const int value : {0, 1234, 3500, 6999}) {
+            g->SetValue(value);
+            const QImage shown = g->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage picture = g->Picture().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(shown.size(), picture.size());
+            // The hub is laid on the needle from a picture of its own: its
+            // edge may round one step apart.
+            EXPECT_LE(LargestDifference(shown, picture), 1) << value;
+        }
+    }
 }
 
 TEST(Gauge, ValueClampsAndRedrawsOnlyOnChange)

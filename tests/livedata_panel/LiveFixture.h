@@ -98,6 +98,21 @@ protected:
         dashboard->ApplySkin();
     }
 
+    // The module connected and polling, with the views; the main window
+    // passes the poll's status codes to the panel, as the program's does.
+    TSerialDataModule& ConnectedToPanel()
+    {
+        TSerialDataModule& dm = Connected(true);
+        MakeViews();
+        frame->SetEcuFamily(dm.FamilyCode);
+        mainForm->OnMessage = [this](unsigned message, WPARAM, LPARAM code) {
+            if (message == WM_DATAMODULE_STATUS)
+                frame->StatusChanged(int(code));
+        };
+        dm.NotifyWindow = mainForm.get();
+        return dm;
+    }
+
     TZorPacketData* P(const char16_t* name) { return module->Packet(name); }
     // A live value as a decoded packet would give it.
     void Set(const char16_t* name, double user)

@@ -2,6 +2,7 @@
 // the dashboard: the main window passes the poll's status codes on.
 #include "LiveFixture.h"
 
+#include "controls/CaptionLayer.h"
 #include "controls/Gauge.h"
 #include "controls/PanelImage.h"
 #include "controls/ZorLabel.h"
@@ -10,17 +11,11 @@
 #include "program/Translator.h"
 
 #include <QLabel>
+#include <QScreen>
 
 TEST_F(LiveFixture, SimulatedEngineMovesPanelStripAndDashboard)
 {
-    TSerialDataModule& dm = Connected(true);
-    MakeViews();
-    frame->SetEcuFamily(dm.FamilyCode);
-    mainForm->OnMessage = [this](unsigned message, WPARAM, LPARAM code) {
-        if (message == WM_DATAMODULE_STATUS)
-            frame->StatusChanged(int(code));
-    };
-    dm.NotifyWindow = mainForm.get();
+    TSerialDataModule& dm = ConnectedToPanel();
     QStringList rpmTexts;
     for (int i = 0; i < 200; ++i) {
         dm.TimerRefreshTimer();
@@ -58,4 +53,27 @@ TEST_F(LiveFixture, SimulatedEngineMovesPanelStripAndDashboard)
     EXPECT_EQ(dashboard->ZorLabelTInjGas[0]->Value(), dm.FindVariable(u"Packet3_TinjGas"));
     EXPECT_EQ(dashboard->ZorLabelTInjGas[0]->text(),
               FormatFloat(QStringLiteral("##0.00"), dm.Packet(u"Packet3_TinjGas")->GetValue()));
+}
+
+// The panel as the live repaints leave it on the screen is the panel painted
+// afresh: the captions its parents paint in one pass stand where the labels
+// would paint them.
+TEST_F(LiveFixture, LiveRepaintsShowWhatAFreshPaintShows)
+{
+    TSerialDataModule& dm = ConnectedToPanel();
+    dm.SetPolling(false);
+    frame->ShowDataPanel(true);
+    mainForm->show();
+    QApplication::processEvents();
+    int layered = 0;
+    for (int i = 0; i < 80; ++i) {
+        dm.TimerRefreshTimer();
+        QApplication::processEvents();
+    }
+    for (TCaptionLayer* layer : frame->findChildren<TCaptionLayer*>())
+        layered += layer->PaintedCount();
+    EXPECT_GT(layered, 0);
+    const QImage shown = mainForm->screen()->grabWindow(mainForm->winId()).toImage();
+    const QImage painted = mainForm->grab().toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), painted.convertToFormat(QImage::Format_RGB32));
 }
