@@ -8,6 +8,7 @@
 #include "ecu/ZorVector.h"
 
 #include <QFrame>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QOpenGLContext>
@@ -472,9 +473,22 @@ void TZor3DMap::PaintValueScale()
     painter.fillRect(bar, ramp);
     painter.setPen(QColor(90, 90, 90));
     painter.drawRect(bar);
-    painter.setPen(Qt::black);
-    painter.drawText(bar.right() + 5, bar.top() + fm.ascent() / 2, top);
-    painter.drawText(bar.right() + 5, bar.bottom() + fm.ascent() / 2, bottom);
+    // The numbers are drawn on an image first: glyphs drawn straight onto
+    // the OpenGL view would leave a glyph cache in the shared font engine
+    // that outlives the OpenGL context.
+    const int textWidth = std::max(fm.horizontalAdvance(top), fm.horizontalAdvance(bottom)) + 2;
+    const int topBaseline = bar.top() + fm.ascent() / 2;
+    const int span = bar.bottom() - bar.top();
+    QImage numbers(textWidth, fm.ascent() + span + fm.descent() + 1, QImage::Format_ARGB32_Premultiplied);
+    numbers.fill(Qt::transparent);
+    {
+        QPainter text(&numbers);
+        text.setFont(font());
+        text.setPen(Qt::black);
+        text.drawText(0, fm.ascent(), top);
+        text.drawText(0, fm.ascent() + span, bottom);
+    }
+    painter.drawImage(bar.right() + 5, topBaseline - fm.ascent(), numbers);
 }
 
 void TZor3DMap::resizeEvent(QResizeEvent* event)

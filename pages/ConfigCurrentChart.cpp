@@ -148,9 +148,7 @@ void TPageAcquisizioneCorrente::BuildChart(QWidget* page)
     ChartDrt->legend()->setLabelColor(Qt::black);
     AxisX = new QValueAxis;
     AxisY = new QValueAxis;
-    // The chart's texts in sizes of their own: the chart package keeps the
-    // last text it measured until the program ends, and a font shared with an
-    // OpenGL view would then release that view's glyphs after OpenGL is gone.
+    // The chart's texts in sizes of their own, small enough for the page.
     QFont labels = ChartDrt->legend()->font();
     labels.setPointSizeF(ChartLabelPoints);
     QFont titles = labels;
