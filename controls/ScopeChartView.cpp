@@ -2,7 +2,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QSaveFile>
 
 TScopeChartView::TScopeChartView(QChart* chart, QWidget* parent)
     : QChartView(chart, parent)
@@ -51,6 +53,24 @@ void TScopeChartView::mouseReleaseEvent(QMouseEvent* event)
     QChartView::mouseReleaseEvent(event);
     if (!click && OnZoom)
         OnZoom();
+}
+
+void TScopeChartView::PrintFromDialog(const std::function<void(QPrinter&)>& print)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        print(printer);
+}
+
+bool TScopeChartView::SaveBitmap(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!grab().save(&file, "BMP"))
+        return false;
+    return file.commit();
 }
 
 void TScopeChartView::Print(QPrinter& printer)

@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QSlider>
@@ -207,10 +206,7 @@ void TFormGraficoDrt::PrintChart(QPrinter& printer)
 
 void TFormGraficoDrt::MenuStampaClick()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        PrintChart(printer);
+    ChartView->PrintFromDialog([this](QPrinter& printer) { PrintChart(printer); });
 }
 
 void TFormGraficoDrt::MenuHelpClick()

@@ -12,7 +12,6 @@
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -826,15 +825,12 @@ void TFormGraficoScope::PrintChart(QPrinter& printer)
 
 void TFormGraficoScope::ButtonPrintClick()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        PrintChart(printer);
+    ChartView->PrintFromDialog([this](QPrinter& printer) { PrintChart(printer); });
 }
 
 bool TFormGraficoScope::SaveChartBitmap(const QString& path)
 {
-    return ChartView->grab().save(path, "BMP");
+    return ChartView->SaveBitmap(path);
 }
 
 void TFormGraficoScope::ButtonEsportaClick()

@@ -24,9 +24,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTimer>
 #include <QValueAxis>
 
@@ -448,20 +446,12 @@ void TPageAcquisizioneCorrente::PrintChart(QPrinter& printer)
 
 void TPageAcquisizioneCorrente::ButtonPrintClick()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        PrintChart(printer);
+    ChartView->PrintFromDialog([this](QPrinter& printer) { PrintChart(printer); });
 }
 
 bool TPageAcquisizioneCorrente::SaveChartBitmap(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!ChartView->grab().save(&file, "BMP"))
-        return false;
-    return file.commit();
+    return ChartView->SaveBitmap(path);
 }
 
 void TPageAcquisizioneCorrente::ButtonEsportaClick()
