@@ -40,8 +40,13 @@ endfunction()
 # One GoogleTest executable; UI tests get a QApplication, XVFB tests run
 # under xvfb-run (label "xvfb") instead of the offscreen platform.
 function(quillon_add_test name)
-  cmake_parse_arguments(ARG "UI;XVFB" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "UI;XVFB;DATA" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_DATA)
+    # Runs the program's pieces against the built data folder and outside libraries.
+    target_compile_definitions(${name} PRIVATE QUILLON_DATA_FOLDER="${CMAKE_BINARY_DIR}/data")
+    add_dependencies(${name} ProtoZor Languages QuillonBrand Baseset Vehset quillon_data)
+  endif()
   if(ARG_UI OR ARG_XVFB)
     target_link_libraries(${name} PRIVATE quillon_test_main_ui)
   else()
