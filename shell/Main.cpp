@@ -618,10 +618,14 @@ void TFormMain::BtnDiagnosiClick(QObject* sender)
     HostedPageSet = DiagnosisPageSet;
     if (toolbarMode == ToolbarMenu) {
         MenuWindow->hide();
+        DiagnosisPageSet->show();
+        DiagnosisPageSet->raise();
         ShowRealTimeDataPanel(RealTimeFrame, true);
+    } else if (sender) {
+        DiagnosisPageSet->show();
+        DiagnosisPageSet->raise();
+        FrameConfigA->hide();
     }
-    DiagnosisPageSet->show();
-    DiagnosisPageSet->raise();
 }
 
 bool TFormMain::RunLongCommand(const std::function<void()>& command)

@@ -113,6 +113,24 @@ TEST_F(MainWindowTest, FirstStartOpensTheMenuWindowAndBuildsEveryPart)
     EXPECT_EQ(module->NotifyWindow, nullptr);
 }
 
+TEST_F(MainWindowTest, ConfigureAndDiagnosisSwapTheSetsInTheToolbarModes)
+{
+    TFormMain& main = BuildMain();
+    main.SetToolbarMode(TFormMain::ToolbarSide);
+    main.BtnDiagnosiClick(main.BtnDiagnosi);
+    EXPECT_EQ(main.HostedPageSet, main.DiagnosisPageSet);
+    EXPECT_FALSE(main.DiagnosisPageSet->isHidden());
+    EXPECT_TRUE(main.FrameConfigA->isHidden());
+    main.BtnConfigClick(main.BtnConfig);
+    EXPECT_EQ(main.HostedPageSet, main.FrameConfigA);
+    EXPECT_FALSE(main.FrameConfigA->isHidden());
+    EXPECT_TRUE(main.DiagnosisPageSet->isHidden());
+    // Without a sender the set is taken on but not shown.
+    main.BtnDiagnosiClick(nullptr);
+    EXPECT_EQ(main.HostedPageSet, main.DiagnosisPageSet);
+    EXPECT_TRUE(main.DiagnosisPageSet->isHidden());
+}
+
 TEST_F(MainWindowTest, ToolbarModesMoveTheButtonColumn)
 {
     TFormMain& main = BuildMain();
