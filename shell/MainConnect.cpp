@@ -171,6 +171,10 @@ void TFormMain::ConnectAndInitialise()
 
 void TFormMain::BtnDisconnectClick(QObject*)
 {
+    // Never under a running connect, load, save or download: it would leave
+    // the unit half written and without its commit.
+    if (Busy)
+        return;
     ShowNotice(this, NoticeConnection, TranslatorText(dm.Translator, 294), 1);
     if (MenuStopAcquisizione->isEnabled())
         MenuStopAcquisizioneClick(this);

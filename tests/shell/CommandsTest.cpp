@@ -214,6 +214,20 @@ TEST_F(CommandsFixture, ALoadOrSaveDuringAnotherLongCommandIsRefused)
     EXPECT_FALSE(main.Busy);
 }
 
+TEST_F(CommandsFixture, DisconnectWaitsForTheLongCommandToEnd)
+{
+    TFormMain& main = Main();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    {
+        TBusyScope other(main.Busy);
+        main.BtnDisconnectClick(main.MenuDisconnect);
+        EXPECT_TRUE(module->IsConnected());
+    }
+    main.BtnDisconnectClick(main.MenuDisconnect);
+    EXPECT_FALSE(module->IsConnected());
+}
+
 TEST_F(CommandsFixture, AnUnreadableHeaderRefusesTheLoad)
 {
     TFormMain& main = Main();
