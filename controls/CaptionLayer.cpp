@@ -123,6 +123,7 @@ void TCaptionLayer::PaintCaptions(QPaintEvent* event)
     std::vector<QRect> beneath;
     QRect beneathBounds;
     QPainter painter;
+    TZorLabel::TCaptionBatch batch;
     for (QObject* child : m_parent->children()) {
         if (!child->isWidgetType())
             continue;
@@ -142,7 +143,7 @@ void TCaptionLayer::PaintCaptions(QPaintEvent* event)
         }
         if (!painter.isActive())
             painter.begin(m_parent);
-        label->PaintCaption(painter, bounds.topLeft());
+        label->PaintCaption(painter, bounds.topLeft(), &batch);
         if (!label->m_layerSkipped) {
             label->setAttribute(Qt::WA_UpdatesDisabled, true);
             label->m_layerSkipped = true;
@@ -150,4 +151,6 @@ void TCaptionLayer::PaintCaptions(QPaintEvent* event)
         }
         ++m_painted;
     }
+    if (painter.isActive())
+        batch.Flush(painter);
 }

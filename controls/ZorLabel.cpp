@@ -166,8 +166,24 @@ void TZorLabel::UpdateText()
         caption = m_state ? m_onText : m_offText;
     }
     if (caption != text())
-        setText(caption);
+        SetCaption(caption);
     m_caption = caption;
+}
+
+void TZorLabel::SetCaption(const QString& caption)
+{
+    QWidget* parent = parentWidget();
+    // A label in its parent's caption layer has its place repainted by the
+    // parent: a panel of live labels is then one widget for Qt to repaint,
+    // not one for each label.
+    if (!m_layer || !parent || !isVisible() || !updatesEnabled() || graphicsEffect() || internalWinId()) {
+        setText(caption);
+        return;
+    }
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    setText(caption);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    parent->update(contentsRect().translated(pos()));
 }
 
 namespace {
@@ -293,7 +309,21 @@ bool TZorLabel::PaintsAsCaption()
     return true;
 }
 
-void TZorLabel::PaintCaption(QPainter& p, QPoint origin)
+void TZorLabel::TCaptionBatch::Flush(QPainter& p)
+{
+    if (Indexes.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(Font);
+    run.setGlyphIndexes(Indexes);
+    run.setPositions(Positions);
+    p.setPen(Color);
+    p.drawGlyphRun(QPointF(0, 0), run);
+    Indexes.clear();
+    Positions.clear();
+}
+
+void TZorLabel::PaintCaption(QPainter& p, QPoint origin, TCaptionBatch* batch)
 {
     const TGlyphCaption& glyphs = m_glyphs;
     if (glyphs.Text.isEmpty())
@@ -313,10 +343,25 @@ void TZorLabel::PaintCaption(QPainter& p, QPoint origin)
         y = r.top() + (r.height() - size.height()) / 2;
     const QPoint at(int(std::round(x)), int(std::round(y)));
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Normal : QPalette::Disabled;
-    p.setPen(palette().color(group, foregroundRole()));
+    const QColor& color = palette().color(group, foregroundRole());
     // Clipped to the contents when the caption is larger, else to the label.
     const QRect clip = (size.width() > r.width() || size.height() > r.height() ? r : rect()).translated(origin);
     const bool clipped = !clip.contains(glyphs.Ink.translated(at + origin));
+    if (batch) {
+        const QRawFont font = glyphs.Run.rawFont();
+        if (clipped || batch->Font != font || batch->Color != color)
+            batch->Flush(p);
+        if (!clipped) {
+            batch->Font = font;
+            batch->Color = color;
+            const QPointF offset(at + origin);
+            batch->Indexes.append(glyphs.Run.glyphIndexes());
+            for (const QPointF& position : glyphs.Run.positions())
+                batch->Positions.append(position + offset);
+            return;
+        }
+    }
+    p.setPen(color);
     if (clipped)
         p.setClipRect(clip);
     p.drawGlyphRun(QPointF(at + origin), glyphs.Run);

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QStringList>
 
 class TResizer;
@@ -79,14 +80,28 @@ protected:
 private:
     friend class TCaptionLayer;
     void SetFontColor(const QColor& color);
+    // QLabel::setText, with the label's repaint asked of its parent when the
+    // parent's caption layer holds it.
+    void SetCaption(const QString& caption);
     // A plain one-line caption in the label's own font: painted as glyphs,
     // by the label or by its parent's caption layer.
     bool PlainCaption() const;
     // True when the caption layer may paint the label in its place: a plain
     // caption, nothing of its own beneath or above it.
     bool PaintsAsCaption();
-    // The caption as paintEvent draws it, with the label's top left at origin.
-    void PaintCaption(QPainter& p, QPoint origin);
+    // Captions of one font and colour gathered into one glyph run: drawing
+    // each label's few glyphs as a run of its own costs more than the glyphs.
+    struct TCaptionBatch {
+        QRawFont Font;
+        QColor Color;
+        QList<quint32> Indexes;
+        QList<QPointF> Positions;
+        void Flush(QPainter& p);
+    };
+    // The caption as paintEvent draws it, with the label's top left at
+    // origin; added to the batch when one is given and the caption needs no
+    // clipping (the batch is drawn first when the caption cannot join it).
+    void PaintCaption(QPainter& p, QPoint origin, TCaptionBatch* batch = nullptr);
 
     TSerialDataLink m_link{this};
     TResizer* m_resizer;

@@ -271,8 +271,16 @@ TEST(ZorLabel, LiveRepaintsPaintPlainLabelsFromTheirParentAsTheLabelsWould)
 
     for (int tick = 0; tick < 3; ++tick) {
         const int before = layer->PaintedCount();
-        for (size_t i = 0; i < labels.size(); ++i)
-            labels[i]->setText(QStringLiteral("%1,%2 bar").arg(tick * 37 + int(i) * 13).arg(tick));
+        // Half of the captions set from outside, half rebuilt by the labels
+        // as a live value's are (their parent repaints their places).
+        for (size_t i = 0; i < labels.size(); ++i) {
+            if (i % 2) {
+                labels[i]->setText(QStringLiteral("%1,%2 bar").arg(tick * 37 + int(i) * 13).arg(tick));
+            } else {
+                labels[i]->SetUseUnitLabel(true);
+                labels[i]->SetUnitLabel(QStringLiteral("%1 bar").arg(tick * 37 + int(i) * 13));
+            }
+        }
         QApplication::processEvents();
         EXPECT_GT(layer->PaintedCount(), before);
         EXPECT_EQ(Shown(form), Painted(form)) << "tick " << tick;
