@@ -13,7 +13,12 @@
 
 class ConfigCurrentScreenshots : public ConfigScreenshotFixture {
 protected:
-    void Save(const QString& name) { ASSERT_TRUE(host->grab().save(ScreenshotPath(name))); }
+    void Save(const QString& name)
+    {
+        // The chart lays out its changed titles on a posted request.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(host->grab().save(ScreenshotPath(name)));
+    }
 };
 
 TEST_F(ConfigCurrentScreenshots, TheChartAndTheAcquisitionPagesAfterAnAcquisition)
