@@ -118,7 +118,7 @@ void TButtonImage::paintEvent(QPaintEvent*)
     } else {
         if (m_alphaBlend)
             p.setOpacity(qBound(0, m_alphaValue, 255) / 255.0);
-        p.drawImage(r, PictureOf(which));
+        p.drawImage(m_pictureHeight > 0 ? QRect(0, 0, width(), m_pictureHeight) : r, PictureOf(which));
         p.setOpacity(1.0);
     }
     const QRect captionRect(QPoint(m_captionLeft, m_captionTop), QPoint(width() - 1, height() - 1));

@@ -26,6 +26,8 @@ public:
     void SetTransparent(bool transparent);
     int CaptionLeft() const { return m_captionLeft; }
     void SetCaptionLeft(int left);
+    // Height of the picture from the top; 0 fills the whole button.
+    void SetPictureHeight(int height) { m_pictureHeight = height; update(); }
     int CaptionTop() const { return m_captionTop; }
     void SetCaptionTop(int top);
     bool CaptionCenter() const { return m_captionCenter; }
@@ -62,6 +64,7 @@ private:
     bool m_transparent = false;
     int m_captionLeft = 0;
     int m_captionTop = 0;
+    int m_pictureHeight = 0;
     bool m_captionCenter = false;
     QString m_caption;
     bool m_wordWrap = false;

@@ -48,6 +48,7 @@ constexpr int TimeAxisText = 863;
 // Geometry of the chart page at the design size; the cursor buttons show
 // their picture in the top part and the time below it.
 constexpr int CursorPictureHeight = 40;
+constexpr int CaptionHeight = 18;
 constexpr double ChartLabelPoints = 8.25;
 constexpr double ChartTitlePoints = 7.75;
 constexpr int ChartHeight = 296;
@@ -88,10 +89,12 @@ TButtonImage* CommandButton(QWidget* parent, const char* name, const QString& ca
 {
     auto* b = new TButtonImage(parent);
     b->setObjectName(QLatin1String(name));
-    b->resize(64, 64);
+    // The caption under the picture, not over it.
+    b->resize(64, 64 + CaptionHeight);
+    b->SetPictureHeight(64);
     b->SetCaption(caption);
     b->SetCaptionCenter(true);
-    b->SetCaptionTop(48);
+    b->SetCaptionTop(66);
     b->SetTransparent(true);
     return b;
 }
