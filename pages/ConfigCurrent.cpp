@@ -531,7 +531,12 @@ void TPageAcquisizioneCorrente::PlotCurrentSamples()
                 }
         }
         // The samples as last read (read now when they never were); the
-        // table's own rows, never more than the unit described.
+        // table's own rows, never more than the unit described. Offline,
+        // samples never read are no fault: there is nothing to plot.
+        if (!samples->Valid() && !Connected()) {
+            RedrawTraces();
+            return;
+        }
         if (!samples->Valid() && !samples->Refresh()) {
             RedrawTraces();
             ShowMessage(QStringLiteral("Error reading data from Matrix (##02) !!!"), QApplication::applicationName(),

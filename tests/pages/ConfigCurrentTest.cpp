@@ -257,6 +257,16 @@ TEST_F(ConfigCurrentTest, AnUnreadableSampleStopsThePlotWithItsMessage)
     EXPECT_EQ(prompt.Boxes.back().Flags & MB_ICONMASK, MB_ICONERROR);
 }
 
+// Offline (editing the phases, say) samples never read plot nothing and say nothing.
+TEST_F(ConfigCurrentTest, OfflineUnreadSamplesPlotNothingQuietly)
+{
+    TFrameConfigA& f = Frame(false, 0x5C, 1);
+    ASSERT_FALSE(Dm().Matrix(u"CampioniCorrenteInjBenzina")->Valid());
+    f.PageCorrente->PlotCurrentSamples();
+    EXPECT_TRUE(prompt.Boxes.empty());
+    EXPECT_TRUE(Curve(*f.PageCorrente).empty());
+}
+
 // Sample rows out of what a unit can hold use the table's own rows.
 TEST_F(ConfigCurrentTest, TheDescribedSampleRowsAreBounded)
 {
