@@ -76,7 +76,8 @@ bool TScopeChartView::SaveBitmap(const QString& path)
 void TScopeChartView::Print(QPrinter& printer)
 {
     QPainter painter(&printer);
-    const int copies = std::max(1, printer.copyCount());
+    // A printer that makes its copies itself gets the chart once.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     for (int i = 0; i < copies; ++i) {
         if (i > 0)
             printer.newPage();
