@@ -3,12 +3,12 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -56,13 +56,16 @@ TDecimal ToDecimal(double value)
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
                                       std::chars_format::scientific);
-    const std::string text(buffer, result.ptr);  // d[.ddd]e[+-]xx
-    const size_t e = text.find('e');
-    for (size_t i = 0; i < e; ++i) {
-        if (text[i] != '.')
-            d.Digits += text[i];
+    // d[.ddd]e[+-]xx
+    const char* e = std::find(buffer, result.ptr, 'e');
+    for (const char* c = buffer; c < e; ++c) {
+        if (*c != '.')
+            d.Digits += *c;
     }
-    d.Exponent = std::stoi(text.substr(e + 1)) + 1;
+    const char* exponent = e + 1 < result.ptr && e[1] == '+' ? e + 2 : e + 1;
+    int power = 0;
+    std::from_chars(exponent, result.ptr, power);
+    d.Exponent = power + 1;
     while (!d.Digits.empty() && d.Digits.back() == '0')
         d.Digits.pop_back();
     return d;
@@ -232,21 +235,40 @@ bool IsQuote(QChar c)
     return c == u'"' || c == u'\'';
 }
 
-// Sections of a pattern split at ';' outside quoted text.
-std::vector<QStringView> SplitSections(QStringView pattern)
+// The first three sections of a pattern split at ';' outside quoted text
+// (any further ones are never used).
+struct TSections {
+    std::array<QStringView, 3> Text;
+    int Count = 0;
+};
+
+TSections SplitSections(QStringView pattern)
 {
-    std::vector<QStringView> sections;
+    TSections sections;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
+    for (qsizetype i = 0; i < pattern.size() && sections.Count < 2; ++i) {
         if (IsQuote(pattern[i])) {
             const qsizetype close = pattern.indexOf(pattern[i], i + 1);
             i = close < 0 ? pattern.size() : close;
         } else if (pattern[i] == u';') {
-            sections.push_back(pattern.mid(start, i - start));
+            sections.Text[size_t(sections.Count++)] = pattern.mid(start, i - start);
             start = i + 1;
         }
     }
-    sections.push_back(pattern.mid(start));
+    // The last section used ends at the next ';' outside quotes.
+    qsizetype end = pattern.size();
+    if (sections.Count == 2) {
+        for (qsizetype i = start; i < pattern.size(); ++i) {
+            if (IsQuote(pattern[i])) {
+                const qsizetype close = pattern.indexOf(pattern[i], i + 1);
+                i = close < 0 ? pattern.size() : close;
+            } else if (pattern[i] == u';') {
+                end = i;
+                break;
+            }
+        }
+    }
+    sections.Text[size_t(sections.Count++)] = pattern.mid(start, end - start);
     return sections;
 }
 
@@ -330,7 +352,10 @@ QString ApplySection(QStringView s, const TLayout& layout, const TDecimal& d, bo
     const bool thousands = layout.Thousands && !layout.Scientific;
     const int length = int(integer.size());
 
-    QString out = minus ? QStringLiteral("-") : QString();
+    QString out;
+    out.reserve(s.size() + length + qsizetype(fraction.size()) + length / 3 + 8);
+    if (minus)
+        out += u'-';
     auto putInteger = [&](int place) {  // place counts from the decimal point, 1 first
         out += QLatin1Char(integer[length - place]);
         if (thousands && place > 1 && (place - 1) % 3 == 0)
@@ -412,9 +437,10 @@ QString FormatFloat(const QString& pattern, double value)
 {
     if (!std::isfinite(value))
         return FloatToStr(value);
-    const std::vector<QStringView> sections = SplitSections(pattern);
+    const TSections sections = SplitSections(pattern);
     auto section = [&](int index) -> QStringView {
-        return index < int(sections.size()) && !sections[index].isEmpty() ? sections[index] : QStringView();
+        return index < sections.Count && !sections.Text[size_t(index)].isEmpty() ? sections.Text[size_t(index)]
+                                                                                  : QStringView();
     };
     if (section(0).isEmpty())
         return FloatToStr(value);
