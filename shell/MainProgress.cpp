@@ -26,7 +26,12 @@ LRESULT TFormMain::WMDataModuleProgress(WPARAM wParam, LPARAM lParam)
     auto* connectPanel = Control<QLabel>(frame, "PanelConnect");
     auto* fuelPanel = Control<QLabel>(frame, "PanelCarburante");
     auto* firmwarePanel = Control<QLabel>(frame, "PanelFirmware");
+    // Whether the step changed what the windows show: a bulk transfer sends
+    // one step for each variable, and repainting every window for a step
+    // that moves nothing costs more than the transfer.
+    bool changed = true;
     const auto showPosition = [&](int position) {
+        changed = !bar || bar->value() != position;
         if (bar)
             bar->setValue(position);
         if (firmwarePanel)
@@ -83,6 +88,10 @@ LRESULT TFormMain::WMDataModuleProgress(WPARAM wParam, LPARAM lParam)
     }
     // The operation holds the GUI thread: the windows are kept painted and
     // the events waiting are handled once.
+    if (!changed) {
+        QApplication::processEvents();
+        return 0;
+    }
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible())
             w->repaint();

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QCheckBox>
 #include <QSlider>
+#include <QTest>
 
 namespace {
 // A page set that records the codes it is given.
@@ -261,6 +262,39 @@ TEST_F(StatusTest, ProgressShowsThePercentAndTheOperation)
     EXPECT_TRUE(bar->isHidden());
     EXPECT_FALSE(Frame(main, "PanelConnect")->isHidden());
     EXPECT_FALSE(Frame(main, "PanelCarburante")->isHidden());
+}
+
+// A bulk transfer sends a step for each variable: the windows are painted
+// again (a repaint request to the window) only when a step moves the bar.
+TEST_F(StatusTest, ProgressRepaintsOnlyWhenTheBarMoves)
+{
+    TFormMain& main = Build();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto* bar = main.RealTimeFrame->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+    struct TRepaintCounter : QObject {
+        int Repaints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            Repaints += event->type() == QEvent::UpdateRequest;
+            return false;
+        }
+    } counter;
+    main.HandleMessage(WM_DATAMODULE_PROGRESS, pkReadAll, ppStart);
+    QApplication::processEvents();
+    main.installEventFilter(&counter);
+    // Percent and phase of each step (1: relative), and whether it repaints.
+    const std::vector<std::tuple<int, int, bool>> steps = {
+        {40, ppRunning, true}, {40, ppRunning, false}, {40, ppRunning, false}, {0, 1, false}, {1, 1, true},
+        {42, ppRunning, true}, {0, ppEnd, true}};
+    for (const auto& [percent, phase, repaints] : steps) {
+        counter.Repaints = 0;
+        main.HandleMessage(WM_DATAMODULE_PROGRESS, WPARAM(percent), phase);
+        EXPECT_EQ(counter.Repaints > 0, repaints) << percent << " " << phase;
+    }
+    EXPECT_TRUE(bar->isHidden());
+    main.removeEventFilter(&counter);
+    main.hide();
 }
 
 TEST_F(StatusTest, ActionsOfTheDataModule)
