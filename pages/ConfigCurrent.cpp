@@ -386,6 +386,9 @@ void TPageAcquisizioneCorrente::TimerAcquisizioneTimer()
         ResetAcquisitionPanel();
         return;
     }
+    // A bulk transfer holds the unit: the events it lets through read nothing.
+    if (dm->UnitBusy())
+        return;
     TZorNumber* statusVariable = dm->Number(u"AcqStatus");
     if (!statusVariable)
         return;

@@ -290,7 +290,8 @@ void TPagePressioneBenzina::TabPressioneBenzinaShow()
 
 void TPagePressioneBenzina::RefreshTimerTimer()
 {
-    if (!dm || !dm->IsConnected() || !frame->TabPressioneBenzina->isVisible() ||
+    // A bulk transfer holds the unit: the events it lets through read nothing.
+    if (!dm || !dm->IsConnected() || dm->UnitBusy() || !frame->TabPressioneBenzina->isVisible() ||
         !GUISensorePressioneBenzina->isEnabled() || !GUISensorePressioneBenzina->isChecked())
         return;
     if (TZorSerialData* map = MappaBenzinaGiriMap->Data())

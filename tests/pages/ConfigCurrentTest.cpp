@@ -89,6 +89,13 @@ TEST_F(ConfigCurrentTest, TheRunButtonAcquiresPlotsAndTellsTheMainWindow)
     EXPECT_EQ(p.ButtonAcqRunStop->toolTip(), Text(859));
     EXPECT_FALSE(p.ButtonImagePlay->isEnabled());
     EXPECT_FALSE(p.CurrentPlotted);
+    // While a bulk transfer holds the unit a tick asks nothing of it.
+    Dm().BulkTransfer = true;
+    ClearLog();
+    p.TimerAcquisizioneTimer();
+    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(p.ButtonAcqRunStop->Selected());
+    Dm().BulkTransfer = false;
 
     ASSERT_TRUE(TickUntilPlotted(p));
     EXPECT_FALSE(p.ButtonAcqRunStop->Selected());

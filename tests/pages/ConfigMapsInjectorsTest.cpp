@@ -430,9 +430,20 @@ TEST_F(PetrolPressureTest, MapBlinkRereadsTheMapOnlyWhileItMatters)
              ShowPage(f.TabPressioneBenzina);
              ASSERT_TRUE(Num("SensorePressioneBenzina")->SetUserValue(0));
          }},
-        {"unit disconnected",
+        {"a bulk transfer runs",
          [&] {
              ASSERT_TRUE(Num("SensorePressioneBenzina")->SetUserValue(0x0800));
+             // Again: the page's controls take the area's state of the call before.
+             f.SetEcuFamily(0x5C);
+             ShowPage(f.TabPressioneBenzina);
+             ASSERT_TRUE(p.GUISensorePressioneBenzina->isVisible());
+             ASSERT_TRUE(p.GUISensorePressioneBenzina->isEnabled());
+             ASSERT_TRUE(p.GUISensorePressioneBenzina->isChecked());
+             Dm().BulkTransfer = true;
+         }},
+        {"unit disconnected",
+         [&] {
+             Dm().BulkTransfer = false;
              Dm().Disconnect(true);
          }},
     };
