@@ -161,7 +161,7 @@ void TZORGauge::DrawNeedle(bool deferRepaint)
         update();
 }
 
-void TZORGauge::PaintNeedle(QPainter& p, bool cachedHub)
+void TZORGauge::PaintNeedle(QPainter& p, bool cachedHub) const
 {
     // The needle: its body filled without antialiasing, its edges smoothed
     // by antialiased one-pixel lines (a plain scanline fill and three
@@ -223,7 +223,7 @@ QImage TZORGauge::Picture() const
     QImage picture = m_dial.isNull() ? QImage() : m_dial.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!picture.isNull()) {
         QPainter p(&picture);
-        const_cast<TZORGauge*>(this)->PaintNeedle(p, false);
+        PaintNeedle(p, false);
     }
     return picture;
 }

@@ -62,7 +62,7 @@ protected:
 
 private:
     // The needle and hub; the hub from a picture drawn once when cachedHub.
-    void PaintNeedle(class QPainter& p, bool cachedHub);
+    void PaintNeedle(class QPainter& p, bool cachedHub) const;
     void PaintHub(class QPainter& p) const;
     // Computes the needle; repaints the control unless the caller repaints
     // the needle's places itself.
@@ -86,8 +86,9 @@ private:
     std::array<QPoint, 3> m_triangle{};
     QRect m_hub;
     int m_drawCount = 0;
-    // The hub drawn on a clear picture, and what it was drawn for.
-    QImage m_hubPicture;
-    QRect m_hubPictureOf;
-    QColor m_hubPictureColor;
+    // The hub drawn on a clear picture, and what it was drawn for (a cache
+    // of painting).
+    mutable QImage m_hubPicture;
+    mutable QRect m_hubPictureOf;
+    mutable QColor m_hubPictureColor;
 };
