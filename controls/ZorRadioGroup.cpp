@@ -34,8 +34,14 @@ int TZorRadioGroup::ItemIndex() const
 
 void TZorRadioGroup::SetItemIndex(int index)
 {
+    // An exclusive button refuses to be unchecked: -1 leaves none checked
+    // only with the exclusion off while the states are set.
+    for (QRadioButton* button : m_buttons)
+        button->setAutoExclusive(false);
     for (int i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setChecked(i == index);
+    for (QRadioButton* button : m_buttons)
+        button->setAutoExclusive(true);
     Arrange();
 }
 

@@ -23,6 +23,8 @@ namespace {
 // The status texts, in slot order.
 constexpr int StatusTextNumbers[] = {303, 304, 305, 306, 324, 325, 317, 318, 327, 328, 319, 320, 321, 322, 323};
 static_assert(std::size(StatusTextNumbers) == 15);
+// The refusal of a language whose code page or charset is no number.
+constexpr int TextLanguageRefused = 956;
 }
 
 void TFormMain::ApplyLanguage(int& languageIndex)
@@ -33,9 +35,11 @@ void TFormMain::ApplyLanguage(int& languageIndex)
     const auto text = [translator](int n) { return translator->GetString(n, 0); };
 
     // A language whose code page and charset are no numbers is refused
-    // before it is stored: it could stop every later start.
+    // before it is stored: it could stop every later start. The refusal is
+    // said in the language still in use.
+    const std::string refusal = text(TextLanguageRefused).toStdString();
     if (languageIndex < 0 || languageIndex >= translator->MaxLanguages || !translator->LanguageTextsValid(languageIndex))
-        throw std::runtime_error("The language's code page or charset is no number.");
+        throw std::runtime_error(refusal);
     // 1., 2. The stored language, then the translator's language, code page
     // and charset; texts 0 and 1 must be numbers.
     dm.ZorRegistryData.SetIntegerValue(QStringLiteral("Language"), languageIndex);
@@ -43,7 +47,7 @@ void TFormMain::ApplyLanguage(int& languageIndex)
     int codePage = 0;
     int charset = 0;
     if (!TTranslator::TryDecimal(text(1), codePage) || !TTranslator::TryDecimal(text(0), charset))
-        throw std::runtime_error("The language's code page or charset is no number.");
+        throw std::runtime_error(refusal);
     translator->SetCodePage(codePage);
     translator->SetCharset(charset);
 

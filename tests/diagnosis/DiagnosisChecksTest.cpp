@@ -65,11 +65,12 @@ TEST_F(DiagnosisChecks, ConnectionCheckStartsAndStopsWithTheChosenOutput)
     EnterChecks(f);
     const struct {
         int item, byte;
-    } cases[] = {{0, 9}, {1, 5}, {2, 3}};
+    } cases[] = {{0, 9}, {1, 5}, {2, 3}, {-1, 1}};  // no item chosen: kind 0
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         ClearLog();
         f.RadioGroupDiagnosiConnessioni->SetItemIndex(c.item);
+        EXPECT_EQ(f.RadioGroupDiagnosiConnessioni->ItemIndex(), c.item);
         f.ButtonImagePlay->click();
         EXPECT_TRUE(Shown(f.ButtonImageStop));
         EXPECT_FALSE(Shown(f.ButtonImagePlay));

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -333,6 +334,38 @@ TEST_F(CommandsFixture, ALanguageWithoutNumericTextsIsRefusedBeforeItIsStored)
     main.ApplyLanguage(index);
     EXPECT_EQ(main.BtnConfig->text(), t.GetString(274));
     EXPECT_EQ(module->ZorRegistryData.GetIntegerValue(QStringLiteral("Language")), 1);
+}
+
+// A language past the library's, chosen in the chooser, is refused with a
+// text of the language still in use, and the program keeps that language.
+TEST_F(CommandsFixture, TheLanguageCommandRefusesABadLanguageInTheLanguageInUse)
+{
+    TFormMain& main = Main();
+    TTranslator& t = *module->Translator;
+    const int languages = t.MaxLanguages;
+    QStringList refusals;
+    for (int current = 0; current < languages; ++current) {
+        SCOPED_TRACE(current);
+        int index = current;
+        main.ApplyLanguage(index);
+        t.MaxLanguages = int8_t(languages + 1);  // one flag more than the library holds
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<TLanguageSwitchForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            chooser->FlagDblClick(chooser->Flags[size_t(languages)]);
+        });
+        prompt.Boxes.clear();
+        main.ShowLanguageSwitch();
+        t.MaxLanguages = int8_t(languages);
+        ASSERT_EQ(prompt.Boxes.size(), 1u);
+        EXPECT_FALSE(t.GetString(956).isEmpty());
+        EXPECT_EQ(prompt.Boxes[0].Text, t.GetString(956));
+        EXPECT_EQ(t.LanguageIndex, current);
+        EXPECT_EQ(module->ZorRegistryData.GetIntegerValue(QStringLiteral("Language")), current);
+        refusals << prompt.Boxes[0].Text;
+    }
+    refusals.removeDuplicates();
+    EXPECT_EQ(refusals.size(), languages);
 }
 
 TEST_F(CommandsFixture, TheChooserOffersTheLibrarysLanguagesOnly)
