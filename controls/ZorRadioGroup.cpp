@@ -148,7 +148,11 @@ void TZorRadioGroup::mousePressEvent(QMouseEvent* event)
     const int y = int(event->position().y());
     for (int i = 0; i < m_buttons.size(); ++i) {
         if (InBand(i, y)) {
-            SetItemIndex(i);
+            // The user's choice clicks its button, so that what listens to
+            // the buttons hears it; the same item again is no choice.
+            if (i != ItemIndex())
+                m_buttons[i]->click();
+            Arrange();
             return;
         }
     }

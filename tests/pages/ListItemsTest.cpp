@@ -7,6 +7,7 @@
 #include "controls/ZorRadioGroup.h"
 #include "pages/DiagnosiA.h"
 #include "pages/DoppieIniettateFrame.h"
+#include "pages/ObdPage.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int English = 0;
 constexpr int Italian = 1;
 
 struct TItem {
@@ -25,10 +25,17 @@ struct TItem {
 };
 
 struct TListCase {
+    TListCase(const char* control, std::function<int()> written, std::vector<TItem> items, bool lastItems = false,
+              int itemsOn40 = 0, std::function<void()> before = {})
+        : Control(control), Written(std::move(written)), Items(std::move(items)), LastItems(lastItems),
+          ItemsOn40(itemsOn40), Before(std::move(before))
+    {
+    }
     const char* Control;
     std::function<int()> Written;    // what the unit holds for this control
     std::vector<TItem> Items;
-    bool LastItems = false;          // the items are the last ones of a longer list
+    bool LastItems;                  // the items are the last ones of a longer list
+    int ItemsOn40;                   // a family 0x40 unit offers only the first ones
     std::function<void()> Before;    // what the user does before choosing
 };
 
@@ -150,18 +157,23 @@ std::vector<TListCase> ListItemsTest::Cases()
         // cylinder's wire pair, bank and gas injector.
         {"SfasamentoInjComboBox", raw(155, 0x0F),
          {{0, {"0"}, {"0"}}, {1, {"1"}, {"1"}}, {2, {"2"}, {"2"}}, {3, {"3"}, {"3"}}},
-         false, show(frame->TabIniettori)},
+         false, 0, show(frame->TabIniettori)},
         {"ComboBoxExStaccaInj", raw(169, 0x0F),
          {{0, {"blue", "blue-black"}, {"blue", "blue-black"}},
           {1, {"red", "red-black"}, {"red", "red-black"}},
           {2, {"green", "green-black"}, {"green", "green-black"}},
-          {3, {"yellow", "yellow-black"}, {"yellow", "yellow-black"}}},
-         false, show(frame->TabIniettori)},
+          {3, {"yellow", "yellow-black"}, {"yellow", "yellow-black"}},
+          {4, {"blue", "blue-black"}, {"blue", "blue-black"}},
+          {5, {"red", "red-black"}, {"red", "red-black"}},
+          {6, {"green", "green-black"}, {"green", "green-black"}},
+          {7, {"yellow", "yellow-black"}, {"yellow", "yellow-black"}}},
+         false, 4, show(frame->TabIniettori)},
         {"ComboBoxInjGas", raw(169, 0xF0),
-         {{0x00, {"A"}, {"A"}}, {0x10, {"B"}, {"B"}}, {0x20, {"C"}, {"C"}}, {0x30, {"D"}, {"D"}}},
-         false, show(frame->TabIniettori)},
+         {{0x00, {"A"}, {"A"}}, {0x10, {"B"}, {"B"}}, {0x20, {"C"}, {"C"}}, {0x30, {"D"}, {"D"}},
+          {0x40, {"E"}, {"E"}}, {0x50, {"F"}, {"F"}}, {0x60, {"G"}, {"G"}}, {0x70, {"H"}, {"H"}}},
+         false, 4, show(frame->TabIniettori)},
         {"ComboBoxBank", raw(174, 0x01), {{0, {"bank 1"}, {"bank 1"}}, {1, {"bank 2"}, {"bank 2"}}},
-         false, show(frame->TabIniettori)},
+         false, 0, show(frame->TabIniettori)},
         {"InjBenzTipoCaratteristica", raw(176, 0x1F),
          {{0, {"car 1"}, {"car 1"}}, {1, {"car 2"}, {"car 2"}}, {2, {"car 3"}, {"car 3"}}, {3, {"car 4"}, {"car 4"}}}},
         // The cylinders last on the vehicle page: they change the lists above.
@@ -170,7 +182,8 @@ std::vector<TListCase> ListItemsTest::Cases()
           {4, {"4 cylinders"}, {"4 cilindri"}},
           {5, {"5 cylinders"}, {"5 cilindri"}},
           {6, {"6 cylinders"}, {"6 cilindri"}},
-          {8, {"8 cylinders"}, {"8 cilindri"}}}},
+          {8, {"8 cylinders"}, {"8 cilindri"}}},
+         false, 2},
         // Changeover page.
         {"Cambio", raw(3, 0x04), {{0, {"acceleration"}, {"accelerazione"}}, {4, {"deceleration"}, {"decelerazione"}}}},
         // Sensors and emissions pages.
@@ -189,12 +202,12 @@ std::vector<TListCase> ListItemsTest::Cases()
          {{0, {"4k7"}, {"4k7"}}, {1, {"2k2"}, {"2k2"}}, {2, {"10k"}, {"10k"}}}},
         // Strategies page: extra injections on gas or on petrol, and how gas takes them.
         {"RadioGroupDoppieIniettate", raw(124, 0x0F), {{4, {"gas"}, {"gas"}}, {1, {"petrol"}, {"benzina"}}},
-         false, show(frame->TabStrategieIniezione)},
-        {"DIOption1_1", raw(124, 0x0F), {{2, {"fixed contribution"}, {"contributo fisso"}}}, false, extraOnGas},
-        {"DIOption1_2", raw(124, 0x0F), {{4, {"extra injections"}, {"extrainj"}}}, false, extraOnGas},
+         false, 0, show(frame->TabStrategieIniezione)},
+        {"DIOption1_1", raw(124, 0x0F), {{2, {"fixed contribution"}, {"contributo fisso"}}}, false, 0, extraOnGas},
+        {"DIOption1_2", raw(124, 0x0F), {{4, {"extra injections"}, {"extrainj"}}}, false, 0, extraOnGas},
         // OBD page: automatic is every protocol, manual the one chosen (item 0 shown).
         {"OBDTipoSelezione", raw(122, 0x3F), {{0x3F, {"automatic"}, {"automatica"}}, {0x01, {"manual"}, {"manuale"}}},
-         false,
+         false, 0,
          [this, obdLink] {
              ShowPage(frame->TabOBD);
              if (!obdLink->isChecked())
@@ -208,7 +221,7 @@ std::vector<TListCase> ListItemsTest::Cases()
           {0x08, {"CAN", "11 bit", "500 Kbps"}, {"CAN", "11 bit", "500 Kbps"}},
           {0x10, {"CAN", "29 bit", "250 Kbps"}, {"CAN", "29 bit", "250 Kbps"}},
           {0x20, {"CAN", "29 bit", "500 Kbps"}, {"CAN", "29 bit", "500 Kbps"}}},
-         false, obdManual},
+         false, 0, obdManual},
         // Current acquisition page: the emulation mode (the system's own words).
         {"ComboTipoEmulazioneInjBenz", raw(203, 0x0F),
          {{0, {"emulazione standard"}, {"emulazione standard"}},
@@ -248,9 +261,12 @@ TEST_P(ListItemsTest, EachItemWritesWhatItsTextSays)
     SetProfile(family, sub);
     Preset(4, 0, 4);  // four cylinders: four phase offsets and wire pairs
     TFrameConfigA& f = Frame(true, family, sub);
+    // The OBD page plugs in as the main window plugs it.
+    f.SetTabContent(f.TabOBD, new TObdPage(f.TabOBD));
+    f.ApplyTexts();
+    f.SetEcuFamily(family);
     diagnosis = std::make_unique<TFrameDiagnA>(nullptr);
-    ApplyLanguage(English);
-    (void)f;
+    diagnosis->ApplyTexts();
 
     const std::vector<TListCase> cases = Cases();
     // Item by item: the value written, and the English words.
@@ -261,8 +277,7 @@ TEST_P(ListItemsTest, EachItemWritesWhatItsTextSays)
         if (c.Before)
             c.Before();
         const int count = Count(w);
-        const bool fewer = family == 0x40 && std::string_view(c.Control) == "NumeroCilindri";
-        const int items = fewer ? 2 : int(c.Items.size());
+        const int items = family == 0x40 && c.ItemsOn40 > 0 ? c.ItemsOn40 : int(c.Items.size());
         if (c.LastItems)
             ASSERT_GE(count, items);
         else
