@@ -8,6 +8,8 @@
 #include "pages/DiagnosiA.h"
 #include "pages/DoppieIniettateFrame.h"
 #include "pages/ObdPage.h"
+#include "program/ProgramGlobals.h"
+#include "storage/Injectors.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -292,6 +294,28 @@ TEST_P(ListItemsTest, EachItemWritesWhatItsTextSays)
                 EXPECT_TRUE(text.contains(QLatin1String(word), Qt::CaseInsensitive)) << text.toStdString() << " / " << word;
         }
     }
+    // Lists of the brand and of the injector database: the brand's level
+    // sensors write their type codes under their names, the injectors the
+    // type codes of their entries.
+    const TGasLevelSensorList* sensors = BrandLibraryEntryPoints._GetPersGasLevelSensor(Dm().BrandIndex);
+    const int sensorCount = BrandLibraryEntryPoints._GetPersGasLevelSensorCount(Dm().BrandIndex);
+    ASSERT_EQ(f.SensoreLivello->count(), sensorCount + 2);
+    for (int i = 0; i < sensorCount; ++i) {
+        SCOPED_TRACE(i);
+        Choose(f.SensoreLivello, i);
+        EXPECT_EQ(Peek(23) & 0xFF, sensors->Items[i]->TypeCode);
+        EXPECT_EQ(f.SensoreLivello->itemText(i), QString::fromLatin1(sensors->Items[i]->Name));
+    }
+    QStringList injectors;
+    ASSERT_TRUE(ListInjectorNames(Dm().InjectorList, &injectors));
+    ASSERT_EQ(f.TipoIniettore->count(), injectors.size());
+    for (int i = 0; i < injectors.size(); ++i) {
+        SCOPED_TRACE(i);
+        Choose(f.TipoIniettore, i);
+        EXPECT_EQ(Peek(55) & 0xFF, Dm().GetInjectorTypeCode(i));
+        EXPECT_EQ(f.TipoIniettore->itemText(i), injectors[i]);
+    }
+
     // The same items in Italian.
     ApplyLanguage(Italian);
     for (const TListCase& c : cases) {
