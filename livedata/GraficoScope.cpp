@@ -423,14 +423,15 @@ void TFormGraficoScope::BuildMenu()
     utility->setObjectName(QStringLiteral("MenuUtility"));
     MenuXlmToExcel = utility->addAction(QString(), this, [this] { MenuXlmToExcelClick(); });
     MenuGestioneTracce = bar->addAction(QStringLiteral("Opzioni"), this, [this] { MenuGestioneTracceClick(); });
-    MenuRimuoviCursore = bar->addAction(QString(), this, [this] { ActionRimuoviCursoreExecute(); });
+    // Items kept off the menu bar (an action Qt hides cannot be enabled).
+    auto* hidden = new QMenu(this);
+    hidden->setObjectName(QStringLiteral("MenuHidden"));
+    MenuRimuoviCursore = hidden->addAction(QString(), this, [this] { ActionRimuoviCursoreExecute(); });
     MenuRimuoviCursore->setObjectName(QStringLiteral("MenuRimuoviCursore"));
-    MenuRimuoviCursore->setVisible(false);
-    QMenu* markers = bar->addMenu(QString());
+    QMenu* markers = hidden->addMenu(QString());
     markers->setObjectName(QStringLiteral("MenuMarker"));
     MenuMarker = markers->menuAction();
     MenuMarker->setObjectName(QStringLiteral("MenuMarker"));
-    MenuMarker->setVisible(false);
     MenuPreviousMarker = markers->addAction(QString(), this, [this] { ActionPreviousMarkerExecute(); });
     MenuPreviousMarker->setObjectName(QStringLiteral("MenuPreviousMarker"));
     MenuMarkerSuccessivo = markers->addAction(QString(), this, [this] { ActionNextMarkerExecute(); });

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QAction>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -219,8 +220,9 @@ TEST_F(ScopeFixture, TheHiddenCursorAndMarkerItems)
     TSerialDataModule& dm = Build();
     auto w = Window(dm);
     const TTranslator& t = *dm.Translator;
+    const QList<QAction*> bar = w->findChild<QMenuBar*>()->actions();
     for (auto [item, text] : {std::pair{w->MenuRimuoviCursore, 716}, {w->MenuMarker, 720}}) {
-        EXPECT_FALSE(item->isVisible());
+        EXPECT_FALSE(bar.contains(item));
         EXPECT_EQ(item->text(), t.GetString(text));
     }
     EXPECT_EQ(w->MenuPreviousMarker->text(), t.GetString(718));
@@ -252,12 +254,13 @@ TEST_F(ScopeFixture, TheHiddenCursorAndMarkerItems)
     w->ChartDrtClick(1.0);
     EXPECT_TRUE(w->CursorBarsShown());
     EXPECT_NE(rpm->Series->name(), rpm->Name);
+    EXPECT_TRUE(w->MenuRimuoviCursore->isEnabled());
     w->MenuRimuoviCursore->trigger();
     EXPECT_FALSE(w->CursorBarsShown());
     EXPECT_EQ(rpm->Series->name(), rpm->Name);
     EXPECT_FALSE(w->MenuRimuoviCursore->isEnabled());
-    // Placing a cursor draws the bars again.
     w->ChartDrtClick(1.5);
+    w->MenuRimuoviCursore->trigger();  // disabled: nothing
     EXPECT_TRUE(w->CursorBarsShown());
 }
 
