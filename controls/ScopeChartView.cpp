@@ -36,11 +36,49 @@ void TScopeChartView::drawForeground(QPainter* painter, const QRectF& rect)
 void TScopeChartView::mousePressEvent(QMouseEvent* event)
 {
     pressedAt = event->pos();
+    if (HorizontalPanning && event->button() == Qt::RightButton && chart()->plotArea().contains(event->position())) {
+        panning = true;
+        panned = false;
+        panFrom = event->pos();
+        hadCursor = viewport()->testAttribute(Qt::WA_SetCursor);
+        cursorBefore = viewport()->cursor();
+        event->accept();
+        return;
+    }
     QChartView::mousePressEvent(event);
+}
+
+void TScopeChartView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!panning) {
+        QChartView::mouseMoveEvent(event);
+        return;
+    }
+    const int dx = event->pos().x() - panFrom.x();
+    if (dx != 0) {
+        // The chart follows the mouse: the axis moves against the drag.
+        chart()->scroll(-dx, 0);
+        panFrom = event->pos();
+        panned = true;
+        if (OnScroll)
+            OnScroll();
+    }
+    event->accept();
 }
 
 void TScopeChartView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (panning && event->button() == Qt::RightButton) {
+        panning = false;
+        if (hadCursor)
+            viewport()->setCursor(cursorBefore);
+        else
+            viewport()->unsetCursor();
+        if (panned) {
+            event->accept();
+            return;
+        }
+    }
     const bool click = (event->pos() - pressedAt).manhattanLength() < 4;
     if (click && event->button() == Qt::LeftButton) {
         // A click is no zoom: the rubber band is not asked.

@@ -20,6 +20,11 @@ public:
     std::function<void(double time)> OnChartClick;
     // After a rubber-band zoom.
     std::function<void()> OnZoom;
+    // A drag with the right button pans the bottom axis by the distance
+    // dragged (off unless set); OnScroll runs at each step of it, and the
+    // view's cursor comes back when the button is released.
+    bool HorizontalPanning = false;
+    std::function<void()> OnScroll;
 
     // The chart as shown, once per requested copy, each on its own page.
     void Print(QPrinter& printer);
@@ -34,8 +39,14 @@ public:
 protected:
     void drawForeground(QPainter* painter, const QRectF& rect) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QPoint pressedAt;
+    bool panning = false;
+    bool panned = false;
+    QPoint panFrom;
+    bool hadCursor = false;
+    QCursor cursorBefore;
 };

@@ -33,6 +33,8 @@ const QColor SeriesColours[DrtSeriesCount] = {
     QColor(0xA0, 0x40, 0xC0)};
 constexpr int DesignWidth = 1000;
 constexpr int DesignHeight = 700;
+// The notice picture of this chart's help.
+constexpr int HelpPicture = 5;
 }
 
 TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, const QString& fileName)
@@ -74,6 +76,8 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, 
     ChartView = new TScopeChartView(ChartDrt, this);
     ChartView->setObjectName(QStringLiteral("ChartDrt"));
     ChartView->setGeometry(6, 30, DesignWidth - 190, DesignHeight - 90);
+    ChartView->HorizontalPanning = true;
+    ChartView->OnScroll = [this] { ChartDrtScroll(); };
     for (int s = 0; s < DrtSeriesCount; ++s) {
         auto* series = new QLineSeries(ChartDrt);
         series->setName(DrtSeriesTitle(s));
@@ -212,14 +216,19 @@ void TFormGraficoDrt::MenuStampaClick()
 void TFormGraficoDrt::MenuHelpClick()
 {
     if (ShowNotice)
-        ShowNotice(this, 5, QStringLiteral("HELP"), 5);
-    else
-        ShowMessage(QStringLiteral("HELP"), windowTitle(), MB_OK | MB_ICONINFORMATION);
+        ShowNotice(this, HelpPicture, QStringLiteral("HELP"), 5);
 }
 
-void ShowTextRecording(QWidget* owner, TSerialDataModule& dataModule, const QString& fileName)
+void TFormGraficoDrt::ChartDrtScroll()
+{
+    ChartView->viewport()->setCursor(Qt::PointingHandCursor);
+}
+
+void ShowTextRecording(QWidget* owner, TSerialDataModule& dataModule, const QString& fileName,
+                       const std::function<void(QWidget*, int, const QString&, int)>& showNotice)
 {
     TFormGraficoDrt viewer(owner, dataModule, fileName);
+    viewer.ShowNotice = showNotice;
     if (!viewer.Loaded()) {
         ShowMessage(viewer.Problem, ApplicationTitle(), MB_OK | MB_ICONERROR);
         return;

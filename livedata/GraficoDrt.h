@@ -50,8 +50,10 @@ public:
     void PrintChart(QPrinter& printer);
     void MenuStampaClick();
     void MenuHelpClick();
-    // The notice of the help menu (owner, picture, text, seconds); a message
-    // box when not set.
+    // The chart pans: the hand cursor on it until the drag ends.
+    void ChartDrtScroll();
+    // The notice pop-up (owner, picture, text, seconds) that the help shows;
+    // no help without it.
     std::function<void(QWidget*, int, const QString&, int)> ShowNotice;
 
 private:
@@ -60,5 +62,7 @@ private:
 };
 
 // The recorder's text-file command: the viewer shown modally, or the reason
-// it could not read the file.
-void ShowTextRecording(QWidget* owner, TSerialDataModule& dataModule, const QString& fileName);
+// it could not read the file. The viewer's help shows its picture with
+// showNotice.
+void ShowTextRecording(QWidget* owner, TSerialDataModule& dataModule, const QString& fileName,
+                       const std::function<void(QWidget*, int, const QString&, int)>& showNotice);

@@ -122,6 +122,7 @@ TFormGraficoScope::TFormGraficoScope(QWidget* owner, TSerialDataModule& dataModu
     BuildControls();
     BuildMenu();
     BuildOptionsPanel();
+    EnableMarkerNavigation(false);
     ChooseColour = [this](const QColor& initial) {
         const QColor c = QColorDialog::getColor(initial, this);
         return c.isValid() ? c : initial;
@@ -147,6 +148,7 @@ TFormGraficoScope::TFormGraficoScope(QWidget* owner, TSerialDataModule& dataModu
     AxisX->setMin(0);
     SetTimeWindow(30.0);
     SetAutoRange(false);
+    ShowChartCorners = true;
     SetLeftAxis(EditMinRange->GetValue(), EditMaxRange->GetValue());
     unzoomedY0 = AxisY->min();
     unzoomedY1 = AxisY->max();
@@ -240,7 +242,7 @@ void TFormGraficoScope::BuildChart()
             ChartView->PaintBar(p, MarkerPositions[i], 0, MarkerTop, MarkerColours[kind][0]);
             ChartView->PaintBar(p, MarkerPositions[i], MarkerBottom, 0, MarkerColours[kind][1]);
         }
-        if (CheckCursori->isChecked())
+        if (CheckCursori->isChecked() && cursorBarsShown)
             for (double x : {Cursors.CursorX1, Cursors.CursorX2})
                 ChartView->PaintBar(p, x, AxisY->min(), AxisY->max(), CursorColour, 2);
         if (CurrentMarker >= 0 && size_t(CurrentMarker) < MarkerPositions.size()) {
@@ -370,7 +372,6 @@ void TFormGraficoScope::BuildControls()
     ButtonNextMarker = iconButton("ButtonNextMarker", cx + 273, top, nullptr);
     connect(ButtonPrevMarker, &QPushButton::clicked, this, [this] { ActionPreviousMarkerExecute(); });
     connect(ButtonNextMarker, &QPushButton::clicked, this, [this] { ActionNextMarkerExecute(); });
-    EnableMarkerNavigation(false);
 
     // The loading panel.
     PanelLoad = new QWidget(this);
@@ -422,6 +423,19 @@ void TFormGraficoScope::BuildMenu()
     utility->setObjectName(QStringLiteral("MenuUtility"));
     MenuXlmToExcel = utility->addAction(QString(), this, [this] { MenuXlmToExcelClick(); });
     MenuGestioneTracce = bar->addAction(QStringLiteral("Opzioni"), this, [this] { MenuGestioneTracceClick(); });
+    // Items kept off the menu bar (an action Qt hides cannot be enabled).
+    auto* hidden = new QMenu(this);
+    hidden->setObjectName(QStringLiteral("MenuHidden"));
+    MenuRimuoviCursore = hidden->addAction(QString(), this, [this] { ActionRimuoviCursoreExecute(); });
+    MenuRimuoviCursore->setObjectName(QStringLiteral("MenuRimuoviCursore"));
+    QMenu* markers = hidden->addMenu(QString());
+    markers->setObjectName(QStringLiteral("MenuMarker"));
+    MenuMarker = markers->menuAction();
+    MenuMarker->setObjectName(QStringLiteral("MenuMarker"));
+    MenuPreviousMarker = markers->addAction(QString(), this, [this] { ActionPreviousMarkerExecute(); });
+    MenuPreviousMarker->setObjectName(QStringLiteral("MenuPreviousMarker"));
+    MenuMarkerSuccessivo = markers->addAction(QString(), this, [this] { ActionNextMarkerExecute(); });
+    MenuMarkerSuccessivo->setObjectName(QStringLiteral("MenuMarkerSuccessivo"));
     // F12 places a marker.
     auto* marker = new QAction(this);
     marker->setShortcut(QKeySequence(Qt::Key_F12));
@@ -463,6 +477,10 @@ void TFormGraficoScope::ApplyTexts()
     findChild<QAction*>(QStringLiteral("MenuUndoZoom"))->setText(t(719));
     findChild<QAction*>(QStringLiteral("MenuZoomIn"))->setText(t(714));
     findChild<QAction*>(QStringLiteral("MenuZoomOut"))->setText(t(715));
+    MenuRimuoviCursore->setText(t(716));
+    MenuMarker->setText(t(720));
+    MenuPreviousMarker->setText(t(718));
+    MenuMarkerSuccessivo->setText(t(717));
     MenuXlmToExcel->setText(t(785));
     findChild<QMenu*>(QStringLiteral("MenuUtility"))->setTitle(t(786));
     LabelLoading->setText(t(800));
@@ -486,11 +504,13 @@ void TFormGraficoScope::ApplySkin()
         skin.LoadSkinPicture(skin.SkinPictureNumber(n), pic, SkinPicturePng);
         return pic.Bitmap;
     };
-    PanelChart->SetPictureBottomLeft(picture(9, PanelChart->PictureBottomLeft()));
-    PanelChart->SetPictureBottomRight(picture(10, PanelChart->PictureBottomRight()));
-    PanelChart->SetPictureTopLeft(picture(11, PanelChart->PictureTopLeft()));
-    PanelChart->SetPictureTopRight(picture(12, PanelChart->PictureTopRight()));
-    PanelChart->SetColor(Qt::black);
+    if (ShowChartCorners) {
+        PanelChart->SetPictureBottomLeft(picture(9, PanelChart->PictureBottomLeft()));
+        PanelChart->SetPictureBottomRight(picture(10, PanelChart->PictureBottomRight()));
+        PanelChart->SetPictureTopLeft(picture(11, PanelChart->PictureTopLeft()));
+        PanelChart->SetPictureTopRight(picture(12, PanelChart->PictureTopRight()));
+        PanelChart->SetColor(ChartDrt->backgroundBrush().color());
+    }
     const std::pair<TButtonImage*, int> buttons[] = {
         {ButtonLoadFile, 13},   {ButtonSaveFile, 23}, {ButtonEsci, 19},     {ButtonNextMarker, 45},
         {ButtonPrevMarker, 47}, {ButtonRunStop, 49},  {ButtonPrint, 51},    {ButtonEsporta, 53},
@@ -502,6 +522,12 @@ void TFormGraficoScope::ApplySkin()
     pal.setColor(QPalette::Window, ToQColor(skin.GreyColor));
     setPalette(pal);
     setAutoFillBackground(true);
+}
+
+void TFormGraficoScope::SetShowChartCorners(bool value)
+{
+    ShowChartCorners = value;
+    ApplySkin();
 }
 
 void TFormGraficoScope::showEvent(QShowEvent* event)
@@ -638,6 +664,7 @@ void TFormGraficoScope::EnableMarkerNavigation(bool enable)
 {
     ButtonPrevMarker->setEnabled(enable);
     ButtonNextMarker->setEnabled(enable);
+    MenuMarker->setEnabled(enable);
 }
 
 void TFormGraficoScope::ResetMarkers()

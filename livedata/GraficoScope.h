@@ -122,6 +122,9 @@ public:
     void ActionNextMarkerExecute();
     void ActionPreviousMarkerExecute();
     void ActionRimuoviCursoreExecute();
+    // Whether the cursor bars are drawn: DrawCursors draws them while the
+    // cursors are on, ActionRimuoviCursoreExecute takes them off.
+    bool CursorBarsShown() const { return cursorBarsShown; }
 
     // ---- Commands
     void ButtonRunStopClick();
@@ -211,6 +214,11 @@ public:
     QAction* MenuEsci = nullptr;
     QAction* MenuGestioneTracce = nullptr;
     QAction* MenuXlmToExcel = nullptr;
+    // Hidden items: the cursor removal and the marker menu (previous, next).
+    QAction* MenuRimuoviCursore = nullptr;
+    QAction* MenuMarker = nullptr;
+    QAction* MenuPreviousMarker = nullptr;
+    QAction* MenuMarkerSuccessivo = nullptr;
     // The options panel.
     TPanelImage* PanelTracce = nullptr;
     QTreeWidget* TreeView = nullptr;
@@ -227,6 +235,9 @@ public:
     QLineEdit* EditFileFactor = nullptr;
 
     void ApplySkin();
+    // The skin's chart corners on PanelChart (set at creation).
+    bool ShowChartCorners = true;
+    void SetShowChartCorners(bool value);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -265,5 +276,6 @@ private:
     QPoint dragPoint;
     int initialChartHeight = 0;
     bool redrawQueued = false;
+    bool cursorBarsShown = false;
     QMenu* menuZoom = nullptr;
 };

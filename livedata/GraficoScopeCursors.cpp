@@ -30,6 +30,7 @@ void TFormGraficoScope::DrawCursors()
         Cursors.PullInto(low, high);
     if (!CheckCursori->isChecked())
         return;
+    cursorBarsShown = true;
     LabelCursorX1->setText(Cursors.CaptionX1());
     LabelCursorX2->setText(Cursors.CaptionX2());
     LabelCursorDeltaX->setText(Cursors.CaptionDelta());
@@ -82,9 +83,11 @@ void TFormGraficoScope::CheckCursoriClick()
 
 void TFormGraficoScope::ActionRimuoviCursoreExecute()
 {
+    cursorBarsShown = false;
     for (const auto& t : traces)
         if (t->Series->isVisible() && t->InLegend)
             t->Series->setName(t->Name);
+    MenuRimuoviCursore->setEnabled(false);
     ChartView->viewport()->update();
 }
 

@@ -14,6 +14,7 @@
 #include "livedata/Recorder.h"
 #include "program/ProgramGlobals.h"
 #include "program/Utilities.h"
+#include "shell/Deny.h"
 #include "shell/DialogPrompt.h"
 #include "shell/Main.h"
 #include "storage/DefaultLibraries.h"
@@ -143,7 +144,7 @@ int RunProgram(int argc, char** argv)
         TAcquisitionRecorder recorder(dataModule);
         TFormMain mainForm(dataModule);
         recorder.OnShowTextRecording = [&mainForm, &dataModule](const QString& path) {
-            ShowTextRecording(&mainForm, dataModule, path);
+            ShowTextRecording(&mainForm, dataModule, path, ShowNotice);
         };
         instance.OnActivate = [&mainForm] { mainForm.BringToFront(); };
         mainForm.show();

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
+#include <QAction>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -17,6 +19,9 @@
 
 #include "controls/ButtonImage.h"
 #include "controls/NumericEdit.h"
+#include "controls/PanelImage.h"
+#include "program/Picture.h"
+#include "program/ZorSkin.h"
 #include "program/Translator.h"
 
 TEST_F(ScopeFixture, ALiveRunRecordsReloadsWithItsMarkersAndExportsTheFile)
@@ -208,6 +213,90 @@ TEST_F(ScopeFixture, CursorsAndTheirReadout)
     w->CheckCursoriClick();
     EXPECT_EQ(t->Series->name(), "Lambda1");
     EXPECT_FALSE(w->ButtonCursorX1->isEnabled());
+}
+
+TEST_F(ScopeFixture, TheHiddenCursorAndMarkerItems)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    const TTranslator& t = *dm.Translator;
+    const QList<QAction*> bar = w->findChild<QMenuBar*>()->actions();
+    for (auto [item, text] : {std::pair{w->MenuRimuoviCursore, 716}, {w->MenuMarker, 720}}) {
+        EXPECT_FALSE(bar.contains(item));
+        EXPECT_EQ(item->text(), t.GetString(text));
+    }
+    EXPECT_EQ(w->MenuPreviousMarker->text(), t.GetString(718));
+    EXPECT_EQ(w->MenuMarkerSuccessivo->text(), t.GetString(717));
+
+    // The marker menu follows marker navigation and walks the markers.
+    EXPECT_FALSE(w->MenuMarker->isEnabled());
+    prompt.FileAnswers = {WriteFile("m.LXM", {{800, 20, 5}, {1200, 30, 6}, {2000, 45, 7}, {900, 50, 8}})};
+    w->ButtonLoadFileClick();
+    ASSERT_EQ(w->MarkerPositions, std::vector<double>{1.5});
+    EXPECT_TRUE(w->MenuMarker->isEnabled());
+    w->AddMarkerPosition(40);
+    w->AddMarkerKind(mkUser);
+    w->MenuMarkerSuccessivo->trigger();
+    w->MenuMarkerSuccessivo->trigger();
+    EXPECT_EQ(w->CurrentMarker, 1);
+    EXPECT_DOUBLE_EQ((w->AxisX->min() + w->AxisX->max()) / 2, 40);
+    w->MenuPreviousMarker->trigger();
+    EXPECT_EQ(w->CurrentMarker, 0);
+    w->ClearMarkers();
+    EXPECT_FALSE(w->MenuMarker->isEnabled());
+
+    // Removing the cursor takes its bars and readouts off and the item
+    // disables itself.
+    w->CheckCursori->setChecked(true);
+    w->CheckCursoriClick();
+    TZorLineSeries* rpm = TraceOf(*w, "P001");
+    ASSERT_TRUE(rpm);
+    w->ChartDrtClick(1.0);
+    EXPECT_TRUE(w->CursorBarsShown());
+    EXPECT_NE(rpm->Series->name(), rpm->Name);
+    EXPECT_TRUE(w->MenuRimuoviCursore->isEnabled());
+    w->MenuRimuoviCursore->trigger();
+    EXPECT_FALSE(w->CursorBarsShown());
+    EXPECT_EQ(rpm->Series->name(), rpm->Name);
+    EXPECT_FALSE(w->MenuRimuoviCursore->isEnabled());
+    w->ChartDrtClick(1.5);
+    w->MenuRimuoviCursore->trigger();  // disabled: nothing
+    EXPECT_TRUE(w->CursorBarsShown());
+}
+
+TEST_F(ScopeFixture, TheChartCornersAsSet)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    EXPECT_TRUE(w->ShowChartCorners);
+    const TZorSkin& skin = *dm.Skin;
+    auto picture = [&](int n) {
+        TPicture p;
+        skin.LoadSkinPicture(skin.SkinPictureNumber(n), p, SkinPicturePng);
+        return p.Bitmap;
+    };
+    // With the corners: pictures 9 to 12 and the chart's colour; without:
+    // the corners of every picture panel and its white.
+    struct Corners {
+        bool show;
+        int bottomLeft, bottomRight, topLeft, topRight;
+        QColor colour;
+    };
+    for (const Corners& c : {Corners{true, 9, 10, 11, 12, QColor(Qt::black)},
+                             Corners{false, 1, 2, 6, 7, ToQColor(skin.WhiteColor)},
+                             Corners{true, 9, 10, 11, 12, QColor(Qt::black)}}) {
+        w->SetShowChartCorners(c.show);
+        EXPECT_EQ(w->ShowChartCorners, c.show);
+        const TPanelImage& panel = *w->PanelChart;
+        ASSERT_FALSE(panel.PictureTopLeft().isNull());
+        EXPECT_EQ(panel.PictureBottomLeft(), picture(c.bottomLeft)) << c.show;
+        EXPECT_EQ(panel.PictureBottomRight(), picture(c.bottomRight)) << c.show;
+        EXPECT_EQ(panel.PictureTopLeft(), picture(c.topLeft)) << c.show;
+        EXPECT_EQ(panel.PictureTopRight(), picture(c.topRight)) << c.show;
+        EXPECT_EQ(panel.PictureTopCenter(), picture(5));
+        EXPECT_EQ(panel.Color(), c.colour) << c.show;
+    }
+    EXPECT_NE(picture(9), picture(1));
 }
 
 TEST_F(ScopeFixture, TextRecordingsChartHiddenChannelsToo)

@@ -3,9 +3,13 @@
 // <bin>/screenshots/livedata-*.png.
 #include "ScopeFixture.h"
 
+#include "controls/ScopeChartView.h"
 #include "livedata/GraficoDrt.h"
 
+#include <QApplication>
+#include <QChart>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QDir>
 #include <QValueAxis>
 #include <QFile>
@@ -115,4 +119,14 @@ TEST_F(ScopeFixture, ScreenshotViewer)
     ASSERT_TRUE(v.Loaded());
     v.TrackBar1->setValue(60);
     Shoot(v, "livedata-viewer");
+    // Panned by a drag of the right button to about 12 .. 32 s.
+    v.TrackBar1->setValue(20);
+    QWidget* port = v.ChartView->viewport();
+    const QPoint from = v.ChartView->mapFromScene(v.ChartDrt->plotArea().center());
+    const QPoint to = from - QPoint(int(v.ChartDrt->plotArea().width() * 0.6), 0);
+    QTest::mousePress(port, Qt::RightButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, port->mapToGlobal(to), Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &move);
+    QTest::mouseRelease(port, Qt::RightButton, {}, to);
+    Shoot(v, "livedata-viewer-panned");
 }

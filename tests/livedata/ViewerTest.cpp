@@ -1,15 +1,23 @@
 // The recorded text viewer.
 #include "../datamodule/DataModuleFixture.h"
 
+#include "controls/ScopeChartView.h"
 #include "livedata/GraficoDrt.h"
 #include "program/Translator.h"
+#include "shell/Deny.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QCheckBox>
 #include <QSlider>
 #include <QFile>
+#include <QLabel>
 #include <QLineSeries>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QValueAxis>
 
 namespace {
@@ -22,8 +30,19 @@ protected:
         f.write(text);
         return f.fileName();
     }
+    QString Recording()
+    {
+        return Write("drive.txt", "Recording of ECU Van 1.4\r\nTIME\tRPM\tLAMBDA1\r\n"
+                                  "1000\t850\t0.45\r\n2000\t900\t0.5\r\n30000\t950\t0.6\r\n");
+    }
     QTemporaryDir dir;
 };
+
+void Mouse(QWidget* port, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, port->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(port, &event);
+}
 }
 
 TEST_F(ViewerFixture, ShowsThePresentSeriesAndRemembersTheChoice)
@@ -60,6 +79,95 @@ TEST_F(ViewerFixture, UnreadableFilesAreNotShown)
     EXPECT_FALSE(missing.Loaded());
     TFormGraficoDrt shortFile(nullptr, dm, Write("s.txt", "*title\r\nstat\r\n"));
     EXPECT_FALSE(shortFile.Loaded());
-    ShowTextRecording(nullptr, dm, dir.filePath("none.txt"));
+    ShowTextRecording(nullptr, dm, dir.filePath("none.txt"), ShowNotice);
     EXPECT_EQ(prompt.Boxes.back().Text, "Error: the file doesn't exist!");
+}
+
+TEST_F(ViewerFixture, DraggingPansTheTimeAxisWithTheHandCursor)
+{
+    TSerialDataModule& dm = Build();
+    TFormGraficoDrt v(nullptr, dm, Recording());
+    ASSERT_TRUE(v.Loaded());
+    v.show();
+    QTest::qWait(50);
+    QWidget* port = v.ChartView->viewport();
+    const QRectF plot = v.ChartDrt->plotArea();
+    ASSERT_GT(plot.width(), 200);
+    const QPoint from = v.ChartView->mapFromScene(plot.center());
+    ASSERT_DOUBLE_EQ(v.AxisX->min(), 0);
+    ASSERT_DOUBLE_EQ(v.AxisX->max(), 10);
+    const double secondsPerPixel = 10 / plot.width();
+
+    // Dragged 150 pixels to the left in two steps: the axis follows by as
+    // many pixels, the hand cursor shows while it pans.
+    Mouse(port, QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
+    Mouse(port, QEvent::MouseMove, from - QPoint(100, 0), Qt::NoButton, Qt::RightButton);
+    EXPECT_EQ(port->cursor().shape(), Qt::PointingHandCursor);
+    Mouse(port, QEvent::MouseMove, from - QPoint(150, 3), Qt::NoButton, Qt::RightButton);
+    EXPECT_EQ(port->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_NEAR(v.AxisX->min(), 150 * secondsPerPixel, 1e-9);
+    EXPECT_NEAR(v.AxisX->max(), 10 + 150 * secondsPerPixel, 1e-9);
+    Mouse(port, QEvent::MouseButtonRelease, from - QPoint(150, 3), Qt::RightButton, Qt::NoButton);
+    EXPECT_FALSE(port->testAttribute(Qt::WA_SetCursor));
+    EXPECT_EQ(port->cursor().shape(), Qt::ArrowCursor);
+    // A drag back to the right pans back; the value axis stays.
+    const double low = v.AxisY->min(), high = v.AxisY->max();
+    Mouse(port, QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
+    Mouse(port, QEvent::MouseMove, from + QPoint(150, 40), Qt::NoButton, Qt::RightButton);
+    Mouse(port, QEvent::MouseButtonRelease, from + QPoint(150, 40), Qt::RightButton, Qt::NoButton);
+    EXPECT_NEAR(v.AxisX->min(), 0, 1e-9);
+    EXPECT_NEAR(v.AxisX->max(), 10, 1e-9);
+    EXPECT_DOUBLE_EQ(v.AxisY->min(), low);
+    EXPECT_DOUBLE_EQ(v.AxisY->max(), high);
+    EXPECT_FALSE(port->testAttribute(Qt::WA_SetCursor));
+}
+
+TEST_F(ViewerFixture, HelpShowsTheChartsNoticeNotAMessageBox)
+{
+    TSerialDataModule& dm = Build();
+    const size_t boxes = prompt.Boxes.size();
+    QWidget owner;
+    bool helped = false;
+    QWidget* noticeOwner = nullptr;
+    QString noticeText;
+    int noticeMs = 0;
+    QImage noticePicture;
+    // The viewer as the recorder's command shows it: "?" from its menu bar
+    // while it is up, the notice caught while it is up.
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* notice = qobject_cast<TDenyForm*>(QApplication::activeModalWidget())) {
+            noticeOwner = notice->parentWidget();
+            noticeText = notice->Message->isVisible() ? notice->Message->text() : QString();
+            noticeMs = notice->DurationMs();
+            noticePicture = notice->MainImage->pixmap().toImage();
+            notice->accept();
+        }
+    });
+    QTimer::singleShot(0, [&] {
+        auto* viewer = qobject_cast<TFormGraficoDrt*>(QApplication::activeModalWidget());
+        if (!viewer)
+            return;
+        for (QAction* item : viewer->findChild<QMenuBar*>()->actions())
+            if (item->text() == "?") {
+                watch.start();
+                item->trigger();
+                helped = true;
+            }
+        viewer->close();
+    });
+    ShowTextRecording(&owner, dm, Recording(), ShowNotice);
+    ASSERT_TRUE(helped);
+    EXPECT_EQ(noticeOwner ? noticeOwner->objectName() : QString(), "FormGraficoDrt");
+    EXPECT_EQ(noticeText, "HELP");
+    EXPECT_EQ(noticeMs, 5000);
+    EXPECT_EQ(noticePicture.convertToFormat(QImage::Format_ARGB32),
+              TDenyForm::ImageList()[NoticeTextChartHelp].convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(prompt.Boxes.size(), boxes);
+
+    // Without a notice handed in the help shows nothing, and no box.
+    TFormGraficoDrt bare(nullptr, dm, Recording());
+    bare.MenuHelpClick();
+    EXPECT_EQ(prompt.Boxes.size(), boxes);
 }
