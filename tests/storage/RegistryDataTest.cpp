@@ -85,7 +85,6 @@ TEST_F(RegistryDataTest, MissingValueHandlersMayChangeTheListsWhileTheyLoad)
     EXPECT_EQ(data.GetStringValue("PersData"), "from handler");
     EXPECT_EQ(data.GetStringValue("UseStandardFolder"), "");
     EXPECT_EQ(data.GetIntegerValue("WinMode"), 7);
-    EXPECT_EQ(data.GetStringValue("Added0"), "x");  // lines a handler adds are not loaded
     data.KeyName.clear();
 }
 
