@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build-fuzz and runs one of them.
+# Builds the libFuzzer targets with clang, ASan and UBSan in build-fuzz and runs one of them.
 #
 #   bash scripts/fuzz.sh                 build every target, list them
 #   bash scripts/fuzz.sh TARGET [SECONDS] build, seed and run TARGET (60 s by default)
@@ -14,15 +14,16 @@ targets=(fuzz_container fuzz_memini fuzz_vehicle_database fuzz_config_records fu
   fuzz_settings fuzz_injectors fuzz_translator fuzz_brand_choice fuzz_wisp_replies
   fuzz_live_packets fuzz_load_configuration)
 
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DQUILLON_FUZZ=ON -DQUILLON_TESTS=OFF -DQUILLON_BENCH=OFF
-fi
+command -v clang++ >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang
+mkdir -p "$build"
 jobs=${QUILLON_FUZZ_JOBS:-3}
-# Two runs started together build one after the other.
+# Two runs started together build one after the other. Every target runs
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
 (
   flock 9
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUILLON_FUZZ=ON -DQUILLON_SANITIZE=ON -DQUILLON_TESTS=OFF -DQUILLON_BENCH=OFF >/dev/null
   cmake --build "$build" -j "$jobs" --target "${targets[@]}" zorcrypt quillon_data
 ) 9>"$build/.build.lock"
 
@@ -111,5 +112,7 @@ case $target in
 esac
 
 cd "$build"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 exec "./bin/$target" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 "${options[@]}" \
   -artifact_prefix="$root/$build/crashes/$target/" "corpus/$target"

@@ -39,6 +39,13 @@ void SetValue(QStringList& lines, const QString& name, const QString& value)
     lines[i] = name + u'=' + value;
 }
 
+// Line i, when it still holds the name after a handler ran.
+void SetLine(QStringList& lines, qsizetype i, const QString& name, const QString& value)
+{
+    if (i < lines.size() && NameOf(lines[i]) == name)
+        lines[i] = name + u'=' + value;
+}
+
 QStringList CleanLines(const QStringList& lines)
 {
     QStringList out;
@@ -101,33 +108,35 @@ bool TZorRegistryData::Load()
     if (!settings)
         return false;
     bool complete = true;
-    for (QString& line : Strings) {
-        const QString name = NameOf(line);
+    // By index, never by reference into a list: a handler may change the lists.
+    // Lines a handler adds are its own and are not loaded.
+    const qsizetype strings = Strings.size(), integers = Integers.size();
+    for (qsizetype i = 0; i < strings && i < Strings.size(); ++i) {
+        const QString name = NameOf(Strings[i]);
         const QVariant stored = settings->value(name);
+        QString value;
         if (stored.typeId() == QMetaType::QString) {
-            line = name + u'=' + stored.toString();
-            continue;
+            value = stored.toString();
+        } else {
+            value = ValueOf(Strings[i]);
+            if (OnMissingStringValue)
+                OnMissingStringValue(this, name, value);
+            complete = false;
         }
-        QString value = ValueOf(line);
-        if (OnMissingStringValue)
-            OnMissingStringValue(this, name, value);
-        line = name + u'=' + value;
-        complete = false;
+        SetLine(Strings, i, name, value);
     }
-    for (QString& line : Integers) {
-        const QString name = NameOf(line);
+    for (qsizetype i = 0; i < integers && i < Integers.size(); ++i) {
+        const QString name = NameOf(Integers[i]);
         const QVariant stored = settings->value(name);
         bool ok = false;
-        const int read = stored.typeId() == QMetaType::QString || stored.typeId() == QMetaType::Int ? stored.toInt(&ok) : 0;
-        if (ok) {
-            line = name + u'=' + QString::number(read);
-            continue;
+        int value = stored.typeId() == QMetaType::QString || stored.typeId() == QMetaType::Int ? stored.toInt(&ok) : 0;
+        if (!ok) {
+            value = ToInteger(ValueOf(Integers[i]));
+            if (OnMissingIntegerValue)
+                OnMissingIntegerValue(this, name, value);
+            complete = false;
         }
-        int value = ToInteger(ValueOf(line));
-        if (OnMissingIntegerValue)
-            OnMissingIntegerValue(this, name, value);
-        line = name + u'=' + QString::number(value);
-        complete = false;
+        SetLine(Integers, i, name, QString::number(value));
     }
     return complete;
 }

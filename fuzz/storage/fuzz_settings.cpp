@@ -45,14 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TZorRegistryData lists;
     lists.SetStringDataList(Lines(bytes));
     lists.SetIntegerDataList(Lines(bytes));
-    for (const QString& line : lists.IntegerDataList()) {
+    // Copies: setting and deleting values changes the lists walked.
+    const QStringList integerLines = lists.IntegerDataList();
+    for (const QString& line : integerLines) {
         const QString name = line.left(line.indexOf(u'='));
         (void)lists.GetIntegerValue(name);
         lists.SetIntegerValue(name, int(size));
         if (!name.isEmpty() && !name.contains(u'=') && lists.GetIntegerValue(name) != int(size))
             std::abort();
     }
-    for (const QString& line : lists.StringDataList()) {
+    const QStringList stringLines = lists.StringDataList();
+    for (const QString& line : stringLines) {
         const QString name = line.left(line.indexOf(u'='));
         const QString value = lists.GetStringValue(name);
         lists.SetStringValue(name, value);

@@ -64,6 +64,30 @@ TEST_F(RegistryDataTest, FirstStartReportsEveryValueMissingAndSaveWritesTheDefau
     EXPECT_EQ(again.GetIntegerValue("WinMode"), 3);
 }
 
+TEST_F(RegistryDataTest, MissingValueHandlersMayChangeTheListsWhileTheyLoad)
+{
+    TZorRegistryData data;
+    Declare(data);
+    int added = 0;
+    // Each handler grows its list (the list's storage moves) and drops a later line.
+    data.OnMissingStringValue = [&](TZorRegistryData* sender, const QString& name, QString& value) {
+        for (int i = 0; i < 64; ++i)
+            sender->SetStringValue(QStringLiteral("Added%1").arg(added++), QStringLiteral("x"));
+        if (name == u"PersData")
+            sender->DeleteValue(QStringLiteral("UseStandardFolder"), false);
+        value = QStringLiteral("from handler");
+    };
+    data.OnMissingIntegerValue = [&](TZorRegistryData* sender, const QString& name, int& value) {
+        sender->SetIntegerValue(QStringLiteral("Grown%1").arg(added++), 1);
+        value = 7;
+    };
+    EXPECT_FALSE(data.Load());
+    EXPECT_EQ(data.GetStringValue("PersData"), "from handler");
+    EXPECT_EQ(data.GetStringValue("UseStandardFolder"), "");
+    EXPECT_EQ(data.GetIntegerValue("WinMode"), 7);
+    data.KeyName.clear();
+}
+
 TEST_F(RegistryDataTest, UnlistedNamesReadEmptyAndEmptyTextUnlists)
 {
     {
