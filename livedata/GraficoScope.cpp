@@ -234,6 +234,7 @@ void TFormGraficoScope::BuildChart()
     ChartView->setObjectName(QStringLiteral("ChartDrt"));
     ChartView->setGeometry(6, 6, PanelChart->width() - 12, PanelChart->height() - 12);
     ChartView->setBackgroundBrush(Qt::black);
+    ChartView->HorizontalPanning = true;
     ChartView->OnChartClick = [this](double t) { ChartDrtClick(t); };
     ChartView->OnZoom = [this] { ChartDrtUndoZoom(); };
     ChartView->OnPaintOverlay = [this](QPainter& p) {

@@ -5,6 +5,7 @@
 #include "livedata/SpreadsheetExport.h"
 #include "livedata/TextRecording.h"
 
+#include <QChart>
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
@@ -16,8 +17,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QValueAxis>
+#include <QMouseEvent>
+#include <QTest>
+#include <QApplication>
 
 #include "controls/ButtonImage.h"
+#include "controls/ScopeChartView.h"
 #include "controls/NumericEdit.h"
 #include "controls/PanelImage.h"
 #include "program/Picture.h"
@@ -184,6 +189,33 @@ TEST_F(ScopeFixture, LoadedFileMarkersZoomAndRange)
     data->RefreshMarkersAndRange();
     EXPECT_DOUBLE_EQ(data->AxisY->min(), 0);
     EXPECT_DOUBLE_EQ(data->AxisY->max(), 15);
+}
+
+TEST_F(ScopeFixture, ARightDragPansTheTimeAxisOnly)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    prompt.FileAnswers = {WriteFile("pan.LXM", {{800, 20, 5}, {1200, 1460, 6}, {2000, 45, 7}, {900, 50, 8}})};
+    w->ButtonLoadFileClick();
+    w->show();
+    QTest::qWait(50);
+    QWidget* port = w->ChartView->viewport();
+    const QRectF plot = w->ChartDrt->plotArea();
+    ASSERT_GT(plot.width(), 200);
+    const double low = w->AxisX->min(), span = w->AxisX->max() - low;
+    const double valueLow = w->AxisY->min(), valueHigh = w->AxisY->max();
+    const QPoint from = w->ChartView->mapFromScene(plot.center());
+    const auto mouse = [port](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, port->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(port, &event);
+    };
+    mouse(QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
+    mouse(QEvent::MouseMove, from - QPoint(120, 30), Qt::NoButton, Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, from - QPoint(120, 30), Qt::RightButton, Qt::NoButton);
+    EXPECT_NEAR(w->AxisX->min(), low + 120 * span / plot.width(), 1e-9);
+    EXPECT_NEAR(w->AxisX->max() - w->AxisX->min(), span, 1e-9);
+    EXPECT_DOUBLE_EQ(w->AxisY->min(), valueLow);
+    EXPECT_DOUBLE_EQ(w->AxisY->max(), valueHigh);
 }
 
 TEST_F(ScopeFixture, CursorsAndTheirReadout)
