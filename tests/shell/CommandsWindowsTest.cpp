@@ -363,6 +363,7 @@ TEST_F(CommandsFixture, ClosingWhileRecordingAsksForTheFileBeforeDisconnecting)
     EXPECT_TRUE(shownWhenAsked);
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_FALSE(module->Recording);
+    EXPECT_FALSE(main.MenuStopAcquisizione->isEnabled());
     EXPECT_FALSE(module->IsConnected());
 }
 
