@@ -364,6 +364,7 @@ void TFormMain::MenuStopAcquisizioneClick(QObject* sender)
     // chart window (no sender): no question where to save.
     if (dm.Recording)
         dm.ActionStopAcquisizione.Run(sender != nullptr);
+    MenuAcquisizione->setProperty("ImageIndex", 0);
     ShowRecordingState();
 }
 
