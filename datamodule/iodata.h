@@ -271,6 +271,9 @@ public:
     TInjectorList InjectorList;
     TScopeWindow* ScopeWindow = nullptr;
     bool Recording = false;
+    // Called by the recorder once a recording started or ended (also at the
+    // time limit, inside the poll's tick): the main window's menu follows.
+    std::function<void()> OnRecordingChanged;
     bool MarkerRequested = false;
     QDateTime AcquisitionStartTime;
     std::unique_ptr<TZorSkin> Skin;

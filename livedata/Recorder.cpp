@@ -36,6 +36,9 @@ TAcquisitionRecorder::TAcquisitionRecorder(TSerialDataModule& dataModule)
     }
     dm.ActionStartAcquisizione.OnExecute = [this] { Start(); };
     dm.ActionStopAcquisizione.OnExecute = [this] {
+        // Nothing to stop: nothing to ask either.
+        if (!dm.Recording)
+            return;
         // Also run by the live poll at the time limit, inside its tick and
         // the link lock: the question comes after the tick.
         Stop(false);
@@ -134,6 +137,8 @@ bool TAcquisitionRecorder::Start()
                                  QString::number(int(std::trunc(description->ConvertToUser(description->RawAt(r, 0))))));
     dm.Recording = true;
     dm.AcquisitionStartMs = MonotonicMs();
+    if (dm.OnRecordingChanged)
+        dm.OnRecordingChanged();
     return true;
 }
 
@@ -166,6 +171,8 @@ void TAcquisitionRecorder::Stop(bool askToSave)
     }
     dm.SaveAcquisitionDialog.Filter = QStringLiteral("Acquisition file (*.lxm)|*.lxm");
     dm.SaveAcquisitionDialog.DefaultExt = QStringLiteral("lxm");
+    if (dm.OnRecordingChanged)
+        dm.OnRecordingChanged();
     if (askToSave)
         SaveAgain();
 }

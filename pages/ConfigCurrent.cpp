@@ -46,6 +46,7 @@ constexpr int StartHintText = 858;
 constexpr int StopHintText = 859;
 constexpr int NoDiagnosisText = 860;
 constexpr int DiagnosisText = 861;
+constexpr int StartRefusedText = 979;
 
 // The result values read when an acquisition has finished, with the
 // captions and units the page shows them with.
@@ -349,7 +350,12 @@ void TPageAcquisizioneCorrente::ButtonRunStopClick()
         if (status->GetIntValue() & AcqRunning)
             return;
     }
-    dm->SetInjectorCurrentAcquisition(CurrentAcquisitionCommand);
+    // A start the unit refused leaves the page as it was: the results it
+    // holds are the last run's, not news.
+    if (!dm->SetInjectorCurrentAcquisition(CurrentAcquisitionCommand)) {
+        ShowMessage(Text(StartRefusedText), QApplication::applicationName(), MB_OK | MB_ICONERROR);
+        return;
+    }
     CurrentPlotted = false;
     ButtonRunStop->setEnabled(false);
     TimerAcquisizione->start();

@@ -207,7 +207,7 @@ void TObdPage::ShowDeletedErrorList()
             count = QString::number(int(n));
         QTreeWidgetItem* row = AddRow(OBDErrorsDeletedListView, {QStringLiteral("  ") + TroubleCodeTexts.Code(unsigned(code)),
                                                                  TroubleCodeTexts.Describe(code), count});
-        row->setIcon(0, OBDErrImageList[(maskValue >> i) == 1 ? 1 : 0]);
+        row->setIcon(0, OBDErrImageList[size_t((maskValue >> i) & 1)]);
     }
 }
 

@@ -158,6 +158,8 @@ TFormMain::TFormMain(TSerialDataModule& dataModule, bool showSplash)
 
     powerMonitor = new TPowerMonitor(this, QDBusConnection::systemBus(), this);
     ConnectCommands();
+    // The recording menu follows the recorder, whoever starts or ends it.
+    dm.OnRecordingChanged = [this] { ShowRecordingState(); };
 }
 
 TFormMain::~TFormMain()
@@ -166,6 +168,7 @@ TFormMain::~TFormMain()
         FormMain = nullptr;
     if (dm.NotifyWindow == this)
         dm.NotifyWindow = nullptr;
+    dm.OnRecordingChanged = nullptr;
     // The unit's link messages must not reach a freed window.
     if (dm.ZorConnection.IsLoaded())
         dm.ZorConnection.Protocol()->SetNotifyWindow(nullptr);
@@ -674,9 +677,12 @@ void TFormMain::FormClose()
 {
     if (Closing)
         return;
-    // 1. A running recording is stopped first: the user chooses its file.
-    if (dm.ActionStopAcquisizione.Enabled)
-        dm.ActionStopAcquisizione.Execute();
+    // 1. A running recording is stopped first and the user chooses its file
+    // now, while the unit is connected and the window shown.
+    if (dm.Recording) {
+        dm.ActionStopAcquisizione.Run(false);
+        dm.ActionSaveXLM.Run(true);
+    }
     // 2.
     Closing = true;
     // 3.

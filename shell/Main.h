@@ -110,6 +110,9 @@ public:
     void GuiTimerTimer();
     void MenuStartAcquisizioneClick(QObject* sender);
     void MenuStopAcquisizioneClick(QObject* sender);
+    // The recording menu as the recorder stands: Stop while a recording
+    // runs, Start while connected and none runs.
+    void ShowRecordingState();
     // The chart window: made on the first use (and after it was closed),
     // else brought to the front; toggle (Ctrl+O) brings the main window to
     // the front when the chart window is the active one.

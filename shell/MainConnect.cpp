@@ -155,7 +155,7 @@ void TFormMain::ConnectAndInitialise()
     // panel names the family now known.
     if (dm.IsConnected())
         WMDataModuleStatus(0, 1);
-    MenuStartAcquisizione->setEnabled(dm.IsConnected());
+    ShowRecordingState();
     if (dm.IsConnected())
         dm.ZorRegistryData.SetIntegerValue(QStringLiteral("ComPort"), dm.ZorConnection.Protocol()->GetComPort());
     if (auto* pressure = Control(RealTimeFrame, "PressioneBenzina"))
@@ -179,7 +179,7 @@ void TFormMain::BtnDisconnectClick(QObject*)
     if (MenuStopAcquisizione->isEnabled())
         MenuStopAcquisizioneClick(this);
     dm.Disconnect(true);
-    MenuStartAcquisizione->setEnabled(dm.IsConnected());
+    ShowRecordingState();
     if (FrameConfigA)
         ResetExtraInjectionsMode(FrameConfigA);
 }

@@ -244,6 +244,10 @@ void TFormMain::DialogClose()
 
 void TFormMain::ShowLanguageSwitch()
 {
+    // Refused while a long command runs (its progress lets the click
+    // through): the texts would change under it.
+    if (Busy)
+        return;
     TLanguageSwitchForm chooser(this, dm.Translator, dm.Skin.get());
     LanguageSwitchForm = &chooser;
     chooser.ApplySkin();

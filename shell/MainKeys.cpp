@@ -351,21 +351,33 @@ void TFormMain::MenuStartAcquisizioneClick(QObject*)
 {
     if (!dm.IsConnected())
         return;
-    MenuStopAcquisizione->setEnabled(true);
-    MenuStartAcquisizione->setEnabled(false);
-    MenuAcquisizione->setProperty("ImageIndex", 1);
     // The handler itself: the action is enabled only once a recording ran.
+    // A start cancelled at the unsaved recording's question records nothing.
     dm.ActionStartAcquisizione.Run(true);
+    ShowRecordingState();
 }
 
 void TFormMain::MenuStopAcquisizioneClick(QObject* sender)
 {
     MenuGrafico->setEnabled(true);
-    MenuStopAcquisizione->setEnabled(false);
-    MenuStartAcquisizione->setEnabled(true);
+    // Only a running recording is ended and asked for. Asked for by the
+    // chart window (no sender): no question where to save.
+    if (dm.Recording)
+        dm.ActionStopAcquisizione.Run(sender != nullptr);
     MenuAcquisizione->setProperty("ImageIndex", 0);
-    // Asked for by the chart window (no sender): no question where to save.
-    dm.ActionStopAcquisizione.Run(sender != nullptr);
+    ShowRecordingState();
+}
+
+void TFormMain::ShowRecordingState()
+{
+    const bool recording = dm.Recording;
+    MenuStopAcquisizione->setEnabled(recording);
+    MenuStartAcquisizione->setEnabled(!recording && dm.IsConnected());
+    // Picture 2 tells of the current acquisition; 1 of a recording.
+    if (recording)
+        MenuAcquisizione->setProperty("ImageIndex", 1);
+    else if (MenuAcquisizione->property("ImageIndex").toInt() == 1)
+        MenuAcquisizione->setProperty("ImageIndex", 0);
 }
 
 // ---- Reset of the ECU
@@ -376,7 +388,8 @@ void TFormMain::BtnResetClick(QObject*)
         return;
     dm.PollExtraPackets = false;
     StopConfigAcquisitionTimer(FrameConfigA);
-    if (ShowMessage(TranslatorText(dm.Translator, 338), windowTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    // No is the default: Enter keeps the unit's configuration.
+    if (ShowMessage(TranslatorText(dm.Translator, 338), windowTitle(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     ResetInProgress = true;
     if (dm.IsConnected()) {

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <array>
+
 namespace {
 
 class ObdListsTest : public ObdPageFixture {
@@ -158,6 +160,29 @@ TEST_F(ObdListsTest, ErasedCodesStatisticsAndTheirReset)
     p.ButtonResetOBDStatClick();
     EXPECT_EQ(Peek(CodeObdErrorsStat, 2), 0);
     EXPECT_EQ(Peek(CodeObdErrorsDeletedCount), 0);
+}
+
+// Each erased code's picture follows its own bit of the mask, whatever the
+// higher bits hold.
+TEST_F(ObdListsTest, EachErasedCodeTakesThePictureOfItsMaskBit)
+{
+    TObdPage& p = Page();
+    ASSERT_NE(p.OBDErrImageList[0].cacheKey(), p.OBDErrImageList[1].cacheKey());
+    const struct {
+        int Mask;
+        std::array<int, 3> Pictures;
+    } cases[] = {{0b101, {1, 0, 1}}, {0b110, {0, 1, 1}}, {0xFFF8, {0, 0, 0}}, {0b010, {0, 1, 0}}};
+    for (int slot = 0; slot < 3; ++slot)
+        Preset(CodeObdErrorsStat, slot, 0x0171 + slot);
+    for (const auto& c : cases) {
+        Preset(CodeObdErrorsMask, 0, c.Mask);
+        p.ShowDeletedErrorList();
+        ASSERT_EQ(p.OBDErrorsDeletedListView->topLevelItemCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(p.OBDErrorsDeletedListView->topLevelItem(row)->icon(0).cacheKey(),
+                      p.OBDErrImageList[size_t(c.Pictures[size_t(row)])].cacheKey())
+                << "mask " << c.Mask << " row " << row;
+    }
 }
 
 // While the page is active the data module's OBD watch reports a new erased

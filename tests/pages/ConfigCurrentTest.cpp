@@ -120,6 +120,40 @@ TEST_F(ConfigCurrentTest, TheRunButtonAcquiresPlotsAndTellsTheMainWindow)
     EXPECT_EQ(Curve(p).size(), 2u + 17 * 31);
 }
 
+// A start the unit refuses is reported, and the page stays as it was: the
+// next ticks read no results and show the last run's curve as nothing new.
+TEST_F(ConfigCurrentTest, ARefusedStartIsReportedAndShowsNoOldResultsAsNew)
+{
+    TPageAcquisizioneCorrente& p = Page();
+    ASSERT_EQ(Sim(SimSetCurrentAcquisition, 200, 0), 0);
+    p.ButtonRunStop->click();
+    ASSERT_TRUE(TickUntilPlotted(p));
+    const size_t news = form.Of(WM_DATAMODULE_ACTION).size();
+
+    Fail(SimOpSendCommand, SimStatusFault);
+    ClearLog();
+    prompt.Boxes.clear();
+    p.ButtonRunStop->click();
+    EXPECT_EQ(prompt.Boxes.size(), 1u);
+    if (!prompt.Boxes.empty()) {
+        EXPECT_EQ(prompt.Boxes[0].Text, Text(979));
+        EXPECT_EQ(prompt.Boxes[0].Flags & MB_ICONMASK, MB_ICONERROR);
+    }
+    EXPECT_TRUE(p.ButtonRunStop->isEnabled());
+    for (int i = 0; i < 3; ++i)
+        p.TimerAcquisizioneTimer();
+    EXPECT_TRUE(Log(SimOpReadAtRowCol).empty());
+    EXPECT_EQ(form.Of(WM_DATAMODULE_ACTION).size(), news);
+    EXPECT_FALSE(p.ButtonAcqRunStop->Selected());
+
+    // The next start goes through and brings its own results.
+    p.ButtonRunStop->click();
+    EXPECT_EQ(prompt.Boxes.size(), 1u);
+    EXPECT_FALSE(p.ButtonRunStop->isEnabled());
+    ASSERT_TRUE(TickUntilPlotted(p));
+    EXPECT_EQ(form.Of(WM_DATAMODULE_ACTION).size(), news + 1);
+}
+
 TEST_F(ConfigCurrentTest, PlayStopsTheAcquisition)
 {
     TPageAcquisizioneCorrente& p = Page();

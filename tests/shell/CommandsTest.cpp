@@ -23,7 +23,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTest>
+#include <QTimer>
+
+#include <utility>
 
 // ---- Connect and disconnect
 
@@ -389,4 +391,48 @@ TEST_F(CommandsFixture, TheChooserOffersTheLibrarysLanguagesOnly)
     TLanguageSwitchForm chooser(&main, &t, module->Skin.get());
     EXPECT_TRUE(chooser.Selected->isHidden());
     t.LanguageIndex = 0;
+}
+
+// The language command is a command the busy guard refuses: clicked while
+// Connect reads the unit, it opens no chooser and changes nothing; once the
+// read is over it works again.
+TEST_F(CommandsFixture, TheLanguageCommandIsRefusedWhileConnectReadsTheUnit)
+{
+    TFormMain& main = Main();
+    auto* bar = main.RealTimeFrame->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+    bool clicked = false;
+    bool busyWhenClicked = false;
+    // The click waits in the event queue until the read's progress lets it through.
+    QObject::connect(bar, &QProgressBar::valueChanged, &main, [&](int v) {
+        if (v <= 0 || std::exchange(clicked, true))
+            return;
+        QTimer::singleShot(0, &main, [&] {
+            busyWhenClicked = main.Busy;
+            main.MenuLingua->trigger();
+        });
+    });
+    // A chooser that opens takes the second language.
+    int choosers = 0;
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        if (!LanguageSwitchForm || !LanguageSwitchForm->isVisible())
+            return;
+        ++choosers;
+        LanguageSwitchForm->FlagClick(LanguageSwitchForm->Flags[1]);
+        LanguageSwitchForm->ButtonSelezionaClick();
+    });
+    picker.start(5);
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    ASSERT_TRUE(clicked);
+    EXPECT_TRUE(busyWhenClicked);
+    EXPECT_EQ(choosers, 0);
+    EXPECT_EQ(module->Translator->LanguageIndex, 0);
+    EXPECT_EQ(module->ZorRegistryData.GetIntegerValue(QStringLiteral("Language")), 0);
+
+    main.MenuLingua->trigger();
+    picker.stop();
+    EXPECT_EQ(choosers, 1);
+    EXPECT_EQ(module->Translator->LanguageIndex, 1);
+    EXPECT_EQ(main.BtnConfig->text(), module->Translator->GetString(274));
 }

@@ -19,6 +19,7 @@
 #include "pages/DiagnosiA.h"
 #include "program/ProgramGlobals.h"
 #include "shell/ApplicationTaskbar.h"
+#include "shell/DialogPrompt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -264,6 +266,107 @@ TEST_F(CommandsFixture, TheRecordingMenuStartsAtOnceAndItsStopAsksForTheFile)
     EXPECT_TRUE(prompt.Dialogs.empty());
 }
 
+// The menu shows what the recorder does, on every road: a stop with nothing
+// recording does nothing, a start cancelled at the unsaved question records
+// nothing, and the time limit ends the recording.
+TEST_F(CommandsFixture, TheRecordingMenuFollowsTheRecorder)
+{
+    TFormMain& main = Main();
+    TAcquisitionRecorder recorder(*module);
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    const auto menuShows = [&](bool recording) {
+        EXPECT_EQ(module->Recording, recording);
+        EXPECT_EQ(main.MenuStopAcquisizione->isEnabled(), recording);
+        EXPECT_EQ(main.MenuStartAcquisizione->isEnabled(), !recording);
+        EXPECT_EQ(main.MenuAcquisizione->property("ImageIndex").toInt(), recording ? 1 : 0);
+    };
+    // A recording ended and left unsaved (its save dialog cancelled).
+    main.MenuStartAcquisizione->trigger();
+    main.MenuStopAcquisizione->trigger();
+    QTest::qWait(20);
+    ASSERT_TRUE(recorder.Unsaved());
+    menuShows(false);
+
+    // Stop (Ctrl+S) with nothing recording: no save dialog.
+    prompt.Dialogs.clear();
+    main.MenuStopAcquisizioneClick(main.MenuStopAcquisizione);
+    QTest::qWait(20);
+    EXPECT_TRUE(prompt.Dialogs.empty());
+    menuShows(false);
+
+    // Start, then Cancel at the unsaved question: nothing records.
+    prompt.Boxes.clear();
+    prompt.Answers = {IDCANCEL, IDNO};
+    main.MenuStartAcquisizione->trigger();
+    ASSERT_EQ(prompt.Boxes.size(), 1u);
+    EXPECT_EQ(prompt.Boxes[0].Text, Text(UnsavedRecordingText));
+    menuShows(false);
+    main.MenuStopAcquisizioneClick(main.MenuStopAcquisizione);
+    QTest::qWait(20);
+    EXPECT_TRUE(prompt.Dialogs.empty());
+
+    // No: the new recording starts.
+    main.MenuStartAcquisizione->trigger();
+    menuShows(true);
+
+    // The time limit ends it at the tick; its save question comes after.
+    clock.Now += MaxRecordingMs;
+    module->TimerRefreshTimer();
+    menuShows(false);
+    QTest::qWait(20);
+    EXPECT_EQ(prompt.Dialogs.size(), 1u);
+    main.MenuStopAcquisizioneClick(main.MenuStopAcquisizione);
+    QTest::qWait(20);
+    EXPECT_EQ(prompt.Dialogs.size(), 1u);
+    menuShows(false);
+}
+
+// Closing while recording asks for the file first, while the unit is still
+// connected and the window shown; then it disconnects.
+TEST_F(CommandsFixture, ClosingWhileRecordingAsksForTheFileBeforeDisconnecting)
+{
+    class TAskingPrompt : public TRecordingPrompt {
+    public:
+        std::function<void()> OnSave;
+        QString SaveFileName(FileDialogRequest& request) override
+        {
+            if (OnSave)
+                OnSave();
+            return TRecordingPrompt::SaveFileName(request);
+        }
+    };
+    TFormMain& main = Main();
+    TAcquisitionRecorder recorder(*module);
+    main.show();
+    main.BtnConnectClick(nullptr);
+    main.MenuStartAcquisizione->trigger();
+    ASSERT_TRUE(module->Recording);
+    clock.Now += 25;
+    module->TimerRefreshTimer();
+
+    TAskingPrompt asking;
+    bool connectedWhenAsked = false;
+    bool shownWhenAsked = false;
+    asking.OnSave = [&] {
+        connectedWhenAsked = module->IsConnected();
+        shownWhenAsked = main.isVisible();
+    };
+    const QString file = QDir(AcquisitionsFolder).filePath(QStringLiteral("closing.lxm"));
+    QFile::remove(file);
+    asking.FileAnswers = {file};
+    EXPECT_TRUE(main.close());
+    QTest::qWait(20);
+    SetUserPrompt(&prompt);
+    ASSERT_EQ(asking.Dialogs.size(), 1u);
+    EXPECT_TRUE(connectedWhenAsked);
+    EXPECT_TRUE(shownWhenAsked);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(module->Recording);
+    EXPECT_FALSE(main.MenuStopAcquisizione->isEnabled());
+    EXPECT_FALSE(module->IsConnected());
+}
+
 // ---- Dashboard
 
 TEST_F(CommandsFixture, TheDashboardTakesTheMessagesWhileItShows)
@@ -430,6 +533,34 @@ TEST_F(CommandsFixture, ResetWhileConnectedAsksThenReinitialisesAndReconnects)
     EXPECT_EQ(main.HostedPageSet, main.FrameConfigA);
 }
 
+// Enter at the reset question takes its default button, No: the unit keeps
+// its configuration and its link.
+TEST_F(CommandsFixture, EnterAtTheResetQuestionKeepsTheUnit)
+{
+    TFormMain& main = Main();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    TDialogPrompt dialogs;
+    QString question;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no question";
+            return;
+        }
+        question = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    ClearLog();
+    main.BtnResetClick(main.BtnReset);
+    SetUserPrompt(&prompt);
+    EXPECT_EQ(question, Text(338));
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_TRUE(Log(SimOpDisconnect).empty());
+    EXPECT_TRUE(module->IsConnected());
+    EXPECT_FALSE(main.ResetInProgress);
+}
+
 TEST_F(CommandsFixture, ResetOfflineLoadsTheBrandsDefaults)
 {
     TFormMain& main = Main();
@@ -443,6 +574,7 @@ TEST_F(CommandsFixture, ResetOfflineLoadsTheBrandsDefaults)
     ASSERT_TRUE(gasMap->WriteToEcu(std::vector<int>(gasMap->RawTable().size(), defaultCell + 7)));
     ASSERT_EQ(gasMap->RawAt(3, 4), defaultCell + 7);
 
+    prompt.Boxes.clear();
     prompt.Answers = {IDYES};
     main.BtnResetClick(nullptr);
     EXPECT_EQ(gasMap->RawAt(3, 4), defaultCell);
