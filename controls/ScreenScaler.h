@@ -3,6 +3,7 @@
 // 1024 x 768 design and ChangeScale, which scales a window's controls and
 // fonts by a ratio. Qt's own high-DPI scaling stays underneath: sizes here
 // are device-independent pixels.
+#include <QFont>
 #include <QSize>
 
 class QWidget;
@@ -26,6 +27,14 @@ TScaleRatio ScreenScaleRatio(QSize screen);
 TScaleRatio ScreenHeightRatio(QSize screen);
 // The primary screen's size; the design size without a screen.
 QSize ScreenSize();
+
+// The font in a size factor times its own: a font set in pixels by its pixel
+// size (rounded, at least 1 pixel), else by its point size.
+QFont ScaledFont(QFont font, double factor);
+QFont ScaledFont(const QFont& font, TScaleRatio ratio);
+// Scales the font of the widget and the fonts that widgets under it set with
+// a size of their own; the others follow by inheritance, each scaled once.
+void ScaleFonts(QWidget* widget, TScaleRatio ratio);
 
 // Scales the widget's size (and position, unless it is a window) and that of
 // every widget under it, and every font set on them, by the ratio.

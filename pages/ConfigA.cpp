@@ -3,6 +3,7 @@
 #include "controls/ButtonImage.h"
 #include "controls/ControlSkin.h"
 #include "controls/NumericEditEx.h"
+#include "controls/ScreenScaler.h"
 #include "controls/ValueEditEx.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorComboBox.h"
@@ -66,9 +67,7 @@ public:
         setUsesScrollButtons(true);
         setElideMode(Qt::ElideNone);
         // The captions in a size that lets every page of the set fit its width.
-        QFont f = font();
-        f.setPointSizeF(f.pointSizeF() * 0.9);
-        setFont(f);
+        setFont(ScaledFont(font(), 0.9));
     }
 
 protected:
@@ -557,12 +556,7 @@ void TFrameConfigA::ScaleFrame(int m, int d)
     if (d == 0 || m == d)
         return;
     // Fonts first: captions and unit labels size themselves from them.
-    QFont f = font();
-    f.setPointSizeF(f.pointSizeF() * m / d);
-    setFont(f);
-    QFont tabs = tabBar->font();
-    tabs.setPointSizeF(tabs.pointSizeF() * m / d);
-    tabBar->setFont(tabs);
+    ScaleFonts(this, TScaleRatio{m, d});
     // In 64 bits: a control parked far away would overflow the product.
     auto scaleRect = [m, d](const QRect& r) {
         auto scale = [m, d](int v) { return int(qint64(v) * m / d); };

@@ -2,6 +2,7 @@
 
 #include "controls/ControlSkin.h"
 #include "controls/PanelImage.h"
+#include "controls/ScreenScaler.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorComboBox.h"
 #include "controls/ZorRadioGroup.h"
@@ -246,8 +247,7 @@ void TObdPage::BuildCodeTabs()
     auto* present = new QVBoxLayout(TabErroriPresenti);
     OBDErrorLabel = ObdLabel(TabErroriPresenti, "OBDErrorLabel", QStringLiteral("No errors"));
     OBDErrorLabel->setAlignment(Qt::AlignCenter);
-    QFont big = OBDErrorLabel->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
+    QFont big = ScaledFont(OBDErrorLabel->font(), 1.4);
     big.setBold(true);
     OBDErrorLabel->setFont(big);
     PanelErroriOBD = new QWidget(TabErroriPresenti);
