@@ -427,4 +427,16 @@ TEST(DialogPrompt, WindowsFiltersBecomeQtFilters)
     EXPECT_EQ(QtFileFilter(QStringLiteral("File di configurazione|*.hcf")), QStringLiteral("File di configurazione (*.hcf)"));
     EXPECT_EQ(QtFileFilter(QStringLiteral("Config|*.hcf;*.zcf|All|*.*")), QStringLiteral("Config (*.hcf *.zcf);;All (*.*)"));
     EXPECT_EQ(QtFileFilter(QString()), QString());
+    // A label that shows its patterns already shows them once; a note in
+    // brackets that is no pattern list stays before the patterns.
+    const std::pair<const char*, const char*> shown[] = {
+        {"Acquisition file (*.lxm)|*.lxm", "Acquisition file (*.lxm)"},
+        {"Acquisitions (*.lxm)|*.lxm|Text recordings (*.txt)|*.txt", "Acquisitions (*.lxm);;Text recordings (*.txt)"},
+        {"Config (*.hcf;*.zcf)|*.hcf;*.zcf", "Config (*.hcf *.zcf)"},
+        {"File bitmap |*.bmp", "File bitmap (*.bmp)"},
+        {"Firmware files (all)|*.fq?", "Firmware files (all) (*.fq?)"},
+        {"Text (*.txt)|*.TXT", "Text (*.txt) (*.TXT)"},
+    };
+    for (const auto& [windows, qt] : shown)
+        EXPECT_EQ(QtFileFilter(QLatin1String(windows)), QLatin1String(qt)) << windows;
 }
