@@ -70,14 +70,6 @@ void ScaleFont(QWidget* widget, const TScaleRatio& ratio)
         widget->setFont(ScaledFont(widget->font(), ratio));
 }
 
-void ScaleFontTree(QWidget* widget, const TScaleRatio& ratio)
-{
-    ScaleFont(widget, ratio);
-    for (QObject* child : widget->children())
-        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow())
-            ScaleFontTree(w, ratio);
-}
-
 void ScaleTree(QWidget* widget, const TScaleRatio& ratio)
 {
     const QRect r = widget->geometry();
@@ -93,16 +85,6 @@ void ScaleTree(QWidget* widget, const TScaleRatio& ratio)
         if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow())
             ScaleTree(w, ratio);
 }
-}
-
-void ScaleFonts(QWidget* widget, TScaleRatio ratio)
-{
-    if (!widget || ratio.IsIdentity() || ratio.Multiplier <= 0 || ratio.Divisor <= 0)
-        return;
-    widget->setFont(ScaledFont(widget->font(), ratio));
-    for (QObject* child : widget->children())
-        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow())
-            ScaleFontTree(w, ratio);
 }
 
 void ChangeScale(QWidget* widget, TScaleRatio ratio)

@@ -32,12 +32,9 @@ QSize ScreenSize();
 // size (rounded, at least 1 pixel), else by its point size.
 QFont ScaledFont(QFont font, double factor);
 QFont ScaledFont(const QFont& font, TScaleRatio ratio);
-// Scales the font of the widget and the fonts that widgets under it set with
-// a size of their own; the others follow by inheritance, each scaled once.
-void ScaleFonts(QWidget* widget, TScaleRatio ratio);
-
 // Scales the widget's size (and position, unless it is a window) and that of
-// every widget under it, and every font set on them, by the ratio.
+// every widget under it by the ratio, and the fonts: a window's, and each
+// that a widget sets with a size of its own (the others follow their parent).
 void ChangeScale(QWidget* widget, TScaleRatio ratio);
 
 // ScaleToScreen: ChangeScale by ScreenScaleRatio(ScreenSize()) when

@@ -596,8 +596,8 @@ void TFrameConfigA::ScaleFrame(int m, int d)
 {
     if (d == 0 || m == d)
         return;
-    // Fonts first: captions and unit labels size themselves from them.
-    ScaleFonts(this, TScaleRatio{m, d});
+    // No font here: the set takes the main window's font, which the main
+    // window's own scaling sizes together with every font under it.
     // In 64 bits: a control parked far away would overflow the product.
     auto scaleRect = [m, d](const QRect& r) {
         auto scale = [m, d](int v) { return int(qint64(v) * m / d); };

@@ -3,6 +3,7 @@
 #include "ConfigPagesFixture.h"
 
 #include "controls/NumericEditEx.h"
+#include "controls/ScreenScaler.h"
 #include "controls/ZorGrid.h"
 #include "ecu/ZorNumber.h"
 #include "platform/Numbers.h"
@@ -153,18 +154,36 @@ TEST_F(ConfigPagesTest, ZoomScalesThePagesAndSwitchingItOffRestoresThem)
     EXPECT_NEAR(f.GroupBoxCambio->height(), group.height() * factor, 2);
     // The caption stays left of its field.
     EXPECT_LT(f.SogliaGiri->EditLabel()->geometry().right(), f.SogliaGiri->x());
-    // The fonts, set in pixels, follow: the set's own and the smaller ones of
-    // the tab captions and the temperature grid.
-    const auto* bar = f.PageConfig->findChild<QTabBar*>();
-    EXPECT_EQ(f.font().pixelSize(), std::lround(11 * factor));
-    EXPECT_EQ(bar->font().pixelSize(), std::lround(10 * factor));
-    EXPECT_EQ(f.CaratteristicaSensoreMotore->font().pixelSize(), std::lround(9 * factor));
     Dm().ZorRegistryData.SetIntegerValue(QStringLiteral("ZoomFactor"), 0);
     f.ApplyZoom();
     EXPECT_FALSE(f.ZoomApplied);
     EXPECT_NEAR(f.SogliaGiri->width(), before.width(), 2);
     EXPECT_NEAR(f.SogliaGiri->x(), before.x(), 2);
-    EXPECT_NEAR(f.font().pixelSize(), 11, 1);
+}
+
+// The zoom command scales the main window with everything under it, then the
+// set re-applies its zoom: the fonts set in pixels (the set's own and the
+// smaller ones of the tab captions and the temperature grid) follow once,
+// and come back when the zoom is switched off.
+TEST_F(ConfigPagesTest, FontsFollowTheZoomCommandOnce)
+{
+    TFrameConfigA& f = Frame(false);
+    const auto* bar = f.PageConfig->findChild<QTabBar*>();
+    const TScaleRatio ratio = ScreenScaleRatio({1280, 1024});
+    struct Step {
+        int Zoom;
+        TScaleRatio Ratio;
+        int Set, Tabs, Grid;
+    };
+    for (const Step& s : {Step{1, ratio, 14, 13, 11}, Step{0, ratio.Inverse(), 11, 10, 9}}) {
+        SCOPED_TRACE(s.Zoom);
+        Dm().ZorRegistryData.SetIntegerValue(QStringLiteral("ZoomFactor"), s.Zoom);
+        ChangeScale(host.get(), s.Ratio);
+        f.ApplyZoom();
+        EXPECT_EQ(f.font().pixelSize(), s.Set);
+        EXPECT_EQ(bar->font().pixelSize(), s.Tabs);
+        EXPECT_EQ(f.CaratteristicaSensoreMotore->font().pixelSize(), s.Grid);
+    }
 }
 
 // The main window's font is set in pixels: the fonts the pages size from it
