@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <cmath>
+
 int TScaleRatio::Scale(int v) const
 {
     if (Divisor == 0)
@@ -39,17 +41,33 @@ QSize ScreenSize()
     return screen ? screen->size() : DesignScreenSize;
 }
 
+QFont ScaledFont(QFont font, double factor)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * factor))));
+    else if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+
+QFont ScaledFont(const QFont& font, TScaleRatio ratio)
+{
+    if (ratio.Divisor <= 0 || ratio.Multiplier <= 0)
+        return font;
+    return ScaledFont(font, double(ratio.Multiplier) / ratio.Divisor);
+}
+
 namespace {
+// A widget's own font size; one it inherits follows its parent's.
+bool SetsOwnFontSize(const QWidget* widget)
+{
+    return widget->testAttribute(Qt::WA_SetFont) && (widget->font().resolveMask() & QFont::SizeResolved) != 0;
+}
+
 void ScaleFont(QWidget* widget, const TScaleRatio& ratio)
 {
-    if (!widget->isWindow() && !widget->testAttribute(Qt::WA_SetFont))
-        return;
-    QFont font = widget->font();
-    if (font.pixelSize() > 0)
-        font.setPixelSize(std::max(1, ratio.Scale(font.pixelSize())));
-    else if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * ratio.Multiplier / ratio.Divisor);
-    widget->setFont(font);
+    if (widget->isWindow() || SetsOwnFontSize(widget))
+        widget->setFont(ScaledFont(widget->font(), ratio));
 }
 
 void ScaleTree(QWidget* widget, const TScaleRatio& ratio)

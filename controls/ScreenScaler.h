@@ -3,6 +3,7 @@
 // 1024 x 768 design and ChangeScale, which scales a window's controls and
 // fonts by a ratio. Qt's own high-DPI scaling stays underneath: sizes here
 // are device-independent pixels.
+#include <QFont>
 #include <QSize>
 
 class QWidget;
@@ -27,8 +28,13 @@ TScaleRatio ScreenHeightRatio(QSize screen);
 // The primary screen's size; the design size without a screen.
 QSize ScreenSize();
 
+// The font in a size factor times its own: a font set in pixels by its pixel
+// size (rounded, at least 1 pixel), else by its point size.
+QFont ScaledFont(QFont font, double factor);
+QFont ScaledFont(const QFont& font, TScaleRatio ratio);
 // Scales the widget's size (and position, unless it is a window) and that of
-// every widget under it, and every font set on them, by the ratio.
+// every widget under it by the ratio, and the fonts: a window's, and each
+// that a widget sets with a size of its own (the others follow their parent).
 void ChangeScale(QWidget* widget, TScaleRatio ratio);
 
 // ScaleToScreen: ChangeScale by ScreenScaleRatio(ScreenSize()) when

@@ -19,6 +19,7 @@
 #include <QValueAxis>
 
 #include "controls/PanelImage.h"
+#include "controls/ScreenScaler.h"
 #include "controls/Zorlineseries.h"
 #include "platform/Numbers.h"
 #include "platform/UserPrompt.h"
@@ -79,8 +80,7 @@ void TFormGraficoScope::BuildOptionsPanel()
     auto* title = new QLabel(p);
     title->setObjectName(QStringLiteral("LabelTitle"));
     title->setGeometry(16, 10, 400, 28);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
+    QFont big = ScaledFont(title->font(), 1.4);
     big.setBold(true);
     title->setFont(big);
     TreeView = new QTreeWidget(p);

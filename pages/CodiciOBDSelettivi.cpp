@@ -2,6 +2,7 @@
 
 #include "controls/ControlSkin.h"
 #include "controls/PanelImage.h"
+#include "controls/ScreenScaler.h"
 #include "pages/ObdTexts.h"
 #include "platform/Numbers.h"
 #include "program/ZorSkin.h"
@@ -36,9 +37,8 @@ TFormCodiciSelettivi::TFormCodiciSelettivi(QWidget* owner, const QTreeWidgetItem
     panel->setContentsMargins(22, 16, 22, 16);
     panel->setSpacing(10);
     LabelOBDErroriSelettiviTitolo = ObdLabel(PanelImageErroriSelettiviOBD, "LabelOBDErroriSelettiviTitolo", QString());
-    QFont title = LabelOBDErroriSelettiviTitolo->font();
+    QFont title = ScaledFont(LabelOBDErroriSelettiviTitolo->font(), 1.2);
     title.setBold(true);
-    title.setPointSizeF(title.pointSizeF() * 1.2);
     LabelOBDErroriSelettiviTitolo->setFont(title);
     panel->addWidget(LabelOBDErroriSelettiviTitolo);
 

@@ -3,11 +3,13 @@
 #include "controls/ButtonImage.h"
 #include "controls/ControlSkin.h"
 #include "controls/NumericEditEx.h"
+#include "controls/ScreenScaler.h"
 #include "controls/ValueEditEx.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorComboBox.h"
 #include "controls/ZorGrid.h"
 #include "controls/ZorLabel.h"
+#include "controls/ZorShapes.h"
 #include "datamodule/iodata.h"
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorNumber.h"
@@ -66,9 +68,7 @@ public:
         setUsesScrollButtons(true);
         setElideMode(Qt::ElideNone);
         // The captions in a size that lets every page of the set fit its width.
-        QFont f = font();
-        f.setPointSizeF(f.pointSizeF() * 0.9);
-        setFont(f);
+        setFont(ScaledFont(font(), 0.9));
     }
 
 protected:
@@ -453,6 +453,49 @@ void TFrameConfigA::WireRangeHint(QWidget* root)
         edit->installEventFilter(this);
 }
 
+namespace {
+// Whether a place on the field's parent is free for the hint: inside the
+// parent and over no other control there but background shapes.
+bool FreeForHint(const QWidget* parent, const QWidget* hint, const QRect& place)
+{
+    if (!parent->rect().contains(place))
+        return false;
+    for (const QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == hint || !other->isVisible() || qobject_cast<const TZorShape*>(other) ||
+            qobject_cast<const TZorImage*>(other))
+            continue;
+        if (place.intersects(other->geometry()))
+            return false;
+    }
+    return true;
+}
+
+// Where the range hint of a field goes: 6 pixels left of the field; when
+// that would cover its caption or another control, right of its unit, left
+// of its caption, above or below it, the first that is free.
+QPoint RangeHintPlace(const TValueEditEx* edit, const QWidget* hint)
+{
+    const QWidget* parent = edit->parentWidget();
+    const QSize size = hint->size();
+    const QRect field = edit->geometry();
+    const int y = field.y() + (field.height() - size.height()) / 2;
+    int right = field.right();
+    if (const QWidget* unit = edit->UnitLabel(); unit && unit->isVisible())
+        right = std::max(right, unit->geometry().right());
+    if (const QWidget* shape = edit->BackShape(); shape && shape->isVisible())
+        right = std::max(right, shape->geometry().right());
+    std::vector<QPoint> places{{field.x() - size.width() - 6, y}, {right + 7, y}};
+    if (const QLabel* caption = edit->EditLabel(); caption && caption->isVisible() && !caption->text().isEmpty())
+        places.emplace_back(caption->x() - size.width() - 6, y);
+    places.emplace_back(field.x(), field.y() - size.height() - 2);
+    places.emplace_back(field.x(), field.bottom() + 3);
+    for (const QPoint& place : places)
+        if (FreeForHint(parent, hint, QRect(place, size)))
+            return place;
+    return {std::max(0, places.front().x()), y};
+}
+} // namespace
+
 void TFrameConfigA::ShowRangeHint(TValueEditEx* edit)
 {
     if (edit->isReadOnly() || !edit->Value() || !edit->parentWidget())
@@ -462,10 +505,7 @@ void TFrameConfigA::ShowRangeHint(TValueEditEx* edit)
     LabelLimite->setText(QStringLiteral("[") + FloatToStr(v->ValueMin()) + QStringLiteral(" - ") +
                          FloatToStr(v->ValueMax()) + QStringLiteral("]"));
     LabelLimite->resize(LabelLimite->sizeHint());
-    const int left = edit->EditLabel() && edit->EditLabel()->isVisible() && !edit->EditLabel()->text().isEmpty()
-                         ? edit->EditLabel()->x() - LabelLimite->width() - 6
-                         : edit->x() - LabelLimite->width() - 6;
-    LabelLimite->move(std::max(0, left), edit->y() + (edit->height() - LabelLimite->height()) / 2);
+    LabelLimite->move(RangeHintPlace(edit, LabelLimite));
     LabelLimite->raise();
     LabelLimite->show();
 }
@@ -556,13 +596,8 @@ void TFrameConfigA::ScaleFrame(int m, int d)
 {
     if (d == 0 || m == d)
         return;
-    // Fonts first: captions and unit labels size themselves from them.
-    QFont f = font();
-    f.setPointSizeF(f.pointSizeF() * m / d);
-    setFont(f);
-    QFont tabs = tabBar->font();
-    tabs.setPointSizeF(tabs.pointSizeF() * m / d);
-    tabBar->setFont(tabs);
+    // No font here: the set takes the main window's font, which the main
+    // window's own scaling sizes together with every font under it.
     // In 64 bits: a control parked far away would overflow the product.
     auto scaleRect = [m, d](const QRect& r) {
         auto scale = [m, d](int v) { return int(qint64(v) * m / d); };

@@ -4,6 +4,7 @@
 #include "pages/ConfigA.h"
 
 #include "controls/ValueEditEx.h"
+#include "controls/ScreenScaler.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorComboBox.h"
 #include "controls/ZorGrid.h"
@@ -104,9 +105,7 @@ void TFrameConfigA::BuildTemperaturePage()
 
     CaratteristicaSensoreMotore = new TZorGrid(area);
     CaratteristicaSensoreMotore->setObjectName(QStringLiteral("CaratteristicaSensoreMotore"));
-    QFont small = CaratteristicaSensoreMotore->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    CaratteristicaSensoreMotore->setFont(small);
+    CaratteristicaSensoreMotore->setFont(ScaledFont(CaratteristicaSensoreMotore->font(), 0.85));
     CaratteristicaSensoreMotore->SetDataFormat(QStringLiteral("0.00"));
     CaratteristicaSensoreMotore->ColReferences()->SetType(rtStrings);
     CaratteristicaSensoreMotore->RowReferences()->SetType(rtStrings);

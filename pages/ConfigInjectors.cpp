@@ -387,6 +387,9 @@ void TPageIniettori::DrawSequenceCell(QPainter& painter, int col, int row, const
         text = t ? t->GetString(numbers[col]) : QString();
     } else if (col == 0) {
         text = QString::number(row);
+    } else if (row == GridSequenza->Row() && !ComboBoxExStaccaInj->isHidden()) {
+        // The row being edited: its drop-down lists stand over these cells.
+        return;
     } else {
         const int v = SequenceByte(row);
         if (col == 1) {
@@ -428,6 +431,7 @@ void TPageIniettori::GridSequenzaSelectCell(int col, int row)
         for (QWidget* w : {static_cast<QWidget*>(ComboBoxExStaccaInj), static_cast<QWidget*>(ComboBoxBank),
                            static_cast<QWidget*>(ComboBoxInjGas)})
             w->setVisible(false);
+        GridSequenza->update();
         return;
     }
     GridSequenza->SetCurrent(std::max(col, 1), row);

@@ -2,6 +2,7 @@
 
 #include "controls/ControlSkin.h"
 #include "controls/PanelImage.h"
+#include "controls/ScreenScaler.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorComboBox.h"
 #include "controls/ZorRadioGroup.h"
@@ -246,8 +247,7 @@ void TObdPage::BuildCodeTabs()
     auto* present = new QVBoxLayout(TabErroriPresenti);
     OBDErrorLabel = ObdLabel(TabErroriPresenti, "OBDErrorLabel", QStringLiteral("No errors"));
     OBDErrorLabel->setAlignment(Qt::AlignCenter);
-    QFont big = OBDErrorLabel->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
+    QFont big = ScaledFont(OBDErrorLabel->font(), 1.4);
     big.setBold(true);
     OBDErrorLabel->setFont(big);
     PanelErroriOBD = new QWidget(TabErroriPresenti);
@@ -318,7 +318,8 @@ void TObdPage::BuildCodeTabs()
     ListaErroriSelettiviOBD->setSelectionMode(QAbstractItemView::SingleSelection);
     ListaErroriSelettiviOBD->header()->resizeSection(0, 80);
     ListaErroriSelettiviOBD->header()->setSectionResizeMode(1, QHeaderView::Stretch);
-    ListaErroriSelettiviOBD->header()->resizeSection(2, 300);
+    ListaErroriSelettiviOBD->header()->resizeSection(2, SelectiveActionWidth);
+    ListaErroriSelettiviOBD->viewport()->installEventFilter(this);
     selective->addWidget(ListaErroriSelettiviOBD, 1);
     selective->addSpacing(22);
     ImageErase = ObdLabel(TabErroriCondizionati, "ImageErase", QString());
@@ -413,6 +414,11 @@ bool TObdPage::eventFilter(QObject* watched, QEvent* event)
             if (!key->isAutoRepeat() && !OBDMaskEditKeyUp(key->key()))
                 return true;
         }
+    } else if (watched == ListaErroriSelettiviOBD->viewport() && event->type() == QEvent::Resize) {
+        FitSelectiveColumns();
+        // The cross keeps beside the list's right edge.
+        if (!ImageErase->isHidden())
+            PlaceImageErase();
     } else if (watched == ImageErase && event->type() == QEvent::MouseButtonDblClick) {
         ImageEraseDblClick();
         return true;
@@ -430,6 +436,7 @@ void TObdPage::ApplyTexts()
     ButtonResetOBDStat->setText(ObdText(642));
     ButtonLoadObd->setText(ObdText(399));
     ListaErroriSelettiviOBD->setHeaderLabels({ObdText(530), ObdText(531), ObdText(827)});
+    FitSelectiveColumns();
     ImageErase->setToolTip(ObdText(831));
     ZorCheckBoxResetErroriCancellati->setText(ObdText(663));
     ButtonExport->setText(ObdText(662));

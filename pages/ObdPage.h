@@ -32,6 +32,8 @@ constexpr int SelectiveEraseEngineOff = 0x80;
 constexpr int SelectiveEraseNextConnection = 0x40;
 // Places of the selective list.
 constexpr int SelectivePlaces = 15;
+// The widest the selective list's action column gets.
+constexpr int SelectiveActionWidth = 300;
 
 class TObdPage : public QWidget, public TPageContent {
     Q_OBJECT
@@ -89,6 +91,9 @@ public:
     void ZorCheckBoxResetErroriCancellatiClick();
     void PageControlErrorOBDChange();
     void ListaErroriSelettiviOBDChange();
+    // The action column as wide as its widest text, at most its form width
+    // and half of what the code column leaves; the descriptions take the rest.
+    void FitSelectiveColumns();
     void ListaErroriSelettiviOBDDblClick();
     void ImageEraseDblClick();
 

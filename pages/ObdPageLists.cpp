@@ -19,10 +19,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSaveFile>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 #include <optional>
 #include <vector>
@@ -230,6 +234,21 @@ void TObdPage::FillSelectiveErrorList()
         AddRow(ListaErroriSelettiviOBD, {QStringLiteral("  ") + TroubleCodeTexts.Code(unsigned(code)),
                                          TroubleCodeTexts.Describe(code), ActionText(actions->GetIntValueAt(0, i))});
     }
+    FitSelectiveColumns();
+}
+
+void TObdPage::FitSelectiveColumns()
+{
+    QTreeWidget* list = ListaErroriSelettiviOBD;
+    QHeaderView* header = list->header();
+    int action = header->sectionSizeHint(2);
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.widget = list;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        action = std::max(action, list->itemDelegate()->sizeHint(option, list->model()->index(row, 2)).width());
+    const int room = list->viewport()->width() - header->sectionSize(0);
+    header->resizeSection(2, std::max(0, std::min({action, SelectiveActionWidth, room / 2})));
 }
 
 void TObdPage::PageControlErrorOBDChange()

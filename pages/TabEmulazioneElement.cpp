@@ -1,6 +1,7 @@
 #include "pages/TabEmulazioneElement.h"
 
 #include "controls/NumericEditEx.h"
+#include "controls/ScreenScaler.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -25,9 +26,7 @@ TEmulazioneElementFrame::TEmulazioneElementFrame(QWidget* parent)
 {
     resize(119, 149);
     BuildTitle(this, QRect(0, 0, 119, 18));
-    QFont small = TitleLabel->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    TitleLabel->setFont(small);
+    TitleLabel->setFont(ScaledFont(TitleLabel->font(), 0.85));
 
     PanelData = new QWidget(this);
     PanelData->setObjectName(QStringLiteral("PanelData"));

@@ -1,6 +1,7 @@
 #include "pages/TabEmulazioneElementNew.h"
 
 #include "controls/NumericEditEx.h"
+#include "controls/ScreenScaler.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -21,9 +22,7 @@ TEmuBenzElementFrame::TEmuBenzElementFrame(QWidget* parent)
     PetrolON = new QCheckBox(QStringLiteral("Petrol ON"), PanelData);
     PetrolON->setObjectName(QStringLiteral("PetrolON"));
     PetrolON->setGeometry(130, 3, 76, 22);
-    QFont small = PetrolON->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    PetrolON->setFont(small);
+    PetrolON->setFont(ScaledFont(PetrolON->font(), 0.85));
     SetSwitchBox(PetrolON);
     setTabOrder(CurrentNumericEdit, PetrolON);
     setTabOrder(PetrolON, TimeNumericEdit);

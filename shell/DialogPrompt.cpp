@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -75,12 +76,20 @@ QString Finish(FileDialogRequest& request, const QString& chosen, const QString&
 
 QString QtFileFilter(const QString& windowsFilter)
 {
+    static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
+    static const QRegularExpression trailingGroup(QStringLiteral("\\(([^()]*)\\)\\s*$"));
     const QStringList parts = windowsFilter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+        const QStringList patterns = parts[i + 1].split(separators, Qt::SkipEmptyParts);
+        const QString group = QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        QString label = parts[i].trimmed();
+        // A label that already shows its patterns keeps them once, in the
+        // form the dialog reads.
+        const QRegularExpressionMatch shown = trailingGroup.match(label);
+        if (shown.hasMatch() && shown.captured(1).split(separators, Qt::SkipEmptyParts) == patterns)
+            label = label.left(shown.capturedStart()).trimmed();
+        filters << (label.isEmpty() ? group : label + QLatin1Char(' ') + group);
     }
     return filters.join(QStringLiteral(";;"));
 }

@@ -71,6 +71,10 @@ TEST_F(ObdScreenshot, PageTabsAndDialog)
     p.PageControlErrorOBD->setCurrentWidget(p.TabErroriCondizionati);
     p.ListaErroriSelettiviOBD->setCurrentItem(p.ListaErroriSelettiviOBD->topLevelItem(1));
     Shoot(p, "obd-page-selective.png");
+    // At the size of its tab sheet in the page set.
+    p.resize(880, 450);
+    Shoot(p, "obd-page-selective-design.png");
+    p.resize(1010, 560);
 
     p.OBDVag->setChecked(true);
     p.PageControlErrorOBD->setCurrentWidget(p.TabErroriPresenti);

@@ -3,6 +3,7 @@
 #include "ObdPageFixture.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +84,44 @@ TEST_F(SelectiveCodesTest, ListShowsCodesActionsAndTheFirstFreePlace)
     EXPECT_TRUE(p.ImageErase->isHidden());
     list->clearSelection();
     EXPECT_TRUE(p.ImageErase->isHidden());
+}
+
+// The descriptions take the width the actions leave: the action column is
+// only as wide as its texts and leaves the descriptions at least as much at
+// the page's design width; on a wide page every text stands whole. Both
+// languages.
+TEST_F(SelectiveCodesTest, DescriptionsTakeTheWidthTheActionsLeave)
+{
+    TObdPage& p = PageWithList({{0x0133, 0x80}, {0x4301, 0x40}, {0xC073, 0}, {0x0300, 0x80}});
+    p.show();
+    QTreeWidget* list = p.ListaErroriSelettiviOBD;
+    QHeaderView* header = list->header();
+    // The widest text of a column with the cell's margins (3 pixels each side).
+    auto widest = [list](int column) {
+        int w = 0;
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            w = std::max(w, list->fontMetrics().horizontalAdvance(list->topLevelItem(row)->text(column)));
+        return w + 6;
+    };
+    for (int language : {0, 1}) {
+        dm->Translator->SetLanguage(language);
+        p.ApplyTexts();
+        p.FillSelectiveErrorList();
+        for (int width : {880, 1400}) {
+            SCOPED_TRACE(testing::Message() << "language " << language << " width " << width);
+            p.resize(width, 450);
+            QApplication::processEvents();
+            EXPECT_LE(header->sectionSize(2), std::max(widest(2) + 4, header->sectionSizeHint(2)));
+            EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2),
+                      list->viewport()->width());
+            EXPECT_GE(header->sectionSize(1), header->sectionSize(2));
+            if (width > 880) {
+                EXPECT_GE(header->sectionSize(1), widest(1));
+                EXPECT_GE(header->sectionSize(2), widest(2));
+            }
+        }
+    }
+    dm->Translator->SetLanguage(0);
 }
 
 // A new code goes to the first free place, a known one changes its action

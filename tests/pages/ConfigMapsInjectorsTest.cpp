@@ -208,6 +208,37 @@ TEST_F(ConfigMapsTest, AssociationOfAFourCylinderUnit)
     EXPECT_EQ(p.ComboBoxExStaccaInj->currentIndex(), 1);
 }
 
+// The row being edited shows its drop-down lists only: its cells under them
+// are drawn plain, so no bit of their text peeps out beside the lists; the
+// other rows keep their texts.
+TEST_F(ConfigMapsTest, TheEditedRowShowsOnlyItsLists)
+{
+    Preset(NumeroCilindriCode, 0, 4);
+    for (int i = 0; i < 4; ++i)
+        Preset(SequenzaGasCode, i, 0x11 * i);
+    TFrameConfigA& f = Frame(true, 0x40, 1);
+    ShowPage(f.TabIniettori);
+    TPageIniettori& p = Injectors();
+    p.GridSequenzaSelectCell(1, 2);
+    const QImage grid = p.GridSequenza->grab().toImage();
+    // Whether a cell holds anything but its fill (grid lines left out).
+    auto drawn = [&](int col, int row) {
+        const QRect r = p.GridSequenza->CellRect(col, row).adjusted(1, 1, -2, -2);
+        const QRgb fill = grid.pixel(r.topLeft());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (grid.pixel(x, y) != fill)
+                    return true;
+        return false;
+    };
+    for (int col = 1; col <= 3; ++col) {
+        EXPECT_FALSE(drawn(col, 2)) << "column " << col;
+        EXPECT_TRUE(drawn(col, 1)) << "column " << col;
+        EXPECT_TRUE(drawn(col, 3)) << "column " << col;
+    }
+    EXPECT_TRUE(drawn(0, 2));  // the cylinder number stays
+}
+
 TEST_F(ConfigMapsTest, CylinderCountBeyondTheTableIsBounded)
 {
     Preset(NumeroCilindriCode, 0, 200);

@@ -402,6 +402,51 @@ TEST_F(ConfigBehaviourTest, RangeHintShowsTheLimitsOfAnEditableField)
     EXPECT_FALSE(f.LabelLimite->isVisible());
 }
 
+// The hint stands beside its field on the field's parent and covers neither
+// the field's caption, its unit nor any other control there, on every page
+// in both languages.
+TEST_F(ConfigBehaviourTest, RangeHintLeavesTheCaptionsReadable)
+{
+    SetProfile(0x40, 1);
+    Preset(12, 0, 0x31);  // both probes: the emissions page shows
+    TFrameConfigA& f = Frame();
+    int checked = 0;
+    for (int language : {0, 1}) {
+        Dm().Translator->SetLanguage(language);
+        f.ApplyTexts();
+        for (int i = 0; i < f.PageConfig->count(); ++i) {
+            QWidget* sheet = f.PageConfig->widget(i);
+            if (!f.PageConfig->isTabVisible(i) || sheet == f.TabEsci)
+                continue;
+            ShowPage(sheet);
+            QApplication::processEvents();
+            for (TValueEditEx* edit : sheet->findChildren<TValueEditEx*>()) {
+                if (!edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() || !edit->Value())
+                    continue;
+                SCOPED_TRACE(edit->objectName().toStdString() + (language ? " it" : " en"));
+                edit->setFocus();
+                ASSERT_TRUE(f.LabelLimite->isVisible());
+                QWidget* parent = edit->parentWidget();
+                ASSERT_EQ(f.LabelLimite->parentWidget(), parent);
+                const QRect hint = f.LabelLimite->geometry();
+                EXPECT_TRUE(parent->rect().contains(hint));
+                for (const QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    const QString kind = QLatin1String(other->metaObject()->className());
+                    if (other == f.LabelLimite || !other->isVisible() || kind == u"TZorShape" || kind == u"TZorImage")
+                        continue;
+                    EXPECT_FALSE(hint.intersects(other->geometry()))
+                        << "covers " << kind.toStdString() << " " << other->objectName().toStdString() << " ("
+                        << (qobject_cast<const QLabel*>(other) ? qobject_cast<const QLabel*>(other)->text().toStdString()
+                                                               : std::string()) << ")";
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 20);
+    Dm().Translator->SetLanguage(0);
+}
+
 TEST_F(ConfigBehaviourTest, ControlsTheSetDoesNotOfferAreNotThere)
 {
     TFrameConfigA& f = Frame();

@@ -51,8 +51,10 @@ protected:
             dm.UpdateOptionalVariableTags(false);
         }
         host = std::make_unique<QWidget>();
+        host->setFont(MainWindowFont());
         host->resize(880, 484);
         frame = new TFrameConfigA(host.get());
+        frame->setFont(MainWindowFont());
         frame->setGeometry(0, 0, 880, 484);
         frame->ApplyMainWindowAdjustments();
         frame->ApplyZoom();
@@ -66,6 +68,14 @@ protected:
         form.Messages.clear();
         prompt.Boxes.clear();
         return *frame;
+    }
+
+    // The font the main window gives itself and its page sets: set in pixels.
+    static QFont MainWindowFont()
+    {
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(11);
+        return font;
     }
 
     TSerialDataModule& Dm() { return *module; }

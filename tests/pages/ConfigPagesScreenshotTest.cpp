@@ -87,3 +87,24 @@ TEST_F(ConfigScreenshots, ThePagesInItalian)
         Save(QStringLiteral("config-it-%1.png").arg(QLatin1String(name)));
     }
 }
+
+// The range hint of the focused rpm threshold beside its caption, and the
+// Italian tab row of a unit with a lambda probe (the emissions tab shown).
+TEST_F(ConfigScreenshots, TheRangeHintAndTheItalianTabRow)
+{
+    SetProfile(0x40, 1);
+    Preset(12, 0, 0x31);
+    TFrameConfigA& f = Frame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    f.ApplySkin();
+    f.PageConfig->setCurrentWidget(f.TabCambio);
+    f.SogliaGiri->setFocus();
+    Save(QStringLiteral("config-changeover-hint.png"));
+    f.TempRidCambio->setFocus();
+    Save(QStringLiteral("config-changeover-hint2.png"));
+    Dm().Translator->SetLanguage(1);
+    f.ApplyTexts();
+    f.SogliaGiri->setFocus();
+    Save(QStringLiteral("config-it-tabs-emissions.png"));
+    Dm().Translator->SetLanguage(0);
+}

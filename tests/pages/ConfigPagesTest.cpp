@@ -3,6 +3,8 @@
 #include "ConfigPagesFixture.h"
 
 #include "controls/NumericEditEx.h"
+#include "controls/ScreenScaler.h"
+#include "controls/ZorGrid.h"
 #include "ecu/ZorNumber.h"
 #include "platform/Numbers.h"
 
@@ -159,6 +161,50 @@ TEST_F(ConfigPagesTest, ZoomScalesThePagesAndSwitchingItOffRestoresThem)
     EXPECT_NEAR(f.SogliaGiri->x(), before.x(), 2);
 }
 
+// The zoom command scales the main window with everything under it, then the
+// set re-applies its zoom: the fonts set in pixels (the set's own and the
+// smaller ones of the tab captions and the temperature grid) follow once,
+// and come back when the zoom is switched off.
+TEST_F(ConfigPagesTest, FontsFollowTheZoomCommandOnce)
+{
+    TFrameConfigA& f = Frame(false);
+    const auto* bar = f.PageConfig->findChild<QTabBar*>();
+    const TScaleRatio ratio = ScreenScaleRatio({1280, 1024});
+    struct Step {
+        int Zoom;
+        TScaleRatio Ratio;
+        int Set, Tabs, Grid;
+    };
+    for (const Step& s : {Step{1, ratio, 14, 13, 11}, Step{0, ratio.Inverse(), 11, 10, 9}}) {
+        SCOPED_TRACE(s.Zoom);
+        Dm().ZorRegistryData.SetIntegerValue(QStringLiteral("ZoomFactor"), s.Zoom);
+        ChangeScale(host.get(), s.Ratio);
+        f.ApplyZoom();
+        EXPECT_EQ(f.font().pixelSize(), s.Set);
+        EXPECT_EQ(bar->font().pixelSize(), s.Tabs);
+        EXPECT_EQ(f.CaratteristicaSensoreMotore->font().pixelSize(), s.Grid);
+    }
+}
+
+// The main window's font is set in pixels: the fonts the pages size from it
+// (tab captions 0.9 times, the temperature grid 0.85 times) scale by its
+// pixel size, without a warning of a point size below 0.
+TEST_F(ConfigPagesTest, FontsSizedFromAPixelFontScaleByItsPixelSize)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (text.contains(u"QFont"))
+            warnings << text;
+    });
+    TFrameConfigA& f = Frame(false);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    EXPECT_EQ(f.font().pixelSize(), 11);
+    EXPECT_EQ(f.PageConfig->findChild<QTabBar*>()->font().pixelSize(), 10);
+    EXPECT_EQ(f.CaratteristicaSensoreMotore->font().pixelSize(), 9);
+}
+
 TEST_F(ConfigPagesTest, SelectingTheExitTabLeavesThroughTheExitButton)
 {
     TFrameConfigA& f = Frame(false);
@@ -166,6 +212,53 @@ TEST_F(ConfigPagesTest, SelectingTheExitTabLeavesThroughTheExitButton)
     QObject::connect(&f, &TPageSet::ExitRequested, [&] { ++exits; });
     ShowPage(f.TabEsci);
     EXPECT_EQ(exits, 1);
+}
+
+// At the design size every tab of the set, the exit tab last, stands whole in
+// the tab row without scroll arrows, for each family's layout in both
+// languages: with the emissions tab of a lambda probe and the current chart's
+// tab that the acquisition command adds.
+TEST_F(ConfigPagesTest, EveryTabFitsTheRowAtDesignSize)
+{
+    struct Case {
+        int Family;
+        int Sub;
+        bool Probe;
+        bool CurrentChart;
+    };
+    const Case cases[] = {{0x40, 1, false, false}, {0x40, 1, true, false}, {0x5C, 1, true, false},
+                          {0x5C, 1, true, true},   {0x5C, 3, true, true},  {0x5C, 4, false, false}};
+    for (const Case& c : cases) {
+        SetProfile(c.Family, c.Sub);
+        Preset(12, 0, c.Probe ? 0x31 : 0);
+        TFrameConfigA& f = Frame(true, c.Family, c.Sub);
+        f.SetTabVisible(f.TabAcquisizioneCorrenteSimplified, c.CurrentChart);
+        ASSERT_EQ(f.IsTabVisible(f.TabEmissioni), c.Probe);
+        for (int language : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << std::hex << c.Family << "/" << c.Sub << " probe " << c.Probe
+                                            << " chart " << c.CurrentChart << " language " << language);
+            Dm().Translator->SetLanguage(language);
+            f.ApplyTexts();
+            QApplication::processEvents();
+            auto* bar = f.PageConfig->findChild<QTabBar*>();
+            ASSERT_NE(bar, nullptr);
+            const QRect row = f.PageConfig->rect();
+            int last = -1;
+            for (int i = 0; i < bar->count(); ++i) {
+                if (!bar->isTabVisible(i))
+                    continue;
+                const QRect tab(bar->mapTo(f.PageConfig, bar->tabRect(i).topLeft()), bar->tabRect(i).size());
+                EXPECT_TRUE(row.contains(tab)) << bar->tabText(i).toStdString() << " at " << tab.x() << "+"
+                                               << tab.width() << " of " << row.width();
+                last = i;
+            }
+            EXPECT_EQ(f.PageConfig->widget(last), f.TabEsci);
+            for (const QWidget* arrow : bar->findChildren<QWidget*>())
+                EXPECT_FALSE(arrow->isVisible()) << "scroll arrow " << arrow->metaObject()->className();
+        }
+        host.reset();
+    }
+    Dm().Translator->SetLanguage(0);
 }
 
 // The layout of the pages by family and sub-family.

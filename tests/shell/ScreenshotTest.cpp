@@ -1,5 +1,6 @@
 // Pictures of the program's own windows under a real X server, for a look:
-// <bin>/screenshots/main-skin<S>-mode<M>.png, splash.png, about.png, notice.png.
+// <bin>/screenshots/main-skin<S>-mode<M>.png, splash.png, about.png, notice.png,
+// file-dialog.png.
 #include "ShellFixture.h"
 #include "controls/PageSet.h"
 #include "program/Picture.h"
@@ -9,10 +10,12 @@
 #include "shell/AboutBox.h"
 #include "shell/ButtonsForm.h"
 #include "shell/Deny.h"
+#include "shell/DialogPrompt.h"
 #include "shell/Splash.h"
 
 #include "ScreenshotHelpers.h"
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -82,4 +85,17 @@ TEST_F(ShellScreenshot, SplashAboutAndNotice)
         p.drawImage(notice.geometry().topLeft() - main.geometry().topLeft(), notice.grab().toImage());
     }
     ASSERT_TRUE(under.save(ShotPath(QStringLiteral("notice"))));
+}
+
+// The file dialog of an acquisition: its filter shows the pattern once.
+TEST_F(ShellScreenshot, FileDialogFilter)
+{
+    QFileDialog dialog(nullptr, QStringLiteral("Save acquisition"), TestHome(),
+                       QtFileFilter(QStringLiteral("Acquisition file (*.lxm)|*.lxm")));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("Acquisition file (*.lxm)"));
+    ASSERT_TRUE(dialog.grab().toImage().save(ShotPath(QStringLiteral("file-dialog"))));
 }

@@ -382,9 +382,61 @@ TEST(ScreenScaler, TheScreenRule)
     EXPECT_EQ(child->geometry(), QRect(10, 20, 100, 40));
 }
 
+// A font set in pixels scales by its pixel size, one set in points by its
+// point size; scaling a form scales each font that sets a size once, and a
+// font that sets only its weight follows its parent's size.
+TEST(ScreenScaler, FontsScaleInTheirOwnUnit)
+{
+    struct Case {
+        bool Pixels;
+        double Size, Factor, Scaled;
+    };
+    const Case cases[] = {{true, 11, 0.9, 10},     {true, 11, 1.25, 14},    {true, 11, 1.4, 15},
+                          {true, 2, 0.1, 1},       {false, 10, 1.25, 12.5}, {false, 9, 0.85, 7.65}};
+    for (const Case& c : cases) {
+        QFont font;
+        if (c.Pixels)
+            font.setPixelSize(int(c.Size));
+        else
+            font.setPointSizeF(c.Size);
+        const QFont scaled = ScaledFont(font, c.Factor);
+        if (c.Pixels)
+            EXPECT_EQ(scaled.pixelSize(), int(c.Scaled)) << c.Size << " x " << c.Factor;
+        else
+            EXPECT_DOUBLE_EQ(scaled.pointSizeF(), c.Scaled) << c.Size << " x " << c.Factor;
+    }
+    QWidget form;
+    QFont pixels(QStringLiteral("Tahoma"));
+    pixels.setPixelSize(12);
+    form.setFont(pixels);
+    auto* bold = new QLabel(&form);
+    QFont b = bold->font();
+    b.setBold(true);
+    bold->setFont(b);
+    auto* big = new QLabel(&form);
+    big->setFont(ScaledFont(form.font(), 1.5));
+    ChangeScale(&form, {5, 4});
+    EXPECT_EQ(form.font().pixelSize(), 15);
+    EXPECT_EQ(bold->font().pixelSize(), 15);
+    EXPECT_TRUE(bold->font().bold());
+    EXPECT_EQ(big->font().pixelSize(), 23);
+}
+
 TEST(DialogPrompt, WindowsFiltersBecomeQtFilters)
 {
     EXPECT_EQ(QtFileFilter(QStringLiteral("File di configurazione|*.hcf")), QStringLiteral("File di configurazione (*.hcf)"));
     EXPECT_EQ(QtFileFilter(QStringLiteral("Config|*.hcf;*.zcf|All|*.*")), QStringLiteral("Config (*.hcf *.zcf);;All (*.*)"));
     EXPECT_EQ(QtFileFilter(QString()), QString());
+    // A label that shows its patterns already shows them once; a note in
+    // brackets that is no pattern list stays before the patterns.
+    const std::pair<const char*, const char*> shown[] = {
+        {"Acquisition file (*.lxm)|*.lxm", "Acquisition file (*.lxm)"},
+        {"Acquisitions (*.lxm)|*.lxm|Text recordings (*.txt)|*.txt", "Acquisitions (*.lxm);;Text recordings (*.txt)"},
+        {"Config (*.hcf;*.zcf)|*.hcf;*.zcf", "Config (*.hcf *.zcf)"},
+        {"File bitmap |*.bmp", "File bitmap (*.bmp)"},
+        {"Firmware files (all)|*.fq?", "Firmware files (all) (*.fq?)"},
+        {"Text (*.txt)|*.TXT", "Text (*.txt) (*.TXT)"},
+    };
+    for (const auto& [windows, qt] : shown)
+        EXPECT_EQ(QtFileFilter(QLatin1String(windows)), QLatin1String(qt)) << windows;
 }
