@@ -54,7 +54,12 @@ function(quillon_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set(labels unit)
-  set(environment LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
+  # intercept_tls_get_addr=0: this sanitizer runtime takes the 16 bytes in
+  # front of a dynamic thread-local block that starts 16 bytes into a page
+  # (an allocator chunk header) for the block's bounds, and the leak check at
+  # exit dies scanning them ("Tracer caught signal 11"). The blocks are the
+  # loader's allocations, which the check scans as roots anyway.
+  set(environment LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
   if(ARG_XVFB)
     set(labels xvfb)

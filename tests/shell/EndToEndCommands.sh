@@ -13,7 +13,6 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 source "$(dirname "$0")/EndToEndLib.sh"
 
-export LSAN_OPTIONS=suppressions=$(dirname "$0")/../lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
 unset DBUS_SESSION_BUS_ADDRESS
 
@@ -38,20 +37,10 @@ configurations=$home/Documents/Quillon/Configurations
 # The first cell of the unit's gas map (code 32): the value the test follows.
 cell=32
 
-# A visible window of process $1 titled $2 within about $3 tenths of a second.
-wait_window() {
-  local w
-  for _ in $(seq 1 "$3"); do
-    w=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1)
-    if [ -n "$w" ]; then echo "$w"; return; fi
-    sleep 0.1
-  done
-}
-
 # The visible windows of the process, for a failure's report.
 windows() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "$1" --name . 2>/dev/null); do
+  for w in $(xdotool search --all --onlyvisible --pid "$1" --name . 2>/dev/null); do
     echo "  window $w '$(xdotool getwindowname "$w" 2>/dev/null)'"
   done
 }

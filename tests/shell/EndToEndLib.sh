@@ -1,16 +1,30 @@
 # Helpers of the end-to-end tests, sourced by them.
 
+# The leak check of the sanitized program, as the tests get it (see
+# quillon_add_test).
+export LSAN_OPTIONS=suppressions=$(dirname "${BASH_SOURCE[0]}")/../lsan.supp:print_suppressions=0:intercept_tls_get_addr=0
+
 # The main window of process $1 (a normal window titled "Quillon Tern", not
 # the splash) within about $2 tenths of a second; empty when none.
 wait_main() {
   local w
   for _ in $(seq 1 "$2"); do
-    for w in $(xdotool search --onlyvisible --pid "$1" --name '^Quillon Tern$' 2>/dev/null); do
+    for w in $(xdotool search --all --onlyvisible --pid "$1" --name '^Quillon Tern$' 2>/dev/null); do
       if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_NORMAL$'; then
         echo "$w"
         return
       fi
     done
+    sleep 0.1
+  done
+}
+
+# A visible window of process $1 titled $2 within about $3 tenths of a second.
+wait_window() {
+  local w
+  for _ in $(seq 1 "$3"); do
+    w=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1)
+    if [ -n "$w" ]; then echo "$w"; return; fi
     sleep 0.1
   done
 }
