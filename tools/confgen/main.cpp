@@ -27,6 +27,7 @@
 #include "datamodule/ConfigurationLists.h"
 #include "datamodule/ConfigurationRecords.h"
 #include "datamodule/ConfigurationWriter.h"
+#include "datamodule/InjectorParameters.h"
 #include "platform/ModuleLoader.h"
 #include "storage/Injectors.h"
 #include "storage/MemIniAdapter.h"
@@ -42,7 +43,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace {
@@ -152,7 +152,11 @@ struct TBrandInjectors {
     std::vector<int> Codes;  // list position -> injector code
 };
 
-std::optional<std::vector<TBrandInjectors>> BrandInjectors(const QByteArray& database, const QString& brandFolder)
+// Each listed injector's data by its code (the first entry of that code).
+using TInjectorsByCode = std::map<int, InjectorData>;
+
+std::optional<std::vector<TBrandInjectors>> BrandInjectors(const QByteArray& database, const QString& brandFolder,
+                                                           TInjectorsByCode& injectors)
 {
     HMODULE brand = LoadModule(brandFolder + QStringLiteral("/QuillonBrand.dll"));
     if (!brand) {
@@ -169,8 +173,10 @@ std::optional<std::vector<TBrandInjectors>> BrandInjectors(const QByteArray& dat
             TInjectorList list;
             ReadInjectorDatabase(row, ini, list);
             TBrandInjectors b{clientCode(row), {}};
-            for (const auto& e : list)
+            for (const auto& e : list) {
                 b.Codes.push_back(e->CodiceIniettore);
+                injectors.emplace(e->CodiceIniettore, *e);
+            }
             brands.push_back(std::move(b));
         }
     }
@@ -182,7 +188,8 @@ std::optional<std::vector<TBrandInjectors>> BrandInjectors(const QByteArray& dat
     return brands;
 }
 
-// One default configuration per fuel and injector code that a brand lists.
+// One default configuration per fuel and injector code that a brand lists,
+// with that injector's parameters.
 // F01 takes the position in the brand's list (the user value of
 // TipoIniettoreSoftware): each brand's defaults name its own injectors, an
 // unknown position the brand's first one, an unknown client code the maker's.
@@ -191,12 +198,10 @@ int Defaults(const QString& out, const QString& injectorsPath, const QString& br
     QFile file(injectorsPath);
     if (!file.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("cannot read ") + injectorsPath);
-    const auto brands = BrandInjectors(file.readAll(), brandFolder);
+    TInjectorsByCode injectors;
+    const auto brands = BrandInjectors(file.readAll(), brandFolder, injectors);
     if (!brands)
         return 1;
-    std::set<int> types;
-    for (const TBrandInjectors& b : *brands)
-        types.insert(b.Codes.begin(), b.Codes.end());
     const std::vector<int>& makerCodes = brands->front().Codes;
     if (makerCodes.empty())
         return Fail(QStringLiteral("the maker's brand lists no injector in ") + injectorsPath);
@@ -207,14 +212,21 @@ int Defaults(const QString& out, const QString& injectorsPath, const QString& br
         all.push_back(v.get());
     TZorSerialData* fuel = Find(variables, u"TipoCarburante");
     TZorSerialData* injector = Find(variables, u"TipoIniettoreSoftware");
+    const TNumberByName number = [&](QStringView name) {
+        TZorSerialData* v = Find(variables, name);
+        return v && v->Kind() == skNumber ? static_cast<TZorNumber*>(v) : nullptr;
+    };
     QByteArray manifest = "# type id file (generated)\n";
     QByteArray rows = "// fuel, injector list position, client code, resource (generated)\n";
     std::map<std::pair<int, int>, int> resources;  // (fuel, code) -> n
     for (int f = 0; f < FuelCount; ++f) {
-        for (int type : types) {
+        for (const auto& [type, data] : injectors) {
             const int n = int(resources.size()) + 1;
             if (!SetRaw(fuel, {f & fuel->DataMask()}) || !SetRaw(injector, {type}))
                 return Fail(QStringLiteral("cannot set fuel or injector type"));
+            // The injector's own parameters, as picking it in the pages writes them.
+            WriteInjectorElectricalParameters(data, number);
+            WriteInjectorOpeningParameters(data, number);
             const QString path = out + QStringLiteral("/default%1.fdn").arg(n);
             if (!WriteContainer(all, FileEcuClass(DefaultsFamily, 0), path))
                 return Fail(QStringLiteral("cannot write ") + path);
