@@ -3,7 +3,9 @@
 #include "ConfigPagesFixture.h"
 
 #include "controls/NumericEditEx.h"
+#include "ecu/ZorMatrix.h"
 #include "ecu/ZorNumber.h"
+#include "ecu/ZorVector.h"
 #include "platform/Numbers.h"
 
 #include <QScreen>
@@ -99,6 +101,44 @@ TEST_F(ConfigPagesTest, EveryBoundControlShowsAndWritesItsVariable)
         ++walked;
     }
     EXPECT_GE(walked, 45);
+}
+
+// The simulated unit as it starts (the maker's default for LPG, four
+// cylinders) reads as a car on the pages: its lists name an item, its
+// temperatures lie in an engine's range on rising axes, its corrections are
+// neither empty memory's -100 % nor full scale.
+TEST_F(ConfigPagesTest, TheSimulatedUnitAsItStartsReadsAsACar)
+{
+    TFrameConfigA& f = Frame();
+    EXPECT_GE(f.Accensione->currentIndex(), 0);
+    EXPECT_GE(f.TipoIniettore->currentIndex(), 0);
+    EXPECT_EQ(f.NumeroCilindri->currentIndex(), 1);  // four cylinders
+    EXPECT_NEAR(f.NumericEditExPressioneRiduttore->Value(), 1.0, 0.001);
+    const auto inRange = [](double value, double lo, double hi) { return value >= lo && value <= hi; };
+    for (const char16_t* name : {u"TemperaturaRiduttorePerCambio", u"TemperaturaGasPerCambio"}) {
+        const double t = Dm().Number(QStringView(name))->GetValue();
+        EXPECT_TRUE(inRange(t, -45, 130)) << QString::fromUtf16(name).toStdString() << " " << t;
+    }
+    for (const char16_t* name : {u"RiferimentiTemperaturaRiduttore", u"RiferimentiTemperaturaGas", u"RiferimentiPressioneDiff",
+                                 u"RiferimentiPressioneAss"}) {
+        TZorVector* axis = Dm().Vector(QStringView(name));
+        double last = -1000;
+        for (int i = 0; i < axis->ArrayDimension(); ++i) {
+            double x = 0;
+            ASSERT_TRUE(axis->GetUserValueAt(&x, i));
+            EXPECT_TRUE(inRange(x, -40, 130) && x > last) << QString::fromUtf16(name).toStdString() << "[" << i << "] " << x;
+            last = x;
+        }
+    }
+    for (const char16_t* name : {u"CorrezioneTempRid", u"CorrezioneTempGas", u"CorrezionePressDiff", u"CorrezionePressAss"}) {
+        TZorMatrix* corrections = Dm().Matrix(QStringView(name));
+        for (int r = 0; r < corrections->RowCount(); ++r)
+            for (int c = 0; c < corrections->ColCount(); ++c) {
+                const double percent = corrections->GetValueAt(r, c);
+                EXPECT_TRUE(inRange(percent, -99, 99))
+                    << QString::fromUtf16(name).toStdString() << "[" << r << "," << c << "] " << percent;
+            }
+    }
 }
 
 TEST_F(ConfigPagesTest, TabsOfTheSetWithFunctionKeysInVisibleOrder)

@@ -1,9 +1,10 @@
 // Builds enciphered configurations from the variable catalogue with the
 // program's own configuration writer.
 //
-//   quillon_confgen defaults OUTDIR INJECTORS.txt BRANDFOLDER
+//   quillon_confgen defaults OUTDIR INJECTORS.txt BRANDFOLDER CALIBRATION.txt
 //       one default configuration per fuel and injector code that a brand of
-//       the injector database lists: OUTDIR/default<n>.fdn, the manifest
+//       the injector database lists, the calibration's user values over the
+//       catalogue defaults: OUTDIR/default<n>.fdn, the manifest
 //       OUTDIR/resources.txt and F01's table OUTDIR/DefaultRows.inc, by the
 //       brand rows' client codes from the brand library in BRANDFOLDER
 //   quillon_confgen unit OUT DEFAULT.fdn BAREFOLDER
@@ -193,7 +194,44 @@ std::optional<std::vector<TBrandInjectors>> BrandInjectors(const QByteArray& dat
 // F01 takes the position in the brand's list (the user value of
 // TipoIniettoreSoftware): each brand's defaults name its own injectors, an
 // unknown position the brand's first one, an unknown client code the maker's.
-int Defaults(const QString& out, const QString& injectorsPath, const QString& brandFolder)
+// A calibration source's user values over the variables' defaults: lines
+// "<variable>=<values>", tables row by row; ';' starts a comment.
+int ApplyCalibration(const std::vector<std::unique_ptr<TZorSerialData>>& variables, const QString& source)
+{
+    const auto text = ReadText(source);
+    if (!text)
+        return Fail(QStringLiteral("cannot read ") + source);
+    for (QString line : text->split(QLatin1Char('\n'))) {
+        line = line.section(u';', 0, 0).trimmed();
+        if (line.isEmpty())
+            continue;
+        const QString name = line.section(u'=', 0, 0).trimmed();
+        std::vector<double> values;
+        for (const QString& field : line.section(u'=', 1).split(u' ', Qt::SkipEmptyParts)) {
+            bool ok = false;
+            values.push_back(field.toDouble(&ok));
+            if (!ok)
+                return Fail(source + QStringLiteral(": not a number: ") + field);
+        }
+        TZorSerialData* v = Find(variables, name);
+        bool set = false;
+        if (v && v->Kind() == skNumber && values.size() == 1) {
+            set = static_cast<TZorNumber*>(v)->SetUserValue(values[0]);
+        } else if (v && v->Kind() == skVector && values.size() == size_t(static_cast<TZorVector*>(v)->ArrayDimension())) {
+            set = static_cast<TZorVector*>(v)->SetUserValues(values);
+        } else if (v && v->Kind() == skMatrix) {
+            auto* table = static_cast<TZorMatrix*>(v);
+            set = values.size() == size_t(table->ColCount() * table->RowCount());
+            for (size_t i = 0; set && i < values.size(); ++i)
+                set = table->SetUserValueAt(values[i], int(i) / table->ColCount(), int(i) % table->ColCount());
+        }
+        if (!set)
+            return Fail(source + QStringLiteral(": cannot take the values of ") + name);
+    }
+    return 0;
+}
+
+int Defaults(const QString& out, const QString& injectorsPath, const QString& brandFolder, const QString& calibration)
 {
     QFile file(injectorsPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -207,6 +245,8 @@ int Defaults(const QString& out, const QString& injectorsPath, const QString& br
         return Fail(QStringLiteral("the maker's brand lists no injector in ") + injectorsPath);
 
     auto variables = CatalogueVariables();
+    if (ApplyCalibration(variables, calibration) != 0)
+        return 1;
     std::vector<TZorSerialData*> all;
     for (const auto& v : variables)
         all.push_back(v.get());
@@ -401,11 +441,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 5 && args[1] == u"defaults")
-        return Defaults(args[2], args[3], args[4]);
+    if (args.size() == 6 && args[1] == u"defaults")
+        return Defaults(args[2], args[3], args[4], args[5]);
     if (args.size() == 5 && args[1] == u"unit")
         return Unit(args[2], args[3], args[4]);
     if (args.size() >= 5 && args[1] == u"vehicles")
         return Vehicles(args[2], args[3], args.mid(4));
-    return Fail(QStringLiteral("usage: quillon_confgen defaults OUTDIR INJECTORS BRANDFOLDER | unit OUT DEFAULT BAREFOLDER | vehicles OUTDIR MANIFEST_HEAD SOURCE..."));
+    return Fail(QStringLiteral("usage: quillon_confgen defaults OUTDIR INJECTORS BRANDFOLDER CALIBRATION | unit OUT DEFAULT BAREFOLDER | vehicles OUTDIR MANIFEST_HEAD SOURCE..."));
 }
