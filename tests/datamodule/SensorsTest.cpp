@@ -151,6 +151,10 @@ TEST_F(Sensors, ReducerCurveFromTheInstallersPoints)
 
 TEST_F(Sensors, ReducerCurveThatWouldDivideByZeroIsRefused)
 {
+    // A unit whose engine sensor curve was never measured: the reducer reads
+    // through the standard thermistor.
+    for (int i = 0; i < 30; ++i)
+        Preset(28, i, 0);
     ConnectUnit();
     TZorSerialData* reducer = dm().Number(u"TemperaturaRiduttorePerCambio");
     for (int i = 0; i < 30; ++i)

@@ -119,17 +119,25 @@ TEST_F(ConfigPagesTest, TheSimulatedUnitAsItStartsReadsAsACar)
         const double t = Dm().Number(QStringView(name))->GetValue();
         EXPECT_TRUE(inRange(t, -45, 130)) << QString::fromUtf16(name).toStdString() << " " << t;
     }
-    for (const char16_t* name : {u"RiferimentiTemperaturaRiduttore", u"RiferimentiTemperaturaGas", u"RiferimentiPressioneDiff",
-                                 u"RiferimentiPressioneAss"}) {
-        TZorVector* axis = Dm().Vector(QStringView(name));
+    // Axes rise within their quantity's range.
+    struct Axis {
+        const char16_t* Name;
+        double Lo, Hi;
+    };
+    for (const Axis& a : {Axis{u"RiferimentiTemperaturaRiduttore", -40, 130}, Axis{u"RiferimentiTemperaturaGas", -40, 130},
+                          Axis{u"RiferimentiPressioneDiff", 0.1, 4}, Axis{u"RiferimentiPressioneAss", 0.1, 4},
+                          Axis{u"RiferimentiGiriMappa", 300, 8000}, Axis{u"RiferimentiTempiMappa", 0.1, 12}}) {
+        TZorVector* axis = Dm().Vector(QStringView(a.Name));
         double last = -1000;
         for (int i = 0; i < axis->ArrayDimension(); ++i) {
             double x = 0;
             ASSERT_TRUE(axis->GetUserValueAt(&x, i));
-            EXPECT_TRUE(inRange(x, -40, 130) && x > last) << QString::fromUtf16(name).toStdString() << "[" << i << "] " << x;
+            EXPECT_TRUE(inRange(x, a.Lo, a.Hi) && x > last) << QString::fromUtf16(a.Name).toStdString() << "[" << i << "] " << x;
             last = x;
         }
     }
+    // A gas map that injects.
+    EXPECT_GT(Dm().Matrix(u"MappaGas")->GetValueAt(5, 5), 0);
     for (const char16_t* name : {u"CorrezioneTempRid", u"CorrezioneTempGas", u"CorrezionePressDiff", u"CorrezionePressAss"}) {
         TZorMatrix* corrections = Dm().Matrix(QStringView(name));
         for (int r = 0; r < corrections->RowCount(); ++r)
