@@ -206,6 +206,7 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
                 refreshPages = NeedsPageRefresh(*this, ini);
             file.DeleteKey(v->FileSection, v->FileKeyName);
         } else if (IsFamilyVariable(v)) {
+            FitRecordToDimension(v, file);
             RescaleTimeValue(v, file, TRescaleMode::Loading);
             int field = 0;
             if (limited && v->Name == u"NumeroCilindri"

@@ -67,7 +67,29 @@ bool RecordFits(const TZorSerialData* variable, const QString& text)
     }
     return false;
 }
+// The vectors whose element count the unit decides at connection (8 or 14
+// emulation phases, the note's characters): a record another unit wrote may
+// hold another count.
+constexpr const char16_t* UnitSizedVectors[] = {u"TabellaEmulazioneSwitch", u"TabellaEmulazioneTime",
+                                                 u"TabellaEmulazioneCurrent", u"VehicleParameterNote"};
 }  // namespace
+
+void FitRecordToDimension(const TZorSerialData* variable, TCustomIniFile& ini)
+{
+    if (!variable || variable->Kind() != skVector
+        || std::none_of(std::begin(UnitSizedVectors), std::end(UnitSizedVectors),
+                        [&](const char16_t* name) { return variable->Name == QStringView(name); })
+        || !ini.ValueExists(variable->FileSection, variable->FileKeyName))
+        return;
+    auto fields = ParseHexRecord(ini.ReadString(variable->FileSection, variable->FileKeyName, QString()));
+    const size_t dimension = size_t(static_cast<const TZorVector*>(variable)->ArrayDimension());
+    if (!fields || fields->size() < 6 || fields->size() == 5 + dimension)
+        return;
+    // The record's elements where they fit; phases it does not have stay 0.
+    fields->resize(5 + dimension, 0);
+    (*fields)[3] = int(dimension);
+    ini.WriteString(variable->FileSection, variable->FileKeyName, FormatHexRecord(*fields));
+}
 
 bool LastTransferFailed(TSerialDataModule& module)
 {

@@ -43,6 +43,10 @@ struct TRecordLoad {
 };
 TRecordLoad LoadVariableRecord(TSerialDataModule& module, TZorSerialData* variable, TCustomIniFile& ini);
 
+// A record of a vector whose element count the unit decides, cut or padded
+// with 0 to the variable's count; other records stay as they are.
+void FitRecordToDimension(const TZorSerialData* variable, TCustomIniFile& ini);
+
 // A transfer error of a connected ECU in the last call.
 bool LastTransferFailed(TSerialDataModule& module);
 

@@ -22,6 +22,7 @@ bool LoadRecords(TSerialDataModule& module, TCustomIniFile& ini, QString& failed
     for (int i = 0; i < count; ++i) {
         TZorSerialData* v = components[size_t(i)];
         if (!IsPacketData(v) && takes(v)) {
+            FitRecordToDimension(v, ini);
             module.RescaleTimeValue(v, ini, TRescaleMode::Loading);
             const TRecordLoad load = LoadVariableRecord(module, v, ini);
             if (!load.Readable || load.TransferError) {

@@ -6,6 +6,7 @@
 
 #include "program/ProgramGlobals.h"
 #include "program/Translator.h"
+#include "datamodule/InjectorParameters.h"
 #include "datamodule/SensorCharacteristics.h"
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorNumber.h"
@@ -22,8 +23,6 @@ constexpr const char16_t* GasTemperatures[] = {u"RiferimentiTemperaturaGas", u"T
 
 // Level-sensor positions above this show the second kind of gauge.
 constexpr int LastSmallLevelSensor = 2;
-constexpr double ShortRecirculation = 500;
-constexpr double LongRecirculation = 10000;
 constexpr int InjectorWithoutPeakCurrentText = 736;
 
 // The two fixed sensors after the brand's own in the pages' level-sensor list.
@@ -43,12 +42,6 @@ TBrandLevelSensors BrandLevelSensors(int brandIndex)
     const int reported = brand._GetPersGasLevelSensorCount ? brand._GetPersGasLevelSensorCount(brandIndex) : 0;
     sensors.Count = LevelSensorCount(sensors.List, reported);
     return sensors;
-}
-
-void WriteUser(TSerialDataModule& dm, const char16_t* name, double value)
-{
-    if (TZorNumber* v = dm.Number(name))
-        v->SetUserValue(value);
 }
 
 } // namespace
@@ -196,13 +189,7 @@ void TSerialDataModule::TipoSensoreTemperaturaGasSetData(TZorSerialData* sender)
 
 void TSerialDataModule::ApplyRecirculationScale()
 {
-    TZorNumber* recirculation = Number(u"DurataRicircolo");
-    TZorNumber* demag = Number(u"DemagMode");
-    if (!recirculation || !demag)
-        return;
-    const double range = (demag->GetIntValue() & 1) ? ShortRecirculation : LongRecirculation;
-    recirculation->CoeffA = range;
-    recirculation->SetValueMax(range);
+    ::ApplyRecirculationScale(Number(u"DurataRicircolo"), Number(u"DemagMode"));
 }
 
 bool TSerialDataModule::ApplyInjectorParameters(int index)
@@ -210,25 +197,8 @@ bool TSerialDataModule::ApplyInjectorParameters(int index)
     if (index < 0 || size_t(index) >= InjectorList.size() || !InjectorList[size_t(index)])
         return false;
     const InjectorData& e = *InjectorList[size_t(index)];
-    WriteUser(*this, u"TempoMassimaCorrente", e.TempoMassimaCorrente);
-    WriteUser(*this, u"TempoMassimaCorrenteCutoff", e.TempoMassimaCorrenteCutoff);
-    WriteUser(*this, u"TempoInterspegnimento", e.TempoInterspegnimento);
-    if (TZorNumber* v = Number(u"TempoInterspegnimento"))
-        v->Tag = e.UsaInterspegnimentoComeRicircolo ? 1 : 0;
-    WriteUser(*this, u"CorrenteMantenimento", e.CorrenteMantenimento);
-    WriteUser(*this, u"ImpedenzaIniettori", e.ImpedenzaIniettori);
-    WriteUser(*this, u"TempoChiusuraIniettori", e.TempoChiusuraIniettori);
-    WriteUser(*this, u"CorrenteDiPicco", e.CorrenteDiPicco);
-    WriteUser(*this, u"DurataFase2", e.DurataFase2);
-    WriteUser(*this, u"DurataMaxFase1", e.DurataMaxFase1);
-    WriteUser(*this, u"DemagMode", e.DemagMode ? 1 : 0);
-
-    ApplyRecirculationScale();
-    WriteUser(*this, u"DurataRicircolo", e.DutaraFaseDiDemag);
-    WriteUser(*this, u"CorrenteDiHold", e.CorrenteDiHold);
-    WriteUser(*this, u"CorrenteDiHoldTemp", e.CorrenteDiHoldTmp);
-    WriteUser(*this, u"DurataHoldTemp", e.DurataCorrenteDiHoldTemp);
-    WriteUser(*this, u"FrequenzaDiCommutazione", e.FrequenzaSwitching);
+    const TNumberByName number = [this](QStringView name) { return Number(name); };
+    WriteInjectorElectricalParameters(e, number);
 
     TZorNumber* peak = Number(u"CorrenteDiPicco");
     PeakCurrentMissing = peak && peak->GetValue() == 0;
@@ -237,7 +207,6 @@ bool TSerialDataModule::ApplyInjectorParameters(int index)
                     ApplicationTitle(), MB_OK | MB_ICONERROR);
         return false;
     }
-    WriteUser(*this, u"TempoAperturaMinGas", e.TempoAperturaMinGas);
-    WriteUser(*this, u"OffsetGas", e.OffsetGas);
+    WriteInjectorOpeningParameters(e, number);
     return true;
 }

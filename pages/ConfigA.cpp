@@ -771,8 +771,10 @@ void TFrameConfigA::WireCommitRequests(QWidget* root)
                 continue;
             edit->setProperty("CommitWired", true);
             const QString keyName = QLatin1String(key);
-            connect(edit, &QLineEdit::textChanged, this, [this, keyName] {
-                auto* keyEdit = findChild<TValueEditEx*>(keyName);
+            // The group's first edit of the same page: the frame may carry
+            // an edit of that name too.
+            connect(edit, &QLineEdit::textChanged, this, [this, root, keyName] {
+                auto* keyEdit = root->findChild<TValueEditEx*>(keyName);
                 double value = 0;
                 if (keyEdit && TryStrToFloat(keyEdit->text(), value))
                     RequestCommitOnChange(keyEdit, RoundHalfAway(value));

@@ -271,5 +271,6 @@ struct SimEngine {
 // the oldest program version the unit works with and the one below which it
 // warns, major x 256 + minor; codes 64 and 65), fresh (0 or 1: 1 a unit that
 // asks to be initialised, EcuInit 1 and no calibration; 0, the default, an
-// initialised unit with its map axes and maps). An unknown key or a bad value
+// initialised unit with its calibration: the maker's default configuration for
+// LPG as the unit's memory holds it). An unknown key or a bad value
 // rejects the whole file.

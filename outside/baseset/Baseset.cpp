@@ -15,7 +15,7 @@ constexpr int32_t NoConfiguration = 0;
 // The first row that matches gives the resource; Any matches every value.
 struct TDefaultRow {
     int32_t Fuel;  // 0 LPG, 1 CNG
-    int32_t InjectorType;
+    int32_t InjectorType;  // position in the brand's injector list
     int32_t ClientCode;
     int32_t Resource;
 };

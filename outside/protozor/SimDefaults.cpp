@@ -1,5 +1,6 @@
 // The initialised unit the simulator starts as: its identity, initial memory,
 // table shapes and live packet layouts.
+#include "SimCalibration.h"
 #include "SimState.h"
 
 namespace sim {
@@ -39,47 +40,30 @@ constexpr int EcuAsksForInitialisation = 1;
 constexpr int CylindersCode = 4;
 constexpr int DescriptionCode = 161;
 
-// The calibration an initialised unit holds, as an installer leaves it: the
-// rpm and injection-time axes of the maps, a neutral gas map and the petrol
-// map in percent of each row's time. A fresh unit holds none of it.
-constexpr int RpmAxisCode = 29;
-constexpr int TimeAxisCode = 30;
-constexpr int PetrolMapCode = 31;
-constexpr int GasMapCode = 32;
-constexpr int MapSide = 12;
-constexpr int NeutralGasFactor = 0x80;
-constexpr int TimeAxis[MapSide] = {0xC3, 0x125, 0x187, 0x24A, 0x30D, 0x3D1, 0x494, 0x557, 0x6DE, 0x7A1, 0x864, 0xC35};
-// Percent of the row's time, one row of twelve rpm columns per time row.
-constexpr int PetrolMap[MapSide][MapSide] = {
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x32},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3C},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x14, 0x46},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x14, 0x14, 0x50},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0x14, 0x14, 0x14, 0x50},
-    {0, 0, 0, 0, 0, 0, 0, 0x1E, 0x1E, 0x1E, 0x1E, 0x50},
-    {0, 0, 0, 0, 0, 0x32, 0x32, 0x32, 0x32, 0x32, 0x32, 0x50},
-    {0x32, 0x32, 0x32, 0x32, 0x32, 0x32, 0x32, 0x32, 0x3C, 0x46, 0x4B, 0x50},
-    {0x64, 0x64, 0x64, 0x64, 0x64, 0x64, 0x64, 0x64, 0x64, 0x64, 0x64, 0x64},
-};
+constexpr int ModelCode = 59;
+
+// Codes the unit itself decides whatever calibration it holds: its identity,
+// versions, OBD store, cylinders and description rows.
+bool OwnedByUnit(int code)
+{
+    if (code == SerialCode || code == EcuInitCode || code == CylindersCode || code == ModelCode
+        || code == DescriptionCode)
+        return true;
+    for (const InitialValue& v : initialValues)
+        if (v.Code == code)
+            return true;
+    return false;
+}
 
 void ApplyCalibration(Settings& s, bool present)
 {
-    const auto put = [&](int code, int index, int value) {
+    for (const CalibrationCell& cell : UnitCalibration()) {
+        if (OwnedByUnit(cell.Code))
+            continue;
         if (present)
-            s.InitialValues[{code, index}] = value;
+            s.InitialValues[{cell.Code, cell.Index}] = cell.Value;
         else
-            s.InitialValues.erase({code, index});
-    };
-    for (int i = 0; i < MapSide; ++i) {
-        for (int j = 0; j < MapSide; ++j) {
-            put(GasMapCode, i * MapSide + j, NeutralGasFactor);
-            put(PetrolMapCode, i * MapSide + j, PetrolMap[i][j]);
-        }
-        put(RpmAxisCode, i, 500 * (i + 1));
-        put(TimeAxisCode, i, TimeAxis[i]);
+            s.InitialValues.erase({cell.Code, cell.Index});
     }
 }
 

@@ -61,6 +61,10 @@ TEST_F(ConfigurationFixture, ASavedConfigurationLoadsIntoASecondUnitUnderAnother
     ASSERT_TRUE(offsetGas->WriteToEcu(101));
     ASSERT_TRUE(first.Matrix(u"MappaGas")->SetUserValueAt(1.25, 3, 4));
     ASSERT_TRUE(first.Number(u"NumeroCilindri")->SetUserValue(2));
+    // Counts of the second base that the standard base holds exactly (an odd
+    // count of 10 would come back one count up).
+    for (const char16_t* name : {u"TempoBassaPressioneRitorno", u"TempoIniezioneContinuaRitorno"})
+        ASSERT_TRUE(first.Number(QStringView(name))->WriteToEcu(16));
     ReadAll(first);
     first.DefaultTimeBase = false;
     first.TimeBaseA = 5.12;
@@ -307,7 +311,7 @@ TEST_F(ConfigurationFixture, TheDefaultConfigurationOfEachFuelLoadsIntoAFreshUni
         Connect(dm);
         prompt.Boxes.clear();
         const int clientCode = BrandLibraryEntryPoints._GetPersClientCode(dm.BrandIndex);
-        const int n = BasesetF01(fuel, dm.GetInjectorTypeCode(0), clientCode);
+        const int n = BasesetF01(fuel, 0, clientCode);  // the first injector of the brand's list
         ASSERT_TRUE(dm.LoadConfiguration(QString(), n)) << fuel;
         EXPECT_TRUE(prompt.Boxes.empty()) << BoxTexts().join(u'|').toStdString();
         EXPECT_EQ(dm.Number(u"TipoCarburante")->RawValue() & 1, fuel);

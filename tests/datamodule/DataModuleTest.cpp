@@ -252,6 +252,33 @@ TEST_F(DataModuleFixture, BrandChoiceReachesTheInjectorsAndTheSensorTables)
     EXPECT_EQ(dm.Packet(u"TempGas")->ConversionTable().Ecu.size(), 48u);
 }
 
+// Each brand's defaults name its own injectors: the one a new data module
+// starts with (LPG, the first of its list) and, for each fuel, the one at
+// every list position the default library is asked for.
+TEST_F(DataModuleFixture, EveryBrandsDefaultsNameItsOwnInjectors)
+{
+    const int rows = BrandLibraryEntryPoints._GetClientCount();
+    ASSERT_GT(rows, 0);
+    for (int row = 0; row < rows; ++row) {
+        SCOPED_TRACE(row);
+        module.reset();
+        StoreSetting(QStringLiteral("PersData"), PersDataOfRow(row));
+        TSerialDataModule& dm = Build();
+        ASSERT_FALSE(dm.InjectorList.empty());
+        TZorNumber* injector = dm.Number(u"TipoIniettoreSoftware");
+        EXPECT_EQ(injector->RawValue(), dm.GetInjectorTypeCode(0));
+        const int clientCode = BrandLibraryEntryPoints._GetPersClientCode(dm.BrandIndex);
+        for (int fuel : {0, 1}) {
+            for (int i = 0; i < int(dm.InjectorList.size()); ++i) {
+                ASSERT_TRUE(dm.LoadConfiguration(QString(), BasesetF01(fuel, i, clientCode)));
+                EXPECT_EQ(injector->RawValue(), dm.GetInjectorTypeCode(i)) << "fuel " << fuel << " position " << i;
+                EXPECT_EQ(dm.Number(u"TipoCarburante")->RawValue() & 1, fuel);
+            }
+        }
+    }
+    EXPECT_TRUE(prompt.Boxes.empty()) << BoxTexts(prompt).join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(DataModuleFixture, BrandElevenGetsItsGasTemperatureSensor)
 {
     StoreSetting(QStringLiteral("PersData"), PersDataOfRow(11));

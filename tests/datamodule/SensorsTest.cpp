@@ -153,19 +153,22 @@ TEST_F(Sensors, ReducerCurveThatWouldDivideByZeroIsRefused)
 {
     ConnectUnit();
     TZorSerialData* reducer = dm().Number(u"TemperaturaRiduttorePerCambio");
+    // What the default configuration's curve gave at start stays.
+    const int points = reducer->ConversionTable().Count();
+    const double coeffA = reducer->CoeffA;
     for (int i = 0; i < 30; ++i)
         Preset(28, i, 5 + 8 * i);
     Preset(27, 1, 0);  // DeltaT 0: every point the same temperature
     RefreshReducerCurve();
     EXPECT_FALSE(dm().ApplyReducerTemperatureSensor(true));
-    EXPECT_EQ(reducer->ConversionTable().Count(), 48);  // the standard thermistor stays
-    EXPECT_EQ(reducer->CoeffA, 4700);
+    EXPECT_EQ(reducer->ConversionTable().Count(), points);
+    EXPECT_EQ(reducer->CoeffA, coeffA);
 
     Preset(27, 1, 5);
     Preset(28, 7, 5 + 8 * 6);  // two equal neighbours
     RefreshReducerCurve();
     EXPECT_FALSE(dm().ApplyReducerTemperatureSensor(true));
-    EXPECT_EQ(reducer->ConversionTable().Count(), 48);
+    EXPECT_EQ(reducer->ConversionTable().Count(), points);
     EXPECT_TRUE(dm().ApplyReducerTemperatureSensor(false));
 }
 

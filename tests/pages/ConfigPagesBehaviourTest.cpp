@@ -347,6 +347,9 @@ TEST_F(ConfigBehaviourTest, GenericLevelSensorsUnlockTheThresholds)
     };
     choose(n);
     ASSERT_TRUE(f.PanelTipoSensoreLivello->isEnabled());
+    // The thresholds as the generic sensor shows them, taken as committed.
+    for (size_t k = 0; k < 4; ++k)
+        f.LevelThresholds[k] = f.Livello[k]->Value()->GetIntValue();
     // Leaving a threshold commits once when its value changed.
     const size_t before = Commits();
     f.Livello[0]->setFocus();

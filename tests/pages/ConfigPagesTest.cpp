@@ -5,7 +5,9 @@
 #include "controls/NumericEditEx.h"
 #include "controls/ScreenScaler.h"
 #include "controls/ZorGrid.h"
+#include "ecu/ZorMatrix.h"
 #include "ecu/ZorNumber.h"
+#include "ecu/ZorVector.h"
 #include "platform/Numbers.h"
 
 #include <QScreen>
@@ -101,6 +103,52 @@ TEST_F(ConfigPagesTest, EveryBoundControlShowsAndWritesItsVariable)
         ++walked;
     }
     EXPECT_GE(walked, 45);
+}
+
+// The simulated unit as it starts (the maker's default for LPG, four
+// cylinders) reads as a car on the pages: its lists name an item, its
+// temperatures lie in an engine's range on rising axes, its corrections are
+// neither empty memory's -100 % nor full scale.
+TEST_F(ConfigPagesTest, TheSimulatedUnitAsItStartsReadsAsACar)
+{
+    TFrameConfigA& f = Frame();
+    EXPECT_GE(f.Accensione->currentIndex(), 0);
+    EXPECT_GE(f.TipoIniettore->currentIndex(), 0);
+    EXPECT_EQ(f.NumeroCilindri->currentIndex(), 1);  // four cylinders
+    EXPECT_NEAR(f.NumericEditExPressioneRiduttore->Value(), 1.0, 0.001);
+    const auto inRange = [](double value, double lo, double hi) { return value >= lo && value <= hi; };
+    for (const char16_t* name : {u"TemperaturaRiduttorePerCambio", u"TemperaturaGasPerCambio"}) {
+        const double t = Dm().Number(QStringView(name))->GetValue();
+        EXPECT_TRUE(inRange(t, -45, 130)) << QString::fromUtf16(name).toStdString() << " " << t;
+    }
+    // Axes rise within their quantity's range.
+    struct Axis {
+        const char16_t* Name;
+        double Lo, Hi;
+    };
+    for (const Axis& a : {Axis{u"RiferimentiTemperaturaRiduttore", -40, 130}, Axis{u"RiferimentiTemperaturaGas", -40, 130},
+                          Axis{u"RiferimentiPressioneDiff", 0.1, 4}, Axis{u"RiferimentiPressioneAss", 0.1, 4},
+                          Axis{u"RiferimentiGiriMappa", 300, 8000}, Axis{u"RiferimentiTempiMappa", 0.1, 12}}) {
+        TZorVector* axis = Dm().Vector(QStringView(a.Name));
+        double last = -1000;
+        for (int i = 0; i < axis->ArrayDimension(); ++i) {
+            double x = 0;
+            ASSERT_TRUE(axis->GetUserValueAt(&x, i));
+            EXPECT_TRUE(inRange(x, a.Lo, a.Hi) && x > last) << QString::fromUtf16(a.Name).toStdString() << "[" << i << "] " << x;
+            last = x;
+        }
+    }
+    // A gas map that injects.
+    EXPECT_GT(Dm().Matrix(u"MappaGas")->GetValueAt(5, 5), 0);
+    for (const char16_t* name : {u"CorrezioneTempRid", u"CorrezioneTempGas", u"CorrezionePressDiff", u"CorrezionePressAss"}) {
+        TZorMatrix* corrections = Dm().Matrix(QStringView(name));
+        for (int r = 0; r < corrections->RowCount(); ++r)
+            for (int c = 0; c < corrections->ColCount(); ++c) {
+                const double percent = corrections->GetValueAt(r, c);
+                EXPECT_TRUE(inRange(percent, -99, 99))
+                    << QString::fromUtf16(name).toStdString() << "[" << r << "," << c << "] " << percent;
+            }
+    }
 }
 
 TEST_F(ConfigPagesTest, TabsOfTheSetWithFunctionKeysInVisibleOrder)

@@ -80,6 +80,48 @@ TEST_F(CommandsFixture, AFreshQuillonAUnitGetsEightCylinders)
     EXPECT_FALSE(main.MenuZORTERNB->isChecked());
 }
 
+// Every unit the simulation offers, fresh, for each fuel: the brand's default
+// goes in whole, whatever the unit's emulation table length, with one commit,
+// the live poll running and an injector of the brand's own list.
+TEST_F(CommandsFixture, EveryFreshUnitIsSetUpWithTheBrandsDefaultOfItsFuel)
+{
+    struct Unit {
+        int Family;
+        int SubFamily;
+        int Cylinders;  // user value of NumeroCilindri
+        int Phases;     // emulation table length
+    };
+    const Unit units[] = {{0x40, 1, 1, 8}, {0x5C, 1, 4, 14}, {0x5C, 2, 4, 14}, {0x5C, 3, 1, 8}, {0x5C, 4, 1, 8}};
+    TFormMain& main = Main();
+    for (const Unit& unit : units) {
+        for (int fuel : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << std::hex << unit.Family << " sub " << unit.SubFamily << " fuel " << fuel);
+            main.BtnDisconnectClick(nullptr);
+            ASSERT_EQ(Sim(SimSelectUnit, unit.Family, unit.SubFamily), 0);
+            MakeFresh();
+            Preset(3, 0, fuel);  // TipoCarburante
+            ClearLog();
+            prompt.Boxes.clear();
+            main.BtnConnectClick(nullptr);
+            ASSERT_TRUE(module->IsConnected());
+            EXPECT_TRUE(prompt.Boxes.empty()) << prompt.Boxes.front().Text.toStdString();
+            EXPECT_EQ(Commits(), 1);
+            EXPECT_TRUE(module->TimerRefresh.isActive());
+            EXPECT_EQ(Peek(1), 0);  // initialised
+            EXPECT_EQ(module->Number(u"TipoCarburante")->GetIntValue(), fuel);
+            const int injector = module->Number(u"TipoIniettoreSoftware")->GetIntValue();
+            EXPECT_GE(injector, 0);
+            EXPECT_LT(injector, int(module->InjectorList.size()));
+            EXPECT_EQ(module->Number(u"NumeroCilindri")->GetIntValue(), unit.Cylinders);
+            TZorVector* times = module->Vector(u"TabellaEmulazioneTime");
+            ASSERT_EQ(times->ArrayDimension(), unit.Phases);
+            times->Refresh();
+            // The default's eight phases, then phases of no length.
+            EXPECT_EQ(times->RawValues()[unit.Phases - 1], 0);
+        }
+    }
+}
+
 TEST_F(CommandsFixture, AnInitialisedUnitIsReadWholeWithTheProgressShown)
 {
     TFormMain& main = Main();
