@@ -197,5 +197,10 @@ if start 2; then
 fi
 [ "$(unit_value)" = "$saved" ] || { fail "the unit holds $(unit_value), not the saved $saved"; cat "$home/run2.log"; }
 
+for run in 1 2; do
+  warnings=$(qt_warnings "$home/run$run.log")
+  [ -z "$warnings" ] || fail "Qt warnings in run $run: $warnings"
+done
+
 [ $failures = 0 ] && echo "end-to-end commands: all passed"
 exit $failures

@@ -38,3 +38,10 @@ focus_window() {
   done
   return 1
 }
+
+# The Qt painting and font warnings in the program's output $1, one a line;
+# empty when there are none.
+qt_warnings() {
+  grep -E 'QPainter::|QPaintDevice|QWidget::repaint|QWidget::paintEngine|Recursive repaint|QFont::|QFontDatabase|QPixmap::|QImage::' "$1" 2>/dev/null \
+    | sort | uniq -c | sed 's/^ *//'
+}
