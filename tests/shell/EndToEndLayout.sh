@@ -128,6 +128,55 @@ check_status() {
   fi
 }
 
+# In the menu window, connected: the configuration pages through its big
+# Configure button, then the other modes, then the panel undocked.
+connected_checks() {
+  # The button lies a third of the free height down the menu window, under the
+  # menu bar; the live-data panel below is 125 high without the OBD strip. A
+  # click while the connect still holds the window is tried again.
+  menu_bar=20
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$main" 282 $(( menu_bar + (main_height - menu_bar - 125 - 484) / 3 + 50 )) click 1
+    xdotool mousemove 0 0
+    wait_status "$main" "e2e-$size-mode3" 5 73 && break
+  done
+  check_status "$main" "e2e-$size-mode3" 10 73
+
+  # ---- The side column, then the floating one.
+  focus_window "$main"
+  xdotool key --clearmodifiers ctrl+t
+  check_status "$main" "e2e-$size-mode1" 10 73
+  focus_window "$main"
+  xdotool key --clearmodifiers ctrl+u
+  [ -n "$(wait_window '^Buttons$' 50)" ] || fail "no floating column"
+  check_status "$main" "e2e-$size-mode2" 10 73
+
+  # ---- The live-data panel undocked (its button in the data strip's top
+  # right corner), with the OBD strip and, after disconnecting, without it.
+  focus_window "$main"
+  xdotool key --clearmodifiers ctrl+t
+  sleep 0.5
+  xdotool mousemove --window "$main" $(( $(xwininfo -id "$main" | awk '/^ +Width:/{print $2}') - 12 )) $(( main_height - 200 + 12 )) click 1
+  panel=$(wait_window '^Real time data$' 50)
+  if [ -z "$panel" ]; then
+    fail "the live-data panel did not undock"
+  else
+    xdotool windowmove --sync "$panel" 60 80
+    check_status "$panel" "e2e-$size-undocked-obd" 10 73
+    [ "$(height_of "$panel")" = 200 ] || fail "the undocked panel is $(height_of "$panel") high with the OBD strip, not 200"
+    focus_window "$main"
+    xdotool key --clearmodifiers $ecu_menu
+    sleep 0.5
+    xdotool key Down Return
+    for _ in $(seq 1 50); do
+      [ "$(height_of "$panel")" = 125 ] && break
+      sleep 0.1
+    done
+    [ "$(height_of "$panel")" = 125 ] || fail "the undocked panel is $(height_of "$panel") high without the OBD strip, not 125"
+    probe grab "$panel" "$shots/e2e-$size-undocked.png" || fail "no picture of the undocked panel"
+  fi
+}
+
 "$prog/QuillonDesk" > "$home/run.log" 2>&1 &
 pid=$!
 main=$(wait_main $pid 200)
@@ -146,51 +195,12 @@ sleep 0.5
 xdotool key Return
 # Connected once the connection panel is back after the unit's read, with
 # the unit's name in black.
-wait_status "$main" "e2e-$size-connecting" 60 || fail "not connected: $fault"
-# The button lies a third of the free height down the menu window, under the
-# menu bar; the live-data panel below is 125 high without the OBD strip. A
-# click while the connect still holds the window is tried again.
-menu_bar=20
-for _ in 1 2 3; do
-  xdotool mousemove --window "$main" 282 $(( menu_bar + (main_height - menu_bar - 125 - 484) / 3 + 50 )) click 1
-  xdotool mousemove 0 0
-  wait_status "$main" "e2e-$size-mode3" 5 73 && break
-done
-check_status "$main" "e2e-$size-mode3" 10 73
-rm -f "$shots/e2e-$size-connecting.png"
-
-# ---- The side column, then the floating one.
-focus_window "$main"
-xdotool key --clearmodifiers ctrl+t
-check_status "$main" "e2e-$size-mode1" 10 73
-focus_window "$main"
-xdotool key --clearmodifiers ctrl+u
-[ -n "$(wait_window '^Buttons$' 50)" ] || fail "no floating column"
-check_status "$main" "e2e-$size-mode2" 10 73
-
-# ---- The live-data panel undocked (its button in the data strip's top
-# right corner), with the OBD strip and, after disconnecting, without it.
-focus_window "$main"
-xdotool key --clearmodifiers ctrl+t
-sleep 0.5
-xdotool mousemove --window "$main" $(( $(xwininfo -id "$main" | awk '/^ +Width:/{print $2}') - 12 )) $(( main_height - 200 + 12 )) click 1
-panel=$(wait_window '^Real time data$' 50)
-if [ -z "$panel" ]; then
-  fail "the live-data panel did not undock"
+panel=
+if wait_status "$main" "e2e-$size-connecting" 40; then
+  rm -f "$shots/e2e-$size-connecting.png"
+  connected_checks
 else
-  xdotool windowmove --sync "$panel" 60 80
-  check_status "$panel" "e2e-$size-undocked-obd" 10 73
-  [ "$(height_of "$panel")" = 200 ] || fail "the undocked panel is $(height_of "$panel") high with the OBD strip, not 200"
-  focus_window "$main"
-  xdotool key --clearmodifiers $ecu_menu
-  sleep 0.5
-  xdotool key Down Return
-  for _ in $(seq 1 50); do
-    [ "$(height_of "$panel")" = 125 ] && break
-    sleep 0.1
-  done
-  [ "$(height_of "$panel")" = 125 ] || fail "the undocked panel is $(height_of "$panel") high without the OBD strip, not 125"
-  probe grab "$panel" "$shots/e2e-$size-undocked.png" || fail "no picture of the undocked panel"
+  fail "not connected: $fault"
 fi
 
 # ---- Closing (File > Exit, its only item) with the panel undocked keeps
