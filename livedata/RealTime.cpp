@@ -618,16 +618,20 @@ int TFrameRealTime::ToolWindowHeight() const
 
 void TFrameRealTime::GrowBy(int d, int toolHeight)
 {
-    ChangeHeight(this, d);
+    const bool undocked = ToolWindowHeight() > 0;
+    // Undocked, the tool window's layout gives the frame its height.
+    if (!undocked)
+        ChangeHeight(this, d);
     if (HostPanel)
         ChangeHeight(HostPanel, d);
-    if (ToolWindowHeight() > 0) {
-        // Its layout first takes the frame's new minimum, which would else
-        // hold a shrinking window at the old one.
-        if (QLayout* layout = undockedForm->layout())
-            layout->activate();
-        undockedForm->resize(undockedForm->width(), qMax(0, toolHeight + d));
-    }
+    if (!undocked)
+        return;
+    // The window's layout first takes the frame's new minimum, which would
+    // else hold a shrinking window at the old one.
+    updateGeometry();
+    if (QLayout* layout = undockedForm->layout())
+        layout->activate();
+    undockedForm->resize(undockedForm->width(), qMax(0, toolHeight + d));
 }
 
 void TFrameRealTime::SetHostPanels(QWidget* hostPanel, QWidget* secondPanel)

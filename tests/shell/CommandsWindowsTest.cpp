@@ -18,6 +18,7 @@
 #include "pages/ConfigMaps.h"
 #include "pages/DiagnosiA.h"
 #include "program/ProgramGlobals.h"
+#include "shell/AlignedPanel.h"
 #include "shell/ApplicationTaskbar.h"
 
 #include <QAction>
@@ -453,6 +454,50 @@ TEST_F(CommandsFixture, ResetOfflineLoadsTheBrandsDefaults)
     EXPECT_TRUE(Log(SimOpIdentify).empty());
     EXPECT_FALSE(main.ResetInProgress);
     EXPECT_FALSE(main.Busy);
+}
+
+// ---- The live-data panel in the main window
+
+// The OBD strip takes its height from the pages above: the lower panel keeps
+// its bottom edge, so the status bar stays in the window in every toolbar
+// mode, and gives the height back when the strip hides.
+TEST_F(CommandsFixture, TheObdStripTakesItsHeightFromThePagesAbove)
+{
+    TFormMain& main = Main();
+    main.GuiTimer.stop();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    // The strip follows the codes below only, not the live poll.
+    module->TimerRefresh.stop();
+    auto* frame = qobject_cast<TFrameRealTime*>(main.RealTimeFrame);
+    ASSERT_NE(frame, nullptr);
+    const auto inClient = [&](QWidget* w) { return QRect(w->mapTo(main.Client, QPoint()), w->size()); };
+    const auto status = [&](int code) {
+        main.HandleMessage(WM_DATAMODULE_STATUS, 0, LPARAM(code));
+        QApplication::processEvents();
+    };
+    for (int mode : {TFormMain::ToolbarMenu, TFormMain::ToolbarSide, TFormMain::ToolbarUndocked}) {
+        main.SetToolbarMode(mode);
+        // The menu window gives the pages and the data strip back through
+        // its Configure button.
+        if (mode == TFormMain::ToolbarMenu)
+            main.BtnConfigClick(main.MenuWindowConfigura);
+        status(dsObdPacket8);
+        ASSERT_TRUE(frame->PanelOBD->isVisible()) << mode;
+        const int bottom = main.Client->height() - 1;
+        EXPECT_EQ(main.PanelDown->height(), 200) << mode;
+        EXPECT_EQ(inClient(frame->StatusBar).bottom(), bottom) << mode;
+        EXPECT_EQ(inClient(frame->PanelOBD).bottom() + 1, inClient(frame->StatusBar).top()) << mode;
+        EXPECT_EQ(main.PanelUp->geometry().bottom() + 1, main.PanelDown->y()) << mode;
+        status(dsObdOff);
+        EXPECT_FALSE(frame->PanelOBD->isVisible()) << mode;
+        EXPECT_EQ(main.PanelDown->height(), 125) << mode;
+        EXPECT_EQ(inClient(frame->StatusBar).bottom(), bottom) << mode;
+        EXPECT_EQ(main.PanelUp->geometry().bottom() + 1, main.PanelDown->y()) << mode;
+    }
+    main.SetToolbarMode(TFormMain::ToolbarSide);
 }
 
 // ---- Wireless signal bar
