@@ -38,16 +38,6 @@ configurations=$home/Documents/Quillon/Configurations
 # The first cell of the unit's gas map (code 32): the value the test follows.
 cell=32
 
-# A visible window of process $1 titled $2 within about $3 tenths of a second.
-wait_window() {
-  local w
-  for _ in $(seq 1 "$3"); do
-    w=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1)
-    if [ -n "$w" ]; then echo "$w"; return; fi
-    sleep 0.1
-  done
-}
-
 # The visible windows of the process, for a failure's report.
 windows() {
   local w
@@ -133,14 +123,7 @@ connect() {
 
 # File > Exit; tried again while a notice still holds the keyboard.
 stop() {
-  for _ in 1 2 3; do
-    xdotool windowfocus --sync "$main" 2>/dev/null
-    xdotool key --clearmodifiers alt+f
-    sleep 0.5
-    xdotool key x
-    wait_exit $pid 50
-    [ "$code" = running ] || break
-  done
+  exit_program "$main" $pid
   [ "$code" = 0 ] || { fail "run $1: closing ended with $code"; windows $pid; kill $pid 2>/dev/null; wait $pid; cat "$home/run$1.log"; }
 }
 

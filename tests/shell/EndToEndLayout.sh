@@ -66,16 +66,6 @@ bar_expected=$(( (level + 94) * 267 / 50 ))
 ecu_menu=alt+e
 [ "$language" = 1 ] && ecu_menu=alt+c
 
-# A visible window of the program titled $1 within about $2 tenths of a second.
-wait_window() {
-  local w
-  for _ in $(seq 1 "$2"); do
-    w=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1)
-    if [ -n "$w" ]; then echo "$w"; return; fi
-    sleep 0.1
-  done
-}
-
 height_of() { xwininfo -id "$1" | awk '/^ +Height:/{print $2}'; }
 
 # The status bar of window $1 as the probe reads it, into the variables
@@ -148,7 +138,7 @@ connected_checks() {
   check_status "$main" "e2e-$size-mode1" 10 73
   focus_window "$main"
   xdotool key --clearmodifiers ctrl+u
-  [ -n "$(wait_window '^Buttons$' 50)" ] || fail "no floating column"
+  [ -n "$(wait_window "$pid" '^Buttons$' 50)" ] || fail "no floating column"
   check_status "$main" "e2e-$size-mode2" 10 73
 
   # ---- The live-data panel undocked (its button in the data strip's top
@@ -157,7 +147,7 @@ connected_checks() {
   xdotool key --clearmodifiers ctrl+t
   sleep 0.5
   xdotool mousemove --window "$main" $(( $(xwininfo -id "$main" | awk '/^ +Width:/{print $2}') - 12 )) $(( main_height - 200 + 12 )) click 1
-  panel=$(wait_window '^Real time data$' 50)
+  panel=$(wait_window "$pid" '^Real time data$' 50)
   if [ -z "$panel" ]; then
     fail "the live-data panel did not undock"
   else
@@ -203,16 +193,8 @@ else
   fail "not connected: $fault"
 fi
 
-# ---- Closing (File > Exit, its only item) with the panel undocked keeps
-# its place.
-for _ in 1 2 3; do
-  focus_window "$main"
-  xdotool key --clearmodifiers alt+f
-  sleep 0.5
-  xdotool key Return
-  wait_exit $pid 50
-  [ "$code" = running ] || break
-done
+# ---- Closing with the panel undocked keeps its place.
+exit_program "$main" $pid
 [ "$code" = 0 ] || { fail "closing ended with $code"; kill $pid 2>/dev/null; }
 conf=$home/.config/Zor/ZorTern.conf
 if [ -n "$panel" ]; then

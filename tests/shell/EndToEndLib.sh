@@ -15,6 +15,17 @@ wait_main() {
   done
 }
 
+# A visible window of process $1 titled $2 within about $3 tenths of a
+# second; empty when none.
+wait_window() {
+  local w
+  for _ in $(seq 1 "$3"); do
+    w=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1)
+    if [ -n "$w" ]; then echo "$w"; return; fi
+    sleep 0.1
+  done
+}
+
 # Waits up to $2 tenths of a second for process $1 to end; sets code to its
 # exit code, or to "running".
 wait_exit() {
@@ -26,6 +37,20 @@ wait_exit() {
       return
     fi
     sleep 0.1
+  done
+}
+
+# File > Exit (the File menu's only item, in every language) on window $1
+# of process $2, tried again while a notice still holds the keyboard; sets
+# code as wait_exit does.
+exit_program() {
+  for _ in 1 2 3; do
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    xdotool key --clearmodifiers alt+f
+    sleep 0.5
+    xdotool key Return
+    wait_exit "$2" 50
+    [ "$code" = running ] || break
   done
 }
 
