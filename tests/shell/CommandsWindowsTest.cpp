@@ -10,6 +10,7 @@
 #include "controls/Zor3DMap.h"
 #include "controls/ZorGrid.h"
 #include "ecu/ZorMatrix.h"
+#include "livedata/ConnectPanel.h"
 #include "livedata/GraficoScope.h"
 #include "livedata/RealTime.h"
 #include "livedata/Recorder.h"
@@ -522,8 +523,19 @@ TEST_F(CommandsFixture, TheSignalBarFollowsTheAdaptersLevel)
     EXPECT_EQ(main.SignalLevel, -69);
     EXPECT_EQ(main.SignalBarLength, std::clamp(25 * panel->width() / 50, 0, panel->width() - 10));
     EXPECT_EQ(panel->toolTip(), Text(478) + QStringLiteral(" = 25"));
+    auto* connectPanel = qobject_cast<TConnectPanel*>(panel);
+    ASSERT_NE(connectPanel, nullptr);
+    EXPECT_EQ(connectPanel->SignalBarLength(), main.SignalBarLength);
     ticks(-100);
     EXPECT_EQ(main.SignalBarLength, 0);
+    EXPECT_EQ(connectPanel->SignalBarLength(), 0);
+    // Without an adapter the panel shows no bar.
+    ticks(-60);
+    ASSERT_GT(connectPanel->SignalBarLength(), 0);
+    ASSERT_EQ(Sim(SimSetWireless, 0), 0);
+    ticks(-60);
+    EXPECT_EQ(connectPanel->SignalBarLength(), 0);
+    ASSERT_EQ(Sim(SimSetWireless, 1), 0);
     // While a long command runs the adapter is left alone.
     main.Busy = true;
     ticks(-50);
