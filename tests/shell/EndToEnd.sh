@@ -12,7 +12,6 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 source "$(dirname "$0")/EndToEndLib.sh"
 
-export LSAN_OPTIONS=suppressions=$(dirname "$0")/../lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
 unset DBUS_SESSION_BUS_ADDRESS
 
@@ -102,7 +101,7 @@ else
   else
     read -r x y < <(window_position "$main")
     [ "$x $y" = "$main_x $main_y" ] || fail "the next start opened at $x $y, not $main_x $main_y"
-    [ -n "$(xdotool search --onlyvisible --pid $again --name '^Buttons$' 2>/dev/null)" ] || fail "no floating column at the next start"
+    [ -n "$(wait_window $again '^Buttons$' 50)" ] || fail "no floating column at the next start"
     close_main "$main"
   fi
   wait_exit $again 100
@@ -139,7 +138,7 @@ check_missing() {
     pid=$!
     # The error box comes up; Enter closes it.
     for _ in $(seq 1 100); do
-      box=$(xdotool search --onlyvisible --pid $pid --name '^Quillon(Desk)?$' 2>/dev/null | head -1)
+      box=$(xdotool search --all --onlyvisible --pid $pid --name '^Quillon(Desk)?$' 2>/dev/null | head -1)
       [ -n "$box" ] && break
       kill -0 $pid 2>/dev/null || break
       sleep 0.1

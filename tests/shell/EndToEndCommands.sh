@@ -13,7 +13,6 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 source "$(dirname "$0")/EndToEndLib.sh"
 
-export LSAN_OPTIONS=suppressions=$(dirname "$0")/../lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
 unset DBUS_SESSION_BUS_ADDRESS
 
@@ -41,7 +40,7 @@ cell=32
 # The visible windows of the process, for a failure's report.
 windows() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "$1" --name . 2>/dev/null); do
+  for w in $(xdotool search --all --onlyvisible --pid "$1" --name . 2>/dev/null); do
     echo "  window $w '$(xdotool getwindowname "$w" 2>/dev/null)'"
   done
 }

@@ -38,7 +38,6 @@ failures=0
 fail() { echo "FAIL ($size): $*"; failures=$((failures + 1)); }
 source "$here/EndToEndLib.sh"
 
-export LSAN_OPTIONS=suppressions=$here/../lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
 unset DBUS_SESSION_BUS_ADDRESS
 shots=$build/bin/screenshots

@@ -1,11 +1,15 @@
 # Helpers of the end-to-end tests, sourced by them.
 
+# The leak check of the sanitized program, as the tests get it (see
+# quillon_add_test).
+export LSAN_OPTIONS=suppressions=$(dirname "${BASH_SOURCE[0]}")/../lsan.supp:print_suppressions=0:intercept_tls_get_addr=0
+
 # The main window of process $1 (a normal window titled "Quillon Tern", not
 # the splash) within about $2 tenths of a second; empty when none.
 wait_main() {
   local w
   for _ in $(seq 1 "$2"); do
-    for w in $(xdotool search --onlyvisible --pid "$1" --name '^Quillon Tern$' 2>/dev/null); do
+    for w in $(xdotool search --all --onlyvisible --pid "$1" --name '^Quillon Tern$' 2>/dev/null); do
       if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_NORMAL$'; then
         echo "$w"
         return
@@ -15,8 +19,7 @@ wait_main() {
   done
 }
 
-# A visible window of process $1 titled $2 within about $3 tenths of a
-# second; empty when none.
+# A visible window of process $1 titled $2 within about $3 tenths of a second.
 wait_window() {
   local w
   for _ in $(seq 1 "$3"); do
@@ -40,6 +43,16 @@ wait_exit() {
   done
 }
 
+# Until window $1 holds the keyboard focus (no window manager gives it).
+focus_window() {
+  for _ in $(seq 1 20); do
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.3
+  done
+  return 1
+}
+
 # File > Exit (the File menu's only item, in every language) on window $1
 # of process $2, tried again while a notice still holds the keyboard; sets
 # code as wait_exit does.
@@ -52,16 +65,6 @@ exit_program() {
     wait_exit "$2" 50
     [ "$code" = running ] || break
   done
-}
-
-# Until window $1 holds the keyboard focus (no window manager gives it).
-focus_window() {
-  for _ in $(seq 1 20); do
-    xdotool windowfocus --sync "$1" 2>/dev/null
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.3
-  done
-  return 1
 }
 
 # The Qt painting and font warnings in the program's output $1, one a line;
