@@ -7,6 +7,7 @@
 #include "datamodule/iodata.h"
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorPacketData.h"
+#include "livedata/ConnectPanel.h"
 #include "livedata/LiveImage.h"
 #include "livedata/LiveIndicators.h"
 #include "livedata/LiveWidgets.h"
@@ -18,6 +19,7 @@
 
 #include <QBoxLayout>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -31,6 +33,8 @@ namespace {
 constexpr int DataStripHeight = 100;
 constexpr int ObdStripHeight = 75;
 constexpr int StatusBarHeight = 25;
+constexpr int ConnectPanelWidth = 267;
+constexpr int FuelPanelWidth = 80;
 constexpr int EightColumnMinWidth = 515;
 constexpr int DesignWidth = 1016;
 // Columns of the injection times: captions left of the first one.
@@ -110,7 +114,7 @@ TFrameRealTime::TFrameRealTime(QWidget* owner)
     ObdPanelHeight = PanelOBD->height();
     BindObdLabels();
     PanelOBD->hide();
-    GrowBy(-ObdPanelHeight);
+    GrowBy(-ObdPanelHeight, 0);
     Undocked = false;
     ObdRefreshCount = 0;
     ExtraInjectionView = false;
@@ -127,6 +131,8 @@ TFrameRealTime::~TFrameRealTime()
     // The tool window goes with the frame; the frame leaves it first, so
     // that it is released once.
     if (TRealTimeUndockedForm* form = undockedForm) {
+        // Closing the program with the panel undocked keeps its place too.
+        StoreUndockedPosition(form->pos());
         undockedForm = nullptr;
         RealTimeUndockedForm = nullptr;
         if (parentWidget() == form)
@@ -267,13 +273,20 @@ void TFrameRealTime::BuildDataStrip()
     UndockButton->setToolTip(QStringLiteral("Undock"));
     UndockButton->setFocusPolicy(Qt::NoFocus);
     connect(UndockButton, &QPushButton::clicked, this, [this] { UndockButtonClick(); });
+    PanelRealTime->installEventFilter(this);
 }
 
 void TFrameRealTime::BuildStatusBar()
 {
     QBoxLayout* row = MakeRow(this, QStringLiteral("StatusBar"), StatusBarHeight, {2, 1, 2, 1}, StatusBar);
-    auto panel = [&](const char* name, int width) {
-        auto* label = new QLabel(StatusBar);
+    // A long operation's progress takes the place of the connection and fuel
+    // panels at the left.
+    ProgressBar = new QProgressBar(StatusBar);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setFixedWidth(FuelPanelWidth);
+    ProgressBar->hide();
+    row->addWidget(ProgressBar);
+    auto panel = [&](QLabel* label, const char* name, int width) {
         label->setObjectName(QLatin1String(name));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         if (width > 0)
@@ -281,16 +294,12 @@ void TFrameRealTime::BuildStatusBar()
         row->addWidget(label, width > 0 ? 0 : 1);
         return label;
     };
-    PanelConnect = panel("PanelConnect", 200);
-    PanelCarburante = panel("PanelCarburante", 80);
-    PanelConfigurazione = panel("PanelConfigurazione", 260);
-    PanelFirmware = panel("PanelFirmware", 150);
-    ProgressBar = new QProgressBar(StatusBar);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    ProgressBar->setFixedWidth(150);
-    ProgressBar->hide();
-    row->addWidget(ProgressBar);
-    PanelData = panel("PanelData", 0);
+    PanelConnect = new TConnectPanel(StatusBar);
+    panel(PanelConnect, "PanelConnect", ConnectPanelWidth);
+    PanelCarburante = panel(new QLabel(StatusBar), "PanelCarburante", FuelPanelWidth);
+    PanelConfigurazione = panel(new QLabel(StatusBar), "PanelConfigurazione", 260);
+    PanelFirmware = panel(new QLabel(StatusBar), "PanelFirmware", 150);
+    PanelData = panel(new QLabel(StatusBar), "PanelData", 0);
 }
 
 // ---- Page-set operations
@@ -498,6 +507,13 @@ void TFrameRealTime::resizeEvent(QResizeEvent* event)
     FrameResize();
 }
 
+bool TFrameRealTime::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == PanelRealTime && event->type() == QEvent::Resize)
+        FrameResize();
+    return TPageSet::eventFilter(watched, event);
+}
+
 void TFrameRealTime::FrameResize()
 {
     // The undock button sits in the top right corner of the data strip.
@@ -595,13 +611,27 @@ void TFrameRealTime::StoreUndockedPosition(QPoint topLeft)
     dm.ZorRegistryData.SetIntegerValue(QStringLiteral("RealTimeY"), topLeft.y());
 }
 
-void TFrameRealTime::GrowBy(int d)
+int TFrameRealTime::ToolWindowHeight() const
 {
-    ChangeHeight(this, d);
+    return undockedForm && parentWidget() == undockedForm ? undockedForm->height() : 0;
+}
+
+void TFrameRealTime::GrowBy(int d, int toolHeight)
+{
+    const bool undocked = ToolWindowHeight() > 0;
+    // Undocked, the tool window's layout gives the frame its height.
+    if (!undocked)
+        ChangeHeight(this, d);
     if (HostPanel)
         ChangeHeight(HostPanel, d);
-    if (undockedForm && parentWidget() == undockedForm)
-        undockedForm->resize(undockedForm->width(), undockedForm->height() + d);
+    if (!undocked)
+        return;
+    // The window's layout first takes the frame's new minimum, which would
+    // else hold a shrinking window at the old one.
+    updateGeometry();
+    if (QLayout* layout = undockedForm->layout())
+        layout->activate();
+    undockedForm->resize(undockedForm->width(), qMax(0, toolHeight + d));
 }
 
 void TFrameRealTime::SetHostPanels(QWidget* hostPanel, QWidget* secondPanel)

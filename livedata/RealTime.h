@@ -16,6 +16,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class TConnectPanel;
 class TLiveImage;
 class TPanelImage;
 class TRealTimeUndockedForm;
@@ -120,7 +121,7 @@ public:
     TZorLabel* PressioneBenzina;
     QPushButton* UndockButton;
     QWidget* StatusBar;
-    QLabel* PanelConnect;
+    TConnectPanel* PanelConnect;
     QLabel* PanelCarburante;
     QLabel* PanelConfigurazione;
     QLabel* PanelFirmware;
@@ -155,6 +156,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The undock button follows the data strip's right edge.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class TRealTimeUndockedForm;
@@ -167,8 +170,11 @@ private:
     void ShowObdPacket(bool packet9);
     void ColourBank(int bank, bool packet9, int statusConn, int available, int fuelSystemStatus);
     void ShowFrontProbes();
-    // Changes the height of the frame, the host panel and the tool window by d.
-    void GrowBy(int d);
+    // Changes the height of the frame and the host panel by d, and that of
+    // the tool window (while undocked) to toolHeight + d.
+    void GrowBy(int d, int toolHeight);
+    // The tool window's height while the frame lives in it, else 0.
+    int ToolWindowHeight() const;
     // Places a new tool window: at the stored place when it is on a screen,
     // else at the cursor.
     QPoint UndockedPosition(QPoint cursor) const;

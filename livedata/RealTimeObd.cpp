@@ -367,8 +367,11 @@ void TFrameRealTime::ShowObdPanel(bool show)
     if (ObdPanelHeight == 0 || !PanelRealTime->isVisibleTo(this))
         return;
     if (show != PanelOBD->isVisibleTo(this)) {
+        // The tool window's height is taken first: the strip shown in its
+        // layout may grow the window to the frame's new minimum at once.
+        const int toolHeight = ToolWindowHeight();
         PanelOBD->setVisible(show);
-        GrowBy(show ? ObdPanelHeight : -ObdPanelHeight);
+        GrowBy(show ? ObdPanelHeight : -ObdPanelHeight, toolHeight);
     }
     ObdPanelShown = show;
 }

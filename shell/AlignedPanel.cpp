@@ -84,8 +84,17 @@ bool TAlignedPanel::event(QEvent* event)
 
 bool TAlignedPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    // A child shown or hidden gives its edge back or takes it.
-    if (watched->parent() == this && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+    // A child shown or hidden gives its edge back or takes it; an edge child
+    // that grows or shrinks takes its height or width from the client ones
+    // (a bottom one keeps its bottom edge).
+    if (watched->parent() != this)
+        return QFrame::eventFilter(watched, event);
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
         Realign();
+    else if (event->type() == QEvent::Resize && !m_aligning) {
+        const TAlign align = AlignOf(static_cast<QWidget*>(watched));
+        if (align == TAlign::Left || align == TAlign::Bottom)
+            Realign();
+    }
     return QFrame::eventFilter(watched, event);
 }

@@ -16,7 +16,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMutexLocker>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -26,6 +25,7 @@
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorVector.h"
 #include "ecu/Zorwisp.h"
+#include "livedata/ConnectPanel.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "program/ProgramGlobals.h"
@@ -76,51 +76,6 @@ protected:
 
 private:
     TFormMain* form;
-};
-
-// Paints the signal bar over the connection panel after the panel has
-// painted itself: the panel's background pixels in the bar become the main
-// colour on every odd column; text and border stay.
-class TSignalBar : public QObject {
-public:
-    TSignalBar(QWidget* panel, const TFormMain* form)
-        : QObject(panel)
-        , panel(panel)
-        , form(form)
-    {
-        panel->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != panel || event->type() != QEvent::Paint || painting || !form->SignalShown)
-            return false;
-        QImage image(panel->size(), QImage::Format_RGB32);
-        image.fill(panel->palette().color(panel->backgroundRole()));
-        painting = true;
-        panel->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        painting = false;
-        const QRgb background = image.pixel(std::min(3, image.width() - 1), std::min(3, image.height() - 1));
-        const QRgb white = form->SkinWhite;
-        const QRgb main = form->SkinMain;
-        for (int x = 3; x < image.width() - 10; ++x)
-            for (int y = 3; y < image.height() - 3; ++y) {
-                const QRgb p = image.pixel(x, y);
-                if (x < form->SignalBarLength) {
-                    if ((p == white || p == background) && (x & 1))
-                        image.setPixel(x, y, main);
-                }
-            }
-        QPainter painter(panel);
-        painter.drawImage(0, 0, image);
-        return true;
-    }
-
-private:
-    QWidget* panel;
-    const TFormMain* form;
-    bool painting = false;
 };
 
 int UserValue(TSerialDataModule& dm, const char16_t* name)
@@ -444,8 +399,13 @@ void TFormMain::GuiTimerTimer()
         return;
     TEcuProtocol* protocol = dm.ZorConnection.Protocol();
     TZorPortObject* port = protocol ? protocol->GetPort() : nullptr;
-    if (!port || !TZorWisp::IsWisp(*port) || !TZorWisp::IsOpen(*port))
+    auto* connectPanel = qobject_cast<TConnectPanel*>(panel);
+    if (!port || !TZorWisp::IsWisp(*port) || !TZorWisp::IsOpen(*port)) {
+        // No adapter open: the panel's next picture has no bar.
+        if (connectPanel)
+            connectPanel->SetSignalBar(0, QColor::fromRgb(SkinWhite), QColor::fromRgb(SkinMain));
         return;
+    }
     int signal = -94;
     int length = 0;
     {
@@ -460,11 +420,8 @@ void TFormMain::GuiTimerTimer()
         SkinWhite = ToQColor(dm.Skin->WhiteColor).rgb();
         SkinMain = ToQColor(dm.Skin->MainColor).rgb();
     }
-    if (!panel->property("SignalBar").toBool()) {
-        new TSignalBar(panel, this);
-        panel->setProperty("SignalBar", true);
-    }
-    panel->update();
+    if (connectPanel)
+        connectPanel->SetSignalBar(SignalBarLength, QColor::fromRgb(SkinWhite), QColor::fromRgb(SkinMain));
     panel->setToolTip(TranslatorText(dm.Translator, 478) + QStringLiteral(" = ") + QString::number(signal + 94));
     panel->setProperty("ShowHint", true);
 }

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -55,6 +56,12 @@ LRESULT TFormMain::WMDataModuleProgress(WPARAM wParam, LPARAM lParam)
         if (bar) {
             bar->setRange(0, 100);
             bar->setValue(0);
+            // In the place of the two panels: their widths and the gap
+            // between them, so the panels beside keep their places.
+            if (connectPanel && fuelPanel) {
+                const QLayout* row = bar->parentWidget() ? bar->parentWidget()->layout() : nullptr;
+                bar->setFixedWidth(connectPanel->width() + fuelPanel->width() + (row ? row->spacing() : 0));
+            }
             bar->show();
         }
         if (value >= pkReadAll && value <= pkFirmwareDownload)
@@ -68,6 +75,8 @@ LRESULT TFormMain::WMDataModuleProgress(WPARAM wParam, LPARAM lParam)
         if (bar) {
             bar->hide();
             bar->setValue(0);
+            if (fuelPanel)
+                bar->setFixedWidth(fuelPanel->width());
         }
         if (connectPanel)
             connectPanel->show();

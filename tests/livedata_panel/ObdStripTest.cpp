@@ -9,10 +9,12 @@
 #include "livedata/LiveImage.h"
 #include "livedata/LiveIndicators.h"
 #include "livedata/LiveWidgets.h"
+#include "livedata/RealTimeForm.h"
 #include "program/Translator.h"
 #include "program/ZorSkin.h"
 
 #include <QLabel>
+#include <QTest>
 
 class ObdStripFixture : public LiveFixture {
 protected:
@@ -56,6 +58,31 @@ TEST_F(ObdStripFixture, FirstRefreshShowsTheStripAndGrowsFrameAndHost)
     frame->StatusChanged(dsObdOff);
     EXPECT_FALSE(Shown(frame->PanelOBD));
     EXPECT_EQ(host->height(), hostHeight);
+}
+
+// Undocked, the tool window grows by the strip and shrinks by it again: the
+// strip's layout does not grow it first.
+TEST_F(ObdStripFixture, TheUndockedWindowGrowsAndShrinksWithTheStrip)
+{
+    Strip();
+    mainForm->show();
+    frame->UndockButtonClick();
+    TRealTimeUndockedForm* tool = RealTimeUndockedForm;
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tool));
+    QApplication::processEvents();
+    // The data strip and the status bar.
+    EXPECT_EQ(tool->height(), 125);
+    Refresh(false, 0x07, 0, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(tool->height(), 200);
+    EXPECT_EQ(frame->height(), 200);
+    frame->StatusChanged(dsObdOff);
+    QApplication::processEvents();
+    EXPECT_EQ(tool->height(), 125);
+    EXPECT_EQ(frame->height(), 125);
+    tool->close();
+    QApplication::processEvents();
 }
 
 TEST_F(ObdStripFixture, WithTheDataStripHiddenARefreshShowsNoStrip)

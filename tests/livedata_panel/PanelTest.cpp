@@ -4,6 +4,7 @@
 
 #include "controls/PanelImage.h"
 #include "controls/ZorLabel.h"
+#include "livedata/ConnectPanel.h"
 #include "livedata/LiveImage.h"
 #include "livedata/LiveIndicators.h"
 #include "livedata/RealTimeForm.h"
@@ -188,6 +189,54 @@ TEST_F(LiveFixture, DataStripHidesOnlyAfterItWasShown)
     frame->ShowDataPanel(false);
     EXPECT_FALSE(frame->PanelRealTime->isVisibleTo(frame.get()));
     EXPECT_FALSE(frame->UndockButton->isVisibleTo(frame->PanelRealTime));
+}
+
+// The data strip hidden while the panel took its width (the menu window's
+// mode at start): shown again, its undock button sits in its top right corner.
+TEST_F(LiveFixture, TheUndockButtonFollowsTheDataStripsRightEdge)
+{
+    Offline();
+    frame->ShowDataPanel(true);
+    frame->ShowDataPanel(false);
+    mainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainForm.get()));
+    frame->ShowDataPanel(true);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->UndockButton->geometry().right(), frame->PanelRealTime->width() - 5);
+    EXPECT_EQ(frame->UndockButton->y(), 4);
+}
+
+// The connection panel paints its text, then the signal bar: of the pixels
+// of its background, those on the odd columns from 3 up to the bar's length
+// (never past width - 11) and on the rows from 3 to height - 4 take the bar
+// colour; text and border stay.
+TEST_F(LiveFixture, TheConnectionPanelStripesItsBackgroundUpToTheBar)
+{
+    Offline();
+    TConnectPanel* panel = frame->PanelConnect;
+    panel->setText(QStringLiteral("(FW:Type B; HW:TernB)"));
+    panel->resize(267, 23);
+    const QColor red(0xE1, 0x1F, 0x26);
+    const QImage plain = panel->PanelImage();
+    const QRgb background = panel->palette().color(panel->backgroundRole()).rgb();
+    for (int length : {138, 400, 0}) {
+        panel->SetSignalBar(length, Qt::white, red);
+        const QImage barred = panel->PanelImage();
+        ASSERT_EQ(barred.size(), plain.size());
+        int kept = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                const bool inBar = x >= 3 && x % 2 == 1 && x < std::min(length, plain.width() - 10) && y >= 3
+                    && y < plain.height() - 3;
+                const bool stripe = inBar && plain.pixel(x, y) == background;
+                EXPECT_EQ(barred.pixel(x, y), stripe ? red.rgb() : plain.pixel(x, y)) << length << ": " << x << ", " << y;
+                kept += inBar && !stripe;
+            }
+        // The text crosses the bar and stays.
+        EXPECT_EQ(kept > 0, length > 0) << length;
+        // The panel's paint draws this picture.
+        EXPECT_EQ(panel->grab().toImage().convertToFormat(QImage::Format_RGB32), barred) << length;
+    }
 }
 
 TEST_F(LiveFixture, FuelSwitchClickAsksTheActiveFormAndNobodyWithoutOne)

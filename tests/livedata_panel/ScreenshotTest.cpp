@@ -5,6 +5,7 @@
 #include "LiveFixture.h"
 
 #include "controls/ZorLabel.h"
+#include "livedata/ConnectPanel.h"
 #include "livedata/RealTimeForm.h"
 #include "program/Translator.h"
 #include "support/TestEnvironment.h"

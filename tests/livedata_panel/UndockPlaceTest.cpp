@@ -37,4 +37,13 @@ TEST_F(LiveFixture, UndockedPanelKeepsItsPlaceAcrossRuns)
     // Snapped to the screen's left edge within 20 pixels.
     RealTimeUndockedForm->move(12, 300);
     QTRY_COMPARE(RealTimeUndockedForm->frameGeometry().left(), 0);
+
+    // The program closed with the panel undocked (the main window frees it)
+    // keeps its place too.
+    RealTimeUndockedForm->move(200, 250);
+    QTRY_COMPARE(RealTimeUndockedForm->pos(), QPoint(200, 250));
+    frame.reset();
+    EXPECT_EQ(RealTimeUndockedForm, nullptr);
+    EXPECT_EQ(module->ZorRegistryData.GetIntegerValue(QStringLiteral("RealTimeX")), 200);
+    EXPECT_EQ(module->ZorRegistryData.GetIntegerValue(QStringLiteral("RealTimeY")), 250);
 }

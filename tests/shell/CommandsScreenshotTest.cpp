@@ -5,11 +5,13 @@
 
 #include "controls/ButtonImage.h"
 #include "program/ProgramGlobals.h"
+#include "program/ZorSkin.h"
 #include "shell/BalloonHint.h"
 #include "shell/LanguageSwitch.h"
 
 #include "ScreenshotHelpers.h"
 #include <QDir>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QTest>
@@ -29,6 +31,51 @@ protected:
         return main;
     }
 };
+
+// On a real X server the connection panel paints its text and then the
+// wireless signal bar in its own paint: stripes on the odd columns up to the
+// bar's length, the text beside them, and no painting warning.
+TEST_F(CommandsScreenshot, TheConnectionPanelShowsItsTextAndTheSignalBar)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type == QtWarningMsg && (m.contains(QLatin1String("paint")) || m.contains(QLatin1String("Paint"))))
+            warnings << m;
+    });
+    TFormMain& main = ConnectedOnScreen();
+    main.GuiTimer.stop();
+    ASSERT_EQ(Sim(SimSetSignal, -68), 0);
+    for (int i = 0; i < 21; ++i)
+        main.GuiTimerTimer();
+    QLabel* panel = Label(main.RealTimeFrame, "PanelConnect");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->width(), 267);
+    const int length = (-68 + 94) * 267 / 50;
+    ASSERT_EQ(main.SignalBarLength, length);
+    QTest::qWait(300);
+    const QPoint at = panel->mapTo(&main, QPoint());
+    const QImage image = QGuiApplication::primaryScreen()
+                             ->grabWindow(main.winId(), at.x(), at.y(), panel->width(), panel->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(image.save(ShotPath(QStringLiteral("commands-connection-panel"))));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+
+    // The bar's first and last rows hold no text.
+    const QRgb bar = ToQColor(module->Skin->MainColor).rgb();
+    for (int y : {3, image.height() - 4})
+        for (int x = 0; x < image.width(); ++x)
+            EXPECT_EQ(image.pixel(x, y) == bar, x >= 3 && x % 2 == 1 && x < length) << x << ", " << y;
+    int text = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            text += std::max({qRed(p), qGreen(p), qBlue(p)}) < 100;
+        }
+    EXPECT_GT(text, 30);
+}
 
 TEST_F(CommandsScreenshot, MainWindowInEachLanguage)
 {

@@ -264,6 +264,29 @@ TEST_F(StatusTest, ProgressShowsThePercentAndTheOperation)
     EXPECT_FALSE(Frame(main, "PanelCarburante")->isHidden());
 }
 
+// A long operation's bar lies where the connection and fuel panels were (the
+// connection panel 267 wide); the panels beside keep their places.
+TEST_F(StatusTest, ProgressTakesThePlaceOfTheConnectionAndFuelPanels)
+{
+    TFormMain& main = Build();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto* bar = main.RealTimeFrame->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+    QLabel* connect = Frame(main, "PanelConnect");
+    EXPECT_EQ(connect->width(), 267);
+    const QRect panels = connect->geometry().united(Frame(main, "PanelCarburante")->geometry());
+    const QRect configuration = Frame(main, "PanelConfigurazione")->geometry();
+    main.HandleMessage(WM_DATAMODULE_PROGRESS, pkSaveConfiguration, ppStart);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->geometry().left(), panels.left());
+    EXPECT_EQ(bar->geometry().right(), panels.right());
+    EXPECT_EQ(Frame(main, "PanelConfigurazione")->geometry(), configuration);
+    main.HandleMessage(WM_DATAMODULE_PROGRESS, 0, ppEnd);
+    QApplication::processEvents();
+    EXPECT_EQ(connect->geometry().united(Frame(main, "PanelCarburante")->geometry()), panels);
+    EXPECT_EQ(Frame(main, "PanelConfigurazione")->geometry(), configuration);
+}
+
 // A bulk transfer sends a step for each variable: the windows are painted
 // again (a repaint request to the window) only when a step moves the bar.
 TEST_F(StatusTest, ProgressRepaintsOnlyWhenTheBarMoves)

@@ -10,6 +10,7 @@
 #include "controls/Zor3DMap.h"
 #include "controls/ZorGrid.h"
 #include "ecu/ZorMatrix.h"
+#include "livedata/ConnectPanel.h"
 #include "livedata/GraficoScope.h"
 #include "livedata/RealTime.h"
 #include "livedata/Recorder.h"
@@ -18,6 +19,7 @@
 #include "pages/ConfigMaps.h"
 #include "pages/DiagnosiA.h"
 #include "program/ProgramGlobals.h"
+#include "shell/AlignedPanel.h"
 #include "shell/ApplicationTaskbar.h"
 #include "shell/DialogPrompt.h"
 
@@ -587,6 +589,50 @@ TEST_F(CommandsFixture, ResetOfflineLoadsTheBrandsDefaults)
     EXPECT_FALSE(main.Busy);
 }
 
+// ---- The live-data panel in the main window
+
+// The OBD strip takes its height from the pages above: the lower panel keeps
+// its bottom edge, so the status bar stays in the window in every toolbar
+// mode, and gives the height back when the strip hides.
+TEST_F(CommandsFixture, TheObdStripTakesItsHeightFromThePagesAbove)
+{
+    TFormMain& main = Main();
+    main.GuiTimer.stop();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    // The strip follows the codes below only, not the live poll.
+    module->TimerRefresh.stop();
+    auto* frame = qobject_cast<TFrameRealTime*>(main.RealTimeFrame);
+    ASSERT_NE(frame, nullptr);
+    const auto inClient = [&](QWidget* w) { return QRect(w->mapTo(main.Client, QPoint()), w->size()); };
+    const auto status = [&](int code) {
+        main.HandleMessage(WM_DATAMODULE_STATUS, 0, LPARAM(code));
+        QApplication::processEvents();
+    };
+    for (int mode : {TFormMain::ToolbarMenu, TFormMain::ToolbarSide, TFormMain::ToolbarUndocked}) {
+        main.SetToolbarMode(mode);
+        // The menu window gives the pages and the data strip back through
+        // its Configure button.
+        if (mode == TFormMain::ToolbarMenu)
+            main.BtnConfigClick(main.MenuWindowConfigura);
+        status(dsObdPacket8);
+        ASSERT_TRUE(frame->PanelOBD->isVisible()) << mode;
+        const int bottom = main.Client->height() - 1;
+        EXPECT_EQ(main.PanelDown->height(), 200) << mode;
+        EXPECT_EQ(inClient(frame->StatusBar).bottom(), bottom) << mode;
+        EXPECT_EQ(inClient(frame->PanelOBD).bottom() + 1, inClient(frame->StatusBar).top()) << mode;
+        EXPECT_EQ(main.PanelUp->geometry().bottom() + 1, main.PanelDown->y()) << mode;
+        status(dsObdOff);
+        EXPECT_FALSE(frame->PanelOBD->isVisible()) << mode;
+        EXPECT_EQ(main.PanelDown->height(), 125) << mode;
+        EXPECT_EQ(inClient(frame->StatusBar).bottom(), bottom) << mode;
+        EXPECT_EQ(main.PanelUp->geometry().bottom() + 1, main.PanelDown->y()) << mode;
+    }
+    main.SetToolbarMode(TFormMain::ToolbarSide);
+}
+
 // ---- Wireless signal bar
 
 TEST_F(CommandsFixture, TheSignalBarFollowsTheAdaptersLevel)
@@ -609,8 +655,19 @@ TEST_F(CommandsFixture, TheSignalBarFollowsTheAdaptersLevel)
     EXPECT_EQ(main.SignalLevel, -69);
     EXPECT_EQ(main.SignalBarLength, std::clamp(25 * panel->width() / 50, 0, panel->width() - 10));
     EXPECT_EQ(panel->toolTip(), Text(478) + QStringLiteral(" = 25"));
+    auto* connectPanel = qobject_cast<TConnectPanel*>(panel);
+    ASSERT_NE(connectPanel, nullptr);
+    EXPECT_EQ(connectPanel->SignalBarLength(), main.SignalBarLength);
     ticks(-100);
     EXPECT_EQ(main.SignalBarLength, 0);
+    EXPECT_EQ(connectPanel->SignalBarLength(), 0);
+    // Without an adapter the panel shows no bar.
+    ticks(-60);
+    ASSERT_GT(connectPanel->SignalBarLength(), 0);
+    ASSERT_EQ(Sim(SimSetWireless, 0), 0);
+    ticks(-60);
+    EXPECT_EQ(connectPanel->SignalBarLength(), 0);
+    ASSERT_EQ(Sim(SimSetWireless, 1), 0);
     // While a long command runs the adapter is left alone.
     main.Busy = true;
     ticks(-50);

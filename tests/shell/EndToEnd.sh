@@ -107,6 +107,10 @@ else
   wait_exit $again 100
   [ "$code" = 0 ] || { fail "the next start ended with $code"; kill $again 2>/dev/null; }
 fi
+for log in first second again; do
+  warnings=$(qt_warnings "$home/$log.log")
+  [ -z "$warnings" ] || fail "Qt warnings in the $log start: $warnings"
+done
 rm -rf "$home"
 
 # ---- A missing piece stops the start with its own message.

@@ -122,14 +122,7 @@ connect() {
 
 # File > Exit; tried again while a notice still holds the keyboard.
 stop() {
-  for _ in 1 2 3; do
-    xdotool windowfocus --sync "$main" 2>/dev/null
-    xdotool key --clearmodifiers alt+f
-    sleep 0.5
-    xdotool key x
-    wait_exit $pid 50
-    [ "$code" = running ] || break
-  done
+  exit_program "$main" $pid
   [ "$code" = 0 ] || { fail "run $1: closing ended with $code"; windows $pid; kill $pid 2>/dev/null; wait $pid; cat "$home/run$1.log"; }
 }
 
@@ -185,6 +178,11 @@ if start 2; then
   stop 2
 fi
 [ "$(unit_value)" = "$saved" ] || { fail "the unit holds $(unit_value), not the saved $saved"; cat "$home/run2.log"; }
+
+for run in 1 2; do
+  warnings=$(qt_warnings "$home/run$run.log")
+  [ -z "$warnings" ] || fail "Qt warnings in run $run: $warnings"
+done
 
 [ $failures = 0 ] && echo "end-to-end commands: all passed"
 exit $failures

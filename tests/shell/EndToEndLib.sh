@@ -52,3 +52,24 @@ focus_window() {
   done
   return 1
 }
+
+# File > Exit (the File menu's only item, in every language) on window $1
+# of process $2, tried again while a notice still holds the keyboard; sets
+# code as wait_exit does.
+exit_program() {
+  for _ in 1 2 3; do
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    xdotool key --clearmodifiers alt+f
+    sleep 0.5
+    xdotool key Return
+    wait_exit "$2" 50
+    [ "$code" = running ] || break
+  done
+}
+
+# The Qt painting and font warnings in the program's output $1, one a line;
+# empty when there are none.
+qt_warnings() {
+  grep -E 'QPainter::|QPaintDevice|QWidget::repaint|QWidget::paintEngine|Recursive repaint|QFont::|QFontDatabase|QPixmap::|QImage::' "$1" 2>/dev/null \
+    | sort | uniq -c | sed 's/^ *//'
+}

@@ -1,0 +1,139 @@
+// What an X window of the running program shows, read from outside the
+// program (the X server's pixels), for the end-to-end tests.
+//   e2e_window_probe grab WINDOW FILE.png
+//     saves the window's picture.
+//   e2e_window_probe status WINDOW [FILE.png]
+//     finds the live-data panel's status bar by the wireless signal bar (a
+//     run of one-pixel stripes on every other column of the grey panel) and
+//     prints, in window
+//     pixels, one "key=value" a line:
+//       size=W H          the window
+//       bar=X0 X1 Y0 Y1   the stripes' first and last column and row, or "none"
+//       text=N            black pixels of the connection panel: its text
+//                         while connected (the text is red while not)
+//       above=N           rows of the picture panels right above the status bar
+//                         (between the grey margins): 73 for the OBD strip,
+//                         96 for the data strip
+// WINDOW is a decimal X window id (as xdotool prints it).
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr QRgb Grey = 0xFFCCCCCC;  // the skin's grey, the same in every skin
+constexpr int MinimumRun = 40;
+constexpr int ConnectPanelWidth = 267;
+
+// The longest run of stripes in row y: columns x, x + 2, ... of one colour,
+// the grey background on the columns between. Its first and last striped
+// column.
+struct TRun {
+    int First = -1;
+    int Last = -1;
+    int Length() const { return First < 0 ? 0 : Last - First + 1; }
+};
+
+TRun StripesIn(const QImage& image, int y)
+{
+    TRun best;
+    const int w = image.width();
+    for (int start = 0; start + 2 < w; ++start) {
+        const QRgb stripe = image.pixel(start, y);
+        const QRgb between = image.pixel(start + 1, y);
+        if (stripe == Grey || between != Grey)
+            continue;
+        int x = start;
+        while (x + 2 < w && image.pixel(x + 2, y) == stripe && image.pixel(x + 1, y) == between)
+            x += 2;
+        if (x - start + 1 > best.Length())
+            best = {start, x};
+        start = x;
+    }
+    return best;
+}
+
+// Black text (the connected unit's name); the red of "not connected" is not.
+bool Dark(QRgb p)
+{
+    return std::max({qRed(p), qGreen(p), qBlue(p)}) < 100;
+}
+
+int Status(const QImage& image)
+{
+    std::printf("size=%d %d\n", image.width(), image.height());
+    int x0 = image.width(), x1 = -1, y0 = -1, y1 = -1;
+    QRgb stripe = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const TRun run = StripesIn(image, y);
+        if (run.Length() < MinimumRun)
+            continue;
+        // Rows the panel's text crosses have shorter runs; the bar is the
+        // block of rows (one panel high) of the first pattern found.
+        if (y0 < 0)
+            stripe = image.pixel(run.First, y);
+        else if (image.pixel(run.First, y) != stripe || y - y0 > 30)
+            continue;
+        y0 = y0 < 0 ? y : y0;
+        y1 = y;
+        x0 = std::min(x0, run.First);
+        x1 = std::max(x1, run.Last);
+    }
+    if (y0 < 0) {
+        std::printf("bar=none\n");
+        return 0;
+    }
+    std::printf("bar=%d %d %d %d\n", x0, x1, y0, y1);
+
+    // The connection panel: its bar starts 3 pixels in, 3 below its top.
+    const QRect panel(x0 - 3, y0 - 3, ConnectPanelWidth, y1 - y0 + 7);
+    int text = 0;
+    for (int y = panel.top(); y <= panel.bottom() && y < image.height(); ++y)
+        for (int x = std::max(0, panel.left()); x <= panel.right() && x < image.width(); ++x)
+            text += Dark(image.pixel(x, y)) && image.pixel(x, y) != stripe;
+    std::printf("text=%d\n", text);
+
+    // Up from the status bar (one grey row above the panel) in the middle
+    // column: grey margin rows, then the picture panels' rows (their border
+    // pictures have single grey rows) up to the next margin of two grey rows.
+    const int column = image.width() / 2;
+    int y = panel.top() - 2;
+    while (y >= 0 && image.pixel(column, y) == Grey)
+        --y;
+    int rows = 0;
+    while (y >= 0 && !(image.pixel(column, y) == Grey && y > 0 && image.pixel(column, y - 1) == Grey)) {
+        ++rows;
+        --y;
+    }
+    std::printf("above=%d\n", rows);
+    return 0;
+}
+}
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s grab|status WINDOW [FILE.png]\n", argv[0]);
+        return 2;
+    }
+    const QString command = QString::fromLatin1(argv[1]);
+    bool ok = false;
+    const WId window = WId(QString::fromLatin1(argv[2]).toULongLong(&ok));
+    if (!ok || !QGuiApplication::primaryScreen())
+        return 2;
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    if (image.isNull())
+        return 1;
+    if (argc > 3 && !image.save(QString::fromLocal8Bit(argv[3])))
+        return 1;
+    if (command == QLatin1String("grab"))
+        return argc > 3 ? 0 : 2;
+    if (command == QLatin1String("status"))
+        return Status(image);
+    return 2;
+}
