@@ -112,7 +112,8 @@ case $target in
 esac
 
 cd "$build"
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+# The same leak options as the tests (see cmake/QuillonHelpers.cmake).
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 exec "./bin/$target" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 "${options[@]}" \
   -artifact_prefix="$root/$build/crashes/$target/" "corpus/$target"
