@@ -209,8 +209,9 @@ TEST_F(DiskFullFixture, EveryWriterFailsSaysSoAndKeepsThePreviousFile)
         EXPECT_EQ(Read(path), before);
         EXPECT_EQ(FilesBeside(path), beside);
         if (c.Message) {
-            ASSERT_FALSE(prompt.Boxes.empty());
-            EXPECT_EQ(prompt.Boxes.back().Text, c.Message(path));
+            EXPECT_FALSE(prompt.Boxes.empty());
+            if (!prompt.Boxes.empty())
+                EXPECT_EQ(prompt.Boxes.back().Text, c.Message(path));
         }
     }
     // Unsaved, the recording is offered again before the next one starts.
