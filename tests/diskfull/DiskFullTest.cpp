@@ -9,41 +9,14 @@
 #include "platform/SaveFile.h"
 #include "program/Translator.h"
 #include "storage/ZorRegistryData.h"
+#include "support/FileSizeLimit.h"
 
 #include <QTreeWidget>
 
-#include <csignal>
 #include <functional>
-
-#include <sys/resource.h>
 
 namespace {
 constexpr rlim_t LimitBytes = 100;
-
-// The process's file-size limit lowered while it lives; a write past it
-// fails with EFBIG instead of raising SIGXFSZ.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes)
-    {
-        handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit lowered = previous;
-        lowered.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, handler);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit previous{};
-    void (*handler)(int) = nullptr;
-};
 
 QByteArray Read(const QString& path)
 {
@@ -210,8 +183,9 @@ TEST_F(DiskFullFixture, EveryWriterFailsSaysSoAndKeepsThePreviousFile)
         EXPECT_EQ(FilesBeside(path), beside);
         if (c.Message) {
             EXPECT_FALSE(prompt.Boxes.empty());
-            if (!prompt.Boxes.empty())
+            if (!prompt.Boxes.empty()) {
                 EXPECT_EQ(prompt.Boxes.back().Text, c.Message(path));
+            }
         }
     }
     // Unsaved, the recording is offered again before the next one starts.
