@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -69,13 +70,14 @@ std::map<QString, QString> Contents(const QSettings& settings)
 }
 
 // The file at path read by a settings object of its own: a second name for
-// the same file, so that no cached copy answers.
-std::map<QString, QString> ContentsOnDisk(const QByteArray& path)
+// the same file, so that no cached copy answers. Empty where the file
+// system has no second names.
+std::optional<std::map<QString, QString>> ContentsOnDisk(const QByteArray& path)
 {
     const QByteArray alias = path + ".check";
     ::unlink(alias.constData());
     if (::link(path.constData(), alias.constData()) != 0)
-        return {};
+        return std::nullopt;
     std::map<QString, QString> out;
     {
         QSettings read(QFile::decodeName(alias), QSettings::IniFormat);
@@ -103,7 +105,7 @@ TSaveResult SyncWhole(QSettings& settings)
     TSaveResult result = TSaveResult::Saved;
     if (settings.status() != QSettings::NoError)
         result = TSaveResult::Refused;
-    else if (ContentsOnDisk(path) != expected)
+    else if (const auto written = ContentsOnDisk(path); written && *written != expected)
         result = TSaveResult::WriteFailed;
     if (result == TSaveResult::Saved)
         ::unlink(kept.constData());
