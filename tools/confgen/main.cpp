@@ -27,7 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include "platform/SaveFile.h"
 
 #include <cstdio>
 #include <memory>
@@ -123,8 +123,7 @@ bool WriteContainer(std::span<TZorSerialData* const> variables, int fileClass, c
 
 bool WriteText(const QString& path, const QByteArray& text)
 {
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit();
+    return SaveFileWhole(path, text) == TSaveResult::Saved;
 }
 
 std::optional<QString> ReadText(const QString& path)
