@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QBuffer>
+
+#include "platform/SaveFile.h"
 
 TScopeChartView::TScopeChartView(QChart* chart, QWidget* parent)
     : QChartView(chart, parent)
@@ -101,14 +103,14 @@ void TScopeChartView::PrintFromDialog(const std::function<void(QPrinter&)>& prin
         print(printer);
 }
 
-bool TScopeChartView::SaveBitmap(const QString& path)
+TSaveResult TScopeChartView::SaveBitmap(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!grab().save(&file, "BMP"))
-        return false;
-    return file.commit();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!grab().save(&buffer, "BMP"))
+        return TSaveResult::Refused;
+    return SaveFileWhole(path, bytes);
 }
 
 void TScopeChartView::Print(QPrinter& printer)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QPrinter;
+enum class TSaveResult;
 
 class TScopeChartView : public QChartView {
     Q_OBJECT
@@ -30,8 +31,8 @@ public:
     void Print(QPrinter& printer);
     // Asks for a printer; on OK hands it to print.
     void PrintFromDialog(const std::function<void(QPrinter&)>& print);
-    // The chart as shown, as a bitmap file written atomically.
-    bool SaveBitmap(const QString& path);
+    // The chart as shown, as a bitmap file written whole or not at all.
+    TSaveResult SaveBitmap(const QString& path);
 
     // A vertical bar from value y0 to y1 at time x, width pixels wide.
     void PaintBar(QPainter& painter, double x, double y0, double y1, const QColor& colour, int width = 3) const;

@@ -9,6 +9,8 @@
 #include "datamodule/ConfigurationWriter.h"
 #include "storage/MemIniAdapter.h"
 #include "storage/Mycrc32.h"
+#include "program/SaveNotice.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,9 +54,12 @@ bool TSerialDataModule::SaveConfiguration(const QString& path)
                                                     });
 
     // Enciphered from memory straight into the target, replaced whole.
-    const bool written = EncryptBufferToFile(ini.GetBytes(), path) == 1;
+    TSaveResult result = TSaveResult::Refused;
+    const bool written = EncryptBufferToFile(ini.GetBytes(), path, &result) == 1;
     if (!written)
-        ShowMessage(MessageText(this, 28), ApplicationTitle(), MB_OK | MB_ICONERROR);
+        ShowMessage(result == TSaveResult::WriteFailed ? SaveFailureText(QString(), result, Translator)
+                                                       : MessageText(this, 28),
+                    ApplicationTitle(), MB_OK | MB_ICONERROR);
     if (!failed.isEmpty())
         ShowMessage(MessageText(this, 29) + failed, ApplicationTitle(), MB_OK | MB_ICONINFORMATION);
     return allSaved && written;

@@ -139,14 +139,23 @@ bool HoldsConfiguration(const TMemIniData& ini)
     return ini.SectionExists(Section);
 }
 
-bool ReadCatalogueRecordField(const TMemIniData& ini, const char* variableName, int field, int& out)
+namespace {
+// The section and key of a catalogue variable's record; false without one.
+bool CatalogueRecordKey(const char* variableName, QString& section, QString& key)
 {
     const auto entry = FindCatalogueVariable(variableName);
     if (!entry || !entry->Base->HasFileKey())
         return false;
-    const QString section = QString::fromLatin1(entry->Base->FileSection);
-    const QString key = QString::fromLatin1(entry->Base->FileKeyName);
-    if (!ini.ValueExists(section, key))
+    section = QString::fromLatin1(entry->Base->FileSection);
+    key = QString::fromLatin1(entry->Base->FileKeyName);
+    return true;
+}
+}  // namespace
+
+bool ReadCatalogueRecordField(const TMemIniData& ini, const char* variableName, int field, int& out)
+{
+    QString section, key;
+    if (!CatalogueRecordKey(variableName, section, key) || !ini.ValueExists(section, key))
         return false;
     return HexRecordField(field, ini.ReadString(section, key, QString()), &out);
 }
@@ -163,7 +172,10 @@ std::optional<bool> NeedsPetrolPressureSensor(const TMemIniData& ini)
     return (value & sensor->Base.DataMask) != 0;
 }
 
-bool ReadConfigurationHeader(const TMemIniData& ini, TConfigurationHeader& header)
+namespace {
+enum class TMissingField { Fails, Unknown };
+
+bool ReadHeader(const TMemIniData& ini, TConfigurationHeader& header, TMissingField missing)
 {
     const auto fileClass = ReadFileEcuClass(ini);
     if (!fileClass)
@@ -174,23 +186,47 @@ bool ReadConfigurationHeader(const TMemIniData& ini, TConfigurationHeader& heade
         return false;
     header.NeedsPetrolPressureSensor = *sensor;
     header.TipoCarburante = header.TipoIniettoreSoftware = header.FeaturesHardware = header.NumeroCilindri = -1;
-    int fuel = 0;
-    if (!ReadCatalogueRecordField(ini, "TipoCarburante", 5, fuel))
+    // Field 5 of a record; a record the file lacks fails, or leaves out as it was.
+    const auto field = [&](const char* name, int& out) {
+        if (ReadCatalogueRecordField(ini, name, 5, out))
+            return true;
+        QString section, key;
+        return missing == TMissingField::Unknown && CatalogueRecordKey(name, section, key)
+            && !ini.ValueExists(section, key);
+    };
+    int fuel = -1;
+    if (!field("TipoCarburante", fuel))
         return false;
-    header.TipoCarburante = fuel & FindCatalogueNumber("TipoCarburante")->Base.DataMask;
-    return ReadCatalogueRecordField(ini, "TipoIniettoreSoftware", 5, header.TipoIniettoreSoftware)
-        && ReadCatalogueRecordField(ini, "FeaturesHardware", 5, header.FeaturesHardware)
-        && ReadCatalogueRecordField(ini, "NumeroCilindri", 5, header.NumeroCilindri)
-        && ReadCatalogueRecordField(ini, "VehicleParameterResourceID", 5, header.VehicleParameterResourceID);
+    if (fuel >= 0)
+        header.TipoCarburante = fuel & FindCatalogueNumber("TipoCarburante")->Base.DataMask;
+    return field("TipoIniettoreSoftware", header.TipoIniettoreSoftware)
+        && field("FeaturesHardware", header.FeaturesHardware) && field("NumeroCilindri", header.NumeroCilindri)
+        && field("VehicleParameterResourceID", header.VehicleParameterResourceID);
 }
 
-bool ReadConfigurationHeader(const QString& path, TConfigurationHeader& header)
+bool ReadHeaderFile(const QString& path, TConfigurationHeader& header, TMissingField missing)
 {
     TMemoryBlock block;
     if (!DecryptFileToMemory(path, &block))
         return false;
     const TMemIniData ini(&block);
-    return ReadConfigurationHeader(ini, header);
+    return ReadHeader(ini, header, missing);
+}
+}  // namespace
+
+bool ReadConfigurationHeader(const TMemIniData& ini, TConfigurationHeader& header)
+{
+    return ReadHeader(ini, header, TMissingField::Fails);
+}
+
+bool ReadConfigurationHeader(const QString& path, TConfigurationHeader& header)
+{
+    return ReadHeaderFile(path, header, TMissingField::Fails);
+}
+
+bool ReadConfigurationIdentity(const QString& path, TConfigurationHeader& header)
+{
+    return ReadHeaderFile(path, header, TMissingField::Unknown);
 }
 
 TLoadDecision DecideConfigurationLoad(int fileClass, int familyCode, int subFamily, bool fromFile)

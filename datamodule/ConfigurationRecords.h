@@ -62,6 +62,10 @@ struct TConfigurationHeader {
 bool ReadConfigurationHeader(const TMemIniData& ini, TConfigurationHeader& header);
 // Deciphers the file in memory first; false when it cannot.
 bool ReadConfigurationHeader(const QString& path, TConfigurationHeader& header);
+// As ReadConfigurationHeader on a file, for the file dialogs' preview: a
+// number whose record the file lacks stays -1 (the vehicle resource as it
+// was) and the others are still read.
+bool ReadConfigurationIdentity(const QString& path, TConfigurationHeader& header);
 
 // True when the record of SensorePressioneBenzina (its default when absent)
 // asks for a petrol pressure sensor; empty when its value cannot be read.

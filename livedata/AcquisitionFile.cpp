@@ -1,7 +1,6 @@
 #include "livedata/AcquisitionFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <charconv>
 #include <cstring>
@@ -11,6 +10,7 @@
 
 #include "livedata/AcquisitionChannels.h"
 #include "livedata/AcquisitionRecording.h"
+#include "platform/SaveFile.h"
 
 namespace {
 // ---- Writing: the same layout pugixml's indented output has.
@@ -157,28 +157,27 @@ QByteArray AcquisitionXml(const TAcquisitionRecording& recording)
     return QByteArray(out.data(), qsizetype(out.size()));
 }
 
-bool SaveAcquisitionFile(const TAcquisitionRecording& recording, const QString& path)
+bool SaveAcquisitionFile(const TAcquisitionRecording& recording, const QString& path, TSaveResult* result)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    std::string out = Head(recording);
-    constexpr int Chunk = 4096;
-    const int count = recording.SampleCount();
-    for (int first = 0; first < count; first += Chunk) {
-        WriteSamples(recording, out, first, std::min(count, first + Chunk));
-        if (file.write(out.data(), qint64(out.size())) != qint64(out.size())) {
-            file.cancelWriting();
-            return false;
+    TFileSaver file(path);
+    TSaveResult saved = TSaveResult::Refused;
+    if (file.Open()) {
+        std::string out = Head(recording);
+        constexpr int Chunk = 4096;
+        const int count = recording.SampleCount();
+        for (int first = 0; first < count; first += Chunk) {
+            WriteSamples(recording, out, first, std::min(count, first + Chunk));
+            if (!file.Write(out.data(), qint64(out.size())))
+                break;
+            out.clear();
         }
-        out.clear();
+        out += Tail(recording);
+        file.Write(out.data(), qint64(out.size()));
+        saved = file.Commit();
     }
-    out += Tail(recording);
-    if (file.write(out.data(), qint64(out.size())) != qint64(out.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (result)
+        *result = saved;
+    return saved == TSaveResult::Saved;
 }
 
 QString TAcquisitionFileData::ConfigValue(const QString& tag, const QString& missing) const

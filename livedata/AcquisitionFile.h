@@ -12,13 +12,14 @@
 #include <vector>
 
 class TAcquisitionRecording;
+enum class TSaveResult;
 
 // The XML text of a recording (unfinished: without the closing element and
 // Series).
 QByteArray AcquisitionXml(const TAcquisitionRecording& recording);
 // Writes the XML to path whole or not at all; false (the old file kept) when
-// it cannot be written.
-bool SaveAcquisitionFile(const TAcquisitionRecording& recording, const QString& path);
+// it cannot be written, with the reason in result when given.
+bool SaveAcquisitionFile(const TAcquisitionRecording& recording, const QString& path, TSaveResult* result = nullptr);
 
 enum TAcquisitionReadResult {
     arOk,

@@ -33,8 +33,10 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Numbers.h"
+#include "platform/SaveFile.h"
 #include "platform/UserPrompt.h"
 #include "program/Picture.h"
+#include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "program/ZorSkin.h"
 
@@ -856,7 +858,7 @@ void TFormGraficoScope::ButtonPrintClick()
     ChartView->PrintFromDialog([this](QPrinter& printer) { PrintChart(printer); });
 }
 
-bool TFormGraficoScope::SaveChartBitmap(const QString& path)
+TSaveResult TFormGraficoScope::SaveChartBitmap(const QString& path)
 {
     return ChartView->SaveBitmap(path);
 }
@@ -870,8 +872,10 @@ void TFormGraficoScope::ButtonEsportaClick()
     request.Filter = QStringLiteral("File bitmap |*.bmp");
     request.DefaultExt = QStringLiteral("bmp");
     const QString path = UserPrompt().SaveFileName(request);
-    if (!path.isEmpty() && !SaveChartBitmap(path))
-        ShowError(QStringLiteral("Error: the chart could not be saved!"));
+    if (path.isEmpty())
+        return;
+    if (const TSaveResult result = SaveChartBitmap(path); result != TSaveResult::Saved)
+        ShowError(SaveFailureText(QStringLiteral("Error: the chart could not be saved!"), result, dm.Translator));
 }
 
 // ---- Closing

@@ -17,6 +17,7 @@
 #include "controls/ChartCursors.h"
 #include "livedata/TraceOptions.h"
 
+enum class TSaveResult;
 class QAction;
 class QCheckBox;
 class QChart;
@@ -132,7 +133,7 @@ public:
     // The chart on a printer, landscape, once per copy.
     void PrintChart(QPrinter& printer);
     void ButtonPrintClick();
-    bool SaveChartBitmap(const QString& path);
+    TSaveResult SaveChartBitmap(const QString& path);
     void ButtonEsportaClick();
     void MenuXlmToExcelClick();
 

@@ -22,7 +22,9 @@
 #include "controls/ScreenScaler.h"
 #include "controls/Zorlineseries.h"
 #include "platform/Numbers.h"
+#include "platform/SaveFile.h"
 #include "platform/UserPrompt.h"
+#include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "program/ZorSkin.h"
 
@@ -314,8 +316,8 @@ void TFormGraficoScope::EditFactorEnter()
 
 void TFormGraficoScope::ButtonOKClick()
 {
-    if (!TraceOptions.Save()) {
-        ShowError(QStringLiteral("Error: It's impossible to save the config file!"));
+    if (TSaveResult result; !TraceOptions.Save(&result)) {
+        ShowError(SaveFailureText(TraceOptionsSaveError, result, dm.Translator));
     } else if (!AcquisitionFileName.isEmpty()) {
         LoadAcquisitionXml();
     } else {

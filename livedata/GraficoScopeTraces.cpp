@@ -24,7 +24,9 @@
 #include "livedata/SpreadsheetExport.h"
 #include "livedata/TextRecording.h"
 #include "controls/Zorlineseries.h"
+#include "platform/SaveFile.h"
 #include "platform/UserPrompt.h"
+#include "program/SaveNotice.h"
 #include "program/Translator.h"
 
 void TFormGraficoScope::AddTrace(const QString& tag, const QString& name, const QString& unit, TTraceColor colour,
@@ -130,7 +132,8 @@ void TFormGraficoScope::PassOverTraces(const std::function<void(TZorLineSeries&)
             return;  // a trace of no section: nothing is saved
         step(*t);
     }
-    TraceOptions.Save();
+    if (TSaveResult result; !TraceOptions.Save(&result))
+        ShowError(SaveFailureText(TraceOptionsSaveError, result, dm.Translator));
 }
 
 void TFormGraficoScope::StoreTraceChecks()
@@ -339,6 +342,10 @@ void TFormGraficoScope::MenuXlmToExcelClick()
         break;
     case exNotWritable:
         ShowMessage(t(787), windowTitle(), MB_OK | MB_ICONINFORMATION);
+        break;
+    case exWriteFailed:
+        ShowMessage(SaveFailureText(t(787), TSaveResult::WriteFailed, dm.Translator), windowTitle(),
+                    MB_OK | MB_ICONERROR);
         break;
     case exUnreadable:
         ShowMessage(t(783), windowTitle(), MB_OK | MB_ICONERROR);

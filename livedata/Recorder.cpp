@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "program/ProgramGlobals.h"
+#include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "datamodule/iodata.h"
 #include "ecu/ZorMatrix.h"
@@ -15,6 +16,7 @@
 #include "livedata/AcquisitionFile.h"
 #include "livedata/AcquisitionRecording.h"
 #include "platform/Clock.h"
+#include "platform/SaveFile.h"
 #include "platform/UserPrompt.h"
 
 namespace {
@@ -201,8 +203,11 @@ bool TAcquisitionRecorder::SaveAgain()
     const QString path = UserPrompt().SaveFileName(dm.SaveAcquisitionDialog);
     if (path.isEmpty())
         return false;
-    if (!SaveAcquisitionFile(*recording, path)) {
-        ShowMessage(Text(dm, RecordingNotSavedText), ApplicationTitle(), MB_OK | MB_ICONERROR);
+    TSaveResult result = TSaveResult::Refused;
+    if (!SaveAcquisitionFile(*recording, path, &result)) {
+        // The recording stays unsaved: it is offered again before the next one.
+        ShowMessage(SaveFailureText(Text(dm, RecordingNotSavedText), result, dm.Translator), ApplicationTitle(),
+                    MB_OK | MB_ICONERROR);
         return false;
     }
     saved = true;

@@ -1,7 +1,6 @@
 #include "livedata/SpreadsheetExport.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <charconv>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "livedata/AcquisitionChannels.h"
 #include "livedata/AcquisitionFile.h"
+#include "platform/SaveFile.h"
 #include "platform/Win1252.h"
 
 namespace {
@@ -127,9 +127,14 @@ TExportResult ExportSpreadsheet(const QString& acquisitionPath,
     if (!SpreadsheetText(data, fileFactor, text))
         return exUnreadable;
     const QString path = SpreadsheetPath(acquisitionPath);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    switch (SaveFileWhole(path, text)) {
+    case TSaveResult::Saved:
+        break;
+    case TSaveResult::WriteFailed:
+        return exWriteFailed;
+    case TSaveResult::Refused:
         return exNotWritable;
+    }
     if (written)
         *written = path;
     return exSaved;

@@ -22,6 +22,7 @@ enum TExportResult {
     exSaved,
     exUnreadable,   // the acquisition file cannot be read whole
     exNotWritable,  // the spreadsheet cannot be written
+    exWriteFailed,  // the writing failed (disk full): the previous spreadsheet is kept
 };
 
 // The spreadsheet text of a read file (Windows-1252, CR LF); false for a

@@ -2,13 +2,14 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 
 #include "program/ProgramGlobals.h"
 #include "livedata/AcquisitionChannels.h"
 #include "platform/Numbers.h"
+#include "platform/SaveFile.h"
+#include "storage/ContainerCipher.h"
 #include "storage/Zorcrypt.h"
 
 namespace {
@@ -156,19 +157,16 @@ bool TTraceOptions::Load()
     return true;
 }
 
-bool TTraceOptions::Save() const
+bool TTraceOptions::Save(TSaveResult* result) const
 {
-    QBuffer plain;
-    plain.setData(Store.GetBytes());
-    plain.open(QIODevice::ReadOnly);
-    QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (EncryptStream(&plain, &file) != CryptStreamOk) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Enciphered in memory, then written whole.
+    QByteArray image;
+    const TSaveResult saved = EncipherContainer(Store.GetBytes(), TContainerVersion::V0101, image)
+                                  ? SaveFileWhole(Path, image)
+                                  : TSaveResult::Refused;
+    if (result)
+        *result = saved;
+    return saved == TSaveResult::Saved;
 }
 
 TTraceOptions::TOpenResult TTraceOptions::Open()

@@ -9,6 +9,8 @@
 
 #include "storage/ZorMemIniFile.h"
 
+enum class TSaveResult;
+
 using TTraceColor = uint32_t;  // 0x00BBGGRR
 
 // The pen style numbers stored under Style.
@@ -48,8 +50,9 @@ public:
     // Replaces the store by the file; false (store empty) when it cannot be
     // read or deciphered.
     bool Load();
-    // Writes the store to the file whole or not at all.
-    bool Save() const;
+    // Writes the store to the file whole or not at all; the reason of a
+    // failure in result when given.
+    bool Save(TSaveResult* result = nullptr) const;
 
     enum TOpenResult {
         orLoaded,
@@ -85,5 +88,6 @@ public:
 
 // The messages of the options file.
 inline const QString TraceOptionsCreateError = QStringLiteral("Error: It's impossible to create the oscilloscope ini file!");
+inline const QString TraceOptionsSaveError = QStringLiteral("Error: It's impossible to save the config file!");
 QString TraceOptionsDamagedMessage(const QString& keptAs);
 QString TraceOptionsMissingMessage(const QString& tag);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+enum class TSaveResult;
 class QChart;
 class QCheckBox;
 class QLabel;
@@ -83,7 +84,7 @@ public:
     void ButtonPrintClick();
     void PrintChart(QPrinter& printer);
     void ButtonEsportaClick();
-    bool SaveChartBitmap(const QString& path);
+    TSaveResult SaveChartBitmap(const QString& path);
     void CheckBoxCursoriClick();
     void ButtonCursorX1Click(int tag);
     void ButtonImageDecreaseClick(bool fromTimer);

@@ -11,7 +11,9 @@
 #include "pages/ConfigA.h"
 #include "pages/PageColumn.h"
 #include "platform/Numbers.h"
+#include "platform/SaveFile.h"
 #include "platform/UserPrompt.h"
+#include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "program/ZorSkin.h"
 
@@ -452,7 +454,7 @@ void TPageAcquisizioneCorrente::ButtonPrintClick()
     ChartView->PrintFromDialog([this](QPrinter& printer) { PrintChart(printer); });
 }
 
-bool TPageAcquisizioneCorrente::SaveChartBitmap(const QString& path)
+TSaveResult TPageAcquisizioneCorrente::SaveChartBitmap(const QString& path)
 {
     return ChartView->SaveBitmap(path);
 }
@@ -475,9 +477,10 @@ void TPageAcquisizioneCorrente::ButtonEsportaClick()
         ShowMessage(Text(OverwriteText), QApplication::applicationName(),
                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return;
-    if (!SaveChartBitmap(path))
-        ShowMessage(QStringLiteral("Error: the chart could not be saved!"), QApplication::applicationName(),
-                    MB_OK | MB_ICONERROR);
+    if (const TSaveResult result = SaveChartBitmap(path); result != TSaveResult::Saved)
+        ShowMessage(SaveFailureText(QStringLiteral("Error: the chart could not be saved!"), result,
+                                    dm ? dm->Translator : nullptr),
+                    QApplication::applicationName(), MB_OK | MB_ICONERROR);
 }
 
 // ---- Cursors

@@ -11,9 +11,11 @@
 #include "pages/CodiciOBDSelettivi.h"
 #include "pages/ObdTexts.h"
 #include "platform/Messages.h"
+#include "platform/SaveFile.h"
 #include "platform/UserPrompt.h"
 #include "platform/Win1252.h"
 #include "program/ProgramGlobals.h"
+#include "program/SaveNotice.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -22,7 +24,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
@@ -358,9 +359,10 @@ void TObdPage::ButtonExportClick()
         const QTreeWidgetItem* row = OBDErrorsListView->topLevelItem(i);
         text += ToWin1252(row->text(0) + QLatin1Char('\t') + row->text(1) + QLatin1Char('\n'));
     }
-    QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        ShowMessage(QStringLiteral("It is not possible to write the file\n%1").arg(path.isEmpty() ? chosen : path),
+    const TSaveResult result = path.isEmpty() ? TSaveResult::Refused : SaveFileWhole(path, text);
+    if (result != TSaveResult::Saved)
+        ShowMessage(SaveFailureText(QStringLiteral("It is not possible to write the file\n%1").arg(path.isEmpty() ? chosen : path),
+                                    result, dm->Translator),
                     ApplicationTitle(), MB_OK | MB_ICONERROR);
 }
 

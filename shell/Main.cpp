@@ -23,9 +23,11 @@
 #include "ecu/ZorConnection.h"
 #include "ecu/ZorNumber.h"
 #include "platform/Messages.h"
+#include "platform/SaveFile.h"
 #include "platform/ScreenCursor.h"
 #include "program/Picture.h"
 #include "program/ProgramGlobals.h"
+#include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "program/Utilities.h"
 #include "program/ZorSkin.h"
@@ -45,6 +47,7 @@ constexpr QSize DesignClientSize(1016, 684);
 constexpr QSize MinimumSize(652, 492);
 constexpr int PanelButtonWidth = 137;
 constexpr int PanelDownHeight = 200;
+constexpr int SettingsNotSavedText = 971;
 
 QFont PixelFont(const QString& family, int pixels, bool bold = false)
 {
@@ -699,7 +702,9 @@ void TFormMain::FormClose()
     delete std::exchange(DiagnosisPageSet, nullptr);
     // 5., 6.
     SaveWindowLayout();
-    dm.ZorRegistryData.Save();
+    if (TSaveResult result; !dm.ZorRegistryData.Save(&result) && dm.Translator)
+        ShowMessage(SaveFailureText(dm.Translator->GetString(SettingsNotSavedText), result, dm.Translator),
+                    ApplicationTitle(), MB_OK | MB_ICONERROR);
     // 7.
     TaskBar.reset();
     // The floating column goes with the window.

@@ -206,7 +206,7 @@ void TFormMain::OpenDialogConfigSelectionChange(const QString& fileName)
     const auto text = [this](int n) { return TranslatorText(dm.Translator, n); };
     ProgramHint->SetTitle(text(479) + QString(10, QLatin1Char(' ')));
     TConfigurationHeader header;
-    if (!::ReadConfigurationHeader(name, header)) {
+    if (!ReadConfigurationIdentity(name, header)) {
         ProgramHint->SetDescription(text(486));
     } else {
         QString model;

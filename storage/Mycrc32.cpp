@@ -1,11 +1,11 @@
 #include "storage/Mycrc32.h"
 
+#include "platform/SaveFile.h"
 #include "platform/UserPrompt.h"
 #include "storage/ContainerCipher.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 #include <limits>
@@ -13,20 +13,24 @@
 namespace {
 constexpr qint64 MaxPayload = std::numeric_limits<qint32>::max();
 
-int Encipher(QIODevice& source, const QString& destination)
+int Encipher(QIODevice& source, const QString& destination, TSaveResult* result)
 {
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        return 0;
-    switch (EncipherDevice(source, out, TContainerVersion::V0100)) {
-    case TCipherResult::Ok:
-        return out.commit() ? 1 : 0;
-    case TCipherResult::NoRandom:
-        ShowMessage(QStringLiteral("Error during CryptAcquireContext!"), QStringLiteral("Errore"), MB_OK | MB_ICONERROR);
-        return 0;
-    default:
-        return 0;
+    TFileSaver out(destination);
+    TSaveResult saved = TSaveResult::Refused;
+    if (out.Open()) {
+        const TCipherResult ciphered = EncipherDevice(source, out.Device(), TContainerVersion::V0100);
+        if (ciphered != TCipherResult::Ok)
+            out.Cancel();
+        saved = out.Commit();
+        if (ciphered != TCipherResult::Ok && ciphered != TCipherResult::WriteFailed)
+            saved = TSaveResult::Refused;
+        if (ciphered == TCipherResult::NoRandom)
+            ShowMessage(QStringLiteral("Error during CryptAcquireContext!"), QStringLiteral("Errore"),
+                        MB_OK | MB_ICONERROR);
     }
+    if (result)
+        *result = saved;
+    return saved == TSaveResult::Saved ? 1 : 0;
 }
 }  // namespace
 
@@ -76,12 +80,12 @@ int DecryptFileToFile(const QString& source, const QString& destination)
     char tag[ContainerTagLength];
     if (ReadFully(in, tag, ContainerTagLength) != ContainerTagLength)
         return 0;
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
+    TFileSaver out(destination);
+    if (!out.Open())
         return 0;
-    if (DecipherDevice(in, out) != TCipherResult::Ok)
-        return 0;
-    return out.commit() ? 1 : 0;
+    if (DecipherDevice(in, out.Device()) != TCipherResult::Ok)
+        out.Cancel();
+    return out.Commit() == TSaveResult::Saved ? 1 : 0;
 }
 
 int EncryptFileToFile(const QString& source, const QString& destination)
@@ -89,13 +93,13 @@ int EncryptFileToFile(const QString& source, const QString& destination)
     QFile in(source);
     if (!in.exists() || !in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return 0;
-    return Encipher(in, destination);
+    return Encipher(in, destination, nullptr);
 }
 
-int EncryptBufferToFile(QByteArrayView payload, const QString& destination)
+int EncryptBufferToFile(QByteArrayView payload, const QString& destination, TSaveResult* result)
 {
     QByteArray bytes = QByteArray::fromRawData(payload.data(), payload.size());
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
-    return Encipher(in, destination);
+    return Encipher(in, destination, result);
 }

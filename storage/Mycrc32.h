@@ -9,6 +9,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+enum class TSaveResult;
+
 // A container image in memory -> a new block with its payload. False when
 // image or block is null or the image is shorter than a container header.
 bool DecryptBufferToMemory(const void* image, qint64 length, TMemoryBlock* block);
@@ -21,5 +23,6 @@ int DecryptFileToFile(const QString& source, const QString& destination);
 // A plain file -> a container file. 1 when written, 0 otherwise (a missing
 // source says nothing; a failed cryptographic step shows its message).
 int EncryptFileToFile(const QString& source, const QString& destination);
-// Bytes in memory -> a container file, as EncryptFileToFile.
-int EncryptBufferToFile(QByteArrayView payload, const QString& destination);
+// Bytes in memory -> a container file, as EncryptFileToFile; result, when
+// given, tells why nothing was written.
+int EncryptBufferToFile(QByteArrayView payload, const QString& destination, TSaveResult* result = nullptr);

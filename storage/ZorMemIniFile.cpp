@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/Numbers.h"
+#include "platform/SaveFile.h"
 #include "platform/Win1252.h"
 
-#include <QSaveFile>
 
 qsizetype IndexOfName(const QStringList& lines, QStringView name)
 {
@@ -270,11 +270,7 @@ void TMemIniData::UpdateFile()
 
 bool TMemIniData::SaveToFile(const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = GetBytes();
-    return file.write(bytes) == bytes.size() && file.commit();
+    return SaveFileWhole(fileName, GetBytes()) == TSaveResult::Saved;
 }
 
 int TMemIniData::ReadInteger(const QString& section, const QString& ident, int defaultValue) const

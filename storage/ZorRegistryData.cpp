@@ -1,10 +1,16 @@
 #include "storage/ZorRegistryData.h"
 
+#include "platform/SaveFile.h"
 #include "storage/ZorMemIniFile.h"
 
+#include <QFile>
 #include <QSettings>
 
+#include <map>
 #include <memory>
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 QString NameOf(const QString& line)
@@ -59,6 +65,62 @@ int ToInteger(const QString& text)
 {
     int value = 0;
     return TryDelphiStrToInt(text, value) ? value : 0;
+}
+
+// What the settings hold, as their file gives it back (every value as text).
+std::map<QString, QString> Contents(const QSettings& settings)
+{
+    std::map<QString, QString> out;
+    for (const QString& key : settings.allKeys())
+        out[key] = settings.value(key).toString();
+    return out;
+}
+
+// The file at path read by a settings object of its own: a second name for
+// the same file, so that no cached copy answers. Empty where the file
+// system has no second names.
+std::optional<std::map<QString, QString>> ContentsOnDisk(const QByteArray& path)
+{
+    const QByteArray alias = path + ".check";
+    ::unlink(alias.constData());
+    if (::link(path.constData(), alias.constData()) != 0)
+        return std::nullopt;
+    std::map<QString, QString> out;
+    {
+        QSettings read(QFile::decodeName(alias), QSettings::IniFormat);
+        out = Contents(read);
+    }
+    ::unlink(alias.constData());
+    return out;
+}
+
+// QSettings replaces its file through a save file, but commits a file cut
+// short by a full disk as if it were whole. So the previous file is kept
+// under a second name (a hard link, which needs no room; else a copy) until
+// the new one reads back with every value, and is put back when it does not.
+TSaveResult SyncWhole(QSettings& settings)
+{
+    const QByteArray path = QFile::encodeName(settings.fileName());
+    const QByteArray kept = path + ".kept";
+    const bool existed = QFile::exists(settings.fileName());
+    ::unlink(kept.constData());
+    if (existed && ::link(path.constData(), kept.constData()) != 0
+        && !QFile::copy(settings.fileName(), QFile::decodeName(kept)))
+        return TSaveResult::Refused;
+    const std::map<QString, QString> expected = Contents(settings);
+    settings.sync();
+    TSaveResult result = TSaveResult::Saved;
+    if (settings.status() != QSettings::NoError)
+        result = TSaveResult::Refused;
+    else if (const auto written = ContentsOnDisk(path); written && *written != expected)
+        result = TSaveResult::WriteFailed;
+    if (result == TSaveResult::Saved)
+        ::unlink(kept.constData());
+    else if (existed)
+        ::rename(kept.constData(), path.constData());
+    else
+        ::unlink(path.constData());
+    return result;
 }
 
 // "\Software\Zor\ZorTern" -> organisation "Zor", application "ZorTern".
@@ -141,8 +203,10 @@ bool TZorRegistryData::Load()
     return complete;
 }
 
-bool TZorRegistryData::Save()
+bool TZorRegistryData::Save(TSaveResult* result)
 {
+    if (result)
+        *result = TSaveResult::Refused;
     if (KeyName.isEmpty())
         return false;
     const auto settings = OpenSettings(KeyName);
@@ -152,8 +216,10 @@ bool TZorRegistryData::Save()
         settings->setValue(NameOf(line), ValueOf(line));
     for (const QString& line : std::as_const(Integers))
         settings->setValue(NameOf(line), ToInteger(ValueOf(line)));
-    settings->sync();
-    return settings->status() == QSettings::NoError;
+    const TSaveResult saved = SyncWhole(*settings);
+    if (result)
+        *result = saved;
+    return saved == TSaveResult::Saved;
 }
 
 QString TZorRegistryData::GetStringValue(const QString& name) const
@@ -183,7 +249,7 @@ void TZorRegistryData::DeleteValue(const QString& name, bool inRegistry)
         return;
     if (const auto settings = OpenSettings(KeyName)) {
         settings->remove(name);
-        settings->sync();
+        SyncWhole(*settings);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 class TZorRegistryData;
+enum class TSaveResult;
 
 inline const QString SettingsRegistryKey = QStringLiteral("\\Software\\Zor\\ZorTern");
 
@@ -40,8 +41,9 @@ public:
     // result false, as does an empty KeyName or unreadable settings.
     bool Load();
     // Writes every listed value; false when KeyName is empty or the
-    // settings cannot be written.
-    bool Save();
+    // settings cannot be written whole (the previous file is then kept), with
+    // the reason in result when given.
+    bool Save(TSaveResult* result = nullptr);
 
     QString GetStringValue(const QString& name) const;   // empty when not listed
     int GetIntegerValue(const QString& name) const;      // 0 when not listed or not a number

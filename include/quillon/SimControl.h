@@ -96,6 +96,8 @@ enum SimCommand : int {
 // a path, relative paths from the library's folder): read over the initial
 // values whenever memory is initialised, written (atomically) after a commit
 // (command 18), on Disconnect and Close, and when the protocol object is freed.
+// A commit whose memory cannot be written (disk full) fails with
+// SimStatusFault and leaves the file as it was.
 // Lines "code index value", decimal; lines that do not parse are skipped.
 
 // Kinds of protocol calls, for latency, faults and the log. Ext forms count as

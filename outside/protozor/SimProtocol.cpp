@@ -92,11 +92,10 @@ void TSimProtocol::InitMemory(const sim::Settings& s)
             Poke(key.first, key.second, value);
 }
 
-void TSimProtocol::SaveMemory() const
+bool TSimProtocol::SaveMemory() const
 {
     const std::string& file = State().MemoryFile;
-    if (!file.empty())
-        sim::WriteMemoryFile(file, memory);
+    return file.empty() || sim::WriteMemoryFile(file, memory);
 }
 
 void TSimProtocol::NotifyLinkChange()
@@ -394,7 +393,11 @@ bool TSimProtocol::SendCommand(int command, uint8_t* buffer, int length, int* an
         int answer = 0;
         if (command == CommandCommit) {
             ++commits;
-            SaveMemory();
+            // Parameters that could not be stored are not committed.
+            if (!SaveMemory()) {
+                c.Status = SimStatusFault;
+                return false;
+            }
             if (length >= 1) {
                 buffer[0] = 0;  // done
                 answer = 1;

@@ -68,8 +68,9 @@ public:
     // Sends the link state to the notify window when it changed since it was
     // last sent. The caller must not hold sim::Mutex().
     void NotifyLinkChange();
-    // Writes the memory to the memory file, when there is one.
-    void SaveMemory() const;
+    // Writes the memory to the memory file, when there is one; false when
+    // it could not be written (the old file is kept).
+    bool SaveMemory() const;
 
 private:
     // What a descriptor names: the full code and the element format.

@@ -1,6 +1,8 @@
 #include "SimState.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -244,22 +246,30 @@ std::map<std::pair<int, int>, int> ReadMemoryFile(const std::string& path)
 
 bool WriteMemoryFile(const std::string& path, const std::map<int, std::vector<uint16_t>>& memory)
 {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file)
-            return false;
-        for (const auto& [code, cells] : memory)
-            for (size_t i = 0; i < cells.size(); ++i)
-                file << code << ' ' << i << ' ' << cells[i] << '\n';
-        file.flush();
-        if (!file) {
-            std::remove(temporary.c_str());
-            return false;
-        }
+    std::string text;
+    for (const auto& [code, cells] : memory)
+        for (size_t i = 0; i < cells.size(); ++i)
+            text += std::to_string(code) + ' ' + std::to_string(i) + ' ' + std::to_string(cells[i]) + '\n';
+    // A new file beside the old one, checked at every write, synced and
+    // closed before it replaces the old one: a full disk leaves the old one.
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    bool whole = ::fchmod(fd, 0644) == 0;
+    for (size_t done = 0; whole && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n > 0)
+            done += size_t(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            whole = false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    whole = whole && ::fsync(fd) == 0;
+    whole = ::close(fd) == 0 && whole;
+    if (!whole || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
         return false;
     }
     return true;

@@ -6,6 +6,8 @@
 
 #include "controls/PageSet.h"
 #include "datamodule/SerialNumber.h"
+#include "ecu/VariableCatalogue.h"
+#include "storage/Mycrc32.h"
 #include "ecu/ZorVector.h"
 #include "program/ProgramGlobals.h"
 #include "program/Translator.h"
@@ -310,6 +312,39 @@ TEST_F(CommandsFixture, ThePreviewShowsASavedFilesHeader)
     EXPECT_EQ(main.ProgramHint->Description(), QStringLiteral("kept"));
     main.DialogClose();
     EXPECT_FALSE(main.ProgramHint->Pending());
+}
+
+// A file without the fuel key shows its other lines, without the fuel line.
+TEST_F(CommandsFixture, ThePreviewOfAFileWithoutFuelShowsTheOtherLines)
+{
+    TFormMain& main = Main();
+    QDir().mkpath(ConfigurationsFolder + QStringLiteral("/LPG"));
+    const QString path = ConfigurationsFolder + QStringLiteral("/LPG/NoFuel.qln");
+    ASSERT_TRUE(module->SaveConfiguration(path));
+    TMemoryBlock block;
+    ASSERT_TRUE(DecryptFileToMemory(path, &block));
+    const QByteArray fuelKey = QByteArray(FindCatalogueVariable("TipoCarburante")->Base->FileKeyName) + '=';
+    QByteArray plain;
+    int dropped = 0;
+    for (const QByteArray& line : QByteArray(block.Data(), block.Length()).split('\n')) {
+        if (line.startsWith(fuelKey)) {
+            ++dropped;
+            continue;
+        }
+        plain += line + '\n';
+    }
+    ASSERT_EQ(dropped, 1);
+    ASSERT_EQ(EncryptBufferToFile(plain.chopped(1), path), 1);
+
+    main.OpenDialogConfigSelectionChange(path);
+    ASSERT_NE(main.ProgramHint, nullptr);
+    const QString description = main.ProgramHint->Description();
+    EXPECT_NE(description, Text(486));
+    EXPECT_TRUE(description.startsWith(QLatin1Char(' ') + Text(481) + QStringLiteral(" = "))) << description.toStdString();
+    EXPECT_FALSE(description.contains(Text(482))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("\n ") + Text(483) + QStringLiteral(" = ")));
+    EXPECT_TRUE(description.contains(QStringLiteral("\n ") + Text(484) + QStringLiteral(" = ")));
+    EXPECT_TRUE(description.endsWith(QStringLiteral("\n\n")));
 }
 
 // ---- Offline simulation, keys, language

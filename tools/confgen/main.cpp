@@ -38,8 +38,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include "platform/SaveFile.h"
 
 #include <cstdio>
 #include <map>
@@ -134,8 +135,7 @@ bool WriteContainer(std::span<TZorSerialData* const> variables, int fileClass, c
 
 bool WriteText(const QString& path, const QByteArray& text)
 {
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit();
+    return SaveFileWhole(path, text) == TSaveResult::Saved;
 }
 
 std::optional<QString> ReadText(const QString& path)

@@ -11,7 +11,7 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
+#include "platform/SaveFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -135,8 +135,12 @@ bool WriteContainer(const QByteArray& text, int version, const QString& output)
     QBuffer in;
     in.setData(text);
     in.open(QIODevice::ReadOnly);
-    QSaveFile out(output);
-    return out.open(QIODevice::WriteOnly) && EncryptStream(&in, &out) == CryptStreamOk && out.commit();
+    TFileSaver out(output);
+    if (!out.Open())
+        return false;
+    if (EncryptStream(&in, &out.Device()) != CryptStreamOk)
+        out.Cancel();
+    return out.Commit() == TSaveResult::Saved;
 }
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
+#include "platform/SaveFile.h"
 #include <QTextStream>
 
 #include <cmath>
@@ -41,8 +41,7 @@ void WriteFile(const QString& name, const QByteArray& bytes)
     if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes)
         return;  // unchanged: keep the file's time
     old.close();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (SaveFileWhole(path, bytes) != TSaveResult::Saved) {
         std::fprintf(stderr, "quillon_pictures: cannot write %s\n", qPrintable(path));
         failed = true;
     }

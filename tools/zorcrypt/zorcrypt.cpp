@@ -5,7 +5,7 @@
 #include "storage/Zorcrypt.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "platform/SaveFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,8 +36,10 @@ int Encipher(const QString& version, const QString& input, const QString& output
     QFile in(input);
     if (!in.open(QIODevice::ReadOnly))
         return Fail("cannot read", input);
-    QSaveFile out(output);
-    if (!out.open(QIODevice::WriteOnly) || EncryptStream(&in, &out) != CryptStreamOk || !out.commit())
+    TFileSaver out(output);
+    if (out.Open() && EncryptStream(&in, &out.Device()) != CryptStreamOk)
+        out.Cancel();
+    if (out.Commit() != TSaveResult::Saved)
         return Fail("cannot write", output);
     return 0;
 }
@@ -56,8 +58,10 @@ int Decipher(const QString& input, const QString& output)
         return DecryptFileToFile(input, output) == 1 ? 0 : Fail("cannot write", output);
     }
     in.seek(0);
-    QSaveFile out(output);
-    if (!out.open(QIODevice::WriteOnly) || DecryptStream(&in, &out) != CryptStreamOk || !out.commit())
+    TFileSaver out(output);
+    if (out.Open() && DecryptStream(&in, &out.Device()) != CryptStreamOk)
+        out.Cancel();
+    if (out.Commit() != TSaveResult::Saved)
         return Fail("cannot write", output);
     return 0;
 }
