@@ -128,7 +128,7 @@ TEST_F(ViewerFixture, HelpShowsTheChartsNoticeNotAMessageBox)
     const size_t boxes = prompt.Boxes.size();
     QWidget owner;
     bool helped = false;
-    QWidget* noticeOwner = nullptr;
+    QString noticeOwner;  // its name: the viewer is gone once the command returns
     QString noticeText;
     int noticeMs = 0;
     QImage noticePicture;
@@ -138,7 +138,7 @@ TEST_F(ViewerFixture, HelpShowsTheChartsNoticeNotAMessageBox)
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (auto* notice = qobject_cast<TDenyForm*>(QApplication::activeModalWidget())) {
-            noticeOwner = notice->parentWidget();
+            noticeOwner = notice->parentWidget() ? notice->parentWidget()->objectName() : QString();
             noticeText = notice->Message->isVisible() ? notice->Message->text() : QString();
             noticeMs = notice->DurationMs();
             noticePicture = notice->MainImage->pixmap().toImage();
@@ -159,7 +159,7 @@ TEST_F(ViewerFixture, HelpShowsTheChartsNoticeNotAMessageBox)
     });
     ShowTextRecording(&owner, dm, Recording(), ShowNotice);
     ASSERT_TRUE(helped);
-    EXPECT_EQ(noticeOwner ? noticeOwner->objectName() : QString(), "FormGraficoDrt");
+    EXPECT_EQ(noticeOwner, "FormGraficoDrt");
     EXPECT_EQ(noticeText, "HELP");
     EXPECT_EQ(noticeMs, 5000);
     EXPECT_EQ(noticePicture.convertToFormat(QImage::Format_ARGB32),
