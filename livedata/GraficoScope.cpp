@@ -194,6 +194,9 @@ void TFormGraficoScope::OpenTraceOptions()
     default:
         break;
     }
+    // The file stays as it was; the options hold for this run only.
+    if (TraceOptions.OpenSave == TSaveResult::WriteFailed)
+        ShowError(SaveFailureText(TraceOptionsSaveError, TraceOptions.OpenSave, dm.Translator));
     if (!TraceOptions.MissingTag.isEmpty())
         ShowError(TraceOptionsMissingMessage(TraceOptions.MissingTag));
 }

@@ -190,7 +190,7 @@ TTraceOptions::TOpenResult TTraceOptions::Open()
         result = orCreated;
     }
     EnsureSections();
-    if (!Save() && result == orCreated)
+    if (!Save(&OpenSave) && result == orCreated)
         return orCannotCreate;
     return result;
 }

@@ -9,7 +9,7 @@
 
 #include "storage/ZorMemIniFile.h"
 
-enum class TSaveResult;
+#include "platform/SaveFile.h"
 
 using TTraceColor = uint32_t;  // 0x00BBGGRR
 
@@ -64,6 +64,7 @@ public:
     TOpenResult Open();
     QString DamagedCopy;   // where a damaged file was kept (orDamaged)
     QString MissingTag;    // first channel without a section or defaults (empty: none)
+    TSaveResult OpenSave = TSaveResult::Saved;  // how Open's save went
 
     // Adds the sections missing for channels 1..94; false at the first one
     // without defaults (its tag in MissingTag).

@@ -104,6 +104,13 @@ TEST_F(DiskFullFixture, EveryWriterFailsSaysSoAndKeepsThePreviousFile)
              return !prompt.Boxes.empty() && prompt.Boxes.back().Flags == (MB_OK | MB_ICONINFORMATION);
          },
          [&](const QString&) { return TraceOptionsSaveError + u'\n' + Note(); }},
+        {"chart options on opening",
+         [&] { return TTraceOptions::DefaultPath(); },
+         [&](const QString&) {
+             auto again = Window(dm);  // opening saves the options again
+             return prompt.Boxes.empty();
+         },
+         [&](const QString&) { return TraceOptionsSaveError + u'\n' + Note(); }},
         {"spreadsheet export",
          [&] {
              const QString recording =
