@@ -301,4 +301,13 @@ TEST_F(LiveFixture, TextsOfThePanelComeFromTheTranslator)
     EXPECT_FALSE(frame->CommutatoreImage->toolTip().isEmpty());
     EXPECT_FALSE(frame->CommutatoreImage->toolTip().contains(QLatin1Char('&')));
     EXPECT_FALSE(frame->Batteria->isVisibleTo(frame->PanelTemp));
+    // The label beside the temperatures shows the effective petrol time, in ms.
+    EXPECT_EQ(frame->TempBenz->DataFormat(), QStringLiteral("#0.00 ms"));
+    for (int language : {0, 1}) {
+        dm.Translator->SetLanguage(language);
+        frame->ApplyTexts();
+        const QString caption = frame->TempBenz->ChildLabel()->text().toLower();
+        EXPECT_TRUE(caption.contains(language == 0 ? u"time" : u"tempo")) << caption.toStdString();
+        EXPECT_FALSE(caption.contains(u"temp.")) << caption.toStdString();
+    }
 }
