@@ -20,12 +20,10 @@
 #include <QBoxLayout>
 #include <QCursor>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 
 TRealTimeUndockedForm* RealTimeUndockedForm = nullptr;
 
@@ -564,8 +562,11 @@ void TFrameRealTime::UndockButtonClick()
         if (HostPanel)
             HostPanel->hide();
         form->Adopt(this);
-        form->move(UndockedPosition(cursor));
+        form->move(UndockedPosition(cursor, form->frameGeometry().size()));
         form->show();
+        // A window manager's frame, once known, may not fit where the
+        // client did.
+        form->KeepOnScreen();
         UndockButton->hide();
         Undocked = true;
         undockedForm = form;
@@ -596,13 +597,18 @@ void TFrameRealTime::DockBack()
     Undocked = false;
 }
 
-QPoint TFrameRealTime::UndockedPosition(QPoint cursor) const
+QPoint TFrameRealTime::UndockedPlace(QPoint cursor, QPoint stored, QSize frame,
+                                     const std::vector<TScreenArea>& screens)
+{
+    const QPoint corner = stored != QPoint(0, 0) ? stored : cursor;
+    return PlaceOnScreen(QRect(corner, frame), corner, screens);
+}
+
+QPoint TFrameRealTime::UndockedPosition(QPoint cursor, QSize frame) const
 {
     const QPoint stored(dm.ZorRegistryData.GetIntegerValue(QStringLiteral("RealTimeX")),
                         dm.ZorRegistryData.GetIntegerValue(QStringLiteral("RealTimeY")));
-    if (stored != QPoint(0, 0) && QGuiApplication::screenAt(stored))
-        return stored;
-    return cursor;
+    return UndockedPlace(cursor, stored, frame, ScreenAreas());
 }
 
 void TFrameRealTime::StoreUndockedPosition(QPoint topLeft)
@@ -632,6 +638,9 @@ void TFrameRealTime::GrowBy(int d, int toolHeight)
     if (QLayout* layout = undockedForm->layout())
         layout->activate();
     undockedForm->resize(undockedForm->width(), qMax(0, toolHeight + d));
+    // Grown by the OBD strip, the window stays wholly on its screen.
+    if (d > 0)
+        undockedForm->KeepOnScreen();
 }
 
 void TFrameRealTime::SetHostPanels(QWidget* hostPanel, QWidget* secondPanel)

@@ -7,11 +7,13 @@
 // codes that the panel needs to StatusChanged (or calls the operations). The
 // panel can be torn off into a tool window of its own and put back.
 #include "controls/PageSet.h"
+#include "platform/ScreenPlace.h"
 
 #include <QPointer>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -67,6 +69,11 @@ public:
     // ---- Handlers
     void CommutatoreImageClick();
     void UndockButtonClick();
+    // The top-left corner of a new tool window whose frame is of the given
+    // size: at stored unless that is (0, 0), the value never stored, else at
+    // the cursor; then moved just enough that all of it lies on the
+    // available area of the screen under that corner (or the nearest one).
+    static QPoint UndockedPlace(QPoint cursor, QPoint stored, QSize frame, const std::vector<TScreenArea>& screens);
     // Puts the frame back from the tool window into its dock parent (the
     // tool window stays; its owner releases it).
     void DockBack();
@@ -175,9 +182,10 @@ private:
     void GrowBy(int d, int toolHeight);
     // The tool window's height while the frame lives in it, else 0.
     int ToolWindowHeight() const;
-    // Places a new tool window: at the stored place when it is on a screen,
-    // else at the cursor.
-    QPoint UndockedPosition(QPoint cursor) const;
+    // Places a new tool window (its frame the given size): at the stored
+    // place when there is one, else at the cursor; moved just onto the
+    // available area of the screen under it.
+    QPoint UndockedPosition(QPoint cursor, QSize frame) const;
     void StoreUndockedPosition(QPoint topLeft);
 
     TSerialDataModule& dm;

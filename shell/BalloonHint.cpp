@@ -1,8 +1,8 @@
 #include "shell/BalloonHint.h"
 
-#include <QGuiApplication>
+#include "platform/ScreenPlace.h"
+
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 TBalloonHint::TBalloonHint(QWidget* owner)
@@ -27,13 +27,7 @@ TBalloonHint::TBalloonHint(QWidget* owner)
     hideTimer.setSingleShot(true);
     connect(&showTimer, &QTimer::timeout, this, [this] {
         adjustSize();
-        QPoint at = point + QPoint(12, 16);
-        if (const QScreen* s = QGuiApplication::screenAt(point)) {
-            const QRect r = s->availableGeometry();
-            at.setX(std::min(at.x(), r.right() - width()));
-            at.setY(std::min(at.y(), r.bottom() - height()));
-        }
-        move(at);
+        move(PlaceOnScreen(QRect(point + QPoint(12, 16), size()), point));
         show();
         raise();
         hideTimer.start(HideAfter);

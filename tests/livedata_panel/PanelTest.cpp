@@ -311,3 +311,39 @@ TEST_F(LiveFixture, TextsOfThePanelComeFromTheTranslator)
         EXPECT_FALSE(caption.contains(u"temp.")) << caption.toStdString();
     }
 }
+
+// A new tool window goes to the stored place, else to the cursor, and then
+// just onto the available area of the screen under it (or the nearest one).
+TEST(UndockedPlace, CornerAtTheCursorOrStoredPlaceMovedJustOntoTheScreen)
+{
+    const TScreenArea wide{QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 768)};
+    // A task bar 40 pixels high along the bottom.
+    const TScreenArea tall{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 984)};
+    const TScreenArea small{QRect(0, 0, 800, 600), QRect(0, 0, 800, 600)};
+    const TScreenArea second{QRect(1366, 0, 1280, 1024), QRect(1366, 0, 1280, 1024)};
+    const QSize withObd(1016, 200);
+    const QSize withoutObd(1016, 125);
+    struct TCase {
+        const char* What;
+        std::vector<TScreenArea> Screens;
+        QPoint Cursor;
+        QPoint Stored;
+        QSize Frame;
+        QPoint Expected;
+    };
+    const TCase cases[] = {
+        {"button at the right edge, 1366 x 768", {wide}, {1179, 570}, {}, withObd, {350, 568}},
+        {"button at the right edge, 1280 x 1024", {tall}, {1136, 698}, {}, withObd, {264, 698}},
+        {"above the task bar", {tall}, {1136, 900}, {}, withoutObd, {264, 859}},
+        {"room at the cursor: the corner stays", {wide}, {100, 200}, {}, withObd, {100, 200}},
+        {"a stored place that fits wins over the cursor", {wide}, {1179, 570}, {150, 300}, withObd, {150, 300}},
+        {"stored on a larger screen, partly off this one", {wide}, {10, 10}, {800, 500}, withObd, {350, 500}},
+        {"stored on a larger screen, wholly off this one", {wide}, {10, 10}, {1700, 900}, withObd, {350, 568}},
+        {"stored left of and above the screen", {wide}, {10, 10}, {-300, -50}, withObd, {0, 0}},
+        {"on the second screen under the cursor", {wide, second}, {2500, 1000}, {}, withObd, {1630, 824}},
+        {"stored on a second screen that is gone", {wide}, {10, 10}, {2000, 300}, withObd, {350, 300}},
+        {"a screen narrower than the window: the left edge shows", {small}, {500, 500}, {}, withObd, {0, 400}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TFrameRealTime::UndockedPlace(c.Cursor, c.Stored, c.Frame, c.Screens), c.Expected) << c.What;
+}

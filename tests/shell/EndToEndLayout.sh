@@ -7,11 +7,13 @@
 #   bar lies at the main window's bottom with the connection panel's text and
 #   a signal bar of (level + 94) x 267 / 50 pixels, and the whole OBD strip
 #   lies right above it;
+# - the live-data window undocked through its button lies wholly on the
+#   screen, its corner at the cursor moved just enough;
 # - the undocked live-data window is 200 high with the OBD strip and 125
 #   without it, and closing the program stores its place;
 # - the program prints no Qt painting or font warning in the whole session.
 # Pictures: <bin>/screenshots/e2e-<size>-mode<M>.png, e2e-<size>-undocked.png,
-# e2e-<size>-undocked-obd.png.
+# e2e-<size>-undocked-obd.png, e2e-<size>-undocked-screen.png (the whole screen).
 # Usage: EndToEndLayout.sh BUILD_DIR
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -117,6 +119,34 @@ check_status() {
   fi
 }
 
+# The window $1 just undocked at the cursor: its corner at the cursor, moved
+# just enough that all of it lies on the screen (no window manager: the
+# available area is the whole screen); the whole screen's picture is kept.
+check_undocked_place() {
+  local x y w h cx cy screen_w=${size%x*} screen_h=${size#*x}
+  sleep 0.5
+  read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4}
+    /^ +Width:/{w=$2} /^ +Height:/{h=$2} END{print x, y, w, h}')
+  eval "$(xdotool getmouselocation --shell | grep -E '^[XY]=')"
+  cx=$X cy=$Y
+  probe grab 0 "$shots/e2e-$size-undocked-screen.png" || fail "no picture of the screen with the undocked panel"
+  echo "undocked panel at $x,$y, $w x $h, cursor at $cx,$cy"
+  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$screen_w" ] || [ $((y + h)) -gt "$screen_h" ]; then
+    fail "the undocked panel ($w x $h at $x,$y) does not lie wholly on the $size screen"
+  elif [ "$x" != "$(placed "$cx" "$w" "$screen_w")" ] || [ "$y" != "$(placed "$cy" "$h" "$screen_h")" ]; then
+    fail "the undocked panel is at $x,$y, not at the cursor $cx,$cy moved just onto the screen"
+  fi
+}
+
+# Where a window $2 long, its corner at $1, goes on a screen $3 long: moved
+# just onto it, then snapped to an edge within 20 pixels.
+placed() {
+  local at=$(( $1 + $2 > $3 ? $3 - $2 : $1 ))
+  [ "$at" -lt 20 ] && at=0
+  [ $(( $3 - at - $2 )) -lt 20 ] && at=$(( $3 - $2 ))
+  echo "$at"
+}
+
 # In the menu window, connected: the configuration pages through its big
 # Configure button, then the other modes, then the panel undocked.
 connected_checks() {
@@ -150,6 +180,7 @@ connected_checks() {
   if [ -z "$panel" ]; then
     fail "the live-data panel did not undock"
   else
+    check_undocked_place "$panel"
     xdotool windowmove --sync "$panel" 60 80
     check_status "$panel" "e2e-$size-undocked-obd" 10 73
     [ "$(height_of "$panel")" = 200 ] || fail "the undocked panel is $(height_of "$panel") high with the OBD strip, not 200"
