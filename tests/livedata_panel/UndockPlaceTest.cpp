@@ -6,8 +6,23 @@
 #include "livedata/RealTimeForm.h"
 
 #include <QCursor>
+#include <QDebug>
 #include <QScreen>
 #include <QTest>
+
+namespace {
+// Waits until value() equals expected: the X server moves and resizes
+// windows in its own time.
+template <typename F, typename T>
+testing::AssertionResult Becomes(F value, const T& expected)
+{
+    if (QTest::qWaitFor([&] { return value() == expected; }, 3000))
+        return testing::AssertionSuccess();
+    QString text;
+    QDebug(&text) << value() << "not" << expected;
+    return testing::AssertionFailure() << text.toStdString();
+}
+}
 
 TEST_F(LiveFixture, UndockedPanelKeepsItsPlaceAcrossRuns)
 {
@@ -18,7 +33,7 @@ TEST_F(LiveFixture, UndockedPanelKeepsItsPlaceAcrossRuns)
     TRealTimeUndockedForm* tool = RealTimeUndockedForm;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tool));
     tool->move(150, 300);
-    QTRY_COMPARE(tool->pos(), QPoint(150, 300));
+    EXPECT_TRUE(Becomes([&] { return tool->pos(); }, QPoint(150, 300)));
     ASSERT_TRUE(tool->close());
     QApplication::processEvents();
     EXPECT_EQ(dm.ZorRegistryData.GetIntegerValue(QStringLiteral("RealTimeX")), 150);
@@ -39,12 +54,12 @@ TEST_F(LiveFixture, UndockedPanelKeepsItsPlaceAcrossRuns)
     EXPECT_EQ(RealTimeUndockedForm->pos(), QPoint(150, 300));
     // Snapped to the screen's left edge within 20 pixels.
     RealTimeUndockedForm->move(12, 300);
-    QTRY_COMPARE(RealTimeUndockedForm->frameGeometry().left(), 0);
+    EXPECT_TRUE(Becomes([&] { return RealTimeUndockedForm->frameGeometry().left(); }, 0));
 
     // The program closed with the panel undocked (the main window frees it)
     // keeps its place too.
     RealTimeUndockedForm->move(200, 250);
-    QTRY_COMPARE(RealTimeUndockedForm->pos(), QPoint(200, 250));
+    EXPECT_TRUE(Becomes([&] { return RealTimeUndockedForm->pos(); }, QPoint(200, 250)));
     frame.reset();
     EXPECT_EQ(RealTimeUndockedForm, nullptr);
     EXPECT_EQ(module->ZorRegistryData.GetIntegerValue(QStringLiteral("RealTimeX")), 200);
@@ -64,21 +79,21 @@ TEST_F(LiveFixture, UndockedPanelLiesWhollyOnTheScreen)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint cursor = area.bottomRight() - QPoint(40, 40);
     QCursor::setPos(cursor);
-    QTRY_COMPARE(QCursor::pos(), cursor);
+    ASSERT_TRUE(Becomes([&] { return QCursor::pos(); }, cursor));
 
     frame->UndockButtonClick();
     ASSERT_NE(RealTimeUndockedForm, nullptr);
     TRealTimeUndockedForm* tool = RealTimeUndockedForm;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tool));
     EXPECT_EQ(tool->height(), 125);
-    QTRY_COMPARE(tool->frameGeometry().bottomRight(), area.bottomRight());
+    EXPECT_TRUE(Becomes([&] { return tool->frameGeometry().bottomRight(); }, area.bottomRight()));
 
     // The OBD strip shows: the window grows by it, upwards at the bottom.
     module->Packet(u"Packet8_AvailableData1")->SetUserValueLocal(0x07);
     module->Packet(u"Packet8_StatusConn")->SetUserValueLocal(1);
     frame->StatusChanged(dsObdPacket8);
-    QTRY_COMPARE(tool->height(), 200);
-    QTRY_COMPARE(tool->frameGeometry().bottomRight(), area.bottomRight());
+    EXPECT_TRUE(Becomes([&] { return tool->height(); }, 200));
+    EXPECT_TRUE(Becomes([&] { return tool->frameGeometry().bottomRight(); }, area.bottomRight()));
     ASSERT_TRUE(tool->close());
     QApplication::processEvents();
 
@@ -89,7 +104,7 @@ TEST_F(LiveFixture, UndockedPanelLiesWhollyOnTheScreen)
     ASSERT_NE(RealTimeUndockedForm, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(RealTimeUndockedForm));
     EXPECT_EQ(RealTimeUndockedForm->height(), 200);
-    QTRY_COMPARE(RealTimeUndockedForm->frameGeometry().bottomRight(), area.bottomRight());
+    EXPECT_TRUE(Becomes([&] { return RealTimeUndockedForm->frameGeometry().bottomRight(); }, area.bottomRight()));
     ASSERT_TRUE(RealTimeUndockedForm->close());
     QApplication::processEvents();
 }
