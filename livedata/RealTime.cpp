@@ -3,6 +3,7 @@
 #include "controls/ChildLabel.h"
 #include "controls/ControlSkin.h"
 #include "controls/PanelImage.h"
+#include "controls/WindowPlace.h"
 #include "controls/ZorLabel.h"
 #include "datamodule/iodata.h"
 #include "ecu/ZorNumber.h"
@@ -566,7 +567,7 @@ void TFrameRealTime::UndockButtonClick()
         form->show();
         // A window manager's frame, once known, may not fit where the
         // client did.
-        form->KeepOnScreen();
+        KeepWindowOnScreen(form);
         UndockButton->hide();
         Undocked = true;
         undockedForm = form;
@@ -640,7 +641,7 @@ void TFrameRealTime::GrowBy(int d, int toolHeight)
     undockedForm->resize(undockedForm->width(), qMax(0, toolHeight + d));
     // Grown by the OBD strip, the window stays wholly on its screen.
     if (d > 0)
-        undockedForm->KeepOnScreen();
+        KeepWindowOnScreen(undockedForm);
 }
 
 void TFrameRealTime::SetHostPanels(QWidget* hostPanel, QWidget* secondPanel)

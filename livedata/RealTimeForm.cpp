@@ -3,7 +3,6 @@
 #include "datamodule/iodata.h"
 #include "livedata/RealTime.h"
 #include "platform/Messages.h"
-#include "platform/ScreenPlace.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -47,14 +46,6 @@ void TRealTimeUndockedForm::Release()
 {
     hide();
     deleteLater();
-}
-
-void TRealTimeUndockedForm::KeepOnScreen()
-{
-    const QRect frame = frameGeometry();
-    const QPoint to = PlaceOnScreen(frame, frame.topLeft());
-    if (to != frame.topLeft())
-        move(to);
 }
 
 LRESULT TRealTimeUndockedForm::HandleMessage(unsigned message, WPARAM wParam, LPARAM lParam)

@@ -23,9 +23,6 @@ public:
     void Adopt(QWidget* frame);
     // Hides the window and frees it once the event loop runs again.
     void Release();
-    // Moves the window, if needed, just enough that all of its frame lies on
-    // the available area of its screen.
-    void KeepOnScreen();
 
     // A fuel-switch request clicked on the panel goes on to the main window.
     LRESULT HandleMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;

@@ -13,6 +13,7 @@
 #include "controls/PageSet.h"
 #include "controls/PanelImage.h"
 #include "controls/ScreenScaler.h"
+#include "controls/WindowPlace.h"
 #include "datamodule/iodata.h"
 #include "program/ZorSkin.h"
 #include "shell/AlignedPanel.h"
@@ -87,12 +88,13 @@ void TFormMain::SetToolbarMode(int mode)
             ButtonsUndockedForm->MainForm = this;
             PanelButton->setParent(ButtonsUndockedForm);
             PanelButton->move(0, 0);
-            ButtonsUndockedForm->move(cursor);
             const QRect exit = SkinButtonExit->geometry();
             ButtonsUndockedForm->setFixedSize(exit.right() + 1, exit.bottom() + 1 + 10);
+            PlaceWindowAt(ButtonsUndockedForm, cursor);
             PanelButton->resize(PanelButton->width(), ButtonsUndockedForm->height());
             PanelButton->show();
             ButtonsUndockedForm->show();
+            KeepWindowOnScreen(ButtonsUndockedForm);
             UndockButton->hide();
         }
         ShowRealTimeDataPanel(RealTimeFrame, true);
@@ -132,10 +134,12 @@ void TFormMain::RestoreWindowLayout()
             move(screen()->availableGeometry().center() - QRect(QPoint(), frameGeometry().size()).center());
         return;
     }
-    move(settings.GetIntegerValue(QStringLiteral("MainWinX")), settings.GetIntegerValue(QStringLiteral("MainWinY")));
+    // Places stored on another screen come back onto this one.
+    PlaceWindowAt(this, QPoint(settings.GetIntegerValue(QStringLiteral("MainWinX")),
+                               settings.GetIntegerValue(QStringLiteral("MainWinY"))));
     if (ButtonsUndockedForm)
-        ButtonsUndockedForm->move(settings.GetIntegerValue(QStringLiteral("ToolBarX")),
-                                  settings.GetIntegerValue(QStringLiteral("ToolBarY")));
+        PlaceWindowAt(ButtonsUndockedForm, QPoint(settings.GetIntegerValue(QStringLiteral("ToolBarX")),
+                                                  settings.GetIntegerValue(QStringLiteral("ToolBarY"))));
 }
 
 void TFormMain::SaveWindowLayout()

@@ -17,6 +17,9 @@
 #include "shell/Startup.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
@@ -207,6 +210,34 @@ TEST_F(MainWindowTest, PositionsAreStoredOnlyForTheFloatingColumn)
     EXPECT_EQ(settings.GetIntegerValue(QStringLiteral("MainWinX")), main.x());
     EXPECT_EQ(settings.GetIntegerValue(QStringLiteral("ToolBarX")), 12);
     EXPECT_EQ(settings.GetIntegerValue(QStringLiteral("ToolBarY")), 14);
+}
+
+// The floating column opened at the cursor, and both windows' places stored
+// on a larger screen, come back wholly onto this screen's available area
+// (the main window, larger than the screen, with its top-left corner on it).
+TEST_F(MainWindowTest, FloatingColumnAndStoredPlacesLieOnTheScreen)
+{
+    TFormMain& main = BuildMain();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint cursor = area.bottomRight() - QPoint(10, 10);
+    QCursor::setPos(cursor);
+    ASSERT_EQ(QCursor::pos(), cursor);
+    main.SetToolbarMode(TFormMain::ToolbarUndocked);
+    ASSERT_NE(ButtonsUndockedForm, nullptr);
+    EXPECT_TRUE(area.contains(ButtonsUndockedForm->frameGeometry())) << ButtonsUndockedForm->frameGeometry().x() << ","
+                                                                     << ButtonsUndockedForm->frameGeometry().y();
+    EXPECT_EQ(ButtonsUndockedForm->frameGeometry().bottomRight(), area.bottomRight());
+
+    TZorRegistryData& settings = module->ZorRegistryData;
+    settings.SetIntegerValue(QStringLiteral("MainWinX"), area.right() + 500);
+    settings.SetIntegerValue(QStringLiteral("MainWinY"), area.bottom() + 400);
+    settings.SetIntegerValue(QStringLiteral("ToolBarX"), area.right() + 500);
+    settings.SetIntegerValue(QStringLiteral("ToolBarY"), area.bottom() + 400);
+    main.RestoreWindowLayout();
+    EXPECT_EQ(ButtonsUndockedForm->frameGeometry().bottomRight(), area.bottomRight());
+    const QRect frame = main.frameGeometry();
+    EXPECT_EQ(frame.x(), frame.width() > area.width() ? area.x() : area.right() + 1 - frame.width());
+    EXPECT_EQ(frame.y(), frame.height() > area.height() ? area.y() : area.bottom() + 1 - frame.height());
 }
 
 TEST_F(MainWindowTest, ABusyWindowRefusesClosingAndTheOtherLongCommands)
