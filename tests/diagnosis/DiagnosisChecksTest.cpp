@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ TEST_F(DiagnosisChecks, DroppedLinkDuringTheInjectorTestRestoresTheInjectorsOnce
     ASSERT_EQ(OutputBytes(), (Bytes{{9, -1}, {128, 0x07}}));
     DropLink();
     // The page notices by itself and shows the outputs stopped.
-    QTRY_VERIFY_WITH_TIMEOUT(Shown(f.ButtonImagePlay), 2000);
+    EXPECT_TRUE(Becomes([&] { return Shown(f.ButtonImagePlay); }, true, 2000));
     EXPECT_FALSE(Shown(f.ButtonImageStop));
     EXPECT_EQ(Ticks(f), std::vector<bool>({true, true, true, true, false, false, false, false}));
     EXPECT_FALSE(f.InjectorTestChanged);

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include "support/WaitFor.h"
 #include <QTimer>
 
 namespace {
@@ -266,10 +267,10 @@ TEST_F(MailFixture, WithoutAMailProgramTheUserIsTold)
     EXPECT_EQ(prompt.Boxes[0].Flags & MB_ICONMASK, MB_ICONERROR);
     // The mail program finds none either (exit code 3).
     dashboard->MailSender->Program = FakeMailCommand(3);
-    prompt.FileAnswers = {path};
+    prompt.FileAnswers.append(path);  // the answer to the second dialog
     dashboard->ActionInviaExecute();
     ASSERT_TRUE(dashboard->MailSender->WaitForFinished(5000));
-    QTRY_COMPARE(prompt.Boxes.size(), 2u);
+    EXPECT_TRUE(Becomes([&] { return prompt.Boxes.size(); }, size_t(2)));
     EXPECT_TRUE(prompt.Boxes[1].Text.contains(QStringLiteral("No e-mail program")));
 }
 

@@ -2,6 +2,7 @@
 // wholly on the screen (under a real X server, whose screen holds the window
 // wherever it is put).
 #include "LiveFixture.h"
+#include "support/WaitFor.h"
 
 #include "livedata/RealTimeForm.h"
 
@@ -9,20 +10,6 @@
 #include <QDebug>
 #include <QScreen>
 #include <QTest>
-
-namespace {
-// Waits until value() equals expected: the X server moves and resizes
-// windows in its own time.
-template <typename F, typename T>
-testing::AssertionResult Becomes(F value, const T& expected)
-{
-    if (QTest::qWaitFor([&] { return value() == expected; }, 3000))
-        return testing::AssertionSuccess();
-    QString text;
-    QDebug(&text) << value() << "not" << expected;
-    return testing::AssertionFailure() << text.toStdString();
-}
-}
 
 TEST_F(LiveFixture, UndockedPanelKeepsItsPlaceAcrossRuns)
 {

@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QProcess>
 #include <QTest>
+#include "support/WaitFor.h"
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ TEST_F(PrivateBus, TaskbarProgressReachesTheDock)
     QWidget window;
     TW6TaskBar bar(&window, Connection(QStringLiteral("program")));
     ASSERT_TRUE(bar.Available());
-    QTRY_COMPARE(dock.Updates.size(), 1);  // no progress at first
+    EXPECT_TRUE(Becomes([&] { return dock.Updates.size(); }, qsizetype(1)));  // no progress at first
     EXPECT_FALSE(dock.Updates[0].value(QStringLiteral("progress-visible")).toBool());
     EXPECT_EQ(dock.Uris[0], TW6TaskBar::ApplicationUri());
 
@@ -79,7 +80,7 @@ TEST_F(PrivateBus, TaskbarProgressReachesTheDock)
     bar.SetProgress(101);    // ignored
     bar.SetProgress(-1);     // 65535: ignored
     bar.SetState(tbError);
-    QTRY_COMPARE(dock.Updates.size(), 4);
+    EXPECT_TRUE(Becomes([&] { return dock.Updates.size(); }, qsizetype(4)));
     EXPECT_TRUE(dock.Updates[1].value(QStringLiteral("progress-visible")).toBool());
     EXPECT_DOUBLE_EQ(dock.Updates[1].value(QStringLiteral("progress")).toDouble(), 1.0);
     EXPECT_DOUBLE_EQ(dock.Updates[2].value(QStringLiteral("progress")).toDouble(), 0.4);
@@ -126,7 +127,7 @@ TEST_F(PrivateBus, SleepAndLowBatteryReachTheWindow)
     level(4);  // still low: once only
     send(QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
          QStringLiteral("PrepareForSleep"), {false});
-    QTRY_COMPARE(window.Messages.size(), size_t(3));
+    EXPECT_TRUE(Becomes([&] { return window.Messages.size(); }, size_t(3)));
     EXPECT_EQ(window.Messages[0].Message, WM_POWERBROADCAST);
     EXPECT_EQ(window.Messages[0].W, WPARAM(PBT_APMSUSPEND));
     EXPECT_EQ(window.Messages[1].W, WPARAM(PBT_APMBATTERYLOW));

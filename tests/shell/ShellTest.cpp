@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTest>
+#include "support/WaitFor.h"
 #include <QToolButton>
 
 // ---- Start-up
@@ -76,7 +77,7 @@ TEST(SingleInstance, ALaterStartHandsOverToTheFirst)
     int activations = 0;
     first.OnActivate = [&] { ++activations; };
     EXPECT_TRUE(later.HandOver());
-    QTRY_COMPARE(activations, 1);
+    EXPECT_TRUE(Becomes([&] { return activations; }, 1));
     // A server left by a crashed run does not keep the next one from listening.
     TSingleInstance again(QStringLiteral("ZORTERN-test"));
     EXPECT_TRUE(again.Listen());
@@ -149,7 +150,7 @@ TEST_F(MainWindowTest, ToolbarModesMoveTheButtonColumn)
     // Closing the tool window returns to the side column.
     main.SetToolbarMode(TFormMain::ToolbarUndocked);
     ButtonsUndockedForm->close();
-    QTRY_COMPARE(main.ToolbarMode(), int(TFormMain::ToolbarSide));
+    EXPECT_TRUE(Becomes([&] { return main.ToolbarMode(); }, int(TFormMain::ToolbarSide)));
     EXPECT_EQ(ButtonsUndockedForm, nullptr);
     EXPECT_EQ(main.PanelButton->parentWidget(), main.PanelUp);
     EXPECT_FALSE(main.PanelButton->isHidden());
@@ -304,7 +305,7 @@ TEST_F(MainWindowTest, PowerDownWhileConnectedClosesTheLinkAndSaysSo)
     ASSERT_EQ(module->Connect(-1, 7, &main, 1), crConnected);
     main.HandleMessage(WM_POWERBROADCAST, PBT_APMBATTERYLOW, 0);
     EXPECT_FALSE(module->IsConnected());
-    QTRY_COMPARE(prompt.Boxes.size(), size_t(1));
+    EXPECT_TRUE(Becomes([&] { return prompt.Boxes.size(); }, size_t(1)));
     EXPECT_EQ(prompt.Boxes[0].Caption, QStringLiteral("Power management warning"));
     EXPECT_TRUE(prompt.Boxes[0].Text.endsWith(QStringLiteral(
         " closed the connection with ECU as received a power down signal (536 : 0)")));
