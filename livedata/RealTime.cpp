@@ -339,6 +339,7 @@ void TFrameRealTime::ApplyTexts()
     caption(PressDiff, t.GetString(53));
     LabelPgas->setText(t.GetString(697));
     caption(PressColl, t.GetString(54));
+    caption(PressioneBenzina, t.GetString(885));
     DataMissingLabel->setText(t.GetString(565));
     caption(TempBenz, t.GetString(52));
     caption(Batteria, t.GetString(778));

@@ -44,14 +44,15 @@ void TFrameConfigA::BuildSensorsPage()
     GroupBoxPressioneGas = PageGroup(area, "GroupBoxPressioneGas", QStringLiteral("Sensore pressione gas "),
                              10, 6, 420, 150);
     TPageColumn pressure(dm, GroupBoxPressioneGas, 12, 230, 24, &boundVariables);
+    // Offsets and slopes are the unit's calibration counts: no unit is shown.
     OffsetSensoreGas = pressure.Edit("OffsetSensoreGas", "OffsetSensoreGas", QStringLiteral("Offset sensore gas"),
-                                     QStringLiteral("bar"));
+                                     QString());
     PendenzaSensoreGas = pressure.Edit("PendenzaSensoreGas", "PendenzaSensoreGas",
-                                       QStringLiteral("Pendenza sensore gas"), QStringLiteral("bar/V"));
+                                       QStringLiteral("Pendenza sensore gas"), QString());
     OffsetSensoreMap = pressure.Edit("OffsetSensoreMap", "OffsetSensoreMap", QStringLiteral("Offset sensore MAP"),
-                                     QStringLiteral("bar"));
+                                     QString());
     PendenzaSensoreMap = pressure.Edit("PendenzaSensoreMap", "PendenzaSensoreMap",
-                                       QStringLiteral("Pendenza sensore MAP"), QStringLiteral("bar/V"));
+                                       QStringLiteral("Pendenza sensore MAP"), QString());
 
     GroupBoxLambda = PageGroup(area, "GroupBoxLambda", QStringLiteral("Sonda lambda "), 10, 164, 420, 96);
     TPageColumn lambda(dm, GroupBoxLambda, 12, 230, 24, &boundVariables);

@@ -258,13 +258,13 @@ void TPageIniettori::BuildGasParameters()
     newDriver->setGeometry(10, 10, 420, 300);
     TPageColumn l99 = ReadOnlyEdits(newDriver,
                   {std::tuple{"CorrentePicco", "CorrenteDiPicco", "Corrente di picco", "A"},
-          std::tuple{"DurataFase2", "DurataFase2", "Durata fase 2", "us"},
+          std::tuple{"DurataFase2", "DurataFase2", "Durata fase 2", "ms"},
           std::tuple{"DurataRicircolo", "DurataRicircolo", "Durata ricircolo", "us"},
           std::tuple{"CorrenteDiHold", "CorrenteDiHold", "Corrente di hold", "A"},
-          std::tuple{"DurataMaxFase1", "DurataMaxFase1", "Durata max fase 1", "us"},
+          std::tuple{"DurataMaxFase1", "DurataMaxFase1", "Durata max fase 1", "ms"},
           std::tuple{"DurataHoldTemp", "DurataHoldTemp", "Durata hold temporaneo", "ms"},
           std::tuple{"CorrenteDiHoldTemp", "CorrenteDiHoldTemp", "Corrente di hold temporaneo", "A"},
-          std::tuple{"FrequenzaCommutazione", "FrequenzaDiCommutazione", "Frequenza di commutazione", "kHz"}});
+          std::tuple{"FrequenzaCommutazione", "FrequenzaDiCommutazione", "Frequenza di commutazione", "Hz"}});
     DurataRicircolo = newDriver->findChild<TValueEditEx*>(QStringLiteral("DurataRicircolo"));
     DemagModeSelection = l99.Check("DemagModeSelection", "DemagMode", 0x01, QStringLiteral("Fast Demag Mode"));
     DemagModeSelection->setEnabled(false);
@@ -281,7 +281,7 @@ void TPageIniettori::BuildPetrolParameters()
     d.Combo("InjBenzTipoCaratteristica", "InjBenzFlagsbis", QStringLiteral("Caratteristica"),
             {QStringLiteral("car 1"), QStringLiteral("car 2"), QStringLiteral("car 3"), QStringLiteral("car 4")}, 100);
     for (const char* name : {"TempoInjBenz1", "TempoInjBenz2", "TempoInjBenz3"})
-        d.Edit(name, name, QString::fromLatin1(name), QStringLiteral("us"));
+        d.Edit(name, name, QString::fromLatin1(name), QStringLiteral("ms"));
     auto* obsolete = new QLabel(QStringLiteral("Nota: Car 1 è OBSOLETA"), def);
     obsolete->setObjectName(QStringLiteral("LabelObsoleta"));
     obsolete->setGeometry(0, d.Top(), 300, 20);
@@ -301,7 +301,7 @@ void TPageIniettori::BuildPetrolParameters()
           std::tuple{"LasciaPolarizzazioneTagliaInjBenz", 0x0400, "Lascia polarizzazione taglia iniettore benzina"},
           std::tuple{"InjBenzPullUp12V10K", 0x0200, "Pullup 10K a 12V"}})
         f.Check(name, "InjBenzFlags", bit, QString::fromUtf8(caption));
-    f.Edit("RitardoVerificaChiusuraInjBenz", "InjWord2", QStringLiteral("Ritardo verifica chiusura"), QStringLiteral("us"));
+    f.Edit("RitardoVerificaChiusuraInjBenz", "InjWord2", QStringLiteral("Ritardo verifica chiusura"), QString());
     f.Edit("SogliaTaglioNegInjBenz", "SogliaTaglioNegInjBenz", QStringLiteral("Soglia taglio negativo"), QString());
     f.Edit("SogliaLetturaNegInjBenz", "SogliaLetturaNegInjBenz", QStringLiteral("Soglia lettura negativo"), QString());
 

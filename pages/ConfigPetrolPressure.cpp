@@ -223,7 +223,7 @@ void TPagePressioneBenzina::BuildRegulationSheet()
     left.Edit("MassimaCorrezionePossibile", "MassimaCorrezionePossibile", QStringLiteral("Massima correzione"),
               QStringLiteral("%"));
     left.Edit("MinimoTempoParzializzazione", "MinimoTempoParzializzazione", QStringLiteral("Minimo tempo parzializzazione"),
-              QStringLiteral("ms"));
+              QStringLiteral("\u00b5s"));
 
     auto* absolute = new TZorGroupBox(PanelRegolazionePressione);
     absolute->setObjectName(QStringLiteral("GroupRegPressAss"));

@@ -50,7 +50,7 @@ TEmulazioneElementFrame::TEmulazioneElementFrame(QWidget* parent)
     LabelMax->setObjectName(QStringLiteral("LabelTrackMax"));
     LabelMax->setAlignment(Qt::AlignRight);
     LabelMax->setGeometry(74, 66, 40, 14);
-    BuildEdits(PanelData, 0.1, QRect(4, 44, 70, 22), QStringLiteral("ms"), QRect(4, 92, 70, 22));
+    BuildEdits(PanelData, 0.1, QRect(4, 44, 70, 22), QStringLiteral("us"), QRect(4, 92, 70, 22));
     CurrentNumericEdit->hide();
 
     SetSwitchBox(EnableCheckBox);

@@ -309,6 +309,9 @@ TEST_F(LiveFixture, TextsOfThePanelComeFromTheTranslator)
         const QString caption = frame->TempBenz->ChildLabel()->text().toLower();
         EXPECT_TRUE(caption.contains(language == 0 ? u"time" : u"tempo")) << caption.toStdString();
         EXPECT_FALSE(caption.contains(u"temp.")) << caption.toStdString();
+        // The petrol pressure has a caption of its own, not the variable's name.
+        EXPECT_EQ(frame->PressioneBenzina->ChildLabel()->text(),
+                  language == 0 ? QStringLiteral("Petrol pressure") : QStringLiteral("Pressione benzina"));
     }
 }
 

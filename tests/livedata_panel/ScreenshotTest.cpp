@@ -22,6 +22,7 @@ TEST_F(LiveFixture, PanelAndDashboardWithTheEngineRunning)
     MakeViews();
     frame->SetEcuFamily(dm.FamilyCode);
     frame->TempBenz->show();
+    frame->PressioneBenzina->show();  // as the main window shows it for a unit with the sensor
     frame->PanelConnect->setText(QStringLiteral("(FW:Type B; HW:TernB)"));
     frame->PanelCarburante->setText(dm.Translator->GetString(304));
     frame->PanelConfigurazione->setText(dm.Translator->GetString(305) + QStringLiteral(" Demo"));

@@ -12,6 +12,7 @@
 #include "pages/ConfigInjectors.h"
 #include "pages/ConfigEmulation.h"
 #include "pages/ConfigMaps.h"
+#include "pages/ConfigPetrolPressure.h"
 
 #include <QDir>
 #include <QOpenGLWidget>
@@ -181,4 +182,47 @@ TEST_F(ConfigMapsScreenshots, PetrolPressureAndEmulationPages)
     Save(QStringLiteral("config-injectors-it.png"));
     ShowPage(f.TabMappe);
     Save(QStringLiteral("config-maps-it.png"));
+}
+
+// The edits whose unit labels name the units of their values, in both languages:
+// the injector parameter sheets of a unit with the petrol-injector current, the
+// pressure regulation sheet (hidden by the main window, shown for the picture)
+// and the eight emulation phases of a family 0x40 unit.
+TEST_F(ConfigMapsScreenshots, UnitLabelsInBothLanguages)
+{
+    SetProfile(0x5C, 1);
+    Preset(3, 0, 0x0800);     // petrol pressure sensor connected
+    Preset(184, 0, 0x8000);   // pressure regulation on
+    TFrameConfigA& f = Frame(true, 0x5C, 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    ASSERT_TRUE(Dm().SupportsPetrolInjectorCurrent);
+    f.ApplySkin();
+    TPageIniettori& injectors = *f.PageIniettori;
+    TPagePressioneBenzina& pressure = *f.PagePressioneBenzina;
+    f.SetSheetVisible(pressure.TabRegolazionePressione, true);
+    for (int language : {0, 1}) {
+        const QString suffix = language == 0 ? QString() : QStringLiteral("-it");
+        Dm().Translator->SetLanguage(language);
+        f.ApplyTexts();
+        ShowPage(f.TabIniettori);
+        injectors.PageControlIniettori->setCurrentWidget(injectors.ParametriIniettoriGasL99);
+        Save(QStringLiteral("config-injectors-gas%1.png").arg(suffix));
+        injectors.PageControlIniettori->setCurrentWidget(injectors.ParametriIniettoriBenzina);
+        Save(QStringLiteral("config-injectors-petrol%1.png").arg(suffix));
+        ShowPage(f.TabPressioneBenzina);
+        pressure.PageControlPressBenzina->setCurrentWidget(pressure.TabRegolazionePressione);
+        Save(QStringLiteral("config-petrol-regulation%1.png").arg(suffix));
+    }
+}
+
+TEST_F(ConfigMapsScreenshots, EmulationPhasesInItalian)
+{
+    TFrameConfigA& f = Frame(true, 0x40, 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    f.ApplySkin();
+    Dm().Translator->SetLanguage(1);
+    f.ApplyTexts();
+    f.SetTabVisible(f.TabEmulazioneInjBenz, true);
+    ShowPage(f.TabEmulazioneInjBenz);
+    Save(QStringLiteral("config-emulation-it.png"));
 }
