@@ -249,7 +249,7 @@ void TPageAcquisizioneCorrente::BuildEmulationModeSheet()
     ButtonAcqRunStop = Indicator(GroupBoxStatusPanel, "ButtonAcqRunStop", QStringLiteral("Run"), green, Text(StartHintText));
     ButtonAcqGiri = Indicator(GroupBoxStatusPanel, "ButtonAcqGiri", QStringLiteral("Giri bassi"), amber,
                               QStringLiteral("Giri bassi"), true);
-    ButtonAcqInjTime = Indicator(GroupBoxStatusPanel, "ButtonAcqInjTime", QStringLiteral("T inj bassi"), amber,
+    ButtonAcqInjTime = Indicator(GroupBoxStatusPanel, "ButtonAcqInjTime", QStringLiteral("Tinj bassi"), amber,
                                  QStringLiteral("Tempi iniezione benzina bassi"), true);
     ButtonAcqDelay = Indicator(GroupBoxStatusPanel, "ButtonAcqDelay", QStringLiteral("Attesa"), amber,
                                QStringLiteral("Ritardo iniziale dalla comparsa giri, attendere ..."), true);

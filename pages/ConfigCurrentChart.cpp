@@ -344,11 +344,13 @@ void TPageAcquisizioneCorrente::resizeEvent(QResizeEvent* event)
 void TPageAcquisizioneCorrente::LayoutChartPage()
 {
     // The chart takes the page's width and the height the controls leave;
-    // the status panel, while it is on this page, lies under the controls.
+    // the status panel, while it is on this page, lies under the controls
+    // and takes its height from the chart's, so that the page still fits.
     QWidget* status = GroupBoxStatusPanel && GroupBoxStatusPanel->parentWidget() == area ? GroupBoxStatusPanel : nullptr;
     const int statusHeight = status ? status->height() + 3 : 0;
+    PanelChart->setMinimumHeight(designChartHeight - statusHeight);
     const int w = std::max(852, viewport()->width() - 8);
-    const int h = std::max(designChartHeight, viewport()->height() - GraphBoxHeight - statusHeight - 10);
+    const int h = std::max(designChartHeight - statusHeight, viewport()->height() - GraphBoxHeight - statusHeight - 10);
     PanelChart->setGeometry(2, 4, w, h);
     ChartView->setGeometry(0, 0, w, h);
     GroupBoxGraph->setGeometry(2, PanelChart->geometry().bottom() + 3, w, GraphBoxHeight);
