@@ -47,12 +47,6 @@ constexpr int StopHintText = 859;
 constexpr int NoDiagnosisText = 860;
 constexpr int DiagnosisText = 861;
 constexpr int StartRefusedText = 979;
-// The indicators' captions.
-constexpr int RpmLowCaptionText = 910;
-constexpr int InjectionTimeLowCaptionText = 911;
-constexpr int DelayCaptionText = 912;
-constexpr int OnGasCaptionText = 913;
-constexpr int DiagnosisCaptionText = 914;
 
 // The result values read when an acquisition has finished, with the
 // captions and units the page shows them with.
