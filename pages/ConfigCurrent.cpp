@@ -118,16 +118,18 @@ QImage Lamp(const QSize& size, const QColor& colour, bool on)
     return image;
 }
 
+// A warning indicator is lit whenever it is shown: it is shown only while
+// its reason holds.
 TButtonImage* Indicator(QWidget* parent, const char* name, const QString& caption, const QColor& colour,
-                        const QString& hint)
+                        const QString& hint, bool warning = false)
 {
     auto* b = new TButtonImage(parent);
     b->setObjectName(QLatin1String(name));
     b->resize(56, 54);
     b->setFocusPolicy(Qt::NoFocus);
     b->SetTransparent(true);
-    b->SetPictureNotSelected(Lamp(b->size(), colour, false));
-    b->SetPictureFocused(Lamp(b->size(), colour, false));
+    b->SetPictureNotSelected(Lamp(b->size(), colour, warning));
+    b->SetPictureFocused(Lamp(b->size(), colour, warning));
     b->SetPictureSelected(Lamp(b->size(), colour, true));
     b->SetCaption(caption);
     b->SetCaptionCenter(true);
@@ -239,14 +241,14 @@ void TPageAcquisizioneCorrente::BuildEmulationModeSheet()
     const QColor amber(235, 160, 20);
     const QColor red(210, 40, 40);
     ButtonAcqRunStop = Indicator(GroupBoxStatusPanel, "ButtonAcqRunStop", QStringLiteral("Run"), green, Text(StartHintText));
-    ButtonAcqGiri = Indicator(GroupBoxStatusPanel, "ButtonAcqGiri", QStringLiteral("Giri"), amber,
-                              QStringLiteral("Giri bassi"));
-    ButtonAcqInjTime = Indicator(GroupBoxStatusPanel, "ButtonAcqInjTime", QStringLiteral("T inj"), amber,
-                                 QStringLiteral("Tempi iniezione benzina bassi"));
+    ButtonAcqGiri = Indicator(GroupBoxStatusPanel, "ButtonAcqGiri", QStringLiteral("Giri bassi"), amber,
+                              QStringLiteral("Giri bassi"), true);
+    ButtonAcqInjTime = Indicator(GroupBoxStatusPanel, "ButtonAcqInjTime", QStringLiteral("Tinj bassi"), amber,
+                                 QStringLiteral("Tempi iniezione benzina bassi"), true);
     ButtonAcqDelay = Indicator(GroupBoxStatusPanel, "ButtonAcqDelay", QStringLiteral("Attesa"), amber,
-                               QStringLiteral("Ritardo iniziale dalla comparsa giri, attendere ..."));
-    ButtonAcqGas = Indicator(GroupBoxStatusPanel, "ButtonAcqGas", QStringLiteral("Gas"), amber,
-                             QStringLiteral("Funzionamento a gas, pasare a benzina!"));
+                               QStringLiteral("Ritardo iniziale dalla comparsa giri, attendere ..."), true);
+    ButtonAcqGas = Indicator(GroupBoxStatusPanel, "ButtonAcqGas", QStringLiteral("A gas"), amber,
+                             QStringLiteral("Funzionamento a gas, pasare a benzina!"), true);
     ButtonAcqDiagnosi =
         Indicator(GroupBoxStatusPanel, "ButtonAcqDiagnosi", QStringLiteral("Diagnosi"), red, Text(NoDiagnosisText));
     ButtonImagePlay = Indicator(GroupBoxStatusPanel, "ButtonImagePlay", QStringLiteral("Play"), green,
@@ -259,6 +261,8 @@ void TPageAcquisizioneCorrente::BuildEmulationModeSheet()
         left += 57;
     }
     connect(ButtonImagePlay, &QPushButton::clicked, this, [this] { ButtonImagePlayClick(); });
+    connect(ButtonAcqRunStop, &QPushButton::clicked, this, [this] { ButtonAcqRunStopClick(); });
+    statusPlace = GroupBoxStatusPanel->pos();
 
     auto* sliderCaption = new QLabel(QStringLiteral("Emulazione"), page);
     sliderCaption->setObjectName(QStringLiteral("LabelSliderEmuCurrent"));
@@ -369,14 +373,33 @@ void TPageAcquisizioneCorrente::ButtonImagePlayClick()
     dm->SetInjectorCurrentAcquisition(StopAcquisitionCommand);
     ButtonImagePlay->SetSelected(false);
     ButtonImagePlay->setEnabled(false);
-    ButtonAcqRunStop->SetSelected(true);
-    ButtonAcqRunStop->setToolTip(Text(StopHintText));
+    ShowRunIndicator(true);
+}
+
+void TPageAcquisizioneCorrente::ButtonAcqRunStopClick()
+{
+    // Only an acquisition shown running; one the unit holds waits there
+    // until it is stopped.
+    if (!Connected() || !ButtonAcqRunStop->Selected())
+        return;
+    if (!dm->SetInjectorCurrentAcquisition(StopAcquisitionCommand))
+        return;  // the ticks show what the unit reports
+    // A stopped acquisition brings no results: the last ones are no news.
+    CurrentPlotted = true;
+    TimerAcquisizioneTimer();
+}
+
+void TPageAcquisizioneCorrente::ShowRunIndicator(bool running)
+{
+    ButtonAcqRunStop->SetSelected(running);
+    ButtonAcqRunStop->setToolTip(Text(running ? StopHintText : StartHintText));
+    // While it shows an acquisition running, a click stops it.
+    ButtonAcqRunStop->setCursor(running ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void TPageAcquisizioneCorrente::ResetAcquisitionPanel()
 {
-    ButtonAcqRunStop->SetSelected(false);
-    ButtonAcqRunStop->setToolTip(Text(StartHintText));
+    ShowRunIndicator(false);
     for (TButtonImage* b : {ButtonAcqGiri, ButtonAcqInjTime, ButtonAcqDelay, ButtonAcqGas})
         b->hide();
     ButtonAcqDiagnosi->SetSelected(false);
@@ -413,8 +436,7 @@ void TPageAcquisizioneCorrente::TimerAcquisizioneTimer()
 void TPageAcquisizioneCorrente::ShowStatus(int status)
 {
     const bool running = status & AcqRunning;
-    ButtonAcqRunStop->SetSelected(running);
-    ButtonAcqRunStop->setToolTip(Text(running ? StopHintText : StartHintText));
+    ShowRunIndicator(running);
     ButtonAcqGiri->setVisible(status & AcqRpmLow);
     ButtonAcqInjTime->setVisible(status & AcqInjectionTimeLow);
     ButtonAcqDelay->setVisible(status & AcqInitialDelay);
@@ -466,12 +488,26 @@ void TPageAcquisizioneCorrente::SliderEmuCurrentChange(int position)
 
 void TPageAcquisizioneCorrente::TabAcquisizioneCorrenteSimplifiedShow()
 {
+    // The status panel of the mode sub-page comes along under the chart, and
+    // the timer keeps it up to date as on the full page.
+    if (GroupBoxStatusPanel && GroupBoxStatusPanel->parentWidget() != area) {
+        GroupBoxStatusPanel->setParent(area);
+        GroupBoxStatusPanel->show();
+        LayoutChartPage();
+    }
+    TimerAcquisizione->start();
     PlotCurrentSamples();
 }
 
 void TPageAcquisizioneCorrente::TabAcquisizioneCorrenteShow()
 {
     TimerAcquisizione->start();
+    if (GroupBoxStatusPanel && TabSheetEmuMode && GroupBoxStatusPanel->parentWidget() != TabSheetEmuMode) {
+        GroupBoxStatusPanel->setParent(TabSheetEmuMode);
+        GroupBoxStatusPanel->move(statusPlace);
+        GroupBoxStatusPanel->show();
+        LayoutChartPage();
+    }
     TPageEmulazione* emulation = frame->PageEmulazione;
     if (!emulation || !emulation->PanelTiming || !emulation->TabEmuBenz)
         return;

@@ -62,14 +62,17 @@ public:
     // ---- Acquisition
     void ButtonRunStopClick();
     void ButtonImagePlayClick();
+    // The run indicator stops the acquisition it shows running (held ones too).
+    void ButtonAcqRunStopClick();
     void TimerAcquisizioneTimer();
     void SliderEmuCurrentChange(int position);
+    // The chart page is entered: the status panel comes to it, the samples are plotted.
     void TabAcquisizioneCorrenteSimplifiedShow();
     void CheckBoxSaveLastClick();
     void ResetAcquisitionPanel();
     void PlotCurrentSamples();
-    // The full page is entered: the timer runs, the timing panel goes to
-    // the phase sub-page.
+    // The full page is entered: the timer runs, the status panel returns to
+    // the mode sub-page and the timing panel goes to the phase sub-page.
     void TabAcquisizioneCorrenteShow();
     // The timing panel back on the emulation page it came from.
     void ReturnTimingPanel();
@@ -168,6 +171,10 @@ private:
     void BuildSamplesSheet();
     void BuildChart(QWidget* area);
     void BuildChartControls(QWidget* area);
+    // The chart, its controls and (while it is here) the status panel over the page's height.
+    void LayoutChartPage();
+    // The run indicator: selected, with its hint, and stopping on a click while running.
+    void ShowRunIndicator(bool running);
     bool Active() const;
     bool Connected() const;
     void ReadResults();
@@ -183,6 +190,7 @@ private:
     QWidget* area = nullptr;
     int designChartHeight = 0;
     QWidget* timingHome = nullptr;
+    QPoint statusPlace;  // of the status panel on the mode sub-page
     QRect timingPlace;
     QPoint secondTimingPlace;
 };

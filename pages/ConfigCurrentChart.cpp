@@ -309,7 +309,7 @@ void TPageAcquisizioneCorrente::ApplyTexts()
     AxisY->setTitleText(Text(CurrentAxisText));
     AxisX->setTitleText(Text(TimeAxisText));
     // The hints that follow the status are shown again in the new language.
-    ButtonAcqRunStop->setToolTip(Text(ButtonAcqRunStop->Selected() ? 859 : 858));
+    ShowRunIndicator(ButtonAcqRunStop->Selected());
     ButtonAcqDiagnosi->setToolTip(Text(ButtonAcqDiagnosi->Selected() ? 861 : 860));
 }
 
@@ -338,13 +338,25 @@ void TPageAcquisizioneCorrente::ApplySkin(const TZorSkin& skin)
 void TPageAcquisizioneCorrente::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
-    // The chart takes the page's width and the height the controls leave.
+    LayoutChartPage();
+}
+
+void TPageAcquisizioneCorrente::LayoutChartPage()
+{
+    // The chart takes the page's width and the height the controls leave;
+    // the status panel, while it is on this page, lies under the controls
+    // and takes its height from the chart's, so that the page still fits.
+    QWidget* status = GroupBoxStatusPanel && GroupBoxStatusPanel->parentWidget() == area ? GroupBoxStatusPanel : nullptr;
+    const int statusHeight = status ? status->height() + 3 : 0;
+    PanelChart->setMinimumHeight(designChartHeight - statusHeight);
     const int w = std::max(852, viewport()->width() - 8);
-    const int h = std::max(designChartHeight, viewport()->height() - GraphBoxHeight - 10);
+    const int h = std::max(designChartHeight - statusHeight, viewport()->height() - GraphBoxHeight - statusHeight - 10);
     PanelChart->setGeometry(2, 4, w, h);
     ChartView->setGeometry(0, 0, w, h);
     GroupBoxGraph->setGeometry(2, PanelChart->geometry().bottom() + 3, w, GraphBoxHeight);
-    area->resize(w + 4, GroupBoxGraph->geometry().bottom() + 4);
+    if (status)
+        status->move(2, GroupBoxGraph->geometry().bottom() + 3);
+    area->resize(w + 4, (status ? status : GroupBoxGraph)->geometry().bottom() + 4);
     RedrawTraces();
 }
 

@@ -78,8 +78,9 @@ enum SimCommand : int {
                                // always reported besides the ones the engine gives (the four
                                // warnings hold the acquisition, 0x0400 a diagnosis present).
                                // The status word (code 202 element 15) reads 0x8000 while it
-                               // runs, with 0x4000 while the engine turns below 300 rpm, 0x0800
-                               // while it runs on gas, 0x1000 for the first 100 ms of sampling;
+                               // runs, with 0x4000 while the engine turns below 300 rpm and
+                               // 0x1000 for the first 100 ms of sampling (on petrol and on gas
+                               // alike: 0x0800 only when forced through b);
                                // the results then fill code 201 (rows from code 161 row 18, 17
                                // when 0 or above 64, x 31 samples, raw / 10 A, one sample per
                                // code 161 row 16 ns, 4800 when 0), code 202 elements 0..14 and

@@ -25,8 +25,7 @@ constexpr double TickUs = 2.56;  // raw unit of the result times
 constexpr int Running = 0x8000;
 constexpr int RpmLow = 0x4000;
 constexpr int InitialDelay = 0x1000;
-constexpr int OnGas = 0x0800;
-constexpr int Warnings = 0x7800;
+constexpr int Warnings = 0x7800;  // rpm, injection times, initial delay, on gas
 constexpr double MinRpm = 300;
 constexpr double InitialDelaySeconds = 0.1;
 
@@ -78,11 +77,12 @@ void TSimProtocol::UpdateCurrentAcquisition()
         return;
     engine.Advance();
     const sim::Settings& s = State();
+    // The petrol injectors are sampled on gas too (the program starts the
+    // acquisition only there): only a stopped engine holds it, besides the
+    // bits a test forces.
     int status = Running | s.AcquisitionStatus;
     if (engine.Quantity(SimQRpm, 0) < MinRpm)
         status |= RpmLow;
-    if (engine.Quantity(SimQGasTimeMs, 0) > 0)
-        status |= OnGas;
     const double now = engine.Clock();
     if (status & (Warnings & ~InitialDelay)) {
         samplingSince = -1;  // held: it starts again once the conditions are right

@@ -1,6 +1,6 @@
 // The petrol-injector current pages under a real X server, after an
 // acquisition on the simulated ECU: the chart page with its cursors and the
-// acquisition sub-pages, saved for a look as
+// status panel, the acquisition sub-pages, saved for a look as
 // <bin>/screenshots/config-current-*.png.
 #include "ConfigPagesFixture.h"
 
@@ -45,7 +45,9 @@ TEST_F(ConfigCurrentScreenshots, TheChartAndTheAcquisitionPagesAfterAnAcquisitio
         f.SetSheetVisible(sheet, true);
     ShowPage(f.TabAcquisizioneCorrente);
     p.TimerAcquisizione->stop();
-    p.ShowStatus(AcqRunning | AcqOnGas | AcqDiagnosis);
+    // Every reason at once, to see each indicator's caption.
+    const int everything = AcqRunning | AcqRpmLow | AcqInjectionTimeLow | AcqInitialDelay | AcqOnGas | AcqDiagnosis;
+    p.ShowStatus(everything);
     f.SetCurrentSheet(p.TabSheetEmuMode);
     Save(QStringLiteral("config-current-mode.png"));
     f.SetCurrentSheet(p.TabSheetISamples);
@@ -58,5 +60,7 @@ TEST_F(ConfigCurrentScreenshots, TheChartAndTheAcquisitionPagesAfterAnAcquisitio
     Dm().Translator->SetLanguage(1);
     f.ApplyTexts();
     ShowPage(f.TabAcquisizioneCorrenteSimplified);
+    p.TimerAcquisizione->stop();
+    p.ShowStatus(everything);
     Save(QStringLiteral("config-current-chart-it.png"));
 }

@@ -5,6 +5,7 @@
 
 #include "controls/ButtonImage.h"
 #include "controls/NumericEditEx.h"
+#include "controls/ZorGroupBox.h"
 #include "controls/Zorlineseries.h"
 #include "ecu/ZorMatrix.h"
 #include "pages/ConfigCurrent.h"
@@ -216,29 +217,57 @@ TEST_F(ConfigCurrentTest, TheStatusPanelFollowsTheStatusWord)
 }
 
 // The unit's own conditions: a stopped engine holds the acquisition with
-// "rpm too low", running on gas with "on gas"; on petrol it completes.
-TEST_F(ConfigCurrentTest, TheUnitHoldsTheAcquisitionWhileTheEngineIsNotReady)
+// "rpm too low"; running, on gas as on petrol, it completes. A held one
+// stops from the run indicator.
+TEST_F(ConfigCurrentTest, TheUnitHoldsTheAcquisitionOnlyWhileTheEngineIsNotReady)
 {
     TPageAcquisizioneCorrente& p = Page();
     ASSERT_EQ(Sim(SimSetCurrentAcquisition, 100, 0), 0);
     struct Case {
         int Mode;
-        int Shown;
+        bool Held;
     };
-    for (const Case c : {Case{SimEngineStopped, AcqRpmLow}, Case{SimEngineGas, AcqOnGas}}) {
+    for (const Case c : {Case{SimEngineStopped, true}, Case{SimEngineGas, false}, Case{SimEnginePetrol, false}}) {
+        SCOPED_TRACE(c.Mode);
         const SimEngine engine{c.Mode, 25};
         ASSERT_EQ(SimData(SimSetEngine, &engine), 0);
         p.ButtonRunStopClick();
-        EXPECT_FALSE(TickUntilPlotted(p, 30));
-        EXPECT_EQ(Peek(ResultsCode, StatusIndex), AcqRunning | c.Shown);
-        EXPECT_EQ(!p.ButtonAcqGiri->isHidden(), c.Shown == AcqRpmLow);
-        EXPECT_EQ(!p.ButtonAcqGas->isHidden(), c.Shown == AcqOnGas);
-        p.ButtonImagePlayClick();
+        EXPECT_EQ(TickUntilPlotted(p, 30), !c.Held);
+        if (!c.Held) {
+            EXPECT_GT(p.Traces[1]->MaxY(), 4.0);
+            continue;
+        }
+        EXPECT_EQ(Peek(ResultsCode, StatusIndex), AcqRunning | AcqRpmLow);
+        EXPECT_FALSE(p.ButtonAcqGiri->isHidden());
+        EXPECT_TRUE(p.ButtonAcqGas->isHidden());
+        EXPECT_TRUE(p.ButtonAcqRunStop->Selected());
+        p.ButtonAcqRunStop->click();
+        EXPECT_EQ(Peek(ResultsCode, StatusIndex) & AcqRunning, 0);
+        EXPECT_FALSE(p.ButtonAcqRunStop->Selected());
+        EXPECT_TRUE(p.ButtonRunStop->isEnabled());
     }
-    const SimEngine petrol{SimEnginePetrol, 25};
-    ASSERT_EQ(SimData(SimSetEngine, &petrol), 0);
-    p.ButtonRunStopClick();
-    EXPECT_TRUE(TickUntilPlotted(p, 30));
+}
+
+// The status panel is the mode sub-page's, shown on the chart page while
+// that is the page entered, and back on its sub-page with the full page.
+TEST_F(ConfigCurrentTest, TheStatusPanelGoesWithThePageShown)
+{
+    TPageAcquisizioneCorrente& p = Page();
+    const QPoint home = p.GroupBoxStatusPanel->pos();
+    ShowChartPage();
+    EXPECT_TRUE(frame->TabAcquisizioneCorrenteSimplified->isAncestorOf(p.GroupBoxStatusPanel));
+    EXPECT_TRUE(p.GroupBoxStatusPanel->isVisibleTo(frame->TabAcquisizioneCorrenteSimplified));
+    EXPECT_TRUE(p.TimerAcquisizione->isActive());
+    // Under the chart controls, clear of them.
+    EXPECT_GT(p.GroupBoxStatusPanel->y(), p.GroupBoxGraph->geometry().bottom());
+    EXPECT_EQ(frame->findChildren<TZorGroupBox*>(QStringLiteral("GroupBoxStatusPanel")).size(), 1);
+
+    frame->SetTabVisible(frame->TabAcquisizioneCorrente, true);
+    ShowPage(frame->TabAcquisizioneCorrente);
+    EXPECT_EQ(p.GroupBoxStatusPanel->parentWidget(), p.TabSheetEmuMode);
+    EXPECT_EQ(p.GroupBoxStatusPanel->pos(), home);
+    EXPECT_TRUE(p.GroupBoxStatusPanel->isVisibleTo(p.TabSheetEmuMode));
+    EXPECT_EQ(p.GroupBoxGraph->geometry().bottom() + 4, p.GroupBoxGraph->parentWidget()->height());
 }
 
 TEST_F(ConfigCurrentTest, ThePlotTakesTheSamplePeriodAndTheDelay)

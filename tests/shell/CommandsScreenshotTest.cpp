@@ -4,6 +4,9 @@
 #include "CommandsFixture.h"
 
 #include "controls/ButtonImage.h"
+#include "controls/Zorlineseries.h"
+#include "pages/ConfigA.h"
+#include "pages/ConfigCurrent.h"
 #include "program/ProgramGlobals.h"
 #include "program/ZorSkin.h"
 #include "shell/BalloonHint.h"
@@ -146,4 +149,44 @@ TEST_F(CommandsScreenshot, DashboardFromTheCommand)
     });
     main.MenuWindowVisualizzaClick(main.MenuWindowVisualizza);
     EXPECT_TRUE(saved);
+}
+
+// The petrol-injector current from the menu on gas, on the 0x5C/3 unit: the
+// chart page with the curve and the status panel; then an acquisition the
+// unit holds (engine stopped; in Italian, a forced "on gas"), its reason lit.
+TEST_F(CommandsScreenshot, CurrentAcquisitionFromTheMenu)
+{
+    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 3), 0);
+    ASSERT_EQ(Sim(SimSetCurrentAcquisition, 100, 0), 0);
+    TFormMain& main = ConnectedOnScreen();
+    ASSERT_FALSE(HasFailure());
+    auto* config = qobject_cast<TFrameConfigA*>(main.FrameConfigA);
+    ASSERT_TRUE(config && config->PageCorrente);
+    TPageAcquisizioneCorrente& page = *config->PageCorrente;
+    auto engine = [this](int mode) {
+        const SimEngine e{mode, 25};
+        ASSERT_EQ(SimData(SimSetEngine, &e), 0);
+        ASSERT_TRUE(module->ReadPacket(1));
+    };
+
+    engine(SimEngineGas);
+    main.MenuAcqCurrInjBenz->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.CurrentPlotted; }, 20000));
+    EXPECT_GT(page.Traces[1]->MaxY(), 4.0);
+    ASSERT_TRUE(ScreenArea(main.frameGeometry()).save(ShotPath(QStringLiteral("commands-current-on-gas"))));
+
+    engine(SimEngineStopped);
+    main.MenuAcqCurrInjBenz->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.ButtonAcqGiri->isVisible(); }, 10000));
+    ASSERT_TRUE(ScreenArea(main.frameGeometry()).save(ShotPath(QStringLiteral("commands-current-held"))));
+    page.ButtonAcqRunStop->click();
+
+    int italian = 1;
+    main.ApplyLanguage(italian);
+    engine(SimEngineGas);
+    ASSERT_EQ(Sim(SimSetCurrentAcquisition, 100, AcqOnGas | AcqDiagnosis), 0);
+    main.MenuAcqCurrInjBenz->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.ButtonAcqGas->isVisible(); }, 10000));
+    ASSERT_TRUE(ScreenArea(main.frameGeometry()).save(ShotPath(QStringLiteral("commands-current-held-it"))));
+    page.ButtonAcqRunStop->click();
 }
