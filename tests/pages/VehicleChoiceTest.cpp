@@ -5,6 +5,7 @@
 #include "ConfigPagesFixture.h"
 
 #include "pages/VehiclesTreeView.h"
+#include "program/Translator.h"
 #include "program/ProgramGlobals.h"
 #include "storage/VehicleDatabase.h"
 
@@ -153,3 +154,34 @@ TEST_F(VehicleChoice, EveryShippedVehicleLeavesTheCarSensible)
 }
 
 } // namespace
+
+// The vehicle field of the vehicle page holds the whole name of every shipped
+// vehicle beside its caption and the Load button, in both languages.
+TEST_F(VehicleChoice, TheVehicleFieldShowsTheWholeName)
+{
+    TFrameConfigA& f = Frame();
+    ShowPage(f.TabParametriVeicolo);
+    QStringList names;
+    for (const TShippedVehicle& v : ShippedVehicles)
+        names << Dm().VehicleName(v.VehicleId, v.ResourceId);
+    ASSERT_TRUE(names.contains(QStringLiteral("Corvano Arietta 1.2 8V, Ver. 1")));
+    QLabel* caption = f.LabelTipoConfigurazione;
+    QLabel* field = f.StaticTextParametriVeicolo;
+    QPushButton* load = f.CaricaButton;
+    for (int language : {0, 1}) {
+        Dm().Translator->SetLanguage(language);
+        f.ApplyTexts();
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString() + " in language " + std::to_string(language));
+            Dm().EngineName = name;
+            f.TabParametriVeicoloShow(false);
+            EXPECT_EQ(field->text(), name);
+            EXPECT_GE(field->contentsRect().width() - 2 * field->margin(), field->fontMetrics().horizontalAdvance(name));
+            EXPECT_GE(caption->contentsRect().width(), caption->fontMetrics().horizontalAdvance(caption->text()));
+            EXPECT_FALSE(caption->geometry().intersects(field->geometry()));
+            EXPECT_FALSE(field->geometry().intersects(load->geometry()));
+            EXPECT_TRUE(QRect(QPoint(0, 0), f.GroupBoxDatiVeicolo->size()).contains(load->geometry()));
+            EXPECT_GE(load->width(), load->sizeHint().width());
+        }
+    }
+}
