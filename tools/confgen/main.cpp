@@ -204,7 +204,7 @@ int ApplyUserValues(const std::vector<std::unique_ptr<TZorSerialData>>& variable
             continue;
         const QString name = line.section(u'=', 0, 0).trimmed();
         if (!accept(name))
-            return Fail(source + QStringLiteral(": not taken here: ") + name);
+            return Fail(source + QStringLiteral(": may not set ") + name);
         std::vector<double> values;
         for (const QString& field : line.section(u'=', 1).split(u' ', Qt::SkipEmptyParts)) {
             bool ok = false;
