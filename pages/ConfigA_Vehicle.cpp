@@ -70,26 +70,28 @@ void TFrameConfigA::BuildVehiclePage()
 {
     QWidget* area = PageArea(TabParametriVeicolo, "ScrollBoxVeicolo");
 
-    GroupBoxDatiVeicolo = PageGroup(area, "GroupBoxDatiVeicolo", QStringLiteral("Dati veicolo "), 10, 6, 420, 136);
+    // The vehicle's name takes a row of its own under its caption and the
+    // Load button, so that make, model, engine and version show whole.
+    GroupBoxDatiVeicolo = PageGroup(area, "GroupBoxDatiVeicolo", QStringLiteral("Dati veicolo "), 10, 6, 420, 166);
     LabelTipoConfigurazione = new QLabel(QStringLiteral("Parametri veicolo: "), GroupBoxDatiVeicolo);
     LabelTipoConfigurazione->setObjectName(QStringLiteral("LabelTipoConfigurazione"));
-    LabelTipoConfigurazione->setGeometry(12, 26, 164, 24);
-    StaticTextParametriVeicolo = new QLabel(QStringLiteral("Nessuno"), GroupBoxDatiVeicolo);
-    StaticTextParametriVeicolo->setObjectName(QStringLiteral("StaticTextParametriVeicolo"));
-    StaticTextParametriVeicolo->setFrameShape(QFrame::StyledPanel);
-    StaticTextParametriVeicolo->setFrameShadow(QFrame::Sunken);
-    StaticTextParametriVeicolo->setGeometry(178, 26, 142, 24);
+    LabelTipoConfigurazione->setGeometry(12, 26, 308, 24);
     CaricaButton = new QPushButton(QStringLiteral("Carica"), GroupBoxDatiVeicolo);
     CaricaButton->setObjectName(QStringLiteral("CaricaButton"));
     CaricaButton->setGeometry(328, 25, 80, 26);
     connect(CaricaButton, &QPushButton::clicked, this, &TFrameConfigA::CaricaButtonClick);
+    StaticTextParametriVeicolo = new QLabel(QStringLiteral("Nessuno"), GroupBoxDatiVeicolo);
+    StaticTextParametriVeicolo->setObjectName(QStringLiteral("StaticTextParametriVeicolo"));
+    StaticTextParametriVeicolo->setFrameShape(QFrame::StyledPanel);
+    StaticTextParametriVeicolo->setFrameShadow(QFrame::Sunken);
+    StaticTextParametriVeicolo->setGeometry(12, 56, 396, 24);
 
-    TPageColumn data(dm, GroupBoxDatiVeicolo, 12, 150, 62, &boundVariables);
+    TPageColumn data(dm, GroupBoxDatiVeicolo, 12, 150, 92, &boundVariables);
     NumeroCilindri = data.Combo("NumeroCilindri", "NumeroCilindri", QStringLiteral("Numero cilindri"), CylinderItems);
     Carburante = data.Combo("Carburante", "TipoCarburante", QStringLiteral("Carburante"),
                             {QStringLiteral("GPL"), QStringLiteral("Metano")});
 
-    GroupBoxTipoImpianto = PageGroup(area, "GroupBoxTipoImpianto", QStringLiteral("Tipo impianto "), 10, 150, 420, 126);
+    GroupBoxTipoImpianto = PageGroup(area, "GroupBoxTipoImpianto", QStringLiteral("Tipo impianto "), 10, 180, 420, 126);
     TPageColumn system(dm, GroupBoxTipoImpianto, 12, 150, 26, &boundVariables);
     QStringList injectors;
     if (dm)

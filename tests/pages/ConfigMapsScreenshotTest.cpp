@@ -2,7 +2,7 @@
 // extra-injection frame under a real X server: the 3-D view edits the map on
 // the simulated ECU, and the pages are saved for a look as
 // <bin>/screenshots/config-maps*.png, config-injectors.png, config-extra-injections.png,
-// config-strategies-rd.png.
+// config-strategies-rd.png; the maps after a vehicle choice as config-maps-vehicle*.png.
 #include "ConfigPagesFixture.h"
 
 #include "controls/Zor3DMap.h"
@@ -13,11 +13,14 @@
 #include "pages/ConfigEmulation.h"
 #include "pages/ConfigMaps.h"
 #include "pages/ConfigPetrolPressure.h"
+#include "pages/VehiclesTreeView.h"
+#include "program/ProgramGlobals.h"
 
 #include <QDir>
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <dlfcn.h>
 
@@ -225,4 +228,34 @@ TEST_F(ConfigMapsScreenshots, EmulationPhasesInItalian)
     f.SetTabVisible(f.TabEmulazioneInjBenz, true);
     ShowPage(f.TabEmulazioneInjBenz);
     Save(QStringLiteral("config-emulation-it.png"));
+}
+
+// The maps of the running car once the installer has chosen Corvano Arietta
+// 1.2 8V in the chooser: the vehicle's axes and petrol map.
+TEST_F(ConfigMapsScreenshots, TheMapsAfterAVehicleChoice)
+{
+    PutInBinFolder(QStringLiteral(QUILLON_DATA_FOLDER "/Vehicles.fdn"));
+    TFrameConfigA& f = Frame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    f.ApplySkin();
+    f.OnChooseVehicle = [&](int cylinders, int& vehicleId) {
+        std::unique_ptr<TVehiclesForm> form = CreateVehiclesForm(&f, cylinders);
+        if (!form)
+            return -1;
+        const QList<QTreeWidgetItem*> engines
+            = form->VehiclesTreeView->findItems(QStringLiteral("1.2 8V : Ver. 1"), Qt::MatchExactly | Qt::MatchRecursive);
+        if (engines.size() != 1)
+            return -1;
+        form->VehiclesTreeView->setCurrentItem(engines.front());
+        form->SelectButtonClick();
+        vehicleId = form->VehicleID;
+        return form->ResourceID;
+    };
+    f.CaricaButton->click();
+    EXPECT_EQ(Dm().EngineName, u"Corvano Arietta 1.2 8V, Ver. 1");
+    EXPECT_TRUE(prompt.Boxes.empty());
+    ShowPage(f.TabMappe);
+    Save(QStringLiteral("config-maps-vehicle.png"));
+    f.PageMappe->PageControlMappe->setCurrentWidget(f.PageMappe->TabMappaBenzina);
+    Save(QStringLiteral("config-maps-vehicle-petrol.png"));
 }

@@ -108,3 +108,22 @@ TEST_F(ConfigScreenshots, TheRangeHintAndTheItalianTabRow)
     Save(QStringLiteral("config-it-tabs-emissions.png"));
     Dm().Translator->SetLanguage(0);
 }
+
+// The vehicle page once a vehicle is chosen: its whole name under the
+// caption, in English and in Italian.
+TEST_F(ConfigScreenshots, TheVehiclePageWithAChosenVehicle)
+{
+    PutInBinFolder(QStringLiteral(QUILLON_DATA_FOLDER "/Vehicles.fdn"));
+    TFrameConfigA& f = Frame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    f.ApplySkin();
+    f.ShowExitButton(false);
+    f.PageConfig->setCurrentWidget(f.TabParametriVeicolo);
+    ASSERT_EQ(Dm().SetVehicle(true, 5, 104, 1), QStringLiteral("Corvano Nuvola 1.4 TURBO, Ver. 1"));
+    f.TabParametriVeicoloShow(false);
+    Save(QStringLiteral("config-vehicle-chosen.png"));
+    Dm().Translator->SetLanguage(1);
+    f.ApplyTexts();
+    f.TabParametriVeicoloShow(false);
+    Save(QStringLiteral("config-it-vehicle-chosen.png"));
+}

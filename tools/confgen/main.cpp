@@ -11,13 +11,14 @@
 //       the simulated unit's calibration: the memory cells that writing the
 //       default configuration changes in the unit of BAREFOLDER's
 //       libProtoZorBare.so, as C++ initialiser lines in OUT
-//   quillon_confgen vehicles OUTDIR MANIFEST_HEAD SOURCE...
+//   quillon_confgen vehicles OUTDIR MANIFEST_HEAD CALIBRATION.txt SOURCE...
 //       one vehicle-parameter set per source: OUTDIR/vehicle<id>.fdn and the
 //       manifest OUTDIR/resources.txt (MANIFEST_HEAD's lines first)
 //
-// A vehicle source is plain text: "Resource=<id>", then "<variable>=<raw
-// values>" lines (decimal, blank-separated, tables row by row) over the
-// catalogue defaults; ';' starts a comment. Only vehicle parameters go in.
+// A vehicle source is plain text: "Resource=<id>", then "<variable>=<user
+// values>" lines (blank-separated, tables row by row) over the calibration,
+// which lies over the catalogue defaults as in every default configuration;
+// ';' starts a comment. Only vehicle parameters go in.
 #include "ecu/VariableCatalogue.h"
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorNumber.h"
@@ -43,6 +44,7 @@
 #include "platform/SaveFile.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -189,23 +191,20 @@ std::optional<std::vector<TBrandInjectors>> BrandInjectors(const QByteArray& dat
     return brands;
 }
 
-// One default configuration per fuel and injector code that a brand lists,
-// with that injector's parameters.
-// F01 takes the position in the brand's list (the user value of
-// TipoIniettoreSoftware): each brand's defaults name its own injectors, an
-// unknown position the brand's first one, an unknown client code the maker's.
-// A calibration source's user values over the variables' defaults: lines
-// "<variable>=<values>", tables row by row; ';' starts a comment.
-int ApplyCalibration(const std::vector<std::unique_ptr<TZorSerialData>>& variables, const QString& source)
+// User values over the variables: lines "<variable>=<values>" of text,
+// tables row by row; ';' starts a comment. Only names that accept takes are
+// set. The gas sequence takes as many values as it is given (one per
+// cylinder), up to its longest.
+int ApplyUserValues(const std::vector<std::unique_ptr<TZorSerialData>>& variables, const QString& source,
+                    const QString& text, const std::function<bool(QStringView)>& accept)
 {
-    const auto text = ReadText(source);
-    if (!text)
-        return Fail(QStringLiteral("cannot read ") + source);
-    for (QString line : text->split(QLatin1Char('\n'))) {
+    for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.section(u';', 0, 0).trimmed();
         if (line.isEmpty())
             continue;
         const QString name = line.section(u'=', 0, 0).trimmed();
+        if (!accept(name))
+            return Fail(source + QStringLiteral(": may not set ") + name);
         std::vector<double> values;
         for (const QString& field : line.section(u'=', 1).split(u' ', Qt::SkipEmptyParts)) {
             bool ok = false;
@@ -214,6 +213,14 @@ int ApplyCalibration(const std::vector<std::unique_ptr<TZorSerialData>>& variabl
                 return Fail(source + QStringLiteral(": not a number: ") + field);
         }
         TZorSerialData* v = Find(variables, name);
+        if (v && name == u"SequenzaGas") {
+            const TCatalogueVector* row = FindCatalogueVector("SequenzaGas");
+            auto* sequence = static_cast<TZorVector*>(v);
+            if (row && !values.empty() && values.size() <= size_t(row->ArrayDimension)) {
+                sequence->SetArrayDimension(int(values.size()));
+                sequence->BuildDescriptor();
+            }
+        }
         bool set = false;
         if (v && v->Kind() == skNumber && values.size() == 1) {
             set = static_cast<TZorNumber*>(v)->SetUserValue(values[0]);
@@ -231,6 +238,20 @@ int ApplyCalibration(const std::vector<std::unique_ptr<TZorSerialData>>& variabl
     return 0;
 }
 
+// The starting calibration over the catalogue defaults.
+int ApplyCalibration(const std::vector<std::unique_ptr<TZorSerialData>>& variables, const QString& source)
+{
+    const auto text = ReadText(source);
+    if (!text)
+        return Fail(QStringLiteral("cannot read ") + source);
+    return ApplyUserValues(variables, source, *text, [](QStringView) { return true; });
+}
+
+// One default configuration per fuel and injector code that a brand lists,
+// with that injector's parameters.
+// F01 takes the position in the brand's list (the user value of
+// TipoIniettoreSoftware): each brand's defaults name its own injectors, an
+// unknown position the brand's first one, an unknown client code the maker's.
 int Defaults(const QString& out, const QString& injectorsPath, const QString& brandFolder, const QString& calibration)
 {
     QFile file(injectorsPath);
@@ -305,7 +326,7 @@ int Defaults(const QString& out, const QString& injectorsPath, const QString& br
     return 0;
 }
 
-int Vehicles(const QString& out, const QString& head, const QStringList& sources)
+int Vehicles(const QString& out, const QString& head, const QString& calibration, const QStringList& sources)
 {
     const auto manifestHead = ReadText(head);
     if (!manifestHead)
@@ -315,31 +336,24 @@ int Vehicles(const QString& out, const QString& head, const QStringList& sources
         const auto text = ReadText(source);
         if (!text)
             return Fail(QStringLiteral("cannot read ") + source);
+        // Every vehicle starts from the calibration a default configuration holds.
         auto variables = CatalogueVariables();
+        if (ApplyCalibration(variables, calibration) != 0)
+            return 1;
         int resource = 0;
-        for (QString line : text->split(QLatin1Char('\n'))) {
-            line = line.section(u';', 0, 0).trimmed();
-            if (line.isEmpty())
-                continue;
-            const QString name = line.section(u'=', 0, 0).trimmed();
-            const QString value = line.section(u'=', 1).trimmed();
-            if (name == u"Resource") {
-                resource = value.toInt();
-                continue;
-            }
-            TZorSerialData* v = Find(variables, name);
-            if (!v || !IsVehicleParameterName(name))
-                return Fail(source + QStringLiteral(": not a vehicle parameter: ") + name);
-            std::vector<int> raw;
-            for (const QString& field : value.split(u' ', Qt::SkipEmptyParts)) {
-                bool ok = false;
-                raw.push_back(field.toInt(&ok, 0));
-                if (!ok)
-                    return Fail(source + QStringLiteral(": not a number: ") + field);
-            }
-            if (!SetRaw(v, raw))
-                return Fail(source + QStringLiteral(": wrong count of values for ") + name);
+        QStringList values;
+        for (const QString& line : text->split(QLatin1Char('\n'))) {
+            const QString content = line.section(u';', 0, 0).trimmed();
+            if (content.section(u'=', 0, 0).trimmed() == u"Resource")
+                resource = content.section(u'=', 1).trimmed().toInt();
+            else
+                values << content;
         }
+        const auto vehicleParameter = [&](QStringView name) {
+            return Find(variables, name) != nullptr && IsVehicleParameterName(name);
+        };
+        if (ApplyUserValues(variables, source, values.join(u'\n'), vehicleParameter) != 0)
+            return 1;
         if (resource <= 0)
             return Fail(source + QStringLiteral(": no Resource"));
         if (!SetRaw(Find(variables, u"VehicleParameterResourceID"), {resource}))
@@ -445,7 +459,7 @@ int main(int argc, char** argv)
         return Defaults(args[2], args[3], args[4], args[5]);
     if (args.size() == 5 && args[1] == u"unit")
         return Unit(args[2], args[3], args[4]);
-    if (args.size() >= 5 && args[1] == u"vehicles")
-        return Vehicles(args[2], args[3], args.mid(4));
-    return Fail(QStringLiteral("usage: quillon_confgen defaults OUTDIR INJECTORS BRANDFOLDER CALIBRATION | unit OUT DEFAULT BAREFOLDER | vehicles OUTDIR MANIFEST_HEAD SOURCE..."));
+    if (args.size() >= 6 && args[1] == u"vehicles")
+        return Vehicles(args[2], args[3], args[4], args.mid(5));
+    return Fail(QStringLiteral("usage: quillon_confgen defaults OUTDIR INJECTORS BRANDFOLDER CALIBRATION | unit OUT DEFAULT BAREFOLDER | vehicles OUTDIR MANIFEST_HEAD CALIBRATION SOURCE..."));
 }
