@@ -100,6 +100,14 @@ enum SimCommand : int {
 // A commit whose memory cannot be written (disk full) fails with
 // SimStatusFault and leaves the file as it was.
 // Lines "code index value", decimal; lines that do not parse are skipped.
+//
+// OBD trouble codes: the unit stores the car's codes in codes 148 (standard),
+// 149 (permanent) and 146 (VAG mode), ten words each. A write that clears a
+// stored code erases it as the unit does: the code enters the erased-codes
+// statistics (code 159, ten words; code 162 its erase count, one more each
+// time; code 160 bit n set when the code of place n was not a permanent one)
+// and the erased count (code 158) becomes the number of codes there. The
+// unit starts with two erased codes, counted.
 
 // Kinds of protocol calls, for latency, faults and the log. Ext forms count as
 // their plain form (the log tells them apart by CodeHigh).
@@ -207,11 +215,23 @@ enum SimQuantity : int {
     SimQBatteryV = 11,
     SimQLambdaV = 12,        // Arg 2: the second probe
     SimQFuelTrimPct = 13,
-    SimQPetrolPressureBar = 14,
+    SimQPetrolPressureBar = 14,  // the rail of a direct-injection engine: 40 .. 150, rising with
+                                 // manifold pressure and rpm; 0 with the engine stopped
     SimQGasLevel = 15,       // 0..4
     SimQObdErrorCount = 16,  // nonzero words among the first ten of the memory code Arg (the OBD
                              // error lists: 148 standard, 149 permanent, 146 VAG mode)
-    SimQCount = 17,
+    SimQObdProtocol = 17,    // the OBD connection the unit reports, from its OBD set-up in memory
+                             // code Arg (OBDDescriptor, 122) and Arg + 1 (OBDDescriptor2): -1 off
+                             // (bit 7 clear); 0 still looking (no protocol bit, or the engine
+                             // stopped without bit 3 of the second code); else the protocol as
+                             // scanners number it: 3 ISO 9141-2 (bit 0), 5 Keyword 2000 (bit 1),
+                             // 8 CAN 11 bit 250 Kbps (bit 2), 6 CAN 11 bit 500 Kbps (bit 3),
+                             // 9 CAN 29 bit 250 Kbps (bit 4), 7 CAN 29 bit 500 Kbps (bit 5). One
+                             // bit is a manual choice; several (automatic) find the car's own CAN
+                             // 11 bit 500 Kbps when it is among them, else the lowest one.
+    SimQPetrolExtraTimeMs = 18,  // petrol extra-injection time; per cylinder when Arg is 1..8
+    SimQGasExtraTimeMs = 19,     // gas extra-injection time (on gas); per cylinder when Arg is 1..8
+    SimQCount = 20,
 };
 
 enum SimEncoding : int {

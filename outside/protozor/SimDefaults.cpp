@@ -1,6 +1,7 @@
 // The initialised unit the simulator starts as: its identity, initial memory,
 // table shapes and live packet layouts.
 #include "SimCalibration.h"
+#include "SimObd.h"
 #include "SimState.h"
 
 namespace sim {
@@ -20,15 +21,21 @@ constexpr InitialValue initialValues[] = {
     {60, 1, 0},
     {64, 0, 0x0300},    // oldest program version the unit works with
     {65, 0, 0x0300},    // program version below which the unit warns
-    {122, 0, 0x84},     // OBD on, standard mode
+    {122, 0, 0x84},     // OBD on, standard mode, CAN 11 bit 250 Kbps chosen
     {145, 0, 1},        // hardware features
-    // Stored OBD trouble codes: standard mode, permanent, VAG mode; and the
-    // count of codes the car's unit has erased.
+    // Stored OBD trouble codes: standard mode, permanent, VAG mode.
     {148, 0, 0x0171},
     {148, 1, 0x0300},
     {149, 0, 0x0420},
     {146, 0, 16684},
+    // Its erased-codes statistics: the codes it erased (a lean mixture three
+    // times, misfires once), how often, both not permanent; and their count.
     {158, 0, 2},
+    {159, 0, 0x0171},
+    {159, 1, 0x0300},
+    {160, 0, 0x0003},
+    {162, 0, 3},
+    {162, 1, 1},
     // Hardware and firmware description, one 16-bit value per row.
     {161, 11, 2560},    // time base A x 1000
     {161, 12, 20},      // time base B
@@ -146,6 +153,8 @@ PacketLayout GeneralPacket()
         Word(38, SimQPetrolTimeMs, TimeScale, 4),
         Word(40, SimQGasTimeMs, TimeScale, 3),
         Word(42, SimQGasTimeMs, TimeScale, 4),
+        Word(44, SimQPetrolExtraTimeMs, TimeScale),
+        Word(46, SimQGasExtraTimeMs, TimeScale),
         Word(48, SimQGasTimeMs, TimeScale),
         Word(50, SimQPetrolTimeMs, TimeScale),
     }};
@@ -157,7 +166,9 @@ PacketLayout CylinderPacket()
     for (int cylinder = 1; cylinder <= 8; ++cylinder) {
         const int base = (cylinder - 1) * 8;
         p.Fields.push_back(Word(base, SimQPetrolTimeMs, TimeScale, cylinder));
+        p.Fields.push_back(Word(base + 2, SimQPetrolExtraTimeMs, TimeScale, cylinder));
         p.Fields.push_back(Word(base + 4, SimQGasTimeMs, TimeScale, cylinder));
+        p.Fields.push_back(Word(base + 6, SimQGasExtraTimeMs, TimeScale, cylinder));
     }
     return p;
 }
@@ -177,7 +188,8 @@ PacketLayout ObdPacket(bool vag)
         Byte(t + 3, SimQFuelTrimPct, trim, 128),
         Byte(t + 4, SimQLambdaV, 200, 0, 1),
         Byte(t + 5, SimQLambdaV, 200, 0, 2),
-        Byte(t + 6, SimQConstant, 0, 1),        // connection state
+        // The connection its OBD set-up finds.
+        {t + 6, 1, SimQObdProtocol, ObdDescriptorCode, SimEncodeLinear, 1, 0, 1, 0},
         Word(vag ? 12 : 14, SimQPetrolPressureBar, 100),
         // Counts of the stored trouble codes.
         {vag ? 16 : 11, 1, SimQObdErrorCount, vag ? 146 : 148, SimEncodeLinear, 0, 0, 1, 0},

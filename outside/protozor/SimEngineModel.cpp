@@ -1,4 +1,5 @@
 #include "SimEngineModel.h"
+#include "SimObd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,8 @@ constexpr double CycleSeconds = 30;
 constexpr double ChangeoverC = 35;
 constexpr double MaxStepSeconds = 1;
 constexpr int FamilyQuillonX = 0x5C;  // measures the battery on another divider
+constexpr double MinRailBar = 40;
+constexpr double MaxRailBar = 150;
 
 // Moves value toward target with time constant tau.
 double Approach(double value, double target, double dt, double tau)
@@ -99,6 +102,8 @@ double TSimEngineModel::Quantity(int quantity, int arg) const
     // Cylinders differ slightly, as real injectors do.
     const double cylinder = (arg >= 1 && arg <= 8) ? 1 + 0.01 * (arg - 4.5) : 1;
     const double petrolMs = running ? (2.8 + 9 * load) * cylinder : 0;
+    // The split injection of a direct-injection engine: a short second pulse.
+    const double extraMs = running ? (0.6 + 1.8 * load) * cylinder : 0;
     switch (quantity) {
     case SimQRpm: return std::max(0.0, rpm);
     case SimQPetrolTimeMs: return petrolMs;
@@ -113,7 +118,12 @@ double TSimEngineModel::Quantity(int quantity, int arg) const
     case SimQBatteryV: return running ? 13.9 + 0.1 * std::sin(time / 7) : 12.4;
     case SimQLambdaV: return running ? 0.45 + 0.35 * std::sin(2 * Pi * time + (arg == 2 ? 1.0 : 0.0)) : 0;
     case SimQFuelTrimPct: return running ? 3 * std::sin(time / 11) : 0;
-    case SimQPetrolPressureBar: return running ? 3.5 : 0;
+    case SimQPetrolExtraTimeMs: return extraMs;
+    case SimQGasExtraTimeMs: return onGas ? extraMs * 1.25 + 0.5 : 0;
+    case SimQPetrolPressureBar:
+        // The rail pressure the petrol pump holds, rising with load and rpm.
+        return running ? std::clamp(30 + 35 * load + 0.009 * rpm + 0.5 * std::sin(3 * time), MinRailBar, MaxRailBar)
+                       : 0;
     case SimQGasLevel: return 3;
     default: return 0;
     }
@@ -132,7 +142,6 @@ double NtcRatio(double celsius)
 void TSimEngineModel::Encode(const SimPacketField* fields, int count, int family, const MemoryFn& memory,
                              uint8_t* out, int length) const
 {
-    constexpr int ObdListLength = 10;
     length = std::clamp(length, 0, SimMaxPacketBytes);
     std::fill(out, out + length, uint8_t(0));
     for (int i = 0; i < count; ++i) {
@@ -142,8 +151,11 @@ void TSimEngineModel::Encode(const SimPacketField* fields, int count, int family
         double value = Quantity(f.Quantity, f.Arg);
         if (f.Quantity == SimQObdErrorCount) {
             value = 0;
-            for (int e = 0; e < ObdListLength && memory; ++e)
+            for (int e = 0; e < sim::ObdListLength && memory; ++e)
                 value += memory(f.Arg, e) != 0 ? 1 : 0;
+        } else if (f.Quantity == SimQObdProtocol) {
+            value = memory ? sim::ObdProtocolFound(memory(f.Arg, 0), memory(f.Arg + 1, 0), Quantity(SimQRunning, 0) != 0)
+                           : 0;
         }
         double raw = 0;
         if (f.Encoding == SimEncodeNtc) {

@@ -1,4 +1,5 @@
 #include "SimProtocol.h"
+#include "SimObd.h"
 
 #include "quillon/FirmwareHeader.h"
 
@@ -137,6 +138,17 @@ void TSimProtocol::Poke(int code, int index, int value)
     if (cells.size() <= size_t(index))
         cells.resize(size_t(index) + 1, 0);
     cells[size_t(index)] = uint16_t(value);
+}
+
+void TSimProtocol::RecordErasedCode(int code, int dtc)
+{
+    const auto peek = [this](int c, int index) {
+        int value = 0;
+        Peek(c, index, value);
+        return value;
+    };
+    const auto poke = [this](int c, int index, int value) { Poke(c, index, value); };
+    sim::RecordErasedCode(peek, poke, code, dtc);
 }
 
 bool TSimProtocol::BootMode() const
@@ -588,9 +600,16 @@ bool TSimProtocol::DoWrite(Call& c, const Target& t, bool applied, const int* va
         return false;
     }
     const int widthMask = t.Width == 2 ? 0xFFFF : 0xFF;
+    const bool troubleCodes =
+        t.Code == sim::ObdErrorsCode || t.Code == sim::ObdPermanentErrorsCode || t.Code == sim::ObdVagErrorsCode;
     for (long long i = 0; i < count; ++i) {
-        if (applied)
+        if (applied) {
+            int stored = 0;
+            Peek(t.Code, int(first + i), stored);
             Poke(t.Code, int(first + i), values[i] & widthMask);
+            if (troubleCodes && stored != 0 && (values[i] & widthMask) == 0)
+                RecordErasedCode(t.Code, stored);
+        }
         c.Element(row + int(i) * rowStep, col + int(i) * colStep, values[i]);
     }
     if (applied && t.Code == FuelSwitchCode && first == 0 && (values[0] & FuelSwitchRequest))

@@ -110,6 +110,8 @@ private:
     // The unit answers: link up and not in its boot loader; else the status says why.
     bool Answering(Call& c) const;
     int Load(const Target& t, int index) const;
+    // A stored OBD trouble code of list code was cleared: the unit erased it.
+    void RecordErasedCode(int code, int dtc);
 
     // Elements first .. first + count - 1 of the code.
     bool DoRead(Call& c, const Target& t, int* out, long long first, long long count);

@@ -7,6 +7,7 @@
 
 #include "quillon/SimControl.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -229,15 +230,63 @@ TEST_F(PacketLayoutTest, TheEngineModelDrivesThePartsLayouts)
     EXPECT_NEAR(Value("DummyPress"), Value("PressDiff") + Value("PressColl"), 0.011);
     EXPECT_GE(Value("CorrettoreGas"), -3);
     EXPECT_LE(Value("CorrettoreGas"), 3);
-    EXPECT_NEAR(Value("PressioneBenzina"), 3.5, 0.01);
+    EXPECT_GE(Value("PressioneBenzina"), 40);
+    EXPECT_LE(Value("PressioneBenzina"), 150);
     EXPECT_GT(Value("TempRid"), 20);
     EXPECT_GT(Value("Packet3_TinjGas8"), 0);
-    EXPECT_NEAR(Value("Packet8_PressBenzTarget"), 3.5, 0.01);
+    EXPECT_GE(Value("Packet8_PressBenzTarget"), 40);
+    EXPECT_LE(Value("Packet8_PressBenzTarget"), 150);
     EXPECT_GE(Value("Packet8_FuelTrimBankShort1"), -5);
     EXPECT_LE(Value("Packet8_FuelTrimBankShort1"), 5);
     EXPECT_GE(Value("Packet9_FuelTrimBankShort1"), -5);
     EXPECT_LE(Value("Packet9_FuelTrimBankShort1"), 5);
     EXPECT_GT(Value("Packet9_TMotore"), 20);
+}
+
+// Over a driving cycle of a 0x5C unit the rail pressure stays in the range of
+// the petrol pressure map (40 .. 150 bar) and rises with load and rpm; the
+// petrol extra-injection time lies on the extra-injection map's rows.
+TEST_F(PacketLayoutTest, RailPressureAndExtraInjectionFollowTheEngine)
+{
+    module.reset();
+    ASSERT_EQ(control(SimSelectUnit, 0x5C, 3, nullptr), 0);
+    Build();
+    ecu = module->ZorConnection.Protocol();
+    ASSERT_TRUE(ConnectUnit());
+    const SimEngine stepped{SimEngineAuto, 250};
+    ASSERT_EQ(control(SimSetEngine, 0, 0, const_cast<SimEngine*>(&stepped)), 0);
+    double lowest = 1e9, highest = -1e9, atLowRpm = 0, atHighRpm = 0, lowRpm = 1e9, highRpm = 0;
+    double shortestExtra = 1e9, longestExtra = 0;
+    for (int i = 0; i < 160; ++i) {  // 40 simulated seconds
+        ASSERT_TRUE(module->ReadPacket(1));
+        ASSERT_TRUE(module->ReadPacket(3));
+        const double bar = Value("PressioneBenzina");
+        const double rpm = Value("Giri");
+        lowest = std::min(lowest, bar);
+        highest = std::max(highest, bar);
+        if (rpm < lowRpm)
+            lowRpm = rpm, atLowRpm = bar;
+        if (rpm > highRpm)
+            highRpm = rpm, atHighRpm = bar;
+        for (const char* extra : {"TempoExtraInjBenz", "Packet3_TempoExtraInjBenz4"}) {
+            shortestExtra = std::min(shortestExtra, Value(extra));
+            longestExtra = std::max(longestExtra, Value(extra));
+        }
+    }
+    EXPECT_GE(lowest, 40);
+    EXPECT_LE(highest, 150);
+    EXPECT_GT(highRpm - lowRpm, 1000);
+    EXPECT_GT(atHighRpm - atLowRpm, 15) << atLowRpm << " at " << lowRpm << " rpm, " << atHighRpm << " at " << highRpm;
+    // Inside the rows 0.5 .. 3 ms of the starting calibration.
+    EXPECT_GT(shortestExtra, 0.5);
+    EXPECT_LT(longestExtra, 3);
+    EXPECT_GT(longestExtra - shortestExtra, 0.5);
+
+    // A stopped engine holds no rail pressure.
+    const SimEngine stopped{SimEngineStopped, 250};
+    ASSERT_EQ(control(SimSetEngine, 0, 0, const_cast<SimEngine*>(&stopped)), 0);
+    ASSERT_TRUE(module->ReadPacket(1));
+    EXPECT_EQ(Value("PressioneBenzina"), 0);
 }
 
 // Every variable of the catalogue is read from and written to the unit, in

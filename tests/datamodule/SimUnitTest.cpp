@@ -108,7 +108,40 @@ TEST_F(SimUnitTest, ObdPacketsCountTheStoredCodes)
     length = SimMaxPacketBytes;
     ASSERT_TRUE(ecu->ReadPacket(0x808, data, &length));
     EXPECT_EQ(data[11], 1);
-    EXPECT_EQ(Peek(158), 2);  // the erased-code count the unit reports
+    EXPECT_EQ(Peek(158), 2);  // P0300 was erased before: still two erased codes
+    EXPECT_EQ(Peek(162, 1), 2);
+}
+
+// The connection status of the OBD packets follows the unit's OBD set-up: the
+// protocol chosen by hand, the one found among several (the car's own CAN 11
+// bit 500 Kbps first), none while looking, -1 when off; with the engine
+// stopped only when the set-up connects without rpm.
+TEST_F(SimUnitTest, ObdPacketsReportTheProtocolOfTheSetUp)
+{
+    const struct {
+        int Descriptor, Descriptor2;
+        bool Running;
+        int Status;
+    } rows[] = {
+        {0x81, 0, true, 3},    {0x82, 0, true, 5},    {0x84, 0, true, 8},    {0x88, 0, true, 6},
+        {0x90, 0, true, 9},    {0xA0, 0, true, 7},    {0xBF, 0, true, 6},    {0x8C, 0, true, 6},
+        {0xB1, 0, true, 3},    {0xD0, 0, true, 9},    {0x80, 0, true, 0},    {0x04, 0, true, -1},
+        {0x3F, 0x08, true, -1}, {0x84, 0, false, 0},  {0x84, 0x08, false, 8}, {0xBF, 0x0F, false, 6},
+    };
+    ASSERT_TRUE(Connect());
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << r.Descriptor << " " << r.Descriptor2 << " " << r.Running);
+        const SimEngine engine{r.Running ? SimEngineAuto : SimEngineStopped, 100};
+        ASSERT_EQ(SimData(SimSetEngine, &engine), 0);
+        ASSERT_TRUE(ecu->WriteValue(122, r.Descriptor));  // OBDDescriptor
+        ASSERT_TRUE(ecu->WriteValue(123, r.Descriptor2));  // OBDDescriptor2
+        for (const auto [packet, offset] : {std::pair{0x808, 10}, std::pair{0x809, 11}}) {
+            uint8_t data[SimMaxPacketBytes] = {};
+            int length = SimMaxPacketBytes;
+            ASSERT_TRUE(ecu->ReadPacket(VariableDescriptor(packet), data, &length));
+            EXPECT_EQ(int(int8_t(data[offset])), r.Status) << std::hex << packet;
+        }
+    }
 }
 
 }

@@ -162,6 +162,39 @@ TEST_F(ObdListsTest, ErasedCodesStatisticsAndTheirReset)
     EXPECT_EQ(Peek(CodeObdErrorsDeletedCount), 0);
 }
 
+// The unit's erased count is the number of erased codes it lists: as it
+// starts, after it erases one more code, and after its statistics are reset.
+TEST_F(ObdListsTest, TheErasedCountIsTheNumberOfErasedCodesListed)
+{
+    TObdPage& p = Page();
+    const auto show = [&] {
+        Reread(u"OBDErrorsDeletedCount");
+        p.ShowDeletedErrorList();
+        return p.OBDErrorsDeletedListView->topLevelItemCount();
+    };
+    EXPECT_EQ(show(), 2);
+    EXPECT_EQ(p.EditOBDErrorsCount->text(), QStringLiteral("2"));
+    EXPECT_EQ(p.OBDErrorsDeletedListView->topLevelItem(0)->text(0), QStringLiteral("  P0171"));
+    EXPECT_EQ(p.OBDErrorsDeletedListView->topLevelItem(0)->text(2), QStringLiteral("3"));
+
+    // The unit erases its permanent code and an erased one once more.
+    constexpr VariableDescriptor list = Descriptor::TwoBytes | Descriptor::Array | (10 << Descriptor::CountShift);
+    TEcuProtocol* unit = dm->ZorConnection.Protocol();
+    ASSERT_TRUE(unit->WriteAtIndex(149 | list, 0, 0));
+    ASSERT_TRUE(unit->WriteAtIndex(148 | list, 0, 0));
+    EXPECT_EQ(show(), 3);
+    EXPECT_EQ(p.EditOBDErrorsCount->text(), QStringLiteral("3"));
+    const QTreeWidgetItem* permanent = p.OBDErrorsDeletedListView->topLevelItem(2);
+    EXPECT_EQ(permanent->text(0), QStringLiteral("  P0420"));
+    EXPECT_EQ(permanent->text(2), QStringLiteral("1"));
+    EXPECT_EQ(permanent->icon(0).cacheKey(), p.OBDErrImageList[0].cacheKey());
+    EXPECT_EQ(p.OBDErrorsDeletedListView->topLevelItem(0)->text(2), QStringLiteral("4"));
+
+    p.ButtonResetOBDStatClick();
+    EXPECT_EQ(show(), 0);
+    EXPECT_EQ(p.EditOBDErrorsCount->text(), QStringLiteral("0"));
+}
+
 // Each erased code's picture follows its own bit of the mask, whatever the
 // higher bits hold.
 TEST_F(ObdListsTest, EachErasedCodeTakesThePictureOfItsMaskBit)

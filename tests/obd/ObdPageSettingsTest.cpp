@@ -111,6 +111,41 @@ TEST_F(ObdSettingsTest, RefusedOrForeignDescriptorWriteLeavesTheUnitAsItWas)
     EXPECT_EQ(Peek(CodeObdDescriptor), 0x81);
 }
 
+// The protocol the unit then reports in its OBD packet is the one the page
+// chose by hand, or the car's own one found when the choice is automatic.
+TEST_F(ObdSettingsTest, TheUnitReportsTheProtocolThePageSetsUp)
+{
+    TObdPage& p = Page();
+    Preset(CodeObdDescriptor, 0, 0x81);
+    Reread(u"OBDDescriptor");
+    p.TabOBDShow();
+    const auto choose = [&](int item) {
+        p.OBDComboProtocollo->setCurrentIndex(item);
+        if (p.OBDComboProtocollo->OnChange)
+            p.OBDComboProtocollo->OnChange(p.OBDComboProtocollo);
+    };
+    const struct {
+        std::function<void()> Change;
+        int Packet, Status;
+    } steps[] = {
+        {[&] { choose(2); }, 8, 8},  // CAN 11 bit 250 Kbps
+        {[&] { choose(3); }, 8, 6},  // CAN 11 bit 500 Kbps
+        {[&] { choose(4); }, 8, 9},  // CAN 29 bit 250 Kbps
+        {[&] { choose(5); }, 8, 7},  // CAN 29 bit 500 Kbps
+        {[&] { choose(1); }, 8, 5},  // Keyword 2000
+        {[&] { choose(0); }, 8, 3},  // ISO 9141
+        {[&] { p.OBDTipoSelezione->Button(0)->setChecked(true); }, 8, 6},  // automatic: the car's own
+        {[&] { p.OBDVag->setChecked(true); }, 9, 9},
+    };
+    for (const auto& s : steps) {
+        s.Change();
+        SCOPED_TRACE(testing::Message() << std::hex << Peek(CodeObdDescriptor));
+        ASSERT_TRUE(dm->ReadPacket(s.Packet));
+        const QString status = QStringLiteral("Packet%1_StatusConn").arg(s.Packet);
+        EXPECT_EQ(dm->Packet(status)->GetValue(), s.Status);
+    }
+}
+
 TEST_F(ObdSettingsTest, CompleteAndSelectiveEraseExcludeEachOther)
 {
     TObdPage& p = Page();

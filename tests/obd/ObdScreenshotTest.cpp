@@ -1,5 +1,6 @@
 // Pictures of the OBD page and the selective-code dialog under a real X
-// server, for a look: <bin>/screenshots/obd-*.png.
+// server, for a look: <bin>/screenshots/obd-*.png (obd-page-erased-unit.png:
+// the erased codes of the simulated unit as it ships).
 #include "ObdPageFixture.h"
 
 #include "controls/ZorCheckBox.h"
@@ -28,6 +29,19 @@ protected:
 TEST_F(ObdScreenshot, PageTabsAndDialog)
 {
     TObdPage& p = Page();
+    // The erased codes the unit holds as it ships.
+    p.resize(1010, 560);
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    Reread(u"OBDDescriptor");
+    Reread(u"OBDErrorsDeletedCount");
+    p.TabOBDShow();
+    p.ShowDeletedErrorList();
+    p.PageControlErrorOBD->setCurrentWidget(p.TabErrorriCancellati);
+    Shoot(p, "obd-page-erased-unit.png");
+    p.PageControlErrorOBD->setCurrentWidget(p.TabErroriPresenti);
+    p.hide();
+
     Preset(CodeObdDescriptor, 0, 0x84);
     Preset(CodeObdDescriptor2, 0, 0x0A);
     Preset(CodeObdAlgorithmType, 0, 0x01);

@@ -1,7 +1,8 @@
 // The maps page in 2-D and 3-D, the injector association and the
 // extra-injection frame under a real X server: the 3-D view edits the map on
 // the simulated ECU, and the pages are saved for a look as
-// <bin>/screenshots/config-maps*.png, config-injectors.png, config-extra-injections.png,
+// <bin>/screenshots/config-maps*.png (config-maps-extra-5c.png: a 0x5C unit's
+// extra-injection map), config-injectors.png, config-extra-injections.png,
 // config-strategies-rd.png; the maps after a vehicle choice as config-maps-vehicle*.png.
 #include "ConfigPagesFixture.h"
 
@@ -118,6 +119,29 @@ TEST_F(ConfigMapsScreenshots, TheThreeDViewEditsTheMapAndReadsAsAMap)
     maps.PageControlMappe->setCurrentWidget(maps.TabMappeGas);
     f.SetExtraInjectionMap(true);
     Save(QStringLiteral("config-maps-extra.png"));
+}
+
+// A 0x5C unit as it ships, its engine running: the extra-injection map with
+// its rows of petrol extra-injection time and the working point on them.
+TEST_F(ConfigMapsScreenshots, ExtraInjectionMapOfABackslashUnit)
+{
+    TFrameConfigA& f = Frame(true, 0x5C, 3);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    f.ApplySkin();
+    ShowPage(f.TabMappe);
+    f.SetExtraInjectionMap(true);
+    const SimEngine engine{SimEngineGas, 250};
+    ASSERT_EQ(SimData(SimSetEngine, &engine), 0);
+    for (int i = 0; i < 24; ++i) {  // six simulated seconds on gas: above idle
+        ASSERT_TRUE(Dm().ReadPacket(1));
+        ASSERT_TRUE(Dm().ReadPacket(3));
+    }
+    const std::vector<double> rows = f.PageMappe->MappaDoppieIniettate->RowReferences()->Values();
+    const double extra = Dm().Packet(u"Packet3_TempoExtraInjBenz")->GetValue();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_GT(extra, rows.front());
+    EXPECT_LT(extra, rows.back());
+    Save(QStringLiteral("config-maps-extra-5c.png"));
 }
 
 TEST_F(ConfigMapsScreenshots, InjectorAndStrategyPages)
