@@ -440,6 +440,12 @@ void TFrameConfigA::StatusChanged(int code)
     case dsEmulationDelay:
         TabEmissioniShow();
         break;
+    case dsPetrolPressureSensor: {
+        // The sensor box reaches its page through the unit's variable.
+        TZorNumber* sensor = dm ? dm->Number(u"SensorePressioneBenzina") : nullptr;
+        UpdatePetrolPressureControls(sensor && sensor->GetIntValue() != 0);
+        break;
+    }
     default:
         break;
     }

@@ -17,6 +17,8 @@
 #include "livedata/Visualizza.h"
 #include "pages/ConfigA.h"
 #include "pages/ConfigMaps.h"
+#include "controls/ZorCheckBox.h"
+#include "pages/ConfigPetrolPressure.h"
 #include "pages/DiagnosiA.h"
 #include "program/ProgramGlobals.h"
 #include "shell/AlignedPanel.h"
@@ -154,6 +156,44 @@ TEST_F(CommandsFixture, PetrolPressureKeyWithoutASensorSaysSoAndStays)
     KeyAction(main, 112)->trigger();
     EXPECT_TRUE(notice.contains(QStringLiteral("No sensor"))) << notice.toStdString();
     EXPECT_EQ(Config(main).PageConfig->currentWidget(), before);
+}
+
+// The sensor box writes the unit's variable; its status code comes back to the
+// main window, which shows or hides the page's panels and the emulation tab on
+// the page as it stands.
+TEST_F(CommandsFixture, ThePetrolPressurePageFollowsItsSensorBox)
+{
+    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 3), 0);
+    Preset(3, 0, 0);         // SensorePressioneBenzina: no sensor
+    Preset(171, 0, 0x8000);  // GeneralPurposeFlags: emulation on
+    TFormMain& main = Main();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    main.show();
+    main.BtnConfigClick(main.BtnConfig);
+    TFrameConfigA& set = Config(main);
+    KeyAction(main, 6)->trigger();
+    ASSERT_EQ(set.PageConfig->currentWidget(), set.TabPressioneBenzina);
+    TPagePressioneBenzina& page = *set.PagePressioneBenzina;
+    ASSERT_TRUE(page.GUISensorePressioneBenzina->isVisible());
+    QTabWidget* tabs = page.PageControlPressBenzina;
+    const int emulation = tabs->indexOf(page.ParametriEmuPressBenzina);
+    auto panels = [&] {
+        return std::vector<bool>{page.PanelOffsetPendenzaSensBenzina->isVisible(),
+                                 page.PanelAbilitaEmuSensPressBenz->isVisible(), page.PanelPressioneBenzina->isVisible(),
+                                 tabs->isTabVisible(emulation)};
+    };
+    ASSERT_EQ(panels(), std::vector<bool>(4, false));
+
+    QTest::mouseClick(page.GUISensorePressioneBenzina, Qt::LeftButton, {}, QPoint(8, 12));
+    ASSERT_EQ(Peek(3), 0x0800);
+    EXPECT_EQ(set.PageConfig->currentWidget(), set.TabPressioneBenzina);
+    EXPECT_EQ(panels(), std::vector<bool>(4, true));
+
+    QTest::mouseClick(page.GUISensorePressioneBenzina, Qt::LeftButton, {}, QPoint(8, 12));
+    ASSERT_EQ(Peek(3), 0);
+    EXPECT_EQ(panels(), std::vector<bool>(4, false));
+    EXPECT_TRUE(page.GUISensorePressioneBenzina->isVisible());
 }
 
 // ---- Chart window
