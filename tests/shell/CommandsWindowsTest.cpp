@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -194,6 +195,59 @@ TEST_F(CommandsFixture, ThePetrolPressurePageFollowsItsSensorBox)
     ASSERT_EQ(Peek(3), 0);
     EXPECT_EQ(panels(), std::vector<bool>(4, false));
     EXPECT_TRUE(page.GUISensorePressioneBenzina->isVisible());
+}
+
+// Every tab of the configuration set's page controls holds its caption, in
+// each language: after each change (made on another page, with the petrol
+// pressure sensor's status code arriving there, which sets the emulation
+// tab's visibility again) the pages are visited from the last to the first
+// and back.
+TEST_F(CommandsFixture, EveryConfigurationTabHoldsItsCaptionInEachLanguage)
+{
+    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 3), 0);
+    Preset(3, 0, 0x0800);    // SensorePressioneBenzina: sensor connected
+    Preset(171, 0, 0x8000);  // GeneralPurposeFlags: emulation on
+    TFormMain& main = Main();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    main.show();
+    main.BtnConfigClick(main.BtnConfig);
+    TFrameConfigA& set = Config(main);
+    QTabWidget* pages = set.PageConfig;
+    int petrolPressureTabs = 0;
+    auto check = [&](int page, const char* language) {
+        if (!pages->isTabVisible(page) || pages->widget(page) == set.TabEsci)
+            return;
+        pages->setCurrentIndex(page);
+        ASSERT_TRUE(set.isVisible());
+        QApplication::processEvents();
+        for (QTabWidget* tabs : set.findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible())
+                continue;
+            QTabBar* bar = tabs->tabBar();
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->isTabVisible(i)) {
+                    petrolPressureTabs += tabs == set.PagePressioneBenzina->PageControlPressBenzina;
+                    EXPECT_GE(bar->tabRect(i).intersected(bar->rect()).width(),
+                              bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                        << language << ": " << tabs->objectName().toStdString() << " "
+                        << bar->tabText(i).toStdString();
+                }
+        }
+    };
+    for (int language : {0, 1, 0}) {
+        int index = language;
+        main.ApplyLanguage(index);
+        QApplication::processEvents();
+        main.HandleMessage(WM_DATAMODULE_STATUS, 0, LPARAM(18));
+        const char* name = language ? "it" : "en";
+        for (int page = pages->count() - 1; page >= 0; --page)
+            check(page, name);
+        for (int page = 0; page < pages->count(); ++page)
+            check(page, name);
+    }
+    // Both petrol pressure sub-page tabs, on both visits after each change.
+    EXPECT_EQ(petrolPressureTabs, 12);
 }
 
 // ---- Chart window
