@@ -3,8 +3,46 @@
 #include <QPainter>
 #include <QStyleOptionTab>
 
-TOwnerDrawTabBar::TOwnerDrawTabBar(QWidget* parent)
+TTabBar::TTabBar(QWidget* parent)
     : QTabBar(parent)
+{
+}
+
+QStringList TTabBar::Tabs() const
+{
+    QStringList tabs;
+    tabs.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        tabs << (isTabVisible(i) ? QLatin1Char('+') : QLatin1Char('-')) + tabText(i);
+    return tabs;
+}
+
+void TTabBar::showEvent(QShowEvent* event)
+{
+    // Setting a caption again lays the tabs out anew (the bar is visible now).
+    if (count() > 0 && Tabs() != m_laidOut)
+        setTabText(0, tabText(0));
+    QTabBar::showEvent(event);
+}
+
+void TTabBar::tabLayoutChange()
+{
+    QStringList tabs = Tabs();
+    const bool changed = tabs != m_laidOut;
+    m_laidOut = std::move(tabs);
+    if (changed)
+        updateGeometry();
+    QTabBar::tabLayoutChange();
+}
+
+TStylePageControl::TStylePageControl(QWidget* parent)
+    : QTabWidget(parent)
+{
+    setTabBar(new TTabBar(this));
+}
+
+TOwnerDrawTabBar::TOwnerDrawTabBar(QWidget* parent)
+    : TTabBar(parent)
 {
     setDrawBase(false);
     setExpanding(false);

@@ -1,6 +1,8 @@
 #pragma once
-// A page control whose tabs the owning form draws: every tab is handed to
+// The tab bar of every page control, a page control drawn by the style, and
+// a page control whose tabs the owning form draws: every tab is handed to
 // OnDrawTab with its rectangle and whether it is the active one.
+#include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -8,7 +10,40 @@
 
 class QPainter;
 
-class TOwnerDrawTabBar : public QTabBar {
+// A tab bar whose tabs always take the width of their captions: a caption
+// changed while the bar was hidden (a language change on another page) is
+// measured again when the bar is shown, even when a tab's visibility was set
+// to what it was in between (which would otherwise keep the old widths), and
+// a change of the tabs' widths tells the page control to lay the bar out
+// again.
+class TTabBar : public QTabBar {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TTabBar)
+
+public:
+    explicit TTabBar(QWidget* parent);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void tabLayoutChange() override;
+
+private:
+    // Each tab's visibility and caption.
+    QStringList Tabs() const;
+
+    QStringList m_laidOut;
+};
+
+// A page control drawn by the style, with the tab bar above.
+class TStylePageControl : public QTabWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TStylePageControl)
+
+public:
+    explicit TStylePageControl(QWidget* parent = nullptr);
+};
+
+class TOwnerDrawTabBar : public TTabBar {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TOwnerDrawTabBar)
 

@@ -3,6 +3,7 @@
 #include "controls/ButtonImage.h"
 #include "controls/ControlSkin.h"
 #include "controls/NumericEditEx.h"
+#include "controls/PageControl.h"
 #include "controls/ScreenScaler.h"
 #include "controls/ValueEditEx.h"
 #include "controls/ZorCheckBox.h"
@@ -57,10 +58,10 @@ public:
 // The tab bar of the page set: the active tab in the accent colour, every
 // other tab grey, each with its function key under the caption; the exit
 // tab white and framed, without a key.
-class TConfigTabBar : public QTabBar {
+class TConfigTabBar : public TTabBar {
 public:
     TConfigTabBar(TFrameConfigA* frame, QWidget* parent)
-        : QTabBar(parent)
+        : TTabBar(parent)
         , frame(frame)
     {
         setDrawBase(false);
@@ -440,6 +441,12 @@ void TFrameConfigA::StatusChanged(int code)
     case dsEmulationDelay:
         TabEmissioniShow();
         break;
+    case dsPetrolPressureSensor: {
+        // The sensor box reaches its page through the unit's variable.
+        TZorNumber* sensor = dm ? dm->Number(u"SensorePressioneBenzina") : nullptr;
+        UpdatePetrolPressureControls(sensor && sensor->GetIntValue() != 0);
+        break;
+    }
     default:
         break;
     }

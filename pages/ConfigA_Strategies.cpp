@@ -3,6 +3,7 @@
 // idle speed.
 #include "pages/ConfigA.h"
 
+#include "controls/PageControl.h"
 #include "controls/ValueEditEx.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorGrid.h"
@@ -65,7 +66,7 @@ void TFrameConfigA::BuildStrategiesPage()
 {
     // Sub-pages: the petrol strategies, the extra injections (built with
     // the other parts' pages) and the research page, which the main window hides.
-    PageControlStratInj = new QTabWidget;
+    PageControlStratInj = new TStylePageControl;
     PageControlStratInj->setObjectName(QStringLiteral("PageControlStratInj"));
     SetTabContent(TabStrategieIniezione, PageControlStratInj);
     TabStratInj0 = AddTab("TabStratInj0", QStringLiteral("Passaggio"), PageControlStratInj);

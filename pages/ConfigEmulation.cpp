@@ -3,6 +3,7 @@
 #include "controls/ControlSkin.h"
 #include "controls/EditEx.h"
 #include "controls/NumericEditEx.h"
+#include "controls/PageControl.h"
 #include "datamodule/iodata.h"
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorVector.h"
@@ -221,7 +222,7 @@ QWidget* TPageEmulazione::BuildPhaseRows()
     content->setObjectName(QStringLiteral("PanelAcquisizioneCorrente"));
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(4, 4, 4, 4);
-    PageControlInjCurrAcq = new QTabWidget(content);
+    PageControlInjCurrAcq = new TStylePageControl(content);
     PageControlInjCurrAcq->setObjectName(QStringLiteral("PageControlInjCurrAcq"));
     layout->addWidget(PageControlInjCurrAcq);
     TabEmuBenz = new QWidget;

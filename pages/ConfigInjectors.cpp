@@ -1,6 +1,7 @@
 #include "pages/ConfigInjectors.h"
 
 #include "controls/DrawGrid.h"
+#include "controls/PageControl.h"
 #include "controls/ValueEditEx.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorComboBox.h"
@@ -144,7 +145,7 @@ TPageIniettori::TPageIniettori(TFrameConfigA* frame, TSerialDataModule* dm, QWid
     setObjectName(QStringLiteral("PanelIniettori"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    PageControlIniettori = new QTabWidget(this);
+    PageControlIniettori = new TStylePageControl(this);
     PageControlIniettori->setObjectName(QStringLiteral("PageControlIniettori"));
     layout->addWidget(PageControlIniettori);
     auto sheet = [this](const char* name, const QString& caption) {

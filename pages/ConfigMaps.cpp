@@ -2,6 +2,7 @@
 
 #include "controls/ControlSkin.h"
 #include "controls/HeldValues.h"
+#include "controls/PageControl.h"
 #include "controls/ValueEditEx.h"
 #include "controls/Zor3DMap.h"
 #include "controls/ZorCheckBox.h"
@@ -90,7 +91,7 @@ TPageMappe::TPageMappe(TFrameConfigA* frame, TSerialDataModule* dm, QWidget* par
     setObjectName(QStringLiteral("PanelMappe"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    PageControlMappe = new QTabWidget(this);
+    PageControlMappe = new TStylePageControl(this);
     PageControlMappe->setObjectName(QStringLiteral("PageControlMappe"));
     layout->addWidget(PageControlMappe);
     TabMappeGas = new QWidget;

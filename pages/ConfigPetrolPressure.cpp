@@ -1,5 +1,6 @@
 #include "pages/ConfigPetrolPressure.h"
 
+#include "controls/PageControl.h"
 #include "controls/ValueEditEx.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorGrid.h"
@@ -53,7 +54,7 @@ TPagePressioneBenzina::TPagePressioneBenzina(TFrameConfigA* frame, TSerialDataMo
     area->resize(860, 430);
     ScrollBoxPressioneBenzina->setWidget(area);
 
-    PageControlPressBenzina = new QTabWidget(area);
+    PageControlPressBenzina = new TStylePageControl(area);
     PageControlPressBenzina->setObjectName(QStringLiteral("PageControlPressBenzina"));
     PageControlPressBenzina->setGeometry(4, 4, 852, 422);
     TabPressBenz = Sheet(PageControlPressBenzina, "PressioneBenzina", QStringLiteral("Pressione Benzina"));

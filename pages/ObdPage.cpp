@@ -1,6 +1,7 @@
 #include "pages/ObdPage.h"
 
 #include "controls/ControlSkin.h"
+#include "controls/PageControl.h"
 #include "controls/PanelImage.h"
 #include "controls/ScreenScaler.h"
 #include "controls/ZorCheckBox.h"
@@ -238,7 +239,7 @@ void TObdPage::BuildSettingsColumn()
 
 void TObdPage::BuildCodeTabs()
 {
-    PageControlErrorOBD = new QTabWidget(this);
+    PageControlErrorOBD = new TStylePageControl(this);
     PageControlErrorOBD->setObjectName(QStringLiteral("PageControlErrorOBD"));
 
     // Present codes: the "no errors" label or the list with its legend.

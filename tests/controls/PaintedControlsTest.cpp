@@ -1,5 +1,6 @@
 #include "controls/ButtonImage.h"
 #include "controls/Gauge.h"
+#include "controls/PageControl.h"
 #include "controls/PanelImage.h"
 #include "controls/ZorGroupBox.h"
 #include "controls/ZorRadioGroup.h"
@@ -7,11 +8,14 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 QImage Solid(int w, int h, QColor color)
@@ -268,4 +272,49 @@ TEST(PanelImage, PieceRectanglesAndPainting)
     // An empty piece counts 0 by 0.
     p->SetPictureTopLeft(QImage());
     EXPECT_EQ(p->PieceRect(TPanelImage::pTopCenter).left(), 0);
+}
+
+// Each kind of page control gives every shown tab its caption's width: after
+// captions changed while it was hidden (a language change on another page),
+// even when a tab's visibility was set again to what it was before it was
+// shown, and when a tab of the bar is shown later.
+TEST(PageControl, TabsHoldTheirCaptions)
+{
+    const std::pair<const char*, std::function<QTabWidget*(QWidget*)>> kinds[] = {
+        {"drawn by the style", [](QWidget* parent) { return new TStylePageControl(parent); }},
+        {"drawn by the form", [](QWidget* parent) { return new TPageControl(parent); }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        QWidget form;
+        form.resize(640, 300);
+        auto* page = new QWidget(&form);
+        page->resize(640, 300);
+        QTabWidget* tabs = make(page);
+        tabs->setGeometry(0, 0, 620, 200);
+        for (const char* caption : {"Petrol pressure", "Emulation parameters", "Limit"})
+            tabs->addTab(new QWidget, QString::fromLatin1(caption));
+        tabs->setTabVisible(2, false);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTabBar* bar = tabs->tabBar();
+        auto fits = [bar] {
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->isTabVisible(i) && bar->tabRect(i).intersected(bar->rect()).width() <
+                                                bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(fits()) << kind;
+
+        page->hide();
+        tabs->setTabText(0, QStringLiteral("Pressione benzina (sensore sul rail)"));
+        tabs->setTabText(1, QStringLiteral("Parametri emulazione"));
+        tabs->setTabVisible(1, true);
+        page->show();
+        EXPECT_TRUE(QTest::qWaitFor(fits, 500)) << kind;
+
+        bar->setTabVisible(2, true);
+        bar->update();
+        EXPECT_TRUE(QTest::qWaitFor(fits, 500)) << kind;
+    }
 }

@@ -7,6 +7,8 @@
 #include "controls/Zorlineseries.h"
 #include "pages/ConfigA.h"
 #include "pages/ConfigCurrent.h"
+#include "controls/ZorCheckBox.h"
+#include "pages/ConfigPetrolPressure.h"
 #include "program/ProgramGlobals.h"
 #include "program/ZorSkin.h"
 #include "shell/BalloonHint.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 #include <QTest>
 
@@ -189,4 +192,39 @@ TEST_F(CommandsScreenshot, CurrentAcquisitionFromTheMenu)
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.ButtonAcqGas->isVisible(); }, 10000));
     ASSERT_TRUE(ScreenArea(main.frameGeometry()).save(ShotPath(QStringLiteral("commands-current-held-it"))));
     page.ButtonAcqRunStop->click();
+}
+
+// F6 of a 0x5C/3 unit without the petrol pressure sensor, after its box is
+// ticked (English), and in Italian with the sensor on.
+TEST_F(CommandsScreenshot, PetrolPressurePageAndItsSensorBox)
+{
+    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 3), 0);
+    Preset(3, 0, 0);         // SensorePressioneBenzina: no sensor
+    Preset(171, 0, 0x8000);  // GeneralPurposeFlags: emulation on
+    TFormMain& main = ConnectedOnScreen();
+    ASSERT_FALSE(HasFailure());
+    main.BtnConfigClick(main.BtnConfig);
+    auto f6 = [&main] {
+        for (QAction* action : main.FunctionKeysActionList)
+            if (action->property("Tag").toInt() == 6)
+                action->trigger();
+    };
+    f6();
+    auto& set = *qobject_cast<TFrameConfigA*>(main.FrameConfigA);
+    ASSERT_EQ(set.PageConfig->currentWidget(), set.TabPressioneBenzina);
+    TPagePressioneBenzina& page = *set.PagePressioneBenzina;
+    ASSERT_TRUE(ScreenArea(main.frameGeometry()).save(ShotPath(QStringLiteral("commands-petrol-pressure-off"))));
+    QTest::mouseClick(page.GUISensorePressioneBenzina, Qt::LeftButton, {}, QPoint(8, 12));
+    ASSERT_TRUE(page.PanelPressioneBenzina->isVisible());
+    ASSERT_TRUE(ScreenArea(main.frameGeometry()).save(ShotPath(QStringLiteral("commands-petrol-pressure-on"))));
+    int italian = 1;
+    main.ApplyLanguage(italian);
+    f6();
+    QTest::qWait(50);
+    QTabBar* tabs = page.PageControlPressBenzina->tabBar();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabVisible(i))
+            EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)))
+                << tabs->tabText(i).toStdString();
+    ASSERT_TRUE(ScreenArea(main.frameGeometry()).save(ShotPath(QStringLiteral("commands-petrol-pressure-it"))));
 }

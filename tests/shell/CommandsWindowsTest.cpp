@@ -17,6 +17,8 @@
 #include "livedata/Visualizza.h"
 #include "pages/ConfigA.h"
 #include "pages/ConfigMaps.h"
+#include "controls/ZorCheckBox.h"
+#include "pages/ConfigPetrolPressure.h"
 #include "pages/DiagnosiA.h"
 #include "program/ProgramGlobals.h"
 #include "shell/AlignedPanel.h"
@@ -33,6 +35,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -154,6 +157,97 @@ TEST_F(CommandsFixture, PetrolPressureKeyWithoutASensorSaysSoAndStays)
     KeyAction(main, 112)->trigger();
     EXPECT_TRUE(notice.contains(QStringLiteral("No sensor"))) << notice.toStdString();
     EXPECT_EQ(Config(main).PageConfig->currentWidget(), before);
+}
+
+// The sensor box writes the unit's variable; its status code comes back to the
+// main window, which shows or hides the page's panels and the emulation tab on
+// the page as it stands.
+TEST_F(CommandsFixture, ThePetrolPressurePageFollowsItsSensorBox)
+{
+    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 3), 0);
+    Preset(3, 0, 0);         // SensorePressioneBenzina: no sensor
+    Preset(171, 0, 0x8000);  // GeneralPurposeFlags: emulation on
+    TFormMain& main = Main();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    main.show();
+    main.BtnConfigClick(main.BtnConfig);
+    TFrameConfigA& set = Config(main);
+    KeyAction(main, 6)->trigger();
+    ASSERT_EQ(set.PageConfig->currentWidget(), set.TabPressioneBenzina);
+    TPagePressioneBenzina& page = *set.PagePressioneBenzina;
+    ASSERT_TRUE(page.GUISensorePressioneBenzina->isVisible());
+    QTabWidget* tabs = page.PageControlPressBenzina;
+    const int emulation = tabs->indexOf(page.ParametriEmuPressBenzina);
+    auto panels = [&] {
+        return std::vector<bool>{page.PanelOffsetPendenzaSensBenzina->isVisible(),
+                                 page.PanelAbilitaEmuSensPressBenz->isVisible(), page.PanelPressioneBenzina->isVisible(),
+                                 tabs->isTabVisible(emulation)};
+    };
+    ASSERT_EQ(panels(), std::vector<bool>(4, false));
+
+    QTest::mouseClick(page.GUISensorePressioneBenzina, Qt::LeftButton, {}, QPoint(8, 12));
+    ASSERT_EQ(Peek(3), 0x0800);
+    EXPECT_EQ(set.PageConfig->currentWidget(), set.TabPressioneBenzina);
+    EXPECT_EQ(panels(), std::vector<bool>(4, true));
+
+    QTest::mouseClick(page.GUISensorePressioneBenzina, Qt::LeftButton, {}, QPoint(8, 12));
+    ASSERT_EQ(Peek(3), 0);
+    EXPECT_EQ(panels(), std::vector<bool>(4, false));
+    EXPECT_TRUE(page.GUISensorePressioneBenzina->isVisible());
+}
+
+// Every tab of the configuration set's page controls holds its caption, in
+// each language: after each change (made on another page, with the petrol
+// pressure sensor's status code arriving there, which sets the emulation
+// tab's visibility again) the pages are visited from the last to the first
+// and back.
+TEST_F(CommandsFixture, EveryConfigurationTabHoldsItsCaptionInEachLanguage)
+{
+    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 3), 0);
+    Preset(3, 0, 0x0800);    // SensorePressioneBenzina: sensor connected
+    Preset(171, 0, 0x8000);  // GeneralPurposeFlags: emulation on
+    TFormMain& main = Main();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    main.show();
+    main.BtnConfigClick(main.BtnConfig);
+    TFrameConfigA& set = Config(main);
+    QTabWidget* pages = set.PageConfig;
+    int petrolPressureTabs = 0;
+    auto check = [&](int page, const char* language) {
+        if (!pages->isTabVisible(page) || pages->widget(page) == set.TabEsci)
+            return;
+        pages->setCurrentIndex(page);
+        ASSERT_TRUE(set.isVisible());
+        QApplication::processEvents();
+        for (QTabWidget* tabs : set.findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible())
+                continue;
+            QTabBar* bar = tabs->tabBar();
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->isTabVisible(i)) {
+                    petrolPressureTabs += tabs == set.PagePressioneBenzina->PageControlPressBenzina;
+                    EXPECT_GE(bar->tabRect(i).intersected(bar->rect()).width(),
+                              bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                        << language << ": " << tabs->objectName().toStdString() << " "
+                        << bar->tabText(i).toStdString();
+                }
+        }
+    };
+    for (int language : {0, 1, 0}) {
+        int index = language;
+        main.ApplyLanguage(index);
+        QApplication::processEvents();
+        main.HandleMessage(WM_DATAMODULE_STATUS, 0, LPARAM(18));
+        const char* name = language ? "it" : "en";
+        for (int page = pages->count() - 1; page >= 0; --page)
+            check(page, name);
+        for (int page = 0; page < pages->count(); ++page)
+            check(page, name);
+    }
+    // Both petrol pressure sub-page tabs, on both visits after each change.
+    EXPECT_EQ(petrolPressureTabs, 12);
 }
 
 // ---- Chart window
