@@ -222,9 +222,11 @@ TEST_F(CommandsScreenshot, PetrolPressurePageAndItsSensorBox)
     f6();
     QTest::qWait(50);
     QTabBar* tabs = page.PageControlPressBenzina->tabBar();
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->isTabVisible(i))
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->isTabVisible(i)) {
             EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)))
                 << tabs->tabText(i).toStdString();
+        }
+    }
     ASSERT_TRUE(ScreenArea(main.frameGeometry()).save(ShotPath(QStringLiteral("commands-petrol-pressure-it"))));
 }
