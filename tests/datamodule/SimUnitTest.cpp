@@ -135,7 +135,7 @@ TEST_F(SimUnitTest, ObdPacketsReportTheProtocolOfTheSetUp)
         ASSERT_EQ(SimData(SimSetEngine, &engine), 0);
         ASSERT_TRUE(ecu->WriteValue(122, r.Descriptor));  // OBDDescriptor
         ASSERT_TRUE(ecu->WriteValue(123, r.Descriptor2));  // OBDDescriptor2
-        for (const auto [packet, offset] : {std::pair{0x808, 10}, std::pair{0x809, 11}}) {
+        for (const auto& [packet, offset] : {std::pair{0x808, 10}, std::pair{0x809, 11}}) {
             uint8_t data[SimMaxPacketBytes] = {};
             int length = SimMaxPacketBytes;
             ASSERT_TRUE(ecu->ReadPacket(VariableDescriptor(packet), data, &length));
