@@ -92,8 +92,10 @@ constexpr unsigned char GuidKey = 0x1F;
 template <size_t N>
 void CopyText(char (&field)[N], const char* text)
 {
-    std::strncpy(field, text, N - 1);
-    field[N - 1] = '\0';
+    // The text, cut to fit, then zeros to the end of the field.
+    const size_t length = strnlen(text, N - 1);
+    std::memcpy(field, text, length);
+    std::memset(field + length, 0, N - length);
 }
 
 } // namespace

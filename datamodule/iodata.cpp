@@ -224,6 +224,7 @@ void TSerialDataModule::LoadTranslator()
         Translator->SetCodePage(value);
     if (TTranslator::TryDecimal(Translator->GetString(0), value))
         Translator->SetCharset(value);
+    InstallQtTranslations(Translator->LanguageIndex);
 }
 
 void TSerialDataModule::ChooseBrand()

@@ -60,7 +60,7 @@ struct TChannelState {
     bool ObdPacket9 = false;
     bool Quantities = false;
     // The variable's availability flag, asked for the summary channels 4..11.
-    std::function<bool(int channel)> Available;
+    std::function<bool(int channel)> Available = {};
 };
 
 // The channels of one sample, in the order they are written.

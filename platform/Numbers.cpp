@@ -85,7 +85,7 @@ void RoundSignificant(TDecimal& d, int count)
             while (!d.Digits.empty() && d.Digits.back() == '9')
                 d.Digits.pop_back();
             if (d.Digits.empty()) {
-                d.Digits = "1";
+                d.Digits.push_back('1');
                 ++d.Exponent;
             } else {
                 ++d.Digits.back();
@@ -218,7 +218,7 @@ QString FixedForm(double value, int precision, int decimals, bool thousands)
     QString text = d.Negative && !d.IsZero() ? QStringLiteral("-") : QString();
     std::string integer = IntegerDigits(d);
     if (integer.empty())
-        integer = "0";
+        integer.push_back('0');
     text += thousands ? GroupThousands(integer) : Latin(integer);
     if (decimals > 0) {
         std::string fraction = FractionDigits(d);

@@ -1,7 +1,12 @@
 #include "program/Translator.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "quillon/LanguageLibrary.h"
 
@@ -177,4 +182,47 @@ QString TTranslator::ReadText(int64_t resourceNumber) const
 QString TTranslator::LanguageText(int language, int id) const
 {
     return ReadText(int64_t(id) + int64_t(language) * MaxStrings);
+}
+
+// ---- Qt's own texts
+
+namespace {
+// Language index -> the language of Qt's translation files.
+constexpr const char* QtLanguageCodes[] = {"en", "it"};
+
+// The translation installed in the application, at most one.
+std::unique_ptr<QTranslator>& InstalledQtTranslation()
+{
+    static std::unique_ptr<QTranslator> installed;
+    return installed;
+}
+}
+
+QString QtLanguageCode(int languageIndex)
+{
+    if (languageIndex < 0 || languageIndex >= int(std::size(QtLanguageCodes)))
+        return QString();
+    return QLatin1String(QtLanguageCodes[languageIndex]);
+}
+
+bool InstallQtTranslations(int languageIndex)
+{
+    if (!QCoreApplication::instance())
+        return false;
+    std::unique_ptr<QTranslator>& installed = InstalledQtTranslation();
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
+    const QString code = QtLanguageCode(languageIndex);
+    if (code.isEmpty() || code == QLatin1String("en"))
+        return false;
+    auto translation = std::make_unique<QTranslator>();
+    // qt_XX names the translations of every Qt module of that language.
+    if (!translation->load(QStringLiteral("qt_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    if (!QCoreApplication::installTranslator(translation.get()))
+        return false;
+    installed = std::move(translation);
+    return true;
 }

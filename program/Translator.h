@@ -73,3 +73,13 @@ private:
     QString FDllName;
     bool FIsUnicode = true;
 };
+
+// Qt's own texts (the standard dialogs' buttons and labels) follow the
+// program's language: the code of Qt's translation files for a language of
+// the library ("en", "it"), empty for one it has none for.
+QString QtLanguageCode(int languageIndex);
+// Puts Qt's translations of that language, read from Qt's translations
+// folder, in place of those installed before. English, a language without a
+// code or a missing file leaves Qt's own English. True when a translation
+// of that language is installed.
+bool InstallQtTranslations(int languageIndex);

@@ -10,6 +10,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${QUILLON_FUZZ_BUILD:-build-fuzz}
+# A relative build folder is taken from the checkout.
+case $build in
+  /*) ;;
+  *) build=$root/$build ;;
+esac
 targets=(fuzz_container fuzz_memini fuzz_vehicle_database fuzz_config_records fuzz_firmware
   fuzz_settings fuzz_injectors fuzz_translator fuzz_brand_choice fuzz_wisp_replies
   fuzz_live_packets fuzz_load_configuration)
@@ -116,4 +121,4 @@ cd "$build"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 exec "./bin/$target" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 "${options[@]}" \
-  -artifact_prefix="$root/$build/crashes/$target/" "corpus/$target"
+  -artifact_prefix="$build/crashes/$target/" "corpus/$target"

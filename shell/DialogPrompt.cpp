@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 QWidget* DialogParent()
@@ -135,6 +139,13 @@ static QString RunFileDialog(FileDialogRequest& request, QFileDialog::AcceptMode
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmOverwrite);
     if (!selected.isEmpty())
         dialog.selectNameFilter(selected);
+    // The detail columns start at widths for English sample values; each is
+    // made wide enough for its heading in the language in use.
+    if (auto* details = dialog.findChild<QTreeView*>()) {
+        QHeaderView* header = details->header();
+        for (int i = 0; i < header->count(); ++i)
+            header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
+    }
     if (request.OnSelectionChange)
         QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, request.OnSelectionChange);
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();

@@ -50,6 +50,8 @@ void TFormMain::ApplyLanguage(int& languageIndex)
         throw std::runtime_error(refusal);
     translator->SetCodePage(codePage);
     translator->SetCharset(charset);
+    // The standard dialogs' buttons and labels follow.
+    InstallQtTranslations(languageIndex);
 
     // 3.
     for (size_t i = 0; i < StatusTexts.size(); ++i)

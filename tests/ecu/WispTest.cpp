@@ -226,8 +226,11 @@ TEST(WispSignal, ReplyWithoutAWordIsAFailure)
 TEST(WispSignal, LongestReplyIsAccepted)
 {
     TScriptedPort port;
-    Bytes reply{0x64, 110, 0x10, 0xFF};
-    reply.resize(110, 0xAA);
+    Bytes reply(110, 0xAA);
+    reply[0] = 0x64;
+    reply[1] = 110;
+    reply[2] = 0x10;
+    reply[3] = 0xFF;
     port.Answer(reply);
     int value = 0;
     ASSERT_TRUE(TZorWisp::ReadSignalStrength(port, &value, 1));

@@ -243,11 +243,13 @@ TEST_F(ConfigBehaviourTest, StrategyBoxesEnableTheirValues)
     for (TZorCheckBox* box : {f.ZorCheckBoxBasCar, f.ZorCheckBoxArricchimenti, f.ZorCheckBoxCompensaCarbConPrecarica}) {
         Click(box);
         const bool on = box->isChecked();
-        for (TValueEditEx* edit : {f.TempoIniezBenzina, f.DeltaMAP, f.TempoDiPrecarica})
+        for (TValueEditEx* edit : {f.TempoIniezBenzina, f.DeltaMAP, f.TempoDiPrecarica}) {
             if ((box == f.ZorCheckBoxBasCar && edit == f.TempoIniezBenzina) ||
                 (box == f.ZorCheckBoxArricchimenti && edit == f.DeltaMAP) ||
-                (box == f.ZorCheckBoxCompensaCarbConPrecarica && edit == f.TempoDiPrecarica))
+                (box == f.ZorCheckBoxCompensaCarbConPrecarica && edit == f.TempoDiPrecarica)) {
                 EXPECT_EQ(edit->isEnabled(), on) << edit->objectName().toStdString();
+            }
+        }
     }
 }
 

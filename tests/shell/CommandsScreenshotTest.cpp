@@ -1,6 +1,7 @@
 // Pictures of the main window's commands under a real X server: the main
-// window after a language change (English, Italian), the language chooser
-// and the preview of a configuration file in the save dialog.
+// window after a language change (English, Italian), the language chooser,
+// the reset question and the firmware file dialog in Italian, and the preview
+// of a configuration file in the save dialog.
 #include "CommandsFixture.h"
 
 #include "controls/ButtonImage.h"
@@ -12,11 +13,17 @@
 #include "program/ProgramGlobals.h"
 #include "program/ZorSkin.h"
 #include "shell/BalloonHint.h"
+#include "shell/DialogPrompt.h"
 #include "shell/LanguageSwitch.h"
 
 #include "ScreenshotHelpers.h"
+#include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
@@ -110,6 +117,49 @@ TEST_F(CommandsScreenshot, LanguageChooser)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
     chooser.FlagMouseEnter(chooser.Flags[1]);
     ASSERT_TRUE(ScreenArea(chooser.frameGeometry()).save(ShotPath(QStringLiteral("commands-language-chooser"))));
+}
+
+// Qt's own dialogs in Italian: the reset question and the firmware file
+// dialog the reprogram command opens.
+TEST_F(CommandsScreenshot, ItalianResetQuestionAndFirmwareDialog)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(folder + QStringLiteral("/qtbase_it.qm")))
+        GTEST_SKIP() << "Qt's Italian translations are missing from " << folder.toStdString()
+                     << ": install the Debian package qt6-translations-l10n (scripts/install-deps.sh does)";
+    StoreSetting(QStringLiteral("Language"), 1);
+    TFormMain& main = BuildMain();
+    NoteWindowActivated(&main);
+    main.move(0, 0);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TDialogPrompt dialogs;
+    bool saved = false;
+    // Pictures the modal dialog once it shows, then closes it.
+    const auto shoot = [&](const char* name) {
+        saved = false;
+        QTimer::singleShot(300, [&saved, name] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || !QTest::qWaitForWindowExposed(dialog)) {
+                ADD_FAILURE() << "no dialog for " << name;
+                return;
+            }
+            saved = ScreenArea(dialog->frameGeometry()).save(ShotPath(QLatin1String(name)));
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                EXPECT_EQ(box->button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Sì"));
+                box->button(QMessageBox::No)->click();
+            } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+                files->reject();
+            }
+        });
+    };
+    shoot("commands-reset-question-it");
+    main.BtnResetClick(main.BtnReset);
+    EXPECT_TRUE(saved);
+    shoot("commands-firmware-dialog-it");
+    main.BtnProgramClick(main.BtnProgram);
+    EXPECT_TRUE(saved);
+    SetUserPrompt(&prompt);
 }
 
 TEST_F(CommandsScreenshot, ConfigurationPreview)

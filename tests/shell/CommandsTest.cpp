@@ -373,8 +373,9 @@ TEST_F(CommandsFixture, CtrlACyclesTheOfflineModels)
         EXPECT_EQ(module->Vector(u"SequenzaGas")->ArrayDimension(), s.Sequence);
         EXPECT_EQ(module->ExtendedEmulationTables, s.Model > 0);
         EXPECT_EQ(main.LabelECU->isHidden(), s.Label.isEmpty());
-        if (!s.Label.isEmpty())
+        if (!s.Label.isEmpty()) {
             EXPECT_EQ(main.LabelECU->text(), s.Label);
+        }
         EXPECT_EQ(main.MenuQuillonA->isChecked(), s.Model == 1);
     }
     // While connected the unit decides its family.

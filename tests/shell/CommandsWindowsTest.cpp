@@ -1,8 +1,8 @@
 // The main window's further commands against the simulated ECU: function
 // keys on the configuration page set, the chart window with its marker and
 // window switch, the dashboard, the view switches, the Diagnosis command's
-// values, the reset of the unit, the wireless signal bar and the taskbar
-// progress.
+// values, the reset of the unit (its question's buttons in the language in
+// use), the wireless signal bar and the taskbar progress.
 #include "CommandsFixture.h"
 
 #include "controls/ButtonImage.h"
@@ -24,12 +24,14 @@
 #include "shell/AlignedPanel.h"
 #include "shell/ApplicationTaskbar.h"
 #include "shell/DialogPrompt.h"
+#include "shell/LanguageSwitch.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -654,6 +656,58 @@ TEST_F(CommandsFixture, EnterAtTheResetQuestionKeepsTheUnit)
     EXPECT_TRUE(Writes().empty());
     EXPECT_TRUE(Log(SimOpDisconnect).empty());
     EXPECT_TRUE(module->IsConnected());
+    EXPECT_FALSE(main.ResetInProgress);
+}
+
+// The standard buttons follow the program's language: the reset question
+// reads "Sì"/"No" when the program starts in Italian, "Yes"/"No" after the
+// language command chose English, and "Sì"/"No" again after it chose Italian.
+TEST_F(CommandsFixture, TheResetQuestionsButtonsFollowTheLanguage)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(folder + QStringLiteral("/qtbase_it.qm")))
+        GTEST_SKIP() << "Qt's Italian translations are missing from " << folder.toStdString()
+                     << ": install the Debian package qt6-translations-l10n (scripts/install-deps.sh does)";
+    StoreSetting(QStringLiteral("Language"), 1);
+    TFormMain& main = Main();
+    ASSERT_EQ(module->Translator->LanguageIndex, 1);
+    TDialogPrompt dialogs;
+    const auto resetButtons = [&] {
+        QStringList texts;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no question";
+                return;
+            }
+            for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No})
+                texts << (box->button(b) ? box->button(b)->text().remove(QLatin1Char('&')) : QString());
+            box->button(QMessageBox::No)->click();
+        });
+        main.BtnResetClick(main.BtnReset);
+        return texts;
+    };
+    const auto chooseLanguage = [&](int language) {
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<TLanguageSwitchForm*>(QApplication::activeModalWidget());
+            if (!chooser) {
+                ADD_FAILURE() << "no language chooser";
+                return;
+            }
+            chooser->FlagDblClick(chooser->Flags[size_t(language)]);
+        });
+        main.ShowLanguageSwitch();
+        EXPECT_EQ(module->Translator->LanguageIndex, language);
+    };
+    const QStringList italian = {QStringLiteral("Sì"), QStringLiteral("No")};
+    const QStringList english = {QStringLiteral("Yes"), QStringLiteral("No")};
+    EXPECT_EQ(resetButtons(), italian);
+    chooseLanguage(0);
+    EXPECT_EQ(resetButtons(), english);
+    chooseLanguage(1);
+    EXPECT_EQ(resetButtons(), italian);
+    SetUserPrompt(&prompt);
+    EXPECT_TRUE(prompt.Boxes.empty());
     EXPECT_FALSE(main.ResetInProgress);
 }
 
