@@ -12,6 +12,8 @@ cd "$build"
 status=0
 ctest -j "$jobs" --output-on-failure --label-exclude xvfb || status=1
 if ctest -N -L xvfb | grep -q 'Total Tests: [1-9]'; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j 2 --output-on-failure --label-regex xvfb || status=1
+  # One at a time: these tests share one X server and some read its pixels,
+  # which another test's window would cover.
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j 1 --output-on-failure --label-regex xvfb || status=1
 fi
 exit $status

@@ -69,7 +69,8 @@ void AddTenTraces(TFormGraficoScope& w, TSerialDataModule& dm, int points)
                                u"TempGas", u"TempRid", u"PressColl", u"PressDiff", u"PressioneBenzina"};
     int i = 0;
     for (const char16_t* name : names) {
-        w.AddTrace(QStringLiteral("P%1").arg(++i, 3, 10, QLatin1Char('0')), QString::fromUtf16(name), "V",
+        ++i;
+        w.AddTrace(QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')), QString::fromUtf16(name), "V",
                    0x00FF00u * uint32_t(i), 0, true, true, dm.FindVariable(name), 1, 2, 1, 0);
         TZorLineSeries* t = w.Traces().back().get();
         t->Reserve(size_t(points) + 100000);
