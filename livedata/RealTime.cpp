@@ -247,7 +247,8 @@ void TFrameRealTime::BuildDataStrip()
 
     // Pressures.
     PanelPressione = MakePanel(PanelRealTime, QStringLiteral("PanelPressione"));
-    PanelPressione->setFixedWidth(190);
+    // Room on the right for the undock button over the first row.
+    PanelPressione->setFixedWidth(206);
     LabelPgas = MakeLabel(PanelPressione, QStringLiteral("LabelPgas"), QStringLiteral("Pgas"), {8, 8, 96, 18});
     ValuePgas = MakeLabel(PanelPressione, QStringLiteral("ValuePgas"), QString(), {104, 8, 46, 18});
     ValuePgas->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
