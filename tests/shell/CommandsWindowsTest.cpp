@@ -164,16 +164,31 @@ TEST_F(CommandsFixture, PetrolPressureKeyWithoutASensorSaysSoAndStays)
 // The sensor box writes the unit's variable; its status code comes back to the
 // main window, which shows or hides the page's panels and the emulation tab on
 // the page as it stands.
-TEST_F(CommandsFixture, ThePetrolPressurePageFollowsItsSensorBox)
+// A connected 0x5C/3 unit with petrol pressure emulation on and the sensor
+// as given, its main window shown on the configuration set.
+class PetrolPressureFixture : public CommandsFixture {
+protected:
+    TFormMain* Configured(int sensor)
+    {
+        if (Sim(SimSelectUnit, 0x5C, 3) != 0)
+            return nullptr;
+        Preset(3, 0, sensor);     // SensorePressioneBenzina
+        Preset(171, 0, 0x8000);   // GeneralPurposeFlags: emulation on
+        TFormMain& main = Main();
+        main.BtnConnectClick(nullptr);
+        if (!module->IsConnected())
+            return nullptr;
+        main.show();
+        main.BtnConfigClick(main.BtnConfig);
+        return &main;
+    }
+};
+
+TEST_F(PetrolPressureFixture, ThePetrolPressurePageFollowsItsSensorBox)
 {
-    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 3), 0);
-    Preset(3, 0, 0);         // SensorePressioneBenzina: no sensor
-    Preset(171, 0, 0x8000);  // GeneralPurposeFlags: emulation on
-    TFormMain& main = Main();
-    main.BtnConnectClick(nullptr);
-    ASSERT_TRUE(module->IsConnected());
-    main.show();
-    main.BtnConfigClick(main.BtnConfig);
+    TFormMain* configured = Configured(0);
+    ASSERT_NE(configured, nullptr);
+    TFormMain& main = *configured;
     TFrameConfigA& set = Config(main);
     KeyAction(main, 6)->trigger();
     ASSERT_EQ(set.PageConfig->currentWidget(), set.TabPressioneBenzina);
@@ -204,16 +219,11 @@ TEST_F(CommandsFixture, ThePetrolPressurePageFollowsItsSensorBox)
 // pressure sensor's status code arriving there, which sets the emulation
 // tab's visibility again) the pages are visited from the last to the first
 // and back.
-TEST_F(CommandsFixture, EveryConfigurationTabHoldsItsCaptionInEachLanguage)
+TEST_F(PetrolPressureFixture, EveryConfigurationTabHoldsItsCaptionInEachLanguage)
 {
-    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 3), 0);
-    Preset(3, 0, 0x0800);    // SensorePressioneBenzina: sensor connected
-    Preset(171, 0, 0x8000);  // GeneralPurposeFlags: emulation on
-    TFormMain& main = Main();
-    main.BtnConnectClick(nullptr);
-    ASSERT_TRUE(module->IsConnected());
-    main.show();
-    main.BtnConfigClick(main.BtnConfig);
+    TFormMain* configured = Configured(0x0800);
+    ASSERT_NE(configured, nullptr);
+    TFormMain& main = *configured;
     TFrameConfigA& set = Config(main);
     QTabWidget* pages = set.PageConfig;
     int petrolPressureTabs = 0;
