@@ -5,12 +5,16 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStringList>
 #include <QTreeView>
 
 #include <algorithm>
 
 namespace {
+// The file dialog's side bar, the frame and the gaps beside its detail view.
+constexpr int SideBarRoom = 260;
+
 QWidget* DialogParent()
 {
     return QApplication::activeWindow();
@@ -145,6 +149,12 @@ static QString RunFileDialog(FileDialogRequest& request, QFileDialog::AcceptMode
         QHeaderView* header = details->header();
         for (int i = 0; i < header->count(); ++i)
             header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
+        // Room for every column beside the side bar, as far as the screen allows.
+        const QSize size = dialog.sizeHint();
+        int width = std::max(size.width(), header->length() + SideBarRoom);
+        if (const QScreen* screen = dialog.screen())
+            width = std::min(width, screen->availableGeometry().width());
+        dialog.resize(width, size.height());
     }
     if (request.OnSelectionChange)
         QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, request.OnSelectionChange);

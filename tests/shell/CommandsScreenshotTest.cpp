@@ -16,6 +16,9 @@
 #include "shell/DialogPrompt.h"
 #include "shell/LanguageSwitch.h"
 
+#include <QHeaderView>
+#include <QTreeView>
+
 #include "ScreenshotHelpers.h"
 #include <QApplication>
 #include <QDir>
@@ -149,6 +152,10 @@ TEST_F(CommandsScreenshot, ItalianResetQuestionAndFirmwareDialog)
                 EXPECT_EQ(box->button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Sì"));
                 box->button(QMessageBox::No)->click();
             } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+                // Every detail column, headings included, shows without scrolling.
+                if (auto* details = files->findChild<QTreeView*>()) {
+                    EXPECT_LE(details->header()->length(), details->viewport()->width());
+                }
                 files->reject();
             }
         });
