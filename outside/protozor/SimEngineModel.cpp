@@ -101,7 +101,9 @@ double TSimEngineModel::Quantity(int quantity, int arg) const
     const double load = running ? std::clamp(0.3 + 0.5 * (rpm - IdleRpm) / (CyclePeakRpm - IdleRpm), 0.2, 1.0) : 0;
     // Cylinders differ slightly, as real injectors do.
     const double cylinder = (arg >= 1 && arg <= 8) ? 1 + 0.01 * (arg - 4.5) : 1;
-    const double petrolMs = running ? (2.8 + 9 * load) * cylinder : 0;
+    // About 3.3 ms at idle and 6.6 ms at the run-up's peak, as a port-injected
+    // engine of the calibration's size takes.
+    const double petrolMs = running ? (1.4 + 6.5 * load) * cylinder : 0;
     // The split injection of a direct-injection engine: a short second pulse.
     const double extraMs = running ? (0.6 + 1.8 * load) * cylinder : 0;
     switch (quantity) {

@@ -1,5 +1,6 @@
 // The live packets read from the simulated ECU and decoded into the data
 // module's variables at their offsets.
+#include "ecu/ZorVector.h"
 #include "DataModuleFixture.h"
 #include "ecu/SimEcuFixture.h"
 
@@ -287,6 +288,38 @@ TEST_F(PacketLayoutTest, RailPressureAndExtraInjectionFollowTheEngine)
     ASSERT_EQ(control(SimSetEngine, 0, 0, const_cast<SimEngine*>(&stopped)), 0);
     ASSERT_TRUE(module->ReadPacket(1));
     EXPECT_EQ(Value("PressioneBenzina"), 0);
+}
+
+// Over a drive cycle the running car's working point (rpm, petrol time)
+// stays inside the axes of the maps the shipped unit holds, on both families:
+// the map cell it works in is never a corner it is pinned to.
+TEST_F(PacketLayoutTest, TheWorkingPointStaysInsideTheShippedMapAxes)
+{
+    for (const auto& [family, subFamily] : {std::pair{0x40, 1}, std::pair{0x5C, 3}}) {
+        SCOPED_TRACE(family);
+        module.reset();
+        ASSERT_EQ(control(SimSelectUnit, family, subFamily, nullptr), 0);
+        Build();
+        ecu = module->ZorConnection.Protocol();
+        ASSERT_TRUE(ConnectUnit());
+        std::vector<double> rpmAxis(12), timeAxis(12);
+        ASSERT_TRUE(module->Vector(u"RiferimentiGiriMappa")->GetUserValues(rpmAxis));
+        ASSERT_TRUE(module->Vector(u"RiferimentiTempiMappa")->GetUserValues(timeAxis));
+        const SimEngine stepped{SimEngineAuto, 250};
+        ASSERT_EQ(control(SimSetEngine, 0, 0, const_cast<SimEngine*>(&stepped)), 0);
+        double longest = 0;
+        for (int i = 0; i < 160; ++i) {  // 40 simulated seconds: more than one cycle
+            ASSERT_TRUE(module->ReadPacket(1));
+            const double rpm = Value("Giri");
+            const double ms = Value("TinjBenz");
+            EXPECT_GE(rpm, rpmAxis.front());
+            EXPECT_LE(rpm, rpmAxis.back());
+            EXPECT_GE(ms, timeAxis.front());
+            EXPECT_LE(ms, timeAxis.back()) << "at " << rpm << " rpm";
+            longest = std::max(longest, ms);
+        }
+        EXPECT_GT(longest, timeAxis.front() + 2);  // the run-up moves through the rows
+    }
 }
 
 // Every variable of the catalogue is read from and written to the unit, in
