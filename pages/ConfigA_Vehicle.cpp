@@ -191,9 +191,8 @@ void TFrameConfigA::TabParametriVeicoloShow(bool refresh)
             items << (dm->Translator ? dm->Translator->GetString(94 + i) : CylinderItems[i]);
         NumeroCilindri->clear();
         NumeroCilindri->addItems(items);
-        v = std::min(v, wanted - 1);
-        if (cylinders)
-            cylinders->SetUserValue(v);
+        // The list shows the unit's value; it never writes one of its own
+        // (during a connect the value is not read yet).
         NumeroCilindri->SelectFromValue(v);
     }
     if (refresh) {

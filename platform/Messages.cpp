@@ -2,6 +2,7 @@
 
 namespace {
 HWND activeWindow = nullptr;
+HWND mainWindow = nullptr;
 }
 
 MessageTarget::~MessageTarget()
@@ -16,7 +17,7 @@ LRESULT SendMessage(HWND window, unsigned message, WPARAM wParam, LPARAM lParam)
 
 HWND ActiveWindow()
 {
-    return activeWindow;
+    return activeWindow ? activeWindow : mainWindow;
 }
 
 void NoteWindowActivated(HWND window)
@@ -28,4 +29,11 @@ void NoteWindowDestroyed(HWND window)
 {
     if (activeWindow == window)
         activeWindow = nullptr;
+    if (mainWindow == window)
+        mainWindow = nullptr;
+}
+
+void NoteMainWindow(HWND window)
+{
+    mainWindow = window;
 }

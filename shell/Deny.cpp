@@ -203,10 +203,8 @@ void ShowNotice(QWidget* owner, int imageIndex, const QString& text, int seconds
     // The window active before gets the data module's messages again once
     // the notice has gone, also when the system does not say so at once.
     HWND before = ActiveWindow();
-    {
-        TDenyForm form(owner, imageIndex, text, seconds);
-        form.ShowModal();
-    }
-    if (!ActiveWindow() && before)
+    TDenyForm form(owner, imageIndex, text, seconds);
+    form.ShowModal();
+    if (ActiveWindow() == &form && before)
         NoteWindowActivated(before);
 }

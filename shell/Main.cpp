@@ -151,6 +151,8 @@ TFormMain::TFormMain(TSerialDataModule& dataModule, bool showSplash)
             dm.ApplyInjectorParameters(index);
     }
 
+    // The data module's messages reach it while no window is on record.
+    NoteMainWindow(this);
     reprogram = std::make_unique<TReprogramCommand>(dm);
     reprogram->MainForm = this;
     reprogram->ApplyEcuFamilyToFrames = [this] { ApplyEcuFamilyToFrames(); };
