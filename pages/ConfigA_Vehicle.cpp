@@ -212,9 +212,11 @@ void TFrameConfigA::TabParametriVeicoloShow(bool refresh)
         SegnaleDiFase->setEnabled(RPMRuotaFonica->isChecked());
     } else {
         RPMRuotaFonica->setEnabled(false);
-        // Unchecking writes the bit through the box.
-        if (RPMRuotaFonica->isChecked())
-            RPMRuotaFonica->setChecked(false);
+        // Unchecked on the page only: the unit keeps its bit.
+        if (RPMRuotaFonica->isChecked()) {
+            RPMRuotaFonica->ApplyCondition(0);
+            RPMRuotaFonicaClick();
+        }
         SegnaleDiFase->setEnabled(false);
     }
     FronteSegnaleGiri->setEnabled(dm->SupportsRpmEdgeSelect && SegnaleGiri->currentIndex() == 1);

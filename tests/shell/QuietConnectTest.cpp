@@ -88,10 +88,12 @@ std::map<QString, QString> Shown(TFormMain& main)
 
 } // namespace
 
-// A unit of every family and sub-family with every cylinder count it takes:
-// connect (the window active, as a window manager keeps it), every page of
-// F1-F10, the diagnosis pages, disconnect. Nothing reached the unit; the
-// cylinder list shows its count.
+// A unit of every family and sub-family with every cylinder count it takes,
+// as a program just started finds it: the window clicked (active, as a
+// window manager keeps it), connect, every page of F1-F10, the diagnosis
+// pages, disconnect. Nothing reached the unit; the cylinder list shows its
+// count. The family 0x40 unit holds a phonic-wheel bit that it does not
+// support.
 TEST_F(CommandsFixture, ConnectingAndShowingEveryPageLeavesAnInitialisedUnitAsItWas)
 {
     struct Unit {
@@ -103,17 +105,18 @@ TEST_F(CommandsFixture, ConnectingAndShowingEveryPageLeavesAnInitialisedUnitAsIt
     const std::vector<int> longList = {3, 4, 5, 6, 8};
     const Unit units[] = {{0x40, 1, shortList}, {0x5C, 1, longList}, {0x5C, 2, longList},
                           {0x5C, 3, shortList}, {0x5C, 4, shortList}};
-    TFormMain& main = Main();
-    main.show();
-    main.activateWindow();
-    QApplication::setActiveWindow(&main);
-    NoteWindowActivated(&main);
     for (const Unit& unit : units)
         for (int cylinders : unit.Cylinders) {
             SCOPED_TRACE(testing::Message() << std::hex << unit.Family << " sub " << unit.SubFamily << std::dec << ", "
                                             << cylinders << " cylinders");
+            form.reset();
             ASSERT_EQ(Sim(SimSelectUnit, unit.Family, unit.SubFamily), 0);
             Preset(4, 0, cylinders);
+            Preset(57, 0, unit.Family == 0x40 ? 0x80 : 0);  // RPMRuotaFonica
+            TFormMain& main = Main();
+            main.show();
+            main.activateWindow();
+            QApplication::setActiveWindow(&main);
             ClearLog();
             main.BtnConnectClick(main.MenuConnect);
             ASSERT_TRUE(module->IsConnected());
