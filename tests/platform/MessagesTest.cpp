@@ -39,3 +39,24 @@ TEST(Messages, ActiveWindowIsForgottenWhenDestroyed)
     a.reset();
     EXPECT_EQ(ActiveWindow(), nullptr);
 }
+
+TEST(Messages, WithNoWindowOnRecordTheMainWindowIsActive)
+{
+    auto main = std::make_unique<TRecorder>();
+    TRecorder notice;
+    NoteWindowActivated(nullptr);
+    EXPECT_EQ(ActiveWindow(), nullptr);
+    NoteMainWindow(main.get());
+    EXPECT_EQ(ActiveWindow(), main.get());  // nothing activated yet
+    {
+        TRecorder dialog;
+        NoteWindowActivated(&dialog);
+        EXPECT_EQ(ActiveWindow(), &dialog);
+    }
+    EXPECT_EQ(ActiveWindow(), main.get());  // the recorded window destroyed
+    NoteWindowActivated(&notice);
+    main.reset();
+    EXPECT_EQ(ActiveWindow(), &notice);
+    NoteWindowActivated(nullptr);
+    EXPECT_EQ(ActiveWindow(), nullptr);
+}
