@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The built QuillonDesk under the X server of xvfb-run against a simulated
+# family 0x5C unit of sub-family 1 with 8 cylinders, its memory kept in a
+# file (ProtoZor.ini beside a private copy of the program): the window is
+# clicked first (active, as a window manager keeps it), then connect and
+# disconnect: the unit still has 8 cylinders. Connect again, every page of
+# F1-F10 and the diagnosis pages, disconnect: the unit's memory is as it
+# was. No Qt painting or font warning.
+# Usage: EndToEndConnect.sh BUILD_DIR
+set -uo pipefail
+build=$(cd "$1" && pwd)
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/EndToEndLib.sh"
+
+export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
+unset DBUS_SESSION_BUS_ADDRESS
+
+home=$(mktemp -d /tmp/quillon-e2e-connect-XXXXXX)
+trap 'rm -rf "$home"' EXIT
+mkdir -p "$home/Documents" "$home/runtime" "$home/.config" "$home/prog"
+chmod 700 "$home/runtime"
+export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config XDG_DOCUMENTS_DIR=$home/Documents
+bash "$(dirname "$0")/../../scripts/install-data.sh" "$build" "$home/Documents" > /dev/null
+prog=$home/prog
+cp "$build/bin/QuillonDesk" "$prog/"
+for lib in ProtoZor Languages Baseset; do
+  ln -s "$build/bin/lib$lib.so" "$prog/lib$lib.so"
+done
+memory=$home/unit.mem
+printf 'family=0x5C\nsubfamily=1\nmemory=%s\n' "$memory" > "$prog/ProtoZor.ini"
+# Code 4: the cylinders.
+echo "4 0 8" > "$memory"
+
+cylinders() { awk '$1 == 4 && $2 == 0 { print $3 }' "$memory" 2>/dev/null; }
+
+# Waits up to $1 tenths of a second for the file $2 to change from $3
+# (its modification time).
+wait_changed() {
+  for _ in $(seq 1 "$1"); do
+    [ "$(stat -c %y "$2" 2>/dev/null)" != "$3" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A click on the empty end of the menu bar: the program's window is active
+# (without a window manager nothing gives the focus back once a notice has
+# gone).
+activate() {
+  local width
+  width=$(xwininfo -id "$main" | awk '/Width:/{print $2}')
+  xdotool mousemove --window "$main" $((width - 30)) 10 click 1
+  sleep 0.5
+}
+
+# ECU > Connect (the menu's first item) or Disconnect (its second).
+ecu_menu() {
+  activate
+  xdotool key --clearmodifiers alt+e
+  sleep 0.5
+  [ "$1" = connect ] && xdotool key Return || xdotool key Down Return
+}
+
+disconnect() {
+  local before
+  before=$(stat -c %y "$memory" 2>/dev/null)
+  ecu_menu disconnect
+  # The unit writes its memory at the disconnect.
+  wait_changed 100 "$memory" "$before" || fail "the unit's memory was not written at the disconnect ($1)"
+  sleep 1.5
+}
+
+"$prog/QuillonDesk" > "$home/run.log" 2>&1 &
+pid=$!
+main=$(wait_main $pid 200)
+if [ -z "$main" ]; then
+  fail "no main window"; cat "$home/run.log"
+else
+  # The side column of command buttons: 0 configuration, 1 diagnosis.
+  xdotool windowfocus --sync "$main"
+  xdotool key --clearmodifiers ctrl+t
+  sleep 0.5
+  activate
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ] || fail "the click did not leave the window active"
+
+  ecu_menu connect
+  sleep 6
+  disconnect "first"
+  [ "$(cylinders)" = 8 ] || fail "after connect and disconnect the unit has $(cylinders) cylinders, not 8"
+  cp "$memory" "$home/before.mem"
+
+  ecu_menu connect
+  sleep 6
+  activate
+  for key in F1 F2 F3 F4 F5 F6 F7 F8 F9 F10; do
+    xdotool key --clearmodifiers "$key"
+    sleep 0.5
+  done
+  click_button() { xdotool mousemove --window "$main" 70 $((26 + 8 + 74 * $1 + 34)) click 1; }
+  click_button 1
+  sleep 1
+  # Each diagnosis page in turn (Ctrl+Tab in its page control).
+  for _ in 1 2 3 4 5 6; do
+    xdotool key --clearmodifiers ctrl+Tab
+    sleep 0.4
+  done
+  click_button 0
+  sleep 1
+  disconnect "second"
+  [ "$(cylinders)" = 8 ] || fail "the unit has $(cylinders) cylinders after the pages, not 8"
+  cmp -s "$home/before.mem" "$memory" \
+    || fail "the unit's memory changed: $(diff "$home/before.mem" "$memory" | head -20 | tr '\n' ' ')"
+
+  exit_program "$main" $pid
+  [ "$code" = 0 ] || { fail "closing ended with $code"; kill $pid 2>/dev/null; wait $pid; }
+fi
+warnings=$(qt_warnings "$home/run.log")
+[ -z "$warnings" ] || fail "Qt warnings: $warnings"
+
+[ $failures = 0 ] && echo "end-to-end connect: all passed"
+exit $failures
