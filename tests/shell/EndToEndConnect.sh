@@ -5,7 +5,8 @@
 # clicked first (active, as a window manager keeps it), then connect and
 # disconnect: the unit still has 8 cylinders. Connect again, every page of
 # F1-F10 and the diagnosis pages, disconnect: the unit's memory is as it
-# was. No Qt painting or font warning.
+# was. No Qt painting or font warning. Picture:
+# <bin>/screenshots/e2e-connect-vehicle.png (the vehicle page, connected).
 # Usage: EndToEndConnect.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -92,6 +93,10 @@ else
 
   ecu_menu connect
   sleep 6
+  # The vehicle page as connected: <bin>/screenshots/e2e-connect-vehicle.png.
+  mkdir -p "$build/bin/screenshots"
+  ASAN_OPTIONS=detect_leaks=0 "$build/bin/e2e_window_probe" grab "$main" "$build/bin/screenshots/e2e-connect-vehicle.png" \
+    2>/dev/null || fail "no picture of the vehicle page"
   activate
   for key in F1 F2 F3 F4 F5 F6 F7 F8 F9 F10; do
     xdotool key --clearmodifiers "$key"
