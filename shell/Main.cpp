@@ -169,6 +169,8 @@ TFormMain::TFormMain(TSerialDataModule& dataModule, bool showSplash)
 
 TFormMain::~TFormMain()
 {
+    // No message reaches the window while its parts go.
+    NoteWindowDestroyed(this);
     if (FormMain == this)
         FormMain = nullptr;
     if (dm.NotifyWindow == this)

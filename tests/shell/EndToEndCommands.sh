@@ -16,18 +16,8 @@ source "$(dirname "$0")/EndToEndLib.sh"
 export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
 unset DBUS_SESSION_BUS_ADDRESS
 
-home=$(mktemp -d /tmp/quillon-e2e-cmd-XXXXXX)
-trap 'rm -rf "$home"' EXIT
-mkdir -p "$home/Documents" "$home/runtime" "$home/.config" "$home/prog"
-chmod 700 "$home/runtime"
-export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config XDG_DOCUMENTS_DIR=$home/Documents
-bash "$(dirname "$0")/../../scripts/install-data.sh" "$build" "$home/Documents" > /dev/null
 # The program in a folder of its own: its ProtoZor.ini concerns this test only.
-prog=$home/prog
-cp "$build/bin/QuillonDesk" "$prog/"
-for lib in ProtoZor Languages Baseset; do
-  ln -s "$build/bin/lib$lib.so" "$prog/lib$lib.so"
-done
+private_program "$build" cmd
 memory=$home/unit.mem
 echo "memory=$memory" > "$prog/ProtoZor.ini"
 # Saved under its bare name where the save dialog starts (the folder of the

@@ -17,17 +17,7 @@ source "$(dirname "$0")/EndToEndLib.sh"
 export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
 unset DBUS_SESSION_BUS_ADDRESS
 
-home=$(mktemp -d /tmp/quillon-e2e-connect-XXXXXX)
-trap 'rm -rf "$home"' EXIT
-mkdir -p "$home/Documents" "$home/runtime" "$home/.config" "$home/prog"
-chmod 700 "$home/runtime"
-export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config XDG_DOCUMENTS_DIR=$home/Documents
-bash "$(dirname "$0")/../../scripts/install-data.sh" "$build" "$home/Documents" > /dev/null
-prog=$home/prog
-cp "$build/bin/QuillonDesk" "$prog/"
-for lib in ProtoZor Languages Baseset; do
-  ln -s "$build/bin/lib$lib.so" "$prog/lib$lib.so"
-done
+private_program "$build" connect
 memory=$home/unit.mem
 printf 'family=0x5C\nsubfamily=1\nmemory=%s\n' "$memory" > "$prog/ProtoZor.ini"
 # Code 4: the cylinders.

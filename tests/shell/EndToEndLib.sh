@@ -73,3 +73,22 @@ qt_warnings() {
   grep -E 'QPainter::|QPaintDevice|QWidget::repaint|QWidget::paintEngine|Recursive repaint|QFont::|QFontDatabase|QPixmap::|QImage::' "$1" 2>/dev/null \
     | sort | uniq -c | sed 's/^ *//'
 }
+
+# A HOME of its own in /tmp (named after $2, removed at exit) with a filled
+# data folder, and a private copy of the program of build $1 in $home/prog
+# beside the build's libraries: a ProtoZor.ini there concerns this test only.
+# Sets home and prog.
+private_program() {
+  home=$(mktemp -d "/tmp/quillon-e2e-$2-XXXXXX")
+  trap 'rm -rf "$home"' EXIT
+  mkdir -p "$home/Documents" "$home/runtime" "$home/.config" "$home/prog"
+  chmod 700 "$home/runtime"
+  export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config XDG_DOCUMENTS_DIR=$home/Documents
+  bash "$(dirname "${BASH_SOURCE[0]}")/../../scripts/install-data.sh" "$1" "$home/Documents" > /dev/null
+  prog=$home/prog
+  cp "$1/bin/QuillonDesk" "$prog/"
+  local lib
+  for lib in ProtoZor Languages Baseset; do
+    ln -s "$1/bin/lib$lib.so" "$prog/lib$lib.so"
+  done
+}
