@@ -95,11 +95,12 @@ else
   click_button() { xdotool mousemove --window "$main" 70 $((26 + 8 + 74 * $1 + 34)) click 1; }
   click_button 1
   sleep 1
-  # Each diagnosis page in turn (Ctrl+Tab in its page control).
-  for _ in 1 2 3 4 5 6; do
-    xdotool key --clearmodifiers ctrl+Tab
-    sleep 0.4
-  done
+  # Its second page, "Checks", by its tab (the tabs lie at the top, right of
+  # the column), then its first again.
+  xdotool mousemove --window "$main" 268 28 click 1
+  sleep 1
+  xdotool mousemove --window "$main" 183 28 click 1
+  sleep 0.5
   click_button 0
   sleep 1
   disconnect "second"
