@@ -38,23 +38,6 @@ windows() {
 # Value of element 0 of the code in the unit's memory file.
 unit_value() { awk -v c="$cell" '$1 == c && $2 == 0 { print $3 }' "$memory" 2>/dev/null; }
 
-# Waits up to $1 tenths of a second for the file $2 to change from $3
-# (its modification time).
-wait_changed() {
-  for _ in $(seq 1 "$1"); do
-    [ "$(stat -c %y "$2" 2>/dev/null)" != "$3" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# A side-column button of the main window: 2 Save, 3 Load (the column's
-# buttons are 74 pixels apart from 8 below the menu bar).
-click_button() {
-  local menu_bar=26
-  xdotool mousemove --window "$main" 70 $((menu_bar + 8 + 74 * $1 + 34)) click 1
-}
-
 # The dialog titled $1 of process $2, shown and holding the keyboard focus,
 # in the variable dialog; fails when it does not come.
 focused_dialog() {

@@ -25,16 +25,6 @@ echo "4 0 8" > "$memory"
 
 cylinders() { awk '$1 == 4 && $2 == 0 { print $3 }' "$memory" 2>/dev/null; }
 
-# Waits up to $1 tenths of a second for the file $2 to change from $3
-# (its modification time).
-wait_changed() {
-  for _ in $(seq 1 "$1"); do
-    [ "$(stat -c %y "$2" 2>/dev/null)" != "$3" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # A click on the empty end of the menu bar: the program's window is active
 # (without a window manager nothing gives the focus back once a notice has
 # gone).
@@ -68,7 +58,7 @@ main=$(wait_main $pid 200)
 if [ -z "$main" ]; then
   fail "no main window"; cat "$home/run.log"
 else
-  # The side column of command buttons: 0 configuration, 1 diagnosis.
+  # The side column of command buttons (click_button).
   xdotool windowfocus --sync "$main"
   xdotool key --clearmodifiers ctrl+t
   sleep 0.5
@@ -92,7 +82,6 @@ else
     xdotool key --clearmodifiers "$key"
     sleep 0.5
   done
-  click_button() { xdotool mousemove --window "$main" 70 $((26 + 8 + 74 * $1 + 34)) click 1; }
   click_button 1
   sleep 1
   # Its second page, "Checks", by its tab (the tabs lie at the top, right of

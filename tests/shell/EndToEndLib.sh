@@ -92,3 +92,21 @@ private_program() {
     ln -s "$1/bin/lib$lib.so" "$prog/lib$lib.so"
   done
 }
+
+# Waits up to $1 tenths of a second for the file $2 to change from $3
+# (its modification time).
+wait_changed() {
+  for _ in $(seq 1 "$1"); do
+    [ "$(stat -c %y "$2" 2>/dev/null)" != "$3" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A side-column button of the main window $main: 0 Configure, 1 Diagnosis,
+# 2 Save, 3 Load (the column's buttons are 74 pixels apart from 8 below the
+# menu bar).
+click_button() {
+  local menu_bar=26
+  xdotool mousemove --window "$main" 70 $((menu_bar + 8 + 74 * $1 + 34)) click 1
+}
