@@ -90,6 +90,9 @@ LRESULT TFormMain::WMDataModuleStatus(WPARAM wParam, LPARAM lParam)
     case 0: {
         for (QAction* item : {N3, MenuAcqCurrInjBenz, MenuCheckCurrInjBenz})
             item->setVisible(false);
+        // An acquisition started from the menu ends with the link: the next
+        // connection offers the menu item again.
+        CurrentAcquisitionActive = false;
         dm.LastReportedValues.ExtraInjection = -1;
         SetText(Control<QLabel>(frame, "PanelConnect"), StatusTexts[5]);
         if (skin)
