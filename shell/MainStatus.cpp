@@ -150,7 +150,7 @@ LRESULT TFormMain::WMDataModuleStatus(WPARAM wParam, LPARAM lParam)
         ShowConfigurationText(StatusTexts[2] + QLatin1Char(' ') + dm.ConfigurationName);
         ShowDataPanelText();
         break;
-    case 7:
+    case dsFuelType:
         SetText(Control<QLabel>(frame, "PanelCarburante"),
                 UserValue(dm, u"TipoCarburante") == 0 ? StatusTexts[1] : StatusTexts[0]);
         break;
