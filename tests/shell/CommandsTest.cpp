@@ -244,6 +244,16 @@ TEST_F(CommandsFixture, ARefusedReprogramLeavesTheProgramConnectedOrDisconnected
         {"letter case of the extension", upperCase, [] {}, 336, true, true},
         {"identification failed", fw40, [this] { Fail(SimOpIdentify, SimStatusFault); }, 330, false, true},
         {"family it cannot program", fw40, [this] { Sim(SimSelectUnit, 0x3F, 1); }, 331, false, true},
+        {"program too old for the unit", fw40,
+         [this] { Preset(64, 0, TSerialDataModule::ProgramVersionNumber() + 1); }, 313, false, true},
+        {"unit in boot mode, image for another family", QStringLiteral(FIRMWARE_FIXTURES "/fw5c1.fdn"),
+         [this] {
+             SimProfile p{};
+             SimData(SimGetProfile, &p);
+             p.BootMode = 1;
+             SimData(SimSetProfile, &p);
+         },
+         335, false, true},
         {"engine on petrol", fw40, [&] { engine(SimEnginePetrol); }, 615, true, true},
         {"engine turning on gas", fw40,
          [&] {
