@@ -134,8 +134,15 @@ TReprogramResult TReprogramCommand::Run()
         break;
     }
     const bool bootMode = r == crBootModeOrNotReady;
+    // A refusal closes the link the command opened itself: the windows never
+    // show a unit that was neither read nor polled as connected.
+    const auto refused = [&](TReprogramResult result) {
+        if (!linkWasOpen && dm.IsConnected())
+            dm.Disconnect(true);
+        return result;
+    };
     if (!EngineStopped())
-        return TReprogramResult::EngineRunning;
+        return refused(TReprogramResult::EngineRunning);
 
     // The unit's own parameters and emulation tables are held before it is
     // programmed (a unit in boot mode has none to give).
@@ -148,7 +155,7 @@ TReprogramResult TReprogramCommand::Run()
     TMemoryBlock image;
     if (!DecryptFileToMemory(path, &image)) {
         Box(TextFileUnreadable, MB_OK | MB_ICONERROR);
-        return TReprogramResult::FileUnreadable;
+        return refused(TReprogramResult::FileUnreadable);
     }
     const TFirmwareUnit unit{dm.FamilyCode, dm.SubFamily, TSerialDataModule::ProgramVersionNumber(),
                              dm.PetrolPressureAvailable()};
@@ -157,7 +164,7 @@ TReprogramResult TReprogramCommand::Run()
     const int check = CheckFirmwareHeader(image.Bytes(), unit, major, minor);
     if (check != fcAccepted) {
         ShowMessage(t.GetString(TextHeaderRejected) + QString::number(check) + QLatin1Char(')'), Caption, MB_OK | MB_ICONERROR);
-        return TReprogramResult::HeaderRejected;
+        return refused(TReprogramResult::HeaderRejected);
     }
 
     if (!bootMode) {

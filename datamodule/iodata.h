@@ -46,6 +46,7 @@ constexpr unsigned WM_DATAMODULE_ACTION = 0x81C2;    // WParam 0, LParam a TData
 enum TDataModuleStatus : int {
     dsConfigurationName = 4,
     dsSerialNumber = 5,
+    dsFuelType = 7,
     dsBanks = 8,
     dsLevelSensorType = 9,
     dsCutoff = 10,

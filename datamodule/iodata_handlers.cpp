@@ -266,6 +266,8 @@ void TSerialDataModule::FirmwareGetData(TZorSerialData*)
 void TSerialDataModule::TipoCarburanteSetData(TZorSerialData* sender)
 {
     CommitIfRequested(sender);
+    // The status bar names the fuel just chosen.
+    SendStatus(dsFuelType, 0);
 }
 
 void TSerialDataModule::TipoSegnaleGiriSetData(TZorSerialData* sender)

@@ -389,6 +389,8 @@ void TFrameRealTime::StatusChanged(int code)
         break;
     case dsLinkState:
         ResetObdValues();
+        // The link's live values are cleared: the sum of the pressures too.
+        ShowGasPressure();
         break;
     default:
         break;

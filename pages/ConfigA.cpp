@@ -421,6 +421,10 @@ void TFrameConfigA::StatusChanged(int code)
     case 0:
         if (PageConfig->currentWidget() == TabCambio)
             TabCambioShow();
+        // The current acquisition follows no unit once the link has ended.
+        if (auto* acquisition = findChild<QTimer*>(QStringLiteral("TimerAcquisizione")))
+            acquisition->stop();
+        ResetAcquisitionPanel();
         break;
     case dsConfigurationName:
     case dsFamily:

@@ -90,6 +90,9 @@ LRESULT TFormMain::WMDataModuleStatus(WPARAM wParam, LPARAM lParam)
     case 0: {
         for (QAction* item : {N3, MenuAcqCurrInjBenz, MenuCheckCurrInjBenz})
             item->setVisible(false);
+        // An acquisition started from the menu ends with the link: the next
+        // connection offers the menu item again.
+        CurrentAcquisitionActive = false;
         dm.LastReportedValues.ExtraInjection = -1;
         SetText(Control<QLabel>(frame, "PanelConnect"), StatusTexts[5]);
         if (skin)
@@ -147,7 +150,7 @@ LRESULT TFormMain::WMDataModuleStatus(WPARAM wParam, LPARAM lParam)
         ShowConfigurationText(StatusTexts[2] + QLatin1Char(' ') + dm.ConfigurationName);
         ShowDataPanelText();
         break;
-    case 7:
+    case dsFuelType:
         SetText(Control<QLabel>(frame, "PanelCarburante"),
                 UserValue(dm, u"TipoCarburante") == 0 ? StatusTexts[1] : StatusTexts[0]);
         break;

@@ -2,13 +2,18 @@
 // window, each with its visible effect.
 #include "CommandsFixture.h"
 
+#include "controls/ZorComboBox.h"
 #include "controls/ZorGrid.h"
+#include "ecu/ZorPacketData.h"
 #include "ecu/ZorVector.h"
+#include "platform/Numbers.h"
 #include "program/ZorSkin.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 
@@ -120,6 +125,49 @@ TEST_F(StatusTest, NamesFuelAndFamilyPanels)
     Status(main, dsFamily);
     EXPECT_FALSE(Shown(main, "TInjGas3")->isHidden());
     EXPECT_FALSE(Shown(main, "TInjBenz4")->isHidden());
+}
+
+// The fuel chosen on F1, written and committed, is the one the status bar
+// names at once.
+TEST_F(StatusTest, TheFuelPanelFollowsTheFuelChosenOnTheVehiclePage)
+{
+    TFormMain& main = Main();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    main.BtnConfigClick(main.BtnConfig);
+    auto* fuel = main.FrameConfigA->findChild<TZorComboBox*>(QStringLiteral("Carburante"));
+    ASSERT_TRUE(fuel);
+    for (int chosen : {1, 0}) {
+        SCOPED_TRACE(chosen);
+        const int commits = Commits();
+        fuel->setCurrentIndex(chosen);
+        emit fuel->activated(chosen);
+        EXPECT_EQ(Peek(3, 0) & 1, chosen);  // TipoCarburante in the unit
+        EXPECT_EQ(Commits(), commits + 1);
+        EXPECT_EQ(Frame(main, "PanelCarburante")->text(), main.StatusTexts[chosen == 0 ? 1 : 0]);
+    }
+}
+
+// Every live value, the absolute gas pressure too, shows 0 once the link is
+// closed, and stays so through the offline family simulations.
+TEST_F(StatusTest, TheGasPressureGoesToZeroWithTheOtherLiveValuesAtDisconnect)
+{
+    TFormMain& main = Main();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    QLabel* pressure = Frame(main, "ValuePgas");
+    ASSERT_TRUE(pressure);
+    const QString zero = QStringLiteral("0") + DecimalSeparator() + QStringLiteral("00");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pressure->text().isEmpty() && pressure->text() != zero; }, 10000));
+    main.BtnDisconnectClick(main.MenuDisconnect);
+    EXPECT_EQ(module->Packet(u"PressDiff")->GetValue(), 0);
+    EXPECT_EQ(module->Packet(u"PressColl")->GetValue(), 0);
+    EXPECT_EQ(pressure->text(), zero);
+    for (int model : {1, 2, 0}) {
+        main.SimulateEcuFamily(model);
+        QApplication::processEvents();
+        EXPECT_EQ(pressure->text(), zero) << model;
+    }
 }
 
 TEST_F(StatusTest, LabelsFollowTheirValues)

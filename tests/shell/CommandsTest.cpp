@@ -7,6 +7,7 @@
 #include "controls/PageSet.h"
 #include "datamodule/SerialNumber.h"
 #include "ecu/VariableCatalogue.h"
+#include "ecu/ZorPacketData.h"
 #include "storage/Mycrc32.h"
 #include "ecu/ZorVector.h"
 #include "program/ProgramGlobals.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QFile>
@@ -209,6 +211,100 @@ TEST_F(CommandsFixture, TheUnitsLinkMessagesDriveTheMenusAndPanels)
     EXPECT_FALSE(main.MenuStartAcquisizione->isEnabled());
     // The library stays loaded after a disconnect.
     EXPECT_TRUE(module->ZorConnection.IsLoaded());
+}
+
+// Every refusal of the reprogram command leaves the program as Connect left
+// it or, when the command opened the link itself, disconnected as before:
+// never a link the windows show as a unit that is neither read nor polled.
+TEST_F(CommandsFixture, ARefusedReprogramLeavesTheProgramConnectedOrDisconnectedAsBefore)
+{
+    QTemporaryDir folder;
+    const QString fw40 = QStringLiteral(FIRMWARE_FIXTURES "/fw40.fdn");
+    const QString upperCase = folder.filePath(QStringLiteral("fw40.FDN"));
+    ASSERT_TRUE(QFile::copy(fw40, upperCase));
+    const QString plain = folder.filePath(QStringLiteral("plain.fdn"));
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("S00600004844521B\r\n");
+    f.close();
+    const auto engine = [this](int mode) {
+        const SimEngine e{mode, 25};
+        SimData(SimSetEngine, const_cast<SimEngine*>(&e));
+    };
+    struct Case {
+        const char* What;
+        QString File;
+        std::function<void()> Arrange;
+        int Text;  // 0: no box
+        bool FromConnected;
+        bool FromDisconnected;
+    };
+    const Case cases[] = {
+        {"cancelled", QString(), [] {}, 0, true, true},
+        {"letter case of the extension", upperCase, [] {}, 336, true, true},
+        {"identification failed", fw40, [this] { Fail(SimOpIdentify, SimStatusFault); }, 330, false, true},
+        {"family it cannot program", fw40, [this] { Sim(SimSelectUnit, 0x3F, 1); }, 331, false, true},
+        {"program too old for the unit", fw40,
+         [this] { Preset(64, 0, TSerialDataModule::ProgramVersionNumber() + 1); }, 313, false, true},
+        {"unit in boot mode, image for another family", QStringLiteral(FIRMWARE_FIXTURES "/fw5c1.fdn"),
+         [this] {
+             SimProfile p{};
+             SimData(SimGetProfile, &p);
+             p.BootMode = 1;
+             SimData(SimSetProfile, &p);
+         },
+         335, false, true},
+        {"engine on petrol", fw40, [&] { engine(SimEnginePetrol); }, 615, true, true},
+        {"engine turning on gas", fw40,
+         [&] {
+             engine(SimEngineGas);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return module->Packet(u"Giri")->GetIntValue() != 0; }, 5000));
+         },
+         643, true, false},
+        {"file that is no container", plain, [] {}, 334, true, true},
+        {"image for another family", QStringLiteral(FIRMWARE_FIXTURES "/fw5c1.fdn"), [] {}, 335, true, true},
+    };
+    TFormMain& main = Main();
+    // What the program shows of the link, and whether it polls.
+    const auto state = [&] {
+        return QStringList{module->IsConnected() ? QStringLiteral("connected") : QStringLiteral("not connected"),
+                           module->TimerRefresh.isActive() ? QStringLiteral("polled") : QStringLiteral("not polled"),
+                           main.MenuConnect->isEnabled() ? QStringLiteral("Connect") : QString(),
+                           main.MenuDisconnect->isEnabled() ? QStringLiteral("Disconnect") : QString(),
+                           main.MenuEcuOffline->isEnabled() ? QStringLiteral("offline") : QString(),
+                           Label(main.RealTimeFrame, "PanelConnect")->text(),
+                           Label(main.RealTimeFrame, "PanelFirmware")->text()}
+            .join(QStringLiteral(" | "));
+    };
+    for (const bool connected : {false, true})
+        for (const Case& c : cases) {
+            if (!(connected ? c.FromConnected : c.FromDisconnected))
+                continue;
+            SCOPED_TRACE(std::string(c.What) + (connected ? ", connected" : ", not connected"));
+            main.BtnDisconnectClick(nullptr);
+            Sim(SimReset);
+            Preset(1, 0, 0);
+            engine(SimEngineStopped);
+            if (connected) {
+                main.BtnConnectClick(nullptr);
+                ASSERT_TRUE(module->IsConnected());
+            }
+            const QString before = state();
+            c.Arrange();
+            prompt.Boxes.clear();
+            prompt.FileAnswers.resize(prompt.Dialogs.size());
+            prompt.FileAnswers.append(c.File);
+            main.BtnProgramClick(main.BtnProgram);
+            if (c.Text) {
+                ASSERT_EQ(prompt.Boxes.size(), 1u);
+                EXPECT_EQ(prompt.Boxes[0].Text.left(Text(c.Text).size()), Text(c.Text));
+            } else {
+                EXPECT_TRUE(prompt.Boxes.empty());
+            }
+            EXPECT_TRUE(Log(SimOpDownloadFirmware).empty());
+            EXPECT_EQ(state(), before);
+            EXPECT_FALSE(main.Busy);
+        }
 }
 
 // ---- Configuration files

@@ -164,3 +164,44 @@ TEST_F(CurrentCommandsTest, TheCurrentCheckSwitchesItsBitInTheUnit)
     EXPECT_FALSE(main.MenuCheckCurrInjBenz->isChecked());
     EXPECT_EQ(Peek(EmulationModeCode), before & ~0x20);
 }
+
+// A held acquisition when the link ends, by Disconnect or dropped: the
+// next connection offers the menu item again and its acquisition runs to a
+// curve.
+TEST_F(CurrentCommandsTest, AnAcquisitionHeldWhenTheLinkEndsCanBeStartedAfterTheNextConnect)
+{
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped" : "disconnected");
+        form.reset();
+        TFormMain& main = Connected(4);
+        auto* config = qobject_cast<TFrameConfigA*>(main.FrameConfigA);
+        ASSERT_TRUE(config && config->PageCorrente);
+        TPageAcquisizioneCorrente& page = *config->PageCorrente;
+        ASSERT_EQ(Sim(SimSetCurrentAcquisition, 100, 0), 0);
+        Engine(SimEngineStopped);
+        main.MenuAcqCurrInjBenz->trigger();
+        ASSERT_TRUE(main.CurrentAcquisitionActive);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return OnChartPage(*config, page.ButtonAcqGiri); }, 10000));
+
+        if (dropped) {
+            ASSERT_EQ(Sim(SimDropLink, 0), 0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return main.MenuConnect->isEnabled(); }, 10000));
+        } else {
+            main.BtnDisconnectClick(main.MenuDisconnect);
+        }
+        EXPECT_FALSE(main.CurrentAcquisitionActive);
+        EXPECT_FALSE(page.TimerAcquisizione->isActive());
+        EXPECT_FALSE(page.ButtonAcqRunStop->Selected());
+
+        main.BtnConnectClick(main.MenuConnect);
+        ASSERT_TRUE(module->IsConnected());
+        EXPECT_TRUE(main.MenuAcqCurrInjBenz->isVisible());
+        Engine(SimEngineGas);
+        main.MenuAcqCurrInjBenz->trigger();
+        EXPECT_TRUE(main.CurrentAcquisitionActive);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.CurrentPlotted; }, 20000));
+        EXPECT_GT(page.Traces[1]->MaxY(), 4.0);  // the injector's peak
+        EXPECT_EQ(main.MenuAcquisizione->property("ImageIndex").toInt(), 2);
+        main.BtnDisconnectClick(main.MenuDisconnect);
+    }
+}
