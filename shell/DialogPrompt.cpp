@@ -190,10 +190,11 @@ static QString RunFileDialog(FileDialogRequest& request, QFileDialog::AcceptMode
             width = std::min(width, screen->availableGeometry().width());
         dialog.resize(width, size.height());
         // A folder's files are read in the background: their details are
-        // fitted once they are listed.
+        // fitted once they are listed, and again when another filter shows others.
+        const auto fit = [&dialog, details] { FitDetailColumns(dialog, *details); };
         if (auto* model = dialog.findChild<QFileSystemModel*>())
-            QObject::connect(model, &QFileSystemModel::directoryLoaded, details,
-                             [&dialog, details] { FitDetailColumns(dialog, *details); }, Qt::QueuedConnection);
+            QObject::connect(model, &QFileSystemModel::directoryLoaded, details, fit, Qt::QueuedConnection);
+        QObject::connect(&dialog, &QFileDialog::filterSelected, details, fit, Qt::QueuedConnection);
     }
     if (request.OnSelectionChange)
         QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, request.OnSelectionChange);
