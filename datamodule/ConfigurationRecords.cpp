@@ -237,8 +237,10 @@ TLoadDecision DecideConfigurationLoad(int fileClass, int familyCode, int subFami
         return TLoadDecision::ExtendSequence;
     if (fileClass == 3 && backslash && newSubFamily && fromFile)
         return TLoadDecision::AskLimitedLoad;
+    // A file of a family-0x5C unit on another family is refused in words, as
+    // the reverse is; a default of the library silently.
     if ((fileClass == 3 || fileClass == 4) && !backslash)
-        return TLoadDecision::Refuse;
+        return fromFile ? TLoadDecision::RefuseIncompatible : TLoadDecision::Refuse;
     if (fromFile && fileClass >= 0 && fileClass <= 2 && backslash)
         return TLoadDecision::RefuseIncompatible;
     return TLoadDecision::Proceed;

@@ -78,7 +78,7 @@ enum class TLoadDecision {
     ExtendSequence,     // proceed, then give SequenzaGas 8 elements
     AskLimitedLoad,     // ask; Yes proceeds with a limited load
     Refuse,             // no message
-    RefuseIncompatible, // the message for a file of an older family
+    RefuseIncompatible, // the message for a file of another family
 };
 TLoadDecision DecideConfigurationLoad(int fileClass, int familyCode, int subFamily, bool fromFile);
 

@@ -453,7 +453,9 @@ void TFormConfigurationDialog::FillFileList(bool filter)
     const int running = SerialDataModule ? SerialDataModule->BrandIndex : 0;
     OldExtension.clear();
     ExtraPattern = QStringLiteral("*.neu");
-    if (SerialDataModule && SerialDataModule->FamilyCode == EcuFamilyBackslash) {
+    // The extensions the save command writes for this unit: those of the
+    // 14-phase emulation tables when it has them.
+    if (SerialDataModule && SerialDataModule->ExtendedEmulationTables) {
         ExtraPattern = QStringLiteral("*.zz8");
         MainExtension = brand._GetPersConfigExtensionEMUBenz14Fasi
             ? BrandText(brand._GetPersConfigExtensionEMUBenz14Fasi(source)) : QString();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -57,6 +58,39 @@ int CancelAnswer(int flags)
     case MB_ABORTRETRYIGNORE: return IDABORT;
     default: return IDCANCEL;
     }
+}
+
+// Widens the detail columns (size, type, date) to the files listed, then
+// makes the whole header fit the list: the name column gives room down to
+// its own names, then the dialog grows as far as its screen allows.
+void FitDetailColumns(QFileDialog& dialog, QTreeView& details)
+{
+    QHeaderView* header = details.header();
+    const QAbstractItemView& rows = details;  // the contents' widths are public there
+    int others = 0;
+    for (int i = 1; i < header->count(); ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        const int wanted = std::max(header->sectionSizeHint(i), rows.sizeHintForColumn(i));
+        if (wanted > header->sectionSize(i))
+            header->resizeSection(i, wanted);
+        others += header->sectionSize(i);
+    }
+    const int room = details.viewport()->width();
+    const int names = std::max(header->sectionSizeHint(0), rows.sizeHintForColumn(0));
+    if (header->sectionSize(0) + others > room)
+        header->resizeSection(0, std::max(names, room - others));
+    const int missing = header->length() - room;
+    if (missing <= 0)
+        return;
+    QRect frame = dialog.geometry();
+    frame.setWidth(frame.width() + missing);
+    if (const QScreen* screen = dialog.screen()) {
+        const QRect area = screen->availableGeometry();
+        frame.setWidth(std::min(frame.width(), area.width()));
+        frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()));
+    }
+    dialog.setGeometry(frame);
 }
 
 QString FolderOf(const FileDialogRequest& request)
@@ -155,6 +189,12 @@ static QString RunFileDialog(FileDialogRequest& request, QFileDialog::AcceptMode
         if (const QScreen* screen = dialog.screen())
             width = std::min(width, screen->availableGeometry().width());
         dialog.resize(width, size.height());
+        // A folder's files are read in the background: their details are
+        // fitted once they are listed, and again when another filter shows others.
+        const auto fit = [&dialog, details] { FitDetailColumns(dialog, *details); };
+        if (auto* model = dialog.findChild<QFileSystemModel*>())
+            QObject::connect(model, &QFileSystemModel::directoryLoaded, details, fit, Qt::QueuedConnection);
+        QObject::connect(&dialog, &QFileDialog::filterSelected, details, fit, Qt::QueuedConnection);
     }
     if (request.OnSelectionChange)
         QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, request.OnSelectionChange);

@@ -160,10 +160,10 @@ TEST_F(ConfigurationFixture, RefusedLoadsWriteNothing)
     EXPECT_FALSE(dm.LoadConfiguration(badMap, 0));
     // Not a container: text 32.
     EXPECT_FALSE(dm.LoadConfiguration(FilePath(QStringLiteral("nothing.cfg")), 0));
-    // A newer family's file: refused without a message.
+    // A family-0x5C unit's file: text 31, as the reverse below.
     EXPECT_FALSE(dm.LoadConfiguration(classThree, 0));
     EXPECT_EQ(WriteCalls(), 0);
-    EXPECT_EQ(BoxTexts(), (QStringList{dm.MessageTexts[6], dm.MessageTexts[6]}));
+    EXPECT_EQ(BoxTexts(), (QStringList{dm.MessageTexts[6], dm.MessageTexts[6], dm.MessageTexts[5]}));
     EXPECT_FALSE(dm.FileOperationActive || dm.BulkTransfer);
 
     // An older family's file on a family-0x5C unit: text 31.

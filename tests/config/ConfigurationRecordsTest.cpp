@@ -201,7 +201,9 @@ TEST(LoadDecision, FamilyAndFileClassDecideTheLoad)
         {3, FamilyBackslash, 4, false, D::Proceed},  // a default never asks
         {3, FamilyBackslash, 1, true, D::Proceed},
         {4, FamilyBackslash, 4, true, D::Proceed},
-        {3, FamilyAt, 0, true, D::Refuse},
+        {3, FamilyAt, 0, true, D::RefuseIncompatible},  // in words both ways
+        {4, FamilyAt, 0, true, D::RefuseIncompatible},
+        {4, FamilyAt, 0, false, D::Refuse},
         {4, FamilySixColumns, 0, false, D::Refuse},
         {0, FamilyBackslash, 1, true, D::RefuseIncompatible},
         {2, FamilyBackslash, 3, true, D::RefuseIncompatible},

@@ -10,6 +10,7 @@
 #include "pages/ConfigCurrent.h"
 #include "controls/ZorCheckBox.h"
 #include "pages/ConfigPetrolPressure.h"
+#include "livedata/GraficoScope.h"
 #include "program/ProgramGlobals.h"
 #include "program/ZorSkin.h"
 #include "shell/BalloonHint.h"
@@ -166,6 +167,81 @@ TEST_F(CommandsScreenshot, ItalianResetQuestionAndFirmwareDialog)
     shoot("commands-firmware-dialog-it");
     main.BtnProgramClick(main.BtnProgram);
     EXPECT_TRUE(saved);
+    SetUserPrompt(&prompt);
+}
+
+// Qt's file dialogs of the chart's Load and spreadsheet export, the chart's
+// bitmap export and the reprogram command, in English and in Italian: every
+// cell of the files listed shows whole inside the list, under headings in the
+// language in use.
+TEST_F(CommandsScreenshot, FileDialogsShowEveryDetailWhole)
+{
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(translations + QStringLiteral("/qtbase_it.qm")))
+        GTEST_SKIP() << "Qt's Italian translations are missing from " << translations.toStdString();
+    TFormMain& main = ConnectedOnScreen();
+    ASSERT_FALSE(HasFailure());
+    main.MenuGrafico->trigger();
+    auto* scope = qobject_cast<TFormGraficoScope*>(main.ScopeWindow);
+    ASSERT_NE(scope, nullptr);
+    scope->DialogFolder = AcquisitionsFolder;
+    // Files of every filter, of a size shown in bytes.
+    for (const QString& folder : {AcquisitionsFolder, FirmwareFolder}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const char* name : {"run-on-the-ring-road.lxm", "notes.txt", "chart.bmp", "unit-2.7.fdn", "unit-2.6.fql"}) {
+            QFile file(folder + u'/' + QLatin1String(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(450, 'a'));
+        }
+    }
+    const QStringList english{"Name", "Size", "Type", "Date Modified"};
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"chart-load", [scope] { scope->ButtonLoadFileClick(); }},
+        {"spreadsheet-export", [scope] { scope->MenuXlmToExcelClick(); }},
+        {"bitmap-export", [scope] { scope->ButtonEsportaClick(); }},
+        {"program", [&main] { main.BtnProgramClick(main.BtnProgram); }},
+    };
+    TDialogPrompt dialogs;
+    for (int language : {0, 1}) {
+        int index = language;
+        main.ApplyLanguage(index);
+        for (const auto& [name, command] : commands) {
+            const QString shot = QStringLiteral("commands-file-dialog-%1-%2").arg(QLatin1String(name), language ? "it" : "en");
+            SCOPED_TRACE(shot.toStdString());
+            bool checked = false;
+            QTimer::singleShot(300, [&] {
+                auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                auto* details = files ? files->findChild<QTreeView*>() : nullptr;
+                if (!details || !QTest::qWaitForWindowExposed(files)) {
+                    ADD_FAILURE() << "no file dialog";
+                    if (files)
+                        files->reject();
+                    return;
+                }
+                const QAbstractItemModel* model = details->model();
+                const QModelIndex root = details->rootIndex();
+                // The folder's files are read in the background.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= 1; }, 5000));
+                QTest::qWait(200);
+                EXPECT_TRUE(ScreenArea(files->frameGeometry()).save(ShotPath(shot)));
+                const QHeaderView* header = details->header();
+                EXPECT_LE(header->length(), details->viewport()->width());
+                for (int c = 0; c < english.size(); ++c) {
+                    const QString heading = model->headerData(c, Qt::Horizontal).toString();
+                    EXPECT_EQ(heading == english[c], language == 0) << heading.toStdString();
+                    for (int r = 0; r < model->rowCount(root); ++r) {
+                        const QModelIndex cell = model->index(r, c, root);
+                        EXPECT_LE(details->sizeHintForIndex(cell).width(), header->sectionSize(c))
+                            << cell.data().toString().toStdString();
+                    }
+                }
+                checked = true;
+                files->reject();
+            });
+            command();
+            EXPECT_TRUE(checked);
+        }
+    }
     SetUserPrompt(&prompt);
 }
 

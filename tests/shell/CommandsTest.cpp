@@ -14,11 +14,16 @@
 #include "program/Translator.h"
 #include "shell/BalloonHint.h"
 #include "shell/AlignedPanel.h"
+#include "shell/DialogPrompt.h"
+#include "pages/OpenSaveConfiguration.h"
+#include "controls/ButtonImage.h"
 #include "controls/PanelImage.h"
 #include "shell/LanguageSwitch.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFileDialog>
+#include <QTableView>
 #include <QPushButton>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -386,6 +391,124 @@ TEST_F(CommandsFixture, AnUnreadableHeaderRefusesTheLoad)
     ASSERT_FALSE(prompt.Boxes.empty());
     EXPECT_EQ(prompt.Boxes.back().Text, Text(486));
     EXPECT_TRUE(Log(SimOpWriteValue).empty());
+}
+
+namespace {
+// Boxes are recorded as before, file dialogs are Qt's own.
+class TRealFileDialogs : public TRecordingPrompt {
+public:
+    TRealFileDialogs() { SetUserPrompt(this); }
+    QString SaveFileName(FileDialogRequest& request) override { return dialogs.SaveFileName(request); }
+    QString OpenFileName(FileDialogRequest& request) override { return dialogs.OpenFileName(request); }
+
+private:
+    TDialogPrompt dialogs;
+};
+
+// Runs work on the modal window of type T once it shows.
+template <typename T>
+void OnModal(std::function<void(T&)> work)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, work] {
+        if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            work(*window);
+        }
+    });
+    timer->start();
+}
+}  // namespace
+
+// What the save command writes on each kind of unit, the load command's
+// browser lists and loads back.
+TEST_F(CommandsFixture, EachUnitsSavedFileIsListedAndLoadedByTheLoadCommand)
+{
+    const struct {
+        int Family, SubFamily;
+    } units[] = {{0x40, 1}, {0x5C, 1}, {0x5C, 2}, {0x5C, 3}, {0x5C, 4}};
+    TFormMain& main = Main();
+    const auto& brand = BrandLibraryEntryPoints;
+    for (const auto& unit : units) {
+        SCOPED_TRACE(QStringLiteral("family 0x%1/%2").arg(unit.Family, 0, 16).arg(unit.SubFamily).toStdString());
+        ASSERT_EQ(Sim(SimSelectUnit, unit.Family, unit.SubFamily), 0);
+        main.BtnConnectClick(nullptr);
+        ASSERT_TRUE(module->IsConnected());
+        for (const char* fuel : {"/LPG", "/CNG"})
+            QDir(ConfigurationsFolder + QLatin1String(fuel)).removeRecursively();
+
+        TRealFileDialogs dialogs;
+        OnModal<QFileDialog>([](QFileDialog& save) {
+            save.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("cfg5c"));
+            static_cast<QDialog&>(save).accept();
+        });
+        main.BtnSaveConfigClick(nullptr);
+        const QString extension = QString::fromLatin1(
+            (module->ExtendedEmulationTables ? brand._GetPersConfigExtensionEMUBenz14Fasi
+                                             : brand._GetPersConfigExtension)(module->BrandIndex));
+        const QString path = ConfigurationsFolder + QStringLiteral("/LPG/cfg5c.") + extension;
+        ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+
+        const int saved = Peek(32, 0);
+        Preset(32, 0, saved + 17);
+        QStringList listed;
+        OnModal<TFormConfigurationDialog>([&listed](TFormConfigurationDialog& browser) {
+            for (const TConfigurationListRow& row : browser.Rows())
+                listed << row.Cells[clFileName];
+            const qsizetype r = listed.indexOf(QStringLiteral("cfg5c.") + browser.MainExtension);
+            if (r < 0)
+                return browser.ExitButtonClick();
+            browser.FileListView->selectRow(int(r));
+            browser.FileListViewClick();
+            browser.LoadSaveButtonExecute->click();
+        });
+        ClearLog();
+        main.BtnLoadConfigClick(nullptr);
+        EXPECT_EQ(listed, QStringList{QStringLiteral("cfg5c.") + extension});
+        EXPECT_TRUE(dialogs.Boxes.empty());
+        EXPECT_EQ(Peek(32, 0), saved);
+        EXPECT_FALSE(main.Busy);
+        SetUserPrompt(&prompt);
+        main.BtnDisconnectClick(main.MenuDisconnect);
+    }
+}
+
+// A file of another family is refused in words either way, and nothing is
+// written.
+TEST_F(CommandsFixture, AFileOfAnotherFamilyIsRefusedInWords)
+{
+    TFormMain& main = Main();
+    QDir().mkpath(ConfigurationsFolder + QStringLiteral("/LPG"));
+    const QString older = ConfigurationsFolder + QStringLiteral("/LPG/older.qln");
+    const QString newer = ConfigurationsFolder + QStringLiteral("/LPG/newer.qln");
+    const std::pair<int, const QString*> saves[] = {{0x5C, &newer}, {0x40, &older}};
+    for (const auto& [family, path] : saves) {
+        ASSERT_EQ(Sim(SimSelectUnit, family, family == 0x5C ? 3 : 1), 0);
+        main.BtnConnectClick(nullptr);
+        ASSERT_TRUE(module->IsConnected());
+        ASSERT_TRUE(module->SaveConfiguration(*path));
+        main.BtnDisconnectClick(main.MenuDisconnect);
+    }
+    // The 0x40 unit is connected now; then a 0x5C one.
+    const std::pair<int, const QString*> loads[] = {{0x40, &newer}, {0x5C, &older}};
+    for (const auto& [family, path] : loads) {
+        SCOPED_TRACE(family);
+        ASSERT_EQ(Sim(SimSelectUnit, family, family == 0x5C ? 3 : 1), 0);
+        main.BtnConnectClick(nullptr);
+        ASSERT_TRUE(module->IsConnected());
+        main.OnChooseConfigurationFile = [path = *path](int) { return path; };
+        prompt.Boxes.clear();
+        ClearLog();
+        main.BtnLoadConfigClick(nullptr);
+        ASSERT_EQ(prompt.Boxes.size(), 1u);
+        EXPECT_EQ(prompt.Boxes[0].Text, Text(31));
+        EXPECT_EQ(prompt.Boxes[0].Flags, MB_OK | MB_ICONERROR);
+        EXPECT_TRUE(Writes().empty());
+        EXPECT_FALSE(main.Busy);
+        main.BtnDisconnectClick(main.MenuDisconnect);
+    }
 }
 
 TEST_F(CommandsFixture, ThePreviewShowsASavedFilesHeader)
