@@ -1,19 +1,18 @@
 // Every page of the configuration and diagnosis page sets keeps every
 // control within reach in a small main window: each visible, enabled
-// control can be scrolled wholly into view (as much of it as the scroll box
-// shows, for a control larger than that). Picture of the maps page at
-// 800 x 600: <bin>/screenshots/maps-page-800x600.png.
+// control can be scrolled into view (piece by piece, for one larger than the
+// scroll box's view). Pictures of the maps page at 800 x 600, at its start
+// and at its end: <bin>/screenshots/maps-page-800x600.png, -end.png.
 #include "CommandsFixture.h"
 #include "ScreenshotHelpers.h"
 
-#include "pages/ConfigA.h"
 #include "controls/PageControl.h"
 #include "controls/ZorGrid.h"
+#include "pages/ConfigA.h"
 #include "pages/ConfigMaps.h"
 #include "pages/DiagnosiA.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QAbstractScrollArea>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -111,6 +110,34 @@ protected:
         EXPECT_GT(checked, 0) << where.toStdString();
     }
 
+    // The main window on the screen in its normal state, connected.
+    TFormMain& ConnectedSmall()
+    {
+        TFormMain& main = Main();
+        main.showNormal();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+        main.BtnConnectClick(nullptr);
+        EXPECT_TRUE(module->IsConnected());
+        return main;
+    }
+
+    // Every page of both page sets at 800 x 600 and at the window's minimum size.
+    void ExpectEveryPageReachableAtSmallSizes(TFormMain& main)
+    {
+        for (const QSize size : {QSize(800, 600), main.minimumSize()}) {
+            const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            main.resize(size);
+            QTest::qWait(50);
+            ASSERT_EQ(main.size(), size);
+            main.BtnConfigClick(main.BtnConfig);
+            ExpectEveryPageReachable(qobject_cast<TFrameConfigA*>(main.FrameConfigA)->PageConfig,
+                                     QStringLiteral("configuration ") + at);
+            main.BtnDiagnosiClick(main.BtnDiagnosi);
+            ExpectEveryPageReachable(qobject_cast<TFrameDiagnA*>(main.DiagnosisPageSet)->PageControlDiagnosi,
+                                     QStringLiteral("diagnosis ") + at);
+        }
+    }
+
     // Each page of a page set in turn.
     void ExpectEveryPageReachable(QTabWidget* pages, const QString& set)
     {
@@ -125,32 +152,30 @@ protected:
 
 TEST_F(PageScroll, EveryControlOfEveryPageCanBeScrolledIntoViewInASmallWindow)
 {
-    TFormMain& main = Main();
-    main.showNormal();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    main.BtnConnectClick(nullptr);
-    ASSERT_TRUE(module->IsConnected());
-    main.BtnConfigClick(main.BtnConfig);
-    auto& config = *qobject_cast<TFrameConfigA*>(main.FrameConfigA);
-    for (const QSize size : {QSize(800, 600), main.minimumSize()}) {
-        const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-        main.resize(size);
-        QTest::qWait(50);
-        ASSERT_EQ(main.size(), size);
-        main.BtnConfigClick(main.BtnConfig);
-        ExpectEveryPageReachable(config.PageConfig, QStringLiteral("configuration ") + at);
-        main.BtnDiagnosiClick(main.BtnDiagnosi);
-        auto& diagnosis = *qobject_cast<TFrameDiagnA*>(main.DiagnosisPageSet);
-        ExpectEveryPageReachable(diagnosis.PageControlDiagnosi, QStringLiteral("diagnosis ") + at);
-    }
+    TFormMain& main = ConnectedSmall();
+    ASSERT_FALSE(HasFailure());
+    ExpectEveryPageReachableAtSmallSizes(main);
 
-    // The maps page at 800 x 600, scrolled to its start.
+    // The maps page at 800 x 600, at its start and scrolled to its end.
     main.resize(800, 600);
     main.BtnConfigClick(main.BtnConfig);
+    auto& config = *qobject_cast<TFrameConfigA*>(main.FrameConfigA);
     config.PageConfig->setCurrentWidget(config.TabMappe);
-    for (QScrollArea* box : config.TabMappe->findChildren<QScrollArea*>()) {
-        box->horizontalScrollBar()->setValue(0);
-        box->verticalScrollBar()->setValue(0);
+    auto* box = qobject_cast<QScrollArea*>(config.PageMappe->parentWidget()->parentWidget());
+    ASSERT_NE(box, nullptr);
+    for (const auto& [end, name] : {std::pair{false, "maps-page-800x600"}, {true, "maps-page-800x600-end"}}) {
+        box->horizontalScrollBar()->setValue(end ? box->horizontalScrollBar()->maximum() : 0);
+        box->verticalScrollBar()->setValue(end ? box->verticalScrollBar()->maximum() : 0);
+        QTest::qWait(100);
+        ASSERT_TRUE(ScreenArea(main.frameGeometry()).save(ShotPath(QLatin1String(name))));
     }
-    ASSERT_TRUE(ScreenArea(main.frameGeometry()).save(ShotPath(QStringLiteral("maps-page-800x600"))));
+}
+
+// A 0x5C unit shows pages of its own (emulation, the extra-injection map).
+TEST_F(PageScroll, EveryControlOfEveryPageOfABackslashUnitCanBeScrolledIntoView)
+{
+    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 1), 0);
+    TFormMain& main = ConnectedSmall();
+    ASSERT_FALSE(HasFailure());
+    ExpectEveryPageReachableAtSmallSizes(main);
 }
