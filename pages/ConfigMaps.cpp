@@ -2,8 +2,8 @@
 
 #include "controls/ControlSkin.h"
 #include "controls/HeldValues.h"
-#include "controls/PageRoom.h"
 #include "controls/PageControl.h"
+#include "controls/PageRoom.h"
 #include "controls/ValueEditEx.h"
 #include "controls/Zor3DMap.h"
 #include "controls/ZorCheckBox.h"
