@@ -160,14 +160,16 @@ void TFrameRealTime::BuildDataStrip()
 
     // Engine speed, probes, cut-off.
     PanelGiri = MakePanel(PanelRealTime, QStringLiteral("PanelGiri"));
-    PanelGiri->setFixedWidth(160);
-    Giri = MakeValueLabel(PanelGiri, QStringLiteral("Giri"), dm, u"Giri", QString(), {86, 8, 64, 18});
+    // Narrow enough that, at the design width, the 8-column times get their
+    // minimum width beside the fuel and pressure panels.
+    PanelGiri->setFixedWidth(148);
+    Giri = MakeValueLabel(PanelGiri, QStringLiteral("Giri"), dm, u"Giri", QString(), {76, 8, 62, 18});
     Lambda1 = MakeValueLabel(PanelGiri, QStringLiteral("Lambda1"), dm, u"Lambda1", QStringLiteral("#0.00 V"),
-                             {86, 30, 64, 18});
+                             {76, 30, 62, 18});
     Lambda2 = MakeValueLabel(PanelGiri, QStringLiteral("Lambda2"), dm, u"Lambda2", QStringLiteral("#0.00 V"),
-                             {86, 52, 64, 18});
+                             {76, 52, 62, 18});
     Lambda2->hide();
-    Cutoff = MakeValueLabel(PanelGiri, QStringLiteral("Cutoff"), dm, u"Cutoff", QString(), {8, 74, 142, 18});
+    Cutoff = MakeValueLabel(PanelGiri, QStringLiteral("Cutoff"), dm, u"Cutoff", QString(), {8, 74, 130, 18});
     Cutoff->SetStyle(lsFlag);
     Cutoff->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Cutoff->SetStateText(1, QStringLiteral("CUTOFF"));
@@ -176,7 +178,7 @@ void TFrameRealTime::BuildDataStrip()
     Cutoff->SetStateColor(2, Qt::red);
     Cutoff->hide();
     for (TZorLabel* l : {Giri, Lambda1, Lambda2})
-        l->ChildLabel()->SetLabelSpacing(78);
+        l->ChildLabel()->SetLabelSpacing(68);
     row->addWidget(PanelGiri);
 
     // Injection times, 4 columns: gas on top, petrol below.

@@ -4,6 +4,7 @@
 #include "controls/ControlSkin.h"
 #include "controls/NumericEditEx.h"
 #include "controls/PageControl.h"
+#include "controls/PageRoom.h"
 #include "controls/ScreenScaler.h"
 #include "controls/ValueEditEx.h"
 #include "controls/ZorCheckBox.h"
@@ -242,7 +243,11 @@ void TFrameConfigA::SetTabContent(QWidget* tabSheet, QWidget* content)
 {
     if (!tabSheet || !content || !tabSheet->layout())
         return;
-    tabSheet->layout()->addWidget(content);
+    // A page that does not scroll by itself scrolls in a box of its own.
+    if (qobject_cast<QAbstractScrollArea*>(content) || content->findChild<QScrollArea*>())
+        tabSheet->layout()->addWidget(content);
+    else
+        tabSheet->layout()->addWidget(MakePageScrollBox(content));
     WireRangeHint(content);
     WireCommitRequests(content);
     if (auto* page = dynamic_cast<TPageContent*>(content))
@@ -616,7 +621,8 @@ void TFrameConfigA::ScaleFrame(int m, int d)
     };
     for (QScrollArea* scroll : findChildren<QScrollArea*>()) {
         QWidget* area = scroll->widget();
-        if (!area)
+        // A box that sizes its content holds a page that lays itself out.
+        if (!area || scroll->widgetResizable())
             continue;
         area->resize(area->width() * m / d, area->height() * m / d);
         for (QWidget* w : area->findChildren<QWidget*>()) {

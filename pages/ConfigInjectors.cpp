@@ -2,6 +2,7 @@
 
 #include "controls/DrawGrid.h"
 #include "controls/PageControl.h"
+#include "controls/PageRoom.h"
 #include "controls/ValueEditEx.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorComboBox.h"
@@ -162,6 +163,9 @@ TPageIniettori::TPageIniettori(TFrameConfigA* frame, TSerialDataModule* dm, QWid
     BuildAssociation();
     BuildGasParameters();
     BuildPetrolParameters();
+    // In a small window the page scrolls to each of the sheets' controls.
+    for (int i = 0; i < PageControlIniettori->count(); ++i)
+        KeepRoomForChildren(PageControlIniettori->widget(i), 6);
     connect(PageControlIniettori, &QTabWidget::currentChanged, this, [this] { PageControlIniettoriChange(); });
 }
 

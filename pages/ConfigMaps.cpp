@@ -3,6 +3,7 @@
 #include "controls/ControlSkin.h"
 #include "controls/HeldValues.h"
 #include "controls/PageControl.h"
+#include "controls/PageRoom.h"
 #include "controls/ValueEditEx.h"
 #include "controls/Zor3DMap.h"
 #include "controls/ZorCheckBox.h"
@@ -102,6 +103,9 @@ TPageMappe::TPageMappe(TFrameConfigA* frame, TSerialDataModule* dm, QWidget* par
     PageControlMappe->addTab(TabMappaBenzina, QStringLiteral("Mappa Benzina"));
     BuildGasTab();
     BuildPetrolTab();
+    // In a small window the page scrolls to each of the sheets' controls.
+    KeepRoomForChildren(TabMappeGas, 6);
+    KeepRoomForChildren(TabMappaBenzina, 6);
     BuildPopup();
     // Leaving the gas map: the PC changeover button is never visible, so
     // the change is always allowed and nothing is switched off.

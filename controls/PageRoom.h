@@ -1,0 +1,14 @@
+#pragma once
+// Room for every control of a page in a small window: a page that does not
+// scroll by itself goes into a scroll box, and a sheet whose controls lie
+// where they were put asks for the room they take.
+class QScrollArea;
+class QWidget;
+
+// A scroll box around the content: the content fills the box while the box
+// is larger than the content's minimum size, and scrolls once it is smaller.
+QScrollArea* MakePageScrollBox(QWidget* content);
+
+// The sheet's minimum size follows its shown child controls (as they move,
+// resize, show and hide): up to their right and bottom edges, plus margin.
+void KeepRoomForChildren(QWidget* sheet, int margin);

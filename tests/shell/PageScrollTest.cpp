@@ -1,0 +1,182 @@
+// Every page of the configuration and diagnosis page sets keeps every
+// control within reach in a small main window: each visible, enabled
+// control can be scrolled into view (piece by piece, for one larger than the
+// scroll box's view). Pictures of the maps page at 800 x 600, at its start
+// and at its end: <bin>/screenshots/maps-page-800x600.png, -end.png.
+#include "CommandsFixture.h"
+#include "ScreenshotHelpers.h"
+
+#include "controls/PageControl.h"
+#include "controls/ZorGrid.h"
+#include "pages/ConfigA.h"
+#include "pages/ConfigMaps.h"
+#include "pages/DiagnosiA.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+
+namespace {
+// The size of the part of w that can be brought into view: what its
+// ancestors leave of it up to a scroll box, which can scroll all of its
+// content into its view (in each direction it scrolls) when that view itself
+// can be brought into view wholly.
+QSize ReachableSize(const QWidget* w)
+{
+    QRect part = w->rect();  // in the coordinates of `at`
+    for (const QWidget* at = w; !at->isWindow(); at = at->parentWidget()) {
+        const QWidget* p = at->parentWidget();
+        part.translate(at->pos());
+        auto* box = qobject_cast<const QScrollArea*>(p->parentWidget());
+        if (box && box->viewport() == p) {
+            if (ReachableSize(p) != p->size())
+                return {};
+            if (box->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+                part &= QRect(0, part.y(), p->width(), part.height());
+            if (box->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+                part &= QRect(part.x(), 0, part.width(), p->height());
+            return part.size();
+        }
+        part &= p->rect();
+    }
+    return part.size();
+}
+
+// A control the installer works with: it takes the focus or is a button.
+bool IsControl(const QWidget* w)
+{
+    if (qobject_cast<const QScrollBar*>(w) || qobject_cast<const QScrollArea*>(w))
+        return false;
+    // Parts of a control (an edit's viewport, a combo box's line edit).
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->focusProxy() == w || (qobject_cast<const QAbstractScrollArea*>(p) && !qobject_cast<const QScrollArea*>(p)))
+            return false;
+    return w->focusPolicy() != Qt::NoFocus || qobject_cast<const QAbstractButton*>(w);
+}
+
+// A control parked far outside its parent (the page set's way of taking one out of sight).
+bool Parked(const QWidget* w)
+{
+    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (p->x() <= -10000 || p->y() <= -10000)
+            return true;
+    return false;
+}
+
+QString Describe(const QWidget* w)
+{
+    const QRect r(w->mapTo(w->window(), QPoint()), w->size());
+    const QSize s = ReachableSize(w);
+    return QStringLiteral("%1 (%2) at %3,%4 %5x%6, reachable %7x%8")
+        .arg(w->objectName(), QLatin1String(w->metaObject()->className()))
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(s.width())
+        .arg(s.height());
+}
+}
+
+class PageScroll : public CommandsFixture {
+protected:
+    // Every control on what the page shows now (and on each tab of its own
+    // tab pages) can be scrolled into view.
+    void ExpectReachable(QWidget* page, const QString& where)
+    {
+        QApplication::processEvents();
+        for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible() || tabs == page)
+                continue;
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i) || tabs->currentIndex() == i)
+                    continue;
+                const int was = tabs->currentIndex();
+                tabs->setCurrentIndex(i);
+                ExpectReachable(tabs->widget(i), where + QLatin1Char('/') + tabs->tabText(i));
+                tabs->setCurrentIndex(was);
+                QApplication::processEvents();
+            }
+        }
+        int checked = 0;
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !w->isEnabled() || !IsControl(w) || Parked(w))
+                continue;
+            ++checked;
+            EXPECT_EQ(ReachableSize(w), w->size()) << where.toStdString() << ": " << Describe(w).toStdString();
+        }
+        EXPECT_GT(checked, 0) << where.toStdString();
+    }
+
+    // The main window on the screen in its normal state, connected.
+    TFormMain& ConnectedSmall()
+    {
+        TFormMain& main = Main();
+        main.showNormal();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+        main.BtnConnectClick(nullptr);
+        EXPECT_TRUE(module->IsConnected());
+        return main;
+    }
+
+    // Every page of both page sets at 800 x 600 and at the window's minimum size.
+    void ExpectEveryPageReachableAtSmallSizes(TFormMain& main)
+    {
+        for (const QSize size : {QSize(800, 600), main.minimumSize()}) {
+            const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            main.resize(size);
+            QTest::qWait(50);
+            ASSERT_EQ(main.size(), size);
+            main.BtnConfigClick(main.BtnConfig);
+            ExpectEveryPageReachable(qobject_cast<TFrameConfigA*>(main.FrameConfigA)->PageConfig,
+                                     QStringLiteral("configuration ") + at);
+            main.BtnDiagnosiClick(main.BtnDiagnosi);
+            ExpectEveryPageReachable(qobject_cast<TFrameDiagnA*>(main.DiagnosisPageSet)->PageControlDiagnosi,
+                                     QStringLiteral("diagnosis ") + at);
+        }
+    }
+
+    // Each page of a page set in turn.
+    void ExpectEveryPageReachable(QTabWidget* pages, const QString& set)
+    {
+        for (int i = 0; i < pages->count(); ++i) {
+            if (!pages->isTabVisible(i) || !pages->isTabEnabled(i) || pages->widget(i)->objectName() == u"TabEsci")
+                continue;
+            pages->setCurrentIndex(i);
+            ExpectReachable(pages->widget(i), set + QLatin1Char('/') + pages->tabText(i));
+        }
+    }
+};
+
+TEST_F(PageScroll, EveryControlOfEveryPageCanBeScrolledIntoViewInASmallWindow)
+{
+    TFormMain& main = ConnectedSmall();
+    ASSERT_FALSE(HasFailure());
+    ExpectEveryPageReachableAtSmallSizes(main);
+
+    // The maps page at 800 x 600, at its start and scrolled to its end.
+    main.resize(800, 600);
+    main.BtnConfigClick(main.BtnConfig);
+    auto& config = *qobject_cast<TFrameConfigA*>(main.FrameConfigA);
+    config.PageConfig->setCurrentWidget(config.TabMappe);
+    auto* box = qobject_cast<QScrollArea*>(config.PageMappe->parentWidget()->parentWidget());
+    ASSERT_NE(box, nullptr);
+    for (const auto& [end, name] : {std::pair{false, "maps-page-800x600"}, {true, "maps-page-800x600-end"}}) {
+        box->horizontalScrollBar()->setValue(end ? box->horizontalScrollBar()->maximum() : 0);
+        box->verticalScrollBar()->setValue(end ? box->verticalScrollBar()->maximum() : 0);
+        QTest::qWait(100);
+        ASSERT_TRUE(ScreenArea(main.frameGeometry()).save(ShotPath(QLatin1String(name))));
+    }
+}
+
+// A 0x5C unit shows pages of its own (emulation, the extra-injection map).
+TEST_F(PageScroll, EveryControlOfEveryPageOfABackslashUnitCanBeScrolledIntoView)
+{
+    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 1), 0);
+    TFormMain& main = ConnectedSmall();
+    ASSERT_FALSE(HasFailure());
+    ExpectEveryPageReachableAtSmallSizes(main);
+}
