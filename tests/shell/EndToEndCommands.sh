@@ -12,18 +12,10 @@ build=$(cd "$1" && pwd)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 source "$(dirname "$0")/EndToEndLib.sh"
-
-export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
-unset DBUS_SESSION_BUS_ADDRESS
-
-home=$(mktemp -d /tmp/quillon-e2e-cmd-XXXXXX)
-trap 'rm -rf "$home"' EXIT
-mkdir -p "$home/Documents" "$home/runtime" "$home/.config" "$home/prog"
-chmod 700 "$home/runtime"
-export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config XDG_DOCUMENTS_DIR=$home/Documents
-bash "$(dirname "$0")/../../scripts/install-data.sh" "$build" "$home/Documents" > /dev/null
+e2e_home cmd
 # The program in a folder of its own: its ProtoZor.ini concerns this test only.
 prog=$home/prog
+mkdir -p "$prog"
 cp "$build/bin/QuillonDesk" "$prog/"
 for lib in ProtoZor Languages Baseset; do
   ln -s "$build/bin/lib$lib.so" "$prog/lib$lib.so"
@@ -97,12 +89,7 @@ choose_listed() {
 }
 
 start() {
-  "$prog/QuillonDesk" > "$home/run$1.log" 2>&1 &
-  pid=$!
-  main=$(wait_main $pid 200)
-  if [ -z "$main" ]; then
-    fail "run $1: no main window"; cat "$home/run$1.log"; return 1
-  fi
+  launch "$prog/QuillonDesk" "$1" || return 1
   xdotool windowfocus --sync "$main"
   # The side column of command buttons.
   xdotool key --clearmodifiers ctrl+t
@@ -179,10 +166,4 @@ if start 2; then
 fi
 [ "$(unit_value)" = "$saved" ] || { fail "the unit holds $(unit_value), not the saved $saved"; cat "$home/run2.log"; }
 
-for run in 1 2; do
-  warnings=$(qt_warnings "$home/run$run.log")
-  [ -z "$warnings" ] || fail "Qt warnings in run $run: $warnings"
-done
-
-[ $failures = 0 ] && echo "end-to-end commands: all passed"
-exit $failures
+finish "commands" 1 2

@@ -11,16 +11,7 @@ build=$(cd "$1" && pwd)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 source "$(dirname "$0")/EndToEndLib.sh"
-
-export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
-unset DBUS_SESSION_BUS_ADDRESS
-
-home=$(mktemp -d /tmp/quillon-e2e-keys-XXXXXX)
-trap 'rm -rf "$home"' EXIT
-mkdir -p "$home/Documents" "$home/runtime" "$home/.config"
-chmod 700 "$home/runtime"
-export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config XDG_DOCUMENTS_DIR=$home/Documents
-bash "$(dirname "$0")/../../scripts/install-data.sh" "$build" "$home/Documents" > /dev/null
+e2e_home keys
 probe() { ASAN_OPTIONS=detect_leaks=0 "$build/bin/e2e_window_probe" "$@" 2>/dev/null; }
 
 # The visible windows of the process other than the main window, one a line.
@@ -40,12 +31,7 @@ new_window() {
 }
 
 start() {
-  "$build/bin/QuillonDesk" > "$home/run$1.log" 2>&1 &
-  pid=$!
-  main=$(wait_main $pid 200)
-  if [ -z "$main" ]; then
-    fail "run $1: no main window"; cat "$home/run$1.log"; return 1
-  fi
+  launch "$build/bin/QuillonDesk" "$1" || return 1
   # A click on the empty part of the window, as a window manager would
   # keep it active.
   xdotool mousemove --window "$main" 500 620 click 1
@@ -124,10 +110,4 @@ if start 2; then
   wait $pid 2>/dev/null
 fi
 
-for run in 1 2; do
-  warnings=$(qt_warnings "$home/run$run.log")
-  [ -z "$warnings" ] || fail "Qt warnings in run $run: $warnings"
-done
-
-[ $failures = 0 ] && echo "end-to-end menu keys: all passed"
-exit $failures
+finish "menu keys" 1 2
