@@ -1,6 +1,7 @@
 #include "controls/ButtonImage.h"
 #include "controls/Repaint.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -127,6 +128,20 @@ void TButtonImage::paintEvent(QPaintEvent*)
         flags |= Qt::TextWordWrap;
     p.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(160, 160, 160));
     p.drawText(captionRect, flags, m_caption);
+}
+
+void TButtonImage::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses the focused button, in a dialog or not, whatever its
+    // auto-default.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+    update();
 }
 
 void TButtonImage::enterEvent(QEnterEvent* event)

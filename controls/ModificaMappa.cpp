@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 void PrepareMapDialog(QDialog* dialog, const QString& caption, int width, int height)
 {
     dialog->setWindowTitle(caption);
@@ -126,6 +128,34 @@ bool TFormModMappa::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TFormModMappa::FitCaptions()
+{
+    // The form's places: operations 8 in from the group's sides, the buttons
+    // 6 beside the group and 13 in from the right edge.
+    constexpr int Margin = 8, Gap = 6, ButtonWidth = 75, RightEdge = 13;
+    constexpr int FormItemWidth = 115, FormGroupWidth = 129;
+    int itemWidth = FormItemWidth;
+    for (QRadioButton* item : ModeItems)
+        itemWidth = std::max(itemWidth, item->sizeHint().width());
+    const int titleWidth = GroupModalita->fontMetrics().horizontalAdvance(GroupModalita->title()) + 2 * Margin;
+    const int groupWidth = std::max({FormGroupWidth, itemWidth + Margin + Gap, titleWidth});
+    for (QRadioButton* item : ModeItems)
+        item->resize(groupWidth - Margin - Gap, item->height());
+    GroupModalita->resize(groupWidth, GroupModalita->height());
+    EditValore->resize(groupWidth, EditValore->height());
+    const int buttonsLeft = Margin + groupWidth + Gap;
+    ButtonOK->move(buttonsLeft, ButtonOK->y());
+    ButtonAnnulla->move(buttonsLeft, ButtonAnnulla->y());
+    setFixedSize(buttonsLeft + ButtonWidth + RightEdge, height());
+}
+
+void TFormModMappa::setVisible(bool visible)
+{
+    if (visible)
+        FitCaptions();
+    QDialog::setVisible(visible);
 }
 
 void TFormModMappa::done(int result)

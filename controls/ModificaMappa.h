@@ -42,10 +42,17 @@ public:
     // The typed character after the number filter (0 when swallowed).
     QChar EditValoreKeyPress(QChar key) const;
 
+    // Shown, the dialog first fits its captions.
+    void setVisible(bool visible) override;
+
 protected:
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Widens the edit, the operations and the dialog until every operation's
+    // caption shows whole; the buttons stay beside the operations.
+    void FitCaptions();
+
     int mode = 0;
 };

@@ -6,6 +6,7 @@
 #include "CommandsFixture.h"
 
 #include "controls/ButtonImage.h"
+#include "controls/PanelImage.h"
 #include "controls/ZorComboBox.h"
 #include "controls/Zor3DMap.h"
 #include "controls/ZorGrid.h"
@@ -41,6 +42,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 QAction* KeyAction(TFormMain& main, int tag)
@@ -601,6 +604,64 @@ TEST_F(CommandsFixture, TheDiagnosisCommandShowsTheUnitsActionsAndTimes)
     EXPECT_FALSE(set->LabelTempoGas->text().isEmpty());
     // Showing the values wrote nothing.
     EXPECT_TRUE(Writes().empty());
+}
+
+// ---- The menu window from the keyboard
+
+// Tab reaches each big button of the menu window and Enter presses it, as on
+// any push button; Esc brings the menu window back for the next one.
+TEST_F(CommandsFixture, TabAndEnterPressEachButtonOfTheMenuWindow)
+{
+    TFormMain& main = Main();
+    int loads = 0;
+    main.OnChooseConfigurationFile = [&loads](int) {
+        ++loads;
+        return QString();
+    };
+    bool dashboardShown = false;
+    Activate(&main);
+    QTest::keyClick(&main, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_EQ(main.ToolbarMode(), int(TFormMain::ToolbarMenu));
+    const size_t dialogs = prompt.Dialogs.size();
+    const struct {
+        TButtonImage* Button;
+        std::function<bool()> Ran;
+    } rows[] = {
+        {main.MenuWindowConfigura, [&] { return main.HostedPageSet == main.FrameConfigA && main.MenuWindow->isHidden(); }},
+        {main.MenuWindowSalva, [&] { return prompt.Dialogs.size() == dialogs + 1; }},
+        {main.MenuWindowVisualizza, [&] { return dashboardShown; }},
+        {main.MenuWindowCarica, [&] { return loads == 1; }},
+        {main.MenuWindowDiagnosi,
+         [&] { return main.HostedPageSet == main.DiagnosisPageSet && main.MenuWindow->isHidden(); }},
+        {main.MenuWindowRiprogramma, [&] { return prompt.Dialogs.size() == dialogs + 2; }},
+        {main.MenuWindowAzzera, [&] { return !prompt.Boxes.empty() && prompt.Boxes.back().Text == Text(338); }},
+        {main.MenuWindowEsci, [&] { return !main.isVisible(); }},
+    };
+    prompt.Answers = {IDNO};  // the reset question
+    for (const auto& row : rows) {
+        const std::string name = row.Button->objectName().toStdString();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &main, Qt::Key_Escape);
+        ASSERT_FALSE(main.MenuWindow->isHidden()) << name;
+        for (int i = 0; i < 40 && QApplication::focusWidget() != row.Button; ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &main, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), row.Button) << name << ": Tab does not reach it; focus on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing") << " "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "") << " active "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+        EXPECT_FALSE(row.Ran()) << name;
+        if (row.Button == main.MenuWindowVisualizza)
+            QTimer::singleShot(0, [&] {
+                if (QWidget* modal = QApplication::activeModalWidget(); modal == main.Dashboard) {
+                    dashboardShown = true;
+                    modal->close();
+                }
+            });
+        QTest::keyClick(row.Button, Qt::Key_Return);
+        EXPECT_TRUE(row.Ran()) << name << ": Enter did not run its command";
+        // Without a window manager the closed dashboard leaves no window active.
+        if (main.isVisible() && QApplication::activeWindow() != &main)
+            Activate(&main);
+    }
 }
 
 // ---- Reset of the unit

@@ -12,10 +12,6 @@ build=$(cd "$1" && pwd)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 source "$(dirname "$0")/EndToEndLib.sh"
-
-export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
-unset DBUS_SESSION_BUS_ADDRESS
-
 # The program in a folder of its own: its ProtoZor.ini concerns this test only.
 private_program "$build" cmd
 memory=$home/unit.mem
@@ -70,12 +66,7 @@ choose_listed() {
 }
 
 start() {
-  "$prog/QuillonDesk" > "$home/run$1.log" 2>&1 &
-  pid=$!
-  main=$(wait_main $pid 200)
-  if [ -z "$main" ]; then
-    fail "run $1: no main window"; cat "$home/run$1.log"; return 1
-  fi
+  launch "$prog/QuillonDesk" "$1" || return 1
   xdotool windowfocus --sync "$main"
   # The side column of command buttons.
   xdotool key --clearmodifiers ctrl+t
@@ -152,10 +143,4 @@ if start 2; then
 fi
 [ "$(unit_value)" = "$saved" ] || { fail "the unit holds $(unit_value), not the saved $saved"; cat "$home/run2.log"; }
 
-for run in 1 2; do
-  warnings=$(qt_warnings "$home/run$run.log")
-  [ -z "$warnings" ] || fail "Qt warnings in run $run: $warnings"
-done
-
-[ $failures = 0 ] && echo "end-to-end commands: all passed"
-exit $failures
+finish "commands" 1 2

@@ -14,9 +14,6 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 source "$(dirname "$0")/EndToEndLib.sh"
 
-export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
-unset DBUS_SESSION_BUS_ADDRESS
-
 private_program "$build" connect
 memory=$home/unit.mem
 printf 'family=0x5C\nsubfamily=1\nmemory=%s\n' "$memory" > "$prog/ProtoZor.ini"

@@ -4,6 +4,45 @@
 # quillon_add_test).
 export LSAN_OPTIONS=suppressions=$(dirname "${BASH_SOURCE[0]}")/../lsan.supp:print_suppressions=0:intercept_tls_get_addr=0
 
+# A fresh HOME named after $1 with a filled data folder, removed at exit:
+# sets home and exports HOME and the XDG folders (the X server of xvfb-run,
+# on xcb, with no session bus).
+e2e_home() {
+  export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
+  unset DBUS_SESSION_BUS_ADDRESS
+  home=$(mktemp -d "/tmp/quillon-e2e-$1-XXXXXX")
+  trap 'rm -rf "$home"' EXIT
+  mkdir -p "$home/Documents" "$home/runtime" "$home/.config"
+  chmod 700 "$home/runtime"
+  export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config XDG_DOCUMENTS_DIR=$home/Documents
+  bash "$(dirname "${BASH_SOURCE[0]}")/../../scripts/install-data.sh" "$build" "$home/Documents" > /dev/null
+}
+
+# Starts the program $1 with its output in $home/run$2.log: sets pid, and
+# main to its main window; a failure (fail, the script's own) when none comes.
+launch() {
+  "$1" > "$home/run$2.log" 2>&1 &
+  pid=$!
+  main=$(wait_main $pid 200)
+  if [ -z "$main" ]; then
+    fail "run $2: no main window"; cat "$home/run$2.log"; return 1
+  fi
+}
+
+# The Qt painting and font warnings of the runs $2... as failures, then the
+# summary for the test named $1; ends the script with the failures' count.
+finish() {
+  local run warnings
+  local name=$1
+  shift
+  for run in "$@"; do
+    warnings=$(qt_warnings "$home/run$run.log")
+    [ -z "$warnings" ] || fail "Qt warnings in run $run: $warnings"
+  done
+  [ "$failures" = 0 ] && echo "end-to-end $name: all passed"
+  exit "$failures"
+}
+
 # The main window of process $1 (a normal window titled "Quillon Tern", not
 # the splash) within about $2 tenths of a second; empty when none.
 wait_main() {
@@ -74,17 +113,12 @@ qt_warnings() {
     | sort | uniq -c | sed 's/^ *//'
 }
 
-# A HOME of its own in /tmp (named after $2, removed at exit) with a filled
-# data folder, and a private copy of the program of build $1 in $home/prog
+# A HOME of its own (e2e_home, named after $2) and a private copy of the program of build $1 in $home/prog
 # beside the build's libraries: a ProtoZor.ini there concerns this test only.
 # Sets home and prog.
 private_program() {
-  home=$(mktemp -d "/tmp/quillon-e2e-$2-XXXXXX")
-  trap 'rm -rf "$home"' EXIT
-  mkdir -p "$home/Documents" "$home/runtime" "$home/.config" "$home/prog"
-  chmod 700 "$home/runtime"
-  export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config XDG_DOCUMENTS_DIR=$home/Documents
-  bash "$(dirname "${BASH_SOURCE[0]}")/../../scripts/install-data.sh" "$1" "$home/Documents" > /dev/null
+  e2e_home "$2"
+  mkdir -p "$home/prog"
   prog=$home/prog
   cp "$1/bin/QuillonDesk" "$prog/"
   local lib
