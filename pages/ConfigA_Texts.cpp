@@ -405,9 +405,9 @@ const std::vector<TTextEntry>& LaterEntries()
     return entries;
 }
 
-// The grids whose modify dialog and references take their captions from texts.
 // The message of a paste whose clipboard text is no table of numbers.
 constexpr int PasteErrorText = 880;
+// The grids whose modify dialog and references take their captions from texts.
 constexpr const char* GridNames[] = {
     "MappaGas", "MappaEmissioni", "MappaBenzina", "CaratteristicaSensoreMotore", "CorrezioniTempRid",
     "CorrezioniTempGas", "CorrezioniPressione", "CorrezioniPressioneAssoluta", "VettoreByte", "VettoreWord",
