@@ -25,7 +25,8 @@ TZorGrid::TZorGrid(QWidget* parent)
       msgStrings({QStringLiteral("Caption=Modifica valori mappa"), QStringLiteral("ButtonOk=&OK"),
                   QStringLiteral("ButtonCancel=&Annulla"), QString::fromUtf8("GroupMode=Modalità"),
                   QStringLiteral("Mode1=A&ssoluta"), QStringLiteral("Mode2=&Relativa"),
-                  QStringLiteral("Mode3=&Percentuale")})
+                  QStringLiteral("Mode3=&Percentuale"),
+                  QStringLiteral("PasteError=Gli appunti non contengono una tabella di numeri separati da tabulazioni.")})
 {
     resizer->SetResizingMode(resizer->ResizingMode() | raVertical | raCorner);
     SetScrollBars(ssNone);

@@ -177,6 +177,8 @@ public:
     void FocusPrevControl();
 
     // --- Editing ---
+    // Lines name=value: the modify dialog's captions and "PasteError", the
+    // message for clipboard text that is no table of numbers.
     QStringList MsgStrings() const { return msgStrings; }
     void SetMsgStrings(const QStringList& lines);
     void ApplyMsgStrings();

@@ -313,8 +313,8 @@ void TZorGrid::PasteFromClipboard()
         return;
     const std::optional<TPasteBlock> block = ParsePasteBlock(QGuiApplication::clipboard()->text());
     if (!block) {
-        ShowMessage(QString::fromUtf8("Gli appunti non contengono una tabella di numeri separati da tabulazioni."),
-                    QApplication::applicationName(), MB_OK | MB_ICONERROR);
+        ShowMessage(MsgValue(msgStrings, QStringLiteral("PasteError")), QApplication::applicationName(),
+                    MB_OK | MB_ICONERROR);
         return;
     }
     // The anchor is the data cell under the selection's top-left corner, as for copying.

@@ -12,17 +12,6 @@
 #include <QPushButton>
 #include <QPainter>
 
-namespace {
-QString MsgValue(const QStringList& lines, const QString& name)
-{
-    const QString prefix = name + QChar('=');
-    for (const QString& line : lines)
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size());
-    return {};
-}
-}  // namespace
-
 // --- TGridReference ---
 
 TGridReference::TGridReference(TZorGrid* owner, const QString& name)

@@ -122,6 +122,15 @@ QString BlockToText(const std::vector<std::vector<double>>& rows)
     return lines.join(QStringLiteral("\r\n"));
 }
 
+QString MsgValue(const QStringList& lines, const QString& name)
+{
+    const QString prefix = name + QChar('=');
+    for (const QString& line : lines)
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    return {};
+}
+
 std::optional<TPasteBlock> ParsePasteBlock(const QString& text)
 {
     QString body = text;

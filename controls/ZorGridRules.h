@@ -6,6 +6,7 @@
 #include "controls/DrawGrid.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <optional>
@@ -48,6 +49,9 @@ int CentreOnAxis(const TAxisHit& hit, double x, int near, int far);
 
 // Copy text: values as FloatToStr, TAB between cells, CR LF between rows.
 QString BlockToText(const std::vector<std::vector<double>>& rows);
+// The value of the line "name=value" of a message list; empty without one.
+QString MsgValue(const QStringList& lines, const QString& name);
+
 // Paste text: lines of TAB-separated numbers, all as many as the first; a
 // final line break adds no line. Nothing when any field is not a number.
 struct TPasteBlock {

@@ -408,14 +408,16 @@ const std::vector<TTextEntry>& LaterEntries()
     return entries;
 }
 
+// The message of a paste whose clipboard text is no table of numbers.
+constexpr int PasteErrorText = 880;
 // The grids whose modify dialog and references take their captions from texts.
 constexpr const char* GridNames[] = {
     "MappaGas", "MappaEmissioni", "MappaBenzina", "CaratteristicaSensoreMotore", "CorrezioniTempRid",
     "CorrezioniTempGas", "CorrezioniPressione", "CorrezioniPressioneAssoluta", "VettoreByte", "VettoreWord",
     "VettoreTime", "MappaDoppieIniettate", "ZorGridIniettateMinime2", "ZorGridIniettatePerProgressione2",
-    "ZorGridDeltaTBenz2"};
+    "ZorGridDeltaTBenz2", "MappaBenzinaGiriMap"};
 constexpr const char* BothReferenceGrids[] = {"MappaGas", "MappaEmissioni", "MappaBenzina", "MappaDoppieIniettate",
-                                              "CaratteristicaSensoreMotore"};
+                                              "CaratteristicaSensoreMotore", "MappaBenzinaGiriMap"};
 constexpr const char* ColumnReferenceGrids[] = {"CorrezioniTempRid", "CorrezioniTempGas", "CorrezioniPressione",
                                                 "CorrezioniPressioneAssoluta"};
 
@@ -560,7 +562,7 @@ void TFrameConfigA::ApplyTexts()
     };
     for (const TTextEntry& e : CaptionEntries())
         apply(e);
-    const QStringList gridMessages = TextList(t, {137, 138, 139, 140, 141, 142, 143});
+    const QStringList gridMessages = TextList(t, {137, 138, 139, 140, 141, 142, 143, PasteErrorText});
     const QStringList referenceMessages = TextList(t, {631, 632, 633, 634, 635, 636});
     for (const char* name : GridNames)
         if (auto* g = findChild<TZorGrid*>(QLatin1String(name)))

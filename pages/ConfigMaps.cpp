@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -119,6 +120,9 @@ TZorGrid* TPageMappe::MapGrid(QWidget* parent, const char* name, const char* mat
     grid->SetDataFormat(QStringLiteral("0"));
     grid->ColReferences()->SetDataFormat(QStringLiteral("0"));
     grid->RowReferences()->SetDataFormat(QStringLiteral("0.00"));
+    // Both axes rise: the references dialog refuses any other order.
+    grid->ColReferences()->SortType = stAscent;
+    grid->RowReferences()->SortType = stAscent;
     grid->WorkingPoint()->SetVisible(true);
     grid->WorkingPoint()->SetShowActiveRef(true);
     grid->WorkingPoint()->SetEnabled(true);
@@ -247,12 +251,9 @@ void TPageMappe::BuildPopup()
     auto item = [this](const char* name, const QString& caption, const QKeySequence& key) {
         auto* a = new QAction(caption, PopupMappa);
         a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            // The shortcuts work wherever the focus is on the page set.
-            frame->addAction(a);
-        }
+        // The menu shows the key; the map grids take it themselves (GridKey),
+        // so that it never competes with the main window's keys.
+        a->setShortcut(key);
         PopupMappa->addAction(a);
         return a;
     };
@@ -282,6 +283,7 @@ void TPageMappe::AttachPopup()
             continue;
         grid->setProperty("PopupMappa", true);
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        grid->installEventFilter(this);
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
             PopupMappaPopup(grid);
             PopupMappa->popup(grid->mapToGlobal(at));
@@ -491,8 +493,37 @@ void TPageMappe::ButtonHelp3DClick()
         MappaGas3D->setFocus();
 }
 
+QAction* TPageMappe::KeyItem(const QKeyEvent* key) const
+{
+    const QKeySequence pressed(key->keyCombination());
+    for (QAction* a : PopupMappa->actions())
+        if (!a->shortcut().isEmpty() && a->shortcut() == pressed)
+            return a;
+    return nullptr;
+}
+
+bool TPageMappe::GridKey(TZorGrid* grid, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    QAction* item = KeyItem(static_cast<QKeyEvent*>(event));
+    if (!item)
+        return false;
+    // A map grid with the focus takes its menu's keys before any shortcut
+    // of the window; the press then runs the item.
+    event->accept();
+    if (event->type() == QEvent::KeyPress) {
+        RefreshItems(grid);
+        item->trigger();
+    }
+    return true;
+}
+
 bool TPageMappe::eventFilter(QObject* watched, QEvent* event)
 {
+    if (auto* grid = qobject_cast<TZorGrid*>(watched); grid && grid->property("PopupMappa").toBool() &&
+                                                        GridKey(grid, event))
+        return true;
     if (MappaGas3D && watched == MappaGas3D && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         MappaGas3DClick();
@@ -503,9 +534,14 @@ bool TPageMappe::eventFilter(QObject* watched, QEvent* event)
 
 void TPageMappe::PopupMappaPopup(TZorGrid* grid)
 {
+    popupGrid = grid;
+    RefreshItems(grid);
+}
+
+void TPageMappe::RefreshItems(TZorGrid* grid)
+{
     const QMimeData* clip = QApplication::clipboard()->mimeData();
     MenuIncolla->setEnabled(clip && clip->hasText());
-    popupGrid = grid;
     MenuUndo->setEnabled(grid && grid->CanUndo());
 }
 

@@ -9,6 +9,8 @@
 #include <functional>
 
 class QAction;
+class QEvent;
+class QKeyEvent;
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -55,6 +57,8 @@ public:
     void ButtonHelp3DClick();
     // The pop-up menu opened on a grid: enables its items.
     void PopupMappaPopup(TZorGrid* grid);
+    // The items enabled as they stand for the grid: paste by the clipboard, undo by the grid.
+    void RefreshItems(TZorGrid* grid);
     void MenuCopiaClick();
     void MenuIncollaClick();
     void MenuEstendiRaggio(int tag);
@@ -107,6 +111,10 @@ private:
     void BuildGasTab();
     void BuildPetrolTab();
     void BuildPopup();
+    // The menu's item whose key was pressed, or null.
+    QAction* KeyItem(const QKeyEvent* key) const;
+    // A key on a map grid: its menu item's key is taken (true) and, when pressed, runs the item.
+    bool GridKey(TZorGrid* grid, QEvent* event);
     TZorGrid* MapGrid(QWidget* parent, const char* name, const char* matrix, const char* cols, const char* rows);
     // Cell colours of the gas map and of the extra-injection map.
     void DrawColouredCell(TZorGrid* grid, QPainter& painter, int col, int row, const QRect& rect, bool selected);

@@ -117,6 +117,8 @@ void TPagePressioneBenzina::BuildPressurePanels(QWidget* page)
     MappaBenzinaGiriMap->SetDataFormat(QStringLiteral("0.0"));
     MappaBenzinaGiriMap->ColReferences()->SetDataFormat(QStringLiteral("0"));
     MappaBenzinaGiriMap->RowReferences()->SetDataFormat(QStringLiteral("0.00"));
+    MappaBenzinaGiriMap->ColReferences()->SortType = stAscent;
+    MappaBenzinaGiriMap->RowReferences()->SortType = stAscent;
     MappaBenzinaGiriMap->WorkingPoint()->SetVisible(true);
     MappaBenzinaGiriMap->WorkingPoint()->SetShowActiveRef(true);
     MappaBenzinaGiriMap->WorkingPoint()->SetEnabled(true);

@@ -3,6 +3,8 @@
 #include "ConfigPagesFixture.h"
 
 #include "controls/DrawGrid.h"
+#include "controls/NumericEdit.h"
+#include "controls/RiferimentiMappa.h"
 #include "controls/NumericEditEx.h"
 #include "controls/HeldValues.h"
 #include "controls/ZorGrid.h"
@@ -22,10 +24,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <functional>
 
@@ -45,6 +49,7 @@ class ConfigMapsTest : public ConfigPagesFixture {
 protected:
     TPageMappe& Maps() { return *frame->PageMappe; }
     TPageIniettori& Injectors() { return *frame->PageIniettori; }
+    TPagePressioneBenzina& Pressure() { return *frame->PagePressioneBenzina; }
     static void Pick(QComboBox* combo, int index)
     {
         combo->setCurrentIndex(index);
@@ -155,6 +160,125 @@ TEST_F(ConfigMapsTest, PopupActsOnItsGridAndExtendsTheFocusedOne)
     // Every map grid of the set carries the menu.
     for (TZorGrid* g : {gas, Maps().MappaBenzina, f.CorrezioniPressione, f.CaratteristicaSensoreMotore})
         EXPECT_EQ(g->contextMenuPolicy(), Qt::CustomContextMenu) << g->objectName().toStdString();
+}
+
+// Ctrl+Z on a map undoes a paste made through the menu, without the menu
+// being opened again.
+TEST_F(ConfigMapsTest, UndoKeyFollowsTheGridAfterAPaste)
+{
+    TFrameConfigA& f = Frame();
+    ShowPage(f.TabMappe);
+    TZorGrid* gas = Maps().MappaGas;
+    const int original = Peek(MappaGasCode, 1 * 12 + 1);
+    QApplication::clipboard()->setText(QStringLiteral("50\t51"));
+    gas->setFocus();
+    gas->SetSelection({2, 2, 2, 2});
+    Maps().PopupMappaPopup(gas);  // nothing to undo yet
+    Maps().MenuIncolla->trigger();
+    ASSERT_EQ(Peek(MappaGasCode, 1 * 12 + 1), 50);
+    ASSERT_EQ(Peek(MappaGasCode, 1 * 12 + 2), 51);
+    ASSERT_TRUE(gas->hasFocus());
+    QTest::keyClick(gas, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Peek(MappaGasCode, 1 * 12 + 1), original);
+    EXPECT_FALSE(gas->CanUndo());
+}
+
+// Clipboard text that is no table of numbers: the grid's message in the language in use.
+TEST_F(ConfigMapsTest, BadPasteSpeaksTheLanguageInUse)
+{
+    TFrameConfigA& f = Frame();
+    ShowPage(f.TabMappe);
+    for (int language : {0, 1}) {
+        Dm().Translator->SetLanguage(language);
+        f.ApplyTexts();
+        for (TZorGrid* grid : {Maps().MappaGas, Pressure().MappaBenzinaGiriMap}) {
+            SCOPED_TRACE(grid->objectName().toStdString() + (language ? " it" : " en"));
+            QApplication::clipboard()->setText(QStringLiteral("uno\tdue"));
+            prompt.Boxes.clear();
+            Maps().PopupMappaPopup(grid);
+            Maps().MenuIncollaClick();
+            ASSERT_EQ(prompt.Boxes.size(), 1u);
+            EXPECT_EQ(QStringLiteral("PasteError=") + prompt.Boxes[0].Text, Dm().Translator->GetString(880));
+        }
+    }
+    Dm().Translator->SetLanguage(0);
+    EXPECT_TRUE(Writes().empty());
+}
+
+// Every map's axes rise: the references dialog refuses an axis out of order,
+// stays open with the message and the focus on the first edit of the
+// offending pair, and nothing reaches the unit.
+TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
+{
+    Preset(3, 0, 0x0800);    // petrol pressure sensor connected
+    Preset(171, 0, 0x8000);  // its emulation on: the pressure map shows
+    TFrameConfigA& f = Frame(true, 0x5C, 1);
+    Maps().SetExtraInjectionMap(true);
+    struct TMap {
+        TZorGrid* Grid;
+        std::function<void()> Show;
+    };
+    const TMap maps[] = {
+        {Maps().MappaGas, [&] { ShowPage(f.TabMappe); Maps().PageControlMappe->setCurrentWidget(Maps().TabMappeGas); }},
+        {Maps().MappaDoppieIniettate, [&] { ShowPage(f.TabMappe); }},
+        {Maps().MappaBenzina,
+         [&] { ShowPage(f.TabMappe); Maps().PageControlMappe->setCurrentWidget(Maps().TabMappaBenzina); }},
+        {Pressure().MappaBenzinaGiriMap, [&] { ShowPage(f.TabPressioneBenzina); }},
+    };
+    // Each case changes the shown breakpoints a and names the edit that gets the focus.
+    struct TCase {
+        const char* What;
+        std::function<void(TFormRiferimenti*, const std::vector<double>&)> Change;
+        int Offending;
+    };
+    const TCase cases[] = {
+        {"third below the second",
+         [](TFormRiferimenti* d, const std::vector<double>& a) { d->Edit(2)->SetValue((a[0] + a[1]) / 2); }, 1},
+        {"second equal to the first", [](TFormRiferimenti* d, const std::vector<double>& a) { d->Edit(1)->SetValue(a[0]); },
+         0},
+        {"third far above the fourth", [](TFormRiferimenti* d, const std::vector<double>&) { d->Edit(2)->SetValue(99999); },
+         2},
+    };
+    const QString message = Dm().Translator->GetString(631).section(QLatin1Char('='), 1);
+    int refused = 0;
+    for (const TMap& map : maps) {
+        map.Show();
+        ASSERT_TRUE(map.Grid->isVisible()) << map.Grid->objectName().toStdString();
+        for (bool columns : {true, false}) {
+            for (const TCase& c : cases) {
+                SCOPED_TRACE(map.Grid->objectName().toStdString() + (columns ? " columns, " : " rows, ") + c.What);
+                prompt.Boxes.clear();
+                ClearLog();
+                bool stayed = false;
+                QWidget* focused = nullptr;
+                QWidget* offending = nullptr;
+                QTimer::singleShot(0, [&] {
+                    auto* dialog = qobject_cast<TFormRiferimenti*>(QApplication::activeModalWidget());
+                    ASSERT_NE(dialog, nullptr);
+                    std::vector<double> a;
+                    for (int i = 0; i < dialog->Count(); ++i)
+                        a.push_back(dialog->Edit(i)->GetValue());
+                    ASSERT_GE(a.size(), 4u);
+                    ASSERT_LT(a[0], a[1]);  // the unit's own axis rises
+                    c.Change(dialog, a);
+                    dialog->ButtonOk->click();
+                    stayed = dialog->isVisible();
+                    focused = dialog->focusWidget();
+                    offending = dialog->Edit(c.Offending);
+                    dialog->ButtonAnnulla->click();
+                });
+                const QPoint header = columns ? map.Grid->CellRect(2, 0).center() : map.Grid->CellRect(0, 2).center();
+                QTest::mouseDClick(map.Grid, Qt::LeftButton, {}, header);
+                EXPECT_TRUE(stayed);
+                EXPECT_EQ(focused, offending);
+                ASSERT_EQ(prompt.Boxes.size(), 1u);
+                EXPECT_EQ(prompt.Boxes[0].Text, message);
+                EXPECT_TRUE(Writes().empty());
+                ++refused;
+            }
+        }
+    }
+    EXPECT_EQ(refused, 4 * 2 * 3);
 }
 
 TEST_F(ConfigMapsTest, ExtraInjectionMapOptionShowsThePanelAndLocksTheFrame)

@@ -3,9 +3,12 @@
 // the simulated ECU, and the pages are saved for a look as
 // <bin>/screenshots/config-maps*.png (config-maps-extra-5c.png: a 0x5C unit's
 // extra-injection map), config-injectors.png, config-extra-injections.png,
-// config-strategies-rd.png; the maps after a vehicle choice as config-maps-vehicle*.png.
+// config-strategies-rd.png; the maps after a vehicle choice as config-maps-vehicle*.png;
+// the references dialog after a refused OK as config-map-references-*.png.
 #include "ConfigPagesFixture.h"
 
+#include "controls/NumericEdit.h"
+#include "controls/RiferimentiMappa.h"
 #include "controls/Zor3DMap.h"
 #include "controls/ZorGrid.h"
 #include "ecu/ZorMatrix.h"
@@ -21,6 +24,7 @@
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <dlfcn.h>
@@ -209,6 +213,39 @@ TEST_F(ConfigMapsScreenshots, PetrolPressureAndEmulationPages)
     Save(QStringLiteral("config-injectors-it.png"));
     ShowPage(f.TabMappe);
     Save(QStringLiteral("config-maps-it.png"));
+}
+
+// The references dialog of the petrol pressure map, in each language, as it
+// stays after an OK refused for a breakpoint out of order:
+// config-map-references-en.png, config-map-references-it.png.
+TEST_F(ConfigMapsScreenshots, ReferencesDialogAfterARefusedOk)
+{
+    Preset(3, 0, 0x0800);    // sensor connected
+    Preset(171, 0, 0x8000);  // emulation on
+    TFrameConfigA& f = Frame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    f.ApplySkin();
+    ShowPage(f.TabPressioneBenzina);
+    TZorGrid* grid = f.PagePressioneBenzina->MappaBenzinaGiriMap;
+    for (int language : {0, 1}) {
+        Dm().Translator->SetLanguage(language);
+        f.ApplyTexts();
+        const QString name = QStringLiteral("config-map-references-%1.png").arg(language ? "it" : "en");
+        bool saved = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TFormRiferimenti*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->Edit(2)->SetValue(dialog->Edit(0)->GetValue());
+            dialog->ButtonOk->click();
+            ASSERT_TRUE(dialog->isVisible());
+            QTest::qWait(100);
+            saved = dialog->grab().save(ScreenshotPath(name));
+            dialog->ButtonAnnulla->click();
+        });
+        QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(3, 0).center());
+        EXPECT_TRUE(saved) << name.toStdString();
+    }
+    Dm().Translator->SetLanguage(0);
 }
 
 // The edits whose unit labels name the units of their values, in both languages:

@@ -7,6 +7,7 @@
 
 #include "controls/ButtonImage.h"
 #include "controls/PanelImage.h"
+#include "controls/ValueEditEx.h"
 #include "controls/ZorComboBox.h"
 #include "controls/Zor3DMap.h"
 #include "controls/ZorGrid.h"
@@ -305,6 +306,51 @@ TEST_F(CommandsFixture, TheChartCommandMakesOneWindowAndCtrlOSwitches)
     ASSERT_NE(main.ScopeWindow, nullptr);
     EXPECT_FALSE(main.ScopeClosed);
     EXPECT_EQ(module->ScopeWindow, dynamic_cast<TScopeWindow*>(main.ScopeWindow.data()));
+}
+
+// The maps' pop-up keys act on a map grid with the focus (Ctrl+R: the whole
+// row), the main window's elsewhere (Ctrl+R: a recording); no key is claimed
+// by both.
+TEST_F(CommandsFixture, MapKeysOnAGridAndTheWindowsKeysElsewhere)
+{
+    static QStringList ambiguous;
+    ambiguous.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.contains(QLatin1String("Ambiguous")))
+            ambiguous << m;
+    });
+    TFormMain& main = Main();
+    TAcquisitionRecorder recorder(*module);
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    Activate(&main);
+    main.BtnConfigClick(main.BtnConfig);
+    QTest::keyClick(&main, Qt::Key_F4);
+    TFrameConfigA& set = Config(main);
+    ASSERT_EQ(set.PageConfig->currentWidget(), set.TabMappe);
+    TZorGrid* gas = set.PageMappe->MappaGas;
+    ASSERT_TRUE(gas->isVisible());
+    gas->setFocus();
+    gas->SetSelection({3, 2, 3, 2});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(gas->Selection(), (TGridRect{1, 2, 12, 2}));
+    EXPECT_FALSE(module->Recording);
+    // Every key of the map's menu on the grid.
+    for (QAction* item : set.PageMappe->PopupMappa->actions())
+        if (!item->shortcut().isEmpty())
+            QTest::keySequence(gas, item->shortcut());
+    EXPECT_EQ(gas->Selection(), (TGridRect{1, 1, 12, 12}));
+    EXPECT_FALSE(module->Recording);
+
+    // Elsewhere on the page the main window's Ctrl+R starts the recording.
+    set.PageMappe->TempoAperturaMinimo->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), set.PageMappe->TempoAperturaMinimo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(module->Recording);
+    main.MenuStopAcquisizioneClick(nullptr);
+    QTest::qWait(20);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(ambiguous.isEmpty()) << ambiguous.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(CommandsFixture, InsertMarksTheRunningChartAndItsRecording)
