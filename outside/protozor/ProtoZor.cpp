@@ -145,6 +145,12 @@ int Control(int command, intptr_t a, intptr_t b, void* data)
         s.InitialValues[{v.Code, v.Index}] = v.Value & 0xFFFF;
         for (TSimProtocol* o : s.Objects)
             o->Poke(v.Code, v.Index, v.Value & 0xFFFF);
+        // A unit seeded with a cylinder count has the association of that count.
+        if (v.Code == sim::CylindersCode && v.Index == 0) {
+            sim::ApplyAssociation(s);
+            for (TSimProtocol* o : s.Objects)
+                o->SeedAssociation(v.Value & 0xFFFF, [](int, int) { return true; });
+        }
         return 0;
     }
     case SimPeekValue: {

@@ -83,6 +83,17 @@ void ApplyUnitMemory(Settings& s);
 // asks to be initialised (EcuInit 1, no calibration), in the initial values.
 void ApplyFreshUnit(Settings& s, bool fresh);
 
+constexpr int CylindersCode = 4;
+constexpr int BanksCode = 11;  // bit 0: the engine has a second bank
+// The injector association of an engine with that many cylinders, as the
+// cells to set: each cylinder its own cut-off wire pair and gas injector
+// (code 169), and from six cylinders on a second bank (BanksCode bit 0; its
+// other bits come from banks, that cell's value) holding the second half of
+// them (code 174).
+std::vector<SimValue> Association(int cylinders, int banks);
+// The association of the initial cylinder count, in the initial values.
+void ApplyAssociation(Settings& s);
+
 // The memory file's values over the initial memory: (code, index) -> raw value.
 // Nothing when the file is missing; at most 1,000,000 lines; bad lines skipped.
 std::map<std::pair<int, int>, int> ReadMemoryFile(const std::string& path);
