@@ -46,7 +46,9 @@ enum SimCommand : int {
     SimResetMemory = 9,      // memory of every live object back to the initial values
     SimPresetValue = 10,     // data: const SimValue*; sets the initial value and the element in
                              // every live object; a cylinder count (code 4) brings the injector
-                             // association of that count (see below) with it
+                             // association of that count (see below) with it, and everything that
+                             // sets the association (a unit chosen, a memory file) leaves the cells
+                             // preset this way as they are (until SimReset)
     SimPeekValue = 11,       // data: SimValue* (Code, Index in; Value out, raw as stored) from
                              // the newest live object; SimErrBadArgument when there is none
     SimSetShape = 12,        // a: code; b: columns per row 1..255 (0: the descriptor rule)
@@ -105,7 +107,8 @@ enum SimCommand : int {
 // SimStatusFault and leaves the file as it was.
 // Lines "code index value", decimal; lines that do not parse are skipped. A
 // file that holds the cylinder count (code 4) gives the unit the injector
-// association of that count in every cell of it the file does not hold.
+// association of that count in every cell of it the file does not hold (nor
+// SimPresetValue set).
 //
 // Injector association of a unit with n cylinders (1..8; beyond them 8): cylinder
 // k on cut-off wire pair k - 1 and gas injector k - 1 (code 169 element k - 1 =

@@ -230,7 +230,8 @@ void ApplyAssociation(Settings& s)
     const auto banks = s.InitialValues.find({BanksCode, 0});
     for (const SimValue& cell : Association(count != s.InitialValues.end() ? count->second : MaxCylinders / 2,
                                             banks != s.InitialValues.end() ? banks->second : 0))
-        s.InitialValues[{cell.Code, cell.Index}] = cell.Value;
+        if (!s.PresetCells.count({cell.Code, cell.Index}))
+            s.InitialValues[{cell.Code, cell.Index}] = cell.Value;
 }
 
 void ApplyUnitMemory(Settings& s)

@@ -94,10 +94,12 @@ void TSimProtocol::InitMemory(const sim::Settings& s)
     for (const auto& [key, value] : stored)
         Poke(key.first, key.second, value);
     // A file that seeds the cylinder count: the association of that count
-    // wherever the file holds none.
+    // wherever neither the file nor a preset gives the cell.
     const auto count = stored.find({sim::CylindersCode, 0});
     if (count != stored.end())
-        SeedAssociation(count->second, [&](int code, int index) { return stored.count({code, index}) == 0; });
+        SeedAssociation(count->second, [&](int code, int index) {
+            return stored.count({code, index}) == 0 && s.PresetCells.count({code, index}) == 0;
+        });
 }
 
 void TSimProtocol::SeedAssociation(int cylinders, const std::function<bool(int code, int index)>& wanted)

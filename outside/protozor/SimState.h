@@ -45,6 +45,7 @@ struct Settings {
     std::vector<SimCallRecord> Log;
     std::map<int, int> Shapes;                         // code -> columns per row
     std::map<std::pair<int, int>, int> InitialValues;  // (code, index) -> raw value
+    std::set<std::pair<int, int>> PresetCells;         // (code, index) set by SimPresetValue
     std::map<int, PacketLayout> Packets;
     SimEngine Engine{SimEngineAuto, 0};
     std::string Firmware;
@@ -91,7 +92,8 @@ constexpr int BanksCode = 11;  // bit 0: the engine has a second bank
 // other bits come from banks, that cell's value) holding the second half of
 // them (code 174).
 std::vector<SimValue> Association(int cylinders, int banks);
-// The association of the initial cylinder count, in the initial values.
+// The association of the initial cylinder count, in the initial values
+// (cells preset one by one keep their values).
 void ApplyAssociation(Settings& s);
 
 // The memory file's values over the initial memory: (code, index) -> raw value.

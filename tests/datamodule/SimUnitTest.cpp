@@ -200,12 +200,20 @@ TEST_F(SimUnitTest, EveryCylinderCountHasASoundAssociation)
         ExpectSoundAssociation(n);
     }
     ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 1), 0);
-    Preset(11, 0, 0x06);  // the lambda probe's bits stay
+    const int probe = Peek(11) & ~0x01;  // the lambda probe's bits share the cell
     for (int n = 1; n <= 8; ++n) {
         Preset(4, 0, n);
         ExpectSoundAssociation(n);
-        EXPECT_EQ(Peek(11) & 0x06, 0x06);
+        EXPECT_EQ(Peek(11) & ~0x01, probe);
     }
+    // A cell preset itself stays, also when the unit is chosen again.
+    Preset(169, 7, 0x00);
+    Preset(4, 0, 8);
+    EXPECT_EQ(Peek(169, 7), 0x00);
+    EXPECT_EQ(Peek(169, 6), 0x66);
+    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 2), 0);
+    EXPECT_EQ(Peek(169, 7), 0x00);
+    ASSERT_EQ(Sim(SimReset), 0);
 
     QTemporaryDir dir;
     const QString memory = dir.filePath(QStringLiteral("memory.txt"));
