@@ -28,7 +28,6 @@
 #include <QSlider>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <set>
@@ -251,15 +250,6 @@ TEST_F(ConfigMapsTest, TheEditedRowShowsOnlyItsLists)
 TEST_F(ConfigMapsTest, EverySimulatedUnitShipsASoundAssociation)
 {
     QTemporaryDir dir;
-    const QString memory = dir.filePath(QStringLiteral("memory.txt"));
-    const QString profile = dir.filePath(QStringLiteral("ProtoZor.ini"));
-    const auto write = [](const QString& path, const QByteArray& text) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    };
-    write(profile, "memory=" + QFile::encodeName(memory) + "\n");
-    ASSERT_EQ(SimData(SimLoadProfileFile, QFile::encodeName(profile).constData()), 0);
     const struct {
         int family, sub;
         std::vector<int> counts;  // its own first
@@ -271,7 +261,7 @@ TEST_F(ConfigMapsTest, EverySimulatedUnitShipsASoundAssociation)
                                             << " cylinders");
             host.reset();
             module.reset();
-            write(memory, n == kind.counts.front() ? QByteArray() : "4 0 " + QByteArray::number(n) + "\n");
+            SeedCylinders(dir, n == kind.counts.front() ? 0 : n);
             TFrameConfigA& f = Frame(true, kind.family, kind.sub);
             ShowPage(f.TabIniettori);
             TPageIniettori& p = Injectors();
