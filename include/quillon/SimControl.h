@@ -64,9 +64,8 @@ enum SimCommand : int {
     SimSelectUnit = 20,      // a: family 0..255; b: sub-family 0..255. The profile takes both (boot
                              // mode and generation stay) and the initial memory takes that unit's
                              // cylinders, their injector association and description rows (code
-                             // 161); every live object's
-                             // memory is re-initialised. The ProtoZor.ini keys family and subfamily
-                             // do the same.
+                             // 161); every live object's memory is re-initialised. The ProtoZor.ini
+                             // keys family and subfamily do the same.
     SimSetSignal = 21,       // a: the wireless adapter's signal level -120..-1 dBm, 0: a level
                              // that wanders around -60 (the default); ProtoZor.ini key signal
     SimSetWireless = 22,     // a: 1 the port is the wireless adapter "TZorWisp" with its set-up
