@@ -35,6 +35,8 @@ enum SimCommand : int {
     SimGetProfile = 3,       // data: SimProfile* (out)
     SimSetMissing = 4,       // a: code 0..65535; b: 1 the unit lacks it (status 0x4), 0 has it
     SimSetLatency = 5,       // a: SimOp (SimOpAll: every kind); b: ms 0..10000, slept in each call
+                             // while the link is open (the connect itself and calls while
+                             // connected); a call with the link closed costs none
     SimInjectFault = 6,      // data: const SimFault*; at most 32 at once
     SimClearFaults = 7,
     SimDropLink = 8,         // a: further calls of the faultable kinds answered before the
@@ -43,7 +45,10 @@ enum SimCommand : int {
                              // Identify connect it again
     SimResetMemory = 9,      // memory of every live object back to the initial values
     SimPresetValue = 10,     // data: const SimValue*; sets the initial value and the element in
-                             // every live object
+                             // every live object; a cylinder count (code 4) brings the injector
+                             // association of that count (see below) with it, and everything that
+                             // sets the association (a unit chosen, a memory file) leaves the cells
+                             // preset this way as they are (until SimReset)
     SimPeekValue = 11,       // data: SimValue* (Code, Index in; Value out, raw as stored) from
                              // the newest live object; SimErrBadArgument when there is none
     SimSetShape = 12,        // a: code; b: columns per row 1..255 (0: the descriptor rule)
@@ -58,9 +63,9 @@ enum SimCommand : int {
     SimObjectCount = 19,     // returns the number of live protocol objects
     SimSelectUnit = 20,      // a: family 0..255; b: sub-family 0..255. The profile takes both (boot
                              // mode and generation stay) and the initial memory takes that unit's
-                             // cylinders and description rows (code 161); every live object's
-                             // memory is re-initialised. The ProtoZor.ini keys family and subfamily
-                             // do the same.
+                             // cylinders, their injector association and description rows (code
+                             // 161); every live object's memory is re-initialised. The ProtoZor.ini
+                             // keys family and subfamily do the same.
     SimSetSignal = 21,       // a: the wireless adapter's signal level -120..-1 dBm, 0: a level
                              // that wanders around -60 (the default); ProtoZor.ini key signal
     SimSetWireless = 22,     // a: 1 the port is the wireless adapter "TZorWisp" with its set-up
@@ -99,7 +104,18 @@ enum SimCommand : int {
 // (command 18), on Disconnect and Close, and when the protocol object is freed.
 // A commit whose memory cannot be written (disk full) fails with
 // SimStatusFault and leaves the file as it was.
-// Lines "code index value", decimal; lines that do not parse are skipped.
+// Lines "code index value", decimal; lines that do not parse are skipped. A
+// file that holds the cylinder count (code 4) gives the unit the injector
+// association of that count in every cell of it the file does not hold (nor
+// SimPresetValue set).
+//
+// Injector association of a unit with n cylinders (1..8; beyond them 8): cylinder
+// k on cut-off wire pair k - 1 and gas injector k - 1 (code 169 element k - 1 =
+// 0x11 x (k - 1), all eight elements); from six cylinders on the engine has two
+// banks (code 11 bit 0 set) and cylinders (n + 1) / 2 + 1 .. n are on the second
+// (code 174: bit k - 1 set from there to bit 7), otherwise one bank (bit 0
+// clear) with every cylinder on the first (code 174 bits n .. 7 set, at least
+// bits 4 .. 7, as the default configuration has them).
 //
 // OBD trouble codes: the unit stores the car's codes in codes 148 (standard),
 // 149 (permanent) and 146 (VAG mode), ten words each. A write that clears a
@@ -197,6 +213,7 @@ struct SimCallRecord {
     int32_t Status;      // GetLastStatus after the call
     int32_t Linked;      // 1 when the unit was connected (a write with 0 touched nothing)
     int32_t Object;      // 1 for the first protocol object created, 2 for the next, ...
+    int32_t LatencyMs;   // the latency the call slept (every record of the call repeats it)
 };
 
 // Engine quantities a packet field can carry (user units).

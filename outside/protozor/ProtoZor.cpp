@@ -143,8 +143,17 @@ int Control(int command, intptr_t a, intptr_t b, void* data)
         if (v.Code < 0 || v.Code > sim::MaxCode || v.Index < 0 || v.Index >= sim::MaxCells)
             return SimErrBadArgument;
         s.InitialValues[{v.Code, v.Index}] = v.Value & 0xFFFF;
+        s.PresetCells.insert({v.Code, v.Index});
         for (TSimProtocol* o : s.Objects)
             o->Poke(v.Code, v.Index, v.Value & 0xFFFF);
+        // A unit seeded with a cylinder count has the association of that
+        // count, but for the cells preset themselves.
+        if (v.Code == sim::CylindersCode && v.Index == 0) {
+            sim::ApplyAssociation(s);
+            const auto unset = [&s](int code, int index) { return s.PresetCells.count({code, index}) == 0; };
+            for (TSimProtocol* o : s.Objects)
+                o->SeedAssociation(v.Value & 0xFFFF, unset);
+        }
         return 0;
     }
     case SimPeekValue: {

@@ -4,6 +4,8 @@
 #include "SimObd.h"
 #include "SimState.h"
 
+#include <algorithm>
+
 namespace sim {
 namespace {
 
@@ -44,8 +46,12 @@ constexpr InitialValue initialValues[] = {
 constexpr int EcuInitCode = 1;
 constexpr int EcuInitialised = 0;
 constexpr int EcuAsksForInitialisation = 1;
-constexpr int CylindersCode = 4;
 constexpr int DescriptionCode = 161;
+constexpr int BanksMask = 0x01;
+constexpr int GasSequenceCode = 169;   // per cylinder: wire pair (bits 0..3), gas injector (bits 4..7)
+constexpr int CylinderBankCode = 174;  // bit n: cylinder n + 1 on the second bank
+constexpr int MaxCylinders = 8;
+constexpr int TwoBankCylinders = 6;    // engines from this many cylinders on have two banks
 
 constexpr int ModelCode = 59;
 
@@ -203,6 +209,31 @@ PacketLayout ObdPacket(bool vag)
 
 }
 
+std::vector<SimValue> Association(int cylinders, int banks)
+{
+    const int n = std::clamp(cylinders, 1, MaxCylinders);
+    std::vector<SimValue> cells;
+    for (int i = 0; i < MaxCylinders; ++i)
+        cells.push_back({GasSequenceCode, i, 0x11 * i});
+    // Cylinders beyond the first bank's are on the second; with one bank the
+    // bits of the cylinders the engine lacks stay set, as the defaults have them.
+    const bool twoBanks = n >= TwoBankCylinders;
+    const int firstBank = twoBanks ? (n + 1) / 2 : std::max(n, MaxCylinders / 2);
+    cells.push_back({CylinderBankCode, 0, 0xFF & ~((1 << firstBank) - 1)});
+    cells.push_back({BanksCode, 0, (banks & ~BanksMask) | (twoBanks ? BanksMask : 0)});
+    return cells;
+}
+
+void ApplyAssociation(Settings& s)
+{
+    const auto count = s.InitialValues.find({CylindersCode, 0});
+    const auto banks = s.InitialValues.find({BanksCode, 0});
+    for (const SimValue& cell : Association(count != s.InitialValues.end() ? count->second : MaxCylinders / 2,
+                                            banks != s.InitialValues.end() ? banks->second : 0))
+        if (!s.PresetCells.count({cell.Code, cell.Index}))
+            s.InitialValues[{cell.Code, cell.Index}] = cell.Value;
+}
+
 void ApplyUnitMemory(Settings& s)
 {
     const int family = s.Profile.Family;
@@ -212,12 +243,14 @@ void ApplyUnitMemory(Settings& s)
     s.InitialValues[{CylindersCode, 0}] = unit.Cylinders;
     for (size_t i = 0; i < std::size(DescriptionRows); ++i)
         s.InitialValues[{DescriptionCode, DescriptionRows[i]}] = unit.Rows[i];
+    ApplyAssociation(s);
 }
 
 void ApplyFreshUnit(Settings& s, bool fresh)
 {
     s.InitialValues[{EcuInitCode, 0}] = fresh ? EcuAsksForInitialisation : EcuInitialised;
     ApplyCalibration(s, !fresh);
+    ApplyAssociation(s);  // the calibration may hold the bank bit's cell
 }
 
 void ApplyBuiltInDefaults(Settings& s)

@@ -88,9 +88,26 @@ void TSimProtocol::InitMemory(const sim::Settings& s)
     Poke(ModelCode, 0, s.Profile.Family);
     for (const auto& [key, value] : s.InitialValues)
         Poke(key.first, key.second, value);
-    if (!s.MemoryFile.empty())
-        for (const auto& [key, value] : sim::ReadMemoryFile(s.MemoryFile))
-            Poke(key.first, key.second, value);
+    if (s.MemoryFile.empty())
+        return;
+    const auto stored = sim::ReadMemoryFile(s.MemoryFile);
+    for (const auto& [key, value] : stored)
+        Poke(key.first, key.second, value);
+    // A file that seeds the cylinder count: the association of that count
+    // wherever neither the file nor a preset gives the cell.
+    const auto count = stored.find({sim::CylindersCode, 0});
+    if (count != stored.end())
+        SeedAssociation(count->second, [&](int code, int index) {
+            return stored.count({code, index}) == 0 && s.PresetCells.count({code, index}) == 0;
+        });
+}
+
+void TSimProtocol::SeedAssociation(int cylinders, const std::function<bool(int code, int index)>& wanted)
+{
+    int banks = 0;
+    for (const SimValue& cell : sim::Association(cylinders, Peek(sim::BanksCode, 0, banks) ? banks : 0))
+        if (wanted(cell.Code, cell.Index))
+            Poke(cell.Code, cell.Index, cell.Value);
 }
 
 bool TSimProtocol::SaveMemory() const
@@ -174,7 +191,9 @@ bool TSimProtocol::Run(SimOp op, VariableDescriptor desc, int codeHigh, const Bo
     {
         Guard guard(sim::Mutex());
         const sim::Settings& s = State();
-        latency = std::min(s.LatencyMs[op] + s.LatencyMs[SimOpAll], 2 * sim::MaxLatencyMs);
+        // The latency is the link's: a call with the link closed goes nowhere.
+        if (linkOpen)
+            latency = std::min(s.LatencyMs[op] + s.LatencyMs[SimOpAll], 2 * sim::MaxLatencyMs);
     }
     if (latency > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(latency));
@@ -221,9 +240,9 @@ bool TSimProtocol::Run(SimOp op, VariableDescriptor desc, int codeHigh, const Bo
 
     const int loggedHigh = codeHigh == PlainForm ? -1 : codeHigh;
     const SimCallRecord base{op, desc, loggedHigh, call.Row, call.Col, call.Value,
-                             ok ? 1 : 0, call.Status, linked ? 1 : 0, id};
+                             ok ? 1 : 0, call.Status, linked ? 1 : 0, id, latency};
     if (call.Elements.empty() || !ok)
-        call.Elements.assign(1, SimCallRecord{0, 0, 0, call.Row, call.Col, call.Value, 0, 0, 0, 0});
+        call.Elements.assign(1, SimCallRecord{0, 0, 0, call.Row, call.Col, call.Value, 0, 0, 0, 0, 0});
     for (const SimCallRecord& e : call.Elements) {
         if (s.Log.size() >= sim::MaxLogRecords)
             break;
@@ -240,7 +259,7 @@ void TSimProtocol::Note(SimOp op, int value)
 {
     sim::Settings& s = State();
     if (s.Log.size() < sim::MaxLogRecords)
-        s.Log.push_back({op, 0, -1, -1, -1, value, 1, lastStatus, connected ? 1 : 0, id});
+        s.Log.push_back({op, 0, -1, -1, -1, value, 1, lastStatus, connected ? 1 : 0, id, 0});
 }
 
 // Link set-up ------------------------------------------------------------

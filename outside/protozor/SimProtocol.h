@@ -64,6 +64,8 @@ public:
     void ConfigureEngine(const SimEngine& settings) { engine.Configure(settings); }
     bool Peek(int code, int index, int& value) const;
     void Poke(int code, int index, int value);
+    // The injector association of that cylinder count, in the cells wanted.
+    void SeedAssociation(int cylinders, const std::function<bool(int code, int index)>& wanted);
     int Id() const { return id; }
     // Sends the link state to the notify window when it changed since it was
     // last sent. The caller must not hold sim::Mutex().

@@ -60,6 +60,7 @@ void ResetSettings(Settings& s)
     s.Wireless = true;
     s.WirelessSetups = 0;
     s.MemoryFile.clear();
+    s.PresetCells.clear();
     s.FixedInjectorOrder = false;
     s.InjectorOrder.clear();
     s.AcquisitionMs = 400;

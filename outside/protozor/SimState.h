@@ -45,6 +45,7 @@ struct Settings {
     std::vector<SimCallRecord> Log;
     std::map<int, int> Shapes;                         // code -> columns per row
     std::map<std::pair<int, int>, int> InitialValues;  // (code, index) -> raw value
+    std::set<std::pair<int, int>> PresetCells;         // (code, index) set by SimPresetValue
     std::map<int, PacketLayout> Packets;
     SimEngine Engine{SimEngineAuto, 0};
     std::string Firmware;
@@ -82,6 +83,18 @@ void ApplyUnitMemory(Settings& s);
 // An initialised unit (EcuInit 0, with its calibration) or a fresh one that
 // asks to be initialised (EcuInit 1, no calibration), in the initial values.
 void ApplyFreshUnit(Settings& s, bool fresh);
+
+constexpr int CylindersCode = 4;
+constexpr int BanksCode = 11;  // bit 0: the engine has a second bank
+// The injector association of an engine with that many cylinders, as the
+// cells to set: each cylinder its own cut-off wire pair and gas injector
+// (code 169), and from six cylinders on a second bank (BanksCode bit 0; its
+// other bits come from banks, that cell's value) holding the second half of
+// them (code 174).
+std::vector<SimValue> Association(int cylinders, int banks);
+// The association of the initial cylinder count, in the initial values
+// (cells preset one by one keep their values).
+void ApplyAssociation(Settings& s);
 
 // The memory file's values over the initial memory: (code, index) -> raw value.
 // Nothing when the file is missing; at most 1,000,000 lines; bad lines skipped.

@@ -1,12 +1,56 @@
 // The simulated ECU's unit kinds, version keys and OBD error counts.
 #include "../ecu/SimEcuFixture.h"
+#include "ConnectFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <set>
+
 namespace {
 
-class SimUnitTest : public SimEcuFixture {};
+class SimUnitTest : public SimEcuFixture {
+protected:
+    // Loads key=value lines as the unit's profile file.
+    void LoadProfile(const QTemporaryDir& dir, const QByteArray& text)
+    {
+        QFile f(dir.filePath(QStringLiteral("unit.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        ASSERT_EQ(SimData(SimLoadProfileFile, QFile::encodeName(f.fileName()).constData()), 0);
+    }
+
+    // The unit holds, for its n cylinders, distinct wire pairs and gas
+    // injectors, a second bank holding the second half from six cylinders on,
+    // and a firing order naming each cylinder once.
+    void ExpectSoundAssociation(int n)
+    {
+        SCOPED_TRACE(testing::Message() << n << " cylinders");
+        EXPECT_EQ(Peek(4), n);
+        std::set<int> wires, injectors, order;
+        for (int k = 0; k < n; ++k) {
+            wires.insert(Peek(169, k) & 0x0F);
+            injectors.insert(Peek(169, k) >> 4);
+            const bool secondBank = n >= 6 && k >= (n + 1) / 2;
+            EXPECT_EQ((Peek(174) >> k) & 1, secondBank ? 1 : 0) << "cylinder " << k + 1;
+        }
+        EXPECT_EQ(int(wires.size()), n);
+        EXPECT_EQ(int(injectors.size()), n);
+        EXPECT_EQ(Peek(11) & 0x01, n >= 6 ? 1 : 0);
+        ASSERT_TRUE(Connect());
+        uint8_t buffer[8] = {133};
+        int count = 1;
+        ASSERT_TRUE(ecu->SendCommand(35, buffer, 8, &count));
+        for (int i = 0; i < count; ++i) {
+            if (buffer[i] != 0) {
+                EXPECT_TRUE(order.insert(buffer[i]).second) << "twice: " << int(buffer[i]);
+            }
+        }
+        EXPECT_EQ(int(order.size()), n);
+        EXPECT_EQ(*order.rbegin(), n);
+    }
+};
 
 TEST_F(SimUnitTest, UnitKindsOfferTheirDescriptionRows)
 {
@@ -142,6 +186,89 @@ TEST_F(SimUnitTest, ObdPacketsReportTheProtocolOfTheSetUp)
             EXPECT_EQ(int(int8_t(data[offset])), r.Status) << std::hex << packet;
         }
     }
+}
+
+// The association follows the cylinder count however the unit got it: its
+// kind, a preset, or a memory file that seeds the count (cells of the
+// association the file holds stay as the file has them).
+TEST_F(SimUnitTest, EveryCylinderCountHasASoundAssociation)
+{
+    for (const auto& [family, sub, n] : {std::tuple{0x40, 1, 4}, std::tuple{0x5C, 1, 6}, std::tuple{0x5C, 2, 6},
+                                         std::tuple{0x5C, 3, 4}, std::tuple{0x5C, 4, 4}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << family << "/" << sub);
+        ASSERT_EQ(Sim(SimSelectUnit, family, sub), 0);
+        ExpectSoundAssociation(n);
+    }
+    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 1), 0);
+    const int probe = Peek(11) & ~0x01;  // the lambda probe's bits share the cell
+    for (int n = 1; n <= 8; ++n) {
+        Preset(4, 0, n);
+        ExpectSoundAssociation(n);
+        EXPECT_EQ(Peek(11) & ~0x01, probe);
+    }
+    // A cell preset itself stays, also when the unit is chosen again.
+    Preset(169, 7, 0x00);
+    Preset(4, 0, 8);
+    EXPECT_EQ(Peek(169, 7), 0x00);
+    EXPECT_EQ(Peek(169, 6), 0x66);
+    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 2), 0);
+    EXPECT_EQ(Peek(169, 7), 0x00);
+    ASSERT_EQ(Sim(SimReset), 0);
+
+    QTemporaryDir dir;
+    const QString memory = dir.filePath(QStringLiteral("memory.txt"));
+    LoadProfile(dir, "memory=" + QFile::encodeName(memory) + "\n");
+    for (int n : {3, 5, 7, 8}) {
+        QFile f(memory);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("4 0 ") + QByteArray::number(n) + "\n");
+        f.close();
+        ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 2), 0);
+        ExpectSoundAssociation(n);
+    }
+    QFile f(memory);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("4 0 8\n169 7 0\n174 0 0\n");
+    f.close();
+    ASSERT_EQ(Sim(SimResetMemory), 0);
+    EXPECT_EQ(Peek(169, 6), 0x66);
+    EXPECT_EQ(Peek(169, 7), 0);
+    EXPECT_EQ(Peek(174), 0);
+    EXPECT_EQ(Peek(11) & 0x01, 1);
+}
+
+// The latency models the link: the data module's start, which writes the
+// brand's defaults with the link closed, costs none of it; the connect and a
+// call while connected each take it; once disconnected calls cost none again.
+class SimLatencyTest : public ConnectFixture {};
+
+TEST_F(SimLatencyTest, OnlyTrafficOnTheOpenLinkTakesTheLatency)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("ProtoZor.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("latency=400\n");
+    f.close();
+    ASSERT_EQ(SimData(SimLoadProfileFile, QFile::encodeName(f.fileName()).constData()), 0);
+    ClearLog();
+
+    TSerialDataModule& dm = Build();
+    const auto start = Log();
+    EXPECT_FALSE(Writes().empty());  // the defaults went through the protocol object
+    for (const SimCallRecord& r : start)
+        ASSERT_EQ(r.LatencyMs, 0) << "call of kind " << r.Op;
+
+    TEcuProtocol* unit = dm.ZorConnection.Protocol();
+    EcuIdentity id;
+    ASSERT_TRUE(Connect(unit, id));
+    int value = 0;
+    ASSERT_TRUE(unit->ReadValue(4, &value));
+    EXPECT_EQ(Log(SimOpIdentify).back().LatencyMs, 400);
+    EXPECT_EQ(Log(SimOpReadValue).back().LatencyMs, 400);
+
+    unit->Disconnect();
+    EXPECT_FALSE(unit->ReadValue(4, &value));
+    EXPECT_EQ(Log(SimOpReadValue).back().LatencyMs, 0);
 }
 
 }

@@ -17,6 +17,7 @@
 #include "pages/ConfigMaps.h"
 #include "pages/ConfigPetrolPressure.h"
 #include "pages/DoppieIniettateFrame.h"
+#include "pages/DiagnosiA.h"
 #include "controls/ZorRadioGroup.h"
 
 #include <QAction>
@@ -32,6 +33,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -361,6 +363,64 @@ TEST_F(ConfigMapsTest, TheEditedRowShowsOnlyItsLists)
         EXPECT_TRUE(drawn(col, 3)) << "column " << col;
     }
     EXPECT_TRUE(drawn(0, 2));  // the cylinder number stays
+}
+
+// Every kind of simulated unit, with each cylinder count it takes, ships an
+// association the injectors page shows without a warning mark, with the
+// second bank where the engine has one, and an injection order that names
+// each wire once. A count other than the kind's own is seeded as an
+// installer's unit keeps it: a memory file holding the count alone.
+TEST_F(ConfigMapsTest, EverySimulatedUnitShipsASoundAssociation)
+{
+    QTemporaryDir dir;
+    const struct {
+        int family, sub;
+        std::vector<int> counts;  // its own first
+    } kinds[] = {{0x40, 1, {4, 3}}, {0x5C, 1, {6, 3, 4, 5, 8}}, {0x5C, 2, {6, 8}}, {0x5C, 3, {4, 3}}, {0x5C, 4, {4, 3}}};
+    const QRgb warning = qRgb(0xFF, 0xD0, 0x20);
+    for (const auto& kind : kinds) {
+        for (int n : kind.counts) {
+            SCOPED_TRACE(testing::Message() << std::hex << kind.family << "/" << kind.sub << std::dec << ", " << n
+                                            << " cylinders");
+            host.reset();
+            module.reset();
+            SeedCylinders(dir, n == kind.counts.front() ? 0 : n);
+            TFrameConfigA& f = Frame(true, kind.family, kind.sub);
+            ShowPage(f.TabIniettori);
+            TPageIniettori& p = Injectors();
+            ASSERT_EQ(p.Cylinders(), n);
+            const QImage grid = p.GridSequenza->grab().toImage();
+            int marks = 0;
+            for (int y = 0; y < grid.height(); ++y)
+                for (int x = 0; x < grid.width(); ++x)
+                    marks += grid.pixel(x, y) == warning;
+            EXPECT_EQ(marks, 0);
+            const int banks = Num("AssociazioneCilBank")->RawValue();
+            for (int row = 1; row <= n; ++row)
+                EXPECT_EQ(BankOf(banks, row), n >= 6 && row > (n + 1) / 2 ? 1 : 0) << "cylinder " << row;
+            EXPECT_EQ(Num("NumeroBancate")->GetIntValue(), n >= 6 ? 1 : 0);
+
+            // Diagnosis: the injection order, each position's wire its
+            // colour and ball.
+            TFrameDiagnA d(nullptr);
+            d.ApplyTexts();
+            d.ButtonOrdineInj->click();
+            std::set<int> injectors;
+            std::set<std::pair<QString, bool>> wires;
+            for (size_t i = 0; i < d.OrderLabels.size(); ++i) {
+                if (d.OrderLabels[i]->isHidden())
+                    continue;
+                const QStringList caption = d.OrderLabels[i]->text().split(u' ');
+                ASSERT_EQ(caption.size(), 2) << d.OrderLabels[i]->text().toStdString();
+                EXPECT_TRUE(injectors.insert(caption[0].toInt()).second) << caption[0].toStdString();
+                const bool red = d.OrderImages[i]->pixmap().toImage() == d.RedBall->pixmap().toImage();
+                EXPECT_TRUE(wires.insert({caption[1], red}).second)
+                    << "wire named twice: " << d.OrderLabels[i]->text().toStdString();
+            }
+            EXPECT_EQ(int(injectors.size()), n);
+            EXPECT_EQ(int(wires.size()), n);
+        }
+    }
 }
 
 TEST_F(ConfigMapsTest, CylinderCountBeyondTheTableIsBounded)

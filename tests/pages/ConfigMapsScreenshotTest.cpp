@@ -2,14 +2,17 @@
 // extra-injection frame under a real X server: the 3-D view edits the map on
 // the simulated ECU, and the pages are saved for a look as
 // <bin>/screenshots/config-maps*.png (config-maps-extra-5c.png: a 0x5C unit's
-// extra-injection map), config-injectors.png, config-extra-injections.png,
-// config-strategies-rd.png; the maps after a vehicle choice as config-maps-vehicle*.png;
-// the references dialog after a refused OK as config-map-references-*.png.
+// extra-injection map), config-injectors.png, config-injectors-8.png (an
+// eight-cylinder unit, with its injection order as diagnosis-order-8.png),
+// config-extra-injections.png, config-strategies-rd.png; the maps after a
+// vehicle choice as config-maps-vehicle*.png; the references dialog after a
+// refused OK as config-map-references-*.png.
 #include "ConfigPagesFixture.h"
 
 #include "controls/NumericEdit.h"
 #include "controls/RiferimentiMappa.h"
 #include "controls/Zor3DMap.h"
+#include "controls/PageControl.h"
 #include "controls/ZorGrid.h"
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorVector.h"
@@ -17,6 +20,7 @@
 #include "pages/ConfigEmulation.h"
 #include "pages/ConfigMaps.h"
 #include "pages/ConfigPetrolPressure.h"
+#include "pages/DiagnosiA.h"
 #include "pages/VehiclesTreeView.h"
 #include "program/ProgramGlobals.h"
 
@@ -164,6 +168,31 @@ TEST_F(ConfigMapsScreenshots, InjectorAndStrategyPages)
     ShowPage(f.TabStrategieIniezione);
     f.PageControlStratInj->setCurrentWidget(f.TabStratInj1);
     Save(QStringLiteral("config-extra-injections.png"));
+}
+
+// The shipped association of an eight-cylinder unit, and the injection order
+// the checks page reads from it.
+TEST_F(ConfigMapsScreenshots, InjectorsOfAnEightCylinderUnit)
+{
+    QTemporaryDir dir;
+    SeedCylinders(dir, 8);
+    TFrameConfigA& f = Frame(true, 0x5C, 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    f.ApplySkin();
+    ShowPage(f.TabIniettori);
+    ASSERT_EQ(f.PageIniettori->Cylinders(), 8);
+    f.PageIniettori->GridSequenzaSelectCell(1, 6);
+    Save(QStringLiteral("config-injectors-8.png"));
+
+    TFrameDiagnA d(nullptr);
+    d.ApplyTexts();
+    d.resize(1024, 600);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    d.PageControlDiagnosi->setCurrentWidget(d.TabSheetCheck);
+    d.ButtonOrdineInj->click();
+    const QString path = ScreenshotPath(QStringLiteral("diagnosis-order-8.png"));
+    ASSERT_TRUE(d.grab().toImage().save(path));
 }
 
 TEST_F(ConfigMapsScreenshots, ResearchPageOfTheStrategies)

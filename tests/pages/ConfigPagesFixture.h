@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
 #include <QWidget>
@@ -100,6 +102,23 @@ protected:
         return edit->CommitValue();
     }
     void ShowPage(QWidget* sheet) { frame->PageConfig->setCurrentWidget(sheet); }
+
+    // The unit keeps its memory in a file of dir that holds only this
+    // cylinder count (0: nothing), as a unit seeded so by an installer; read
+    // when the next protocol object is made or the unit is chosen.
+    void SeedCylinders(const QTemporaryDir& dir, int n)
+    {
+        const auto write = [](const QString& path, const QByteArray& text) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(text), text.size());
+        };
+        const QString memory = dir.filePath(QStringLiteral("memory.txt"));
+        const QString profile = dir.filePath(QStringLiteral("ProtoZor.ini"));
+        write(memory, n > 0 ? "4 0 " + QByteArray::number(n) + "\n" : QByteArray());
+        write(profile, "memory=" + QFile::encodeName(memory) + "\n");
+        ASSERT_EQ(SimData(SimLoadProfileFile, QFile::encodeName(profile).constData()), 0);
+    }
 
     size_t Commits() { return Log(SimOpSendCommand, 18).size(); }
 
