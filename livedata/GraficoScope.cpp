@@ -241,6 +241,13 @@ void TFormGraficoScope::BuildChart()
     ChartView->setBackgroundBrush(Qt::black);
     ChartView->HorizontalPanning = true;
     ChartView->OnChartClick = [this](double t) { ChartDrtClick(t); };
+    // A drag zooms as the zoom commands do: Undo zoom brings back the range
+    // shown before it, and the cursors keep their times.
+    ChartView->OnBeforeZoom = [this] {
+        NoteUnzoomedRange();
+        Cursors.Save();
+    };
+    ChartView->UndoZoom = [this] { ActionUndoZoomExecute(); };
     ChartView->OnZoom = [this] { ChartDrtUndoZoom(); };
     ChartView->OnPaintOverlay = [this](QPainter& p) {
         for (size_t i = 0; i < MarkerPositions.size(); ++i) {
@@ -761,15 +768,20 @@ void TFormGraficoScope::RefreshMarkersAndRange()
 
 // ---- Zoom
 
+void TFormGraficoScope::NoteUnzoomedRange()
+{
+    if (zoomed)
+        return;
+    unzoomedX0 = AxisX->min();
+    unzoomedX1 = AxisX->max();
+    unzoomedY0 = AxisY->min();
+    unzoomedY1 = AxisY->max();
+    zoomed = true;
+}
+
 void TFormGraficoScope::ApplyZoomPercent(int percent)
 {
-    if (!zoomed) {
-        unzoomedX0 = AxisX->min();
-        unzoomedX1 = AxisX->max();
-        unzoomedY0 = AxisY->min();
-        unzoomedY1 = AxisY->max();
-        zoomed = true;
-    }
+    NoteUnzoomedRange();
     // Around the middle of both axes.
     const double f = 100.0 / percent;
     const double cx = (AxisX->min() + AxisX->max()) / 2, hx = (AxisX->max() - AxisX->min()) / 2 * f;

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QValueAxis>
 #include <QMouseEvent>
@@ -218,6 +219,82 @@ TEST_F(ScopeFixture, ARightDragPansTheTimeAxisOnly)
     EXPECT_DOUBLE_EQ(w->AxisY->max(), valueHigh);
 }
 
+// A drag over the chart zooms as the zoom commands do: Zoom > Undo zoom shows
+// the whole run again, a drag back to the left undoes the zoom, a right click
+// leaves it, and a cursor placed with a click keeps its time through all.
+TEST_F(ScopeFixture, ADragZoomIsUndoneAndKeepsThePlacedCursor)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    prompt.FileAnswers = {WriteFile("zoom.LXM", {{800, 20, 5}, {1200, 1460, 6}, {2000, 45, 7}, {900, 50, 8}})};
+    w->ButtonLoadFileClick();
+    w->show();
+    QTest::qWait(50);
+    w->CheckCursori->click();
+    w->ButtonCursorClick(acSecond);
+    ASSERT_TRUE(w->ButtonCursorX2->isEnabled());
+    QWidget* port = w->ChartView->viewport();
+    const QRectF plot = w->ChartDrt->plotArea();
+    ASSERT_GT(plot.width(), 200);
+    const double low = w->AxisX->min(), high = w->AxisX->max();
+    const double valueLow = w->AxisY->min(), valueHigh = w->AxisY->max();
+    const auto at = [&](double fraction) {
+        return w->ChartView->mapFromScene(QPointF(plot.left() + fraction * plot.width(), plot.center().y()));
+    };
+    const auto timeAt = [&](QPoint p) { return w->ChartDrt->mapToValue(w->ChartView->mapToScene(p)).x(); };
+    const auto mouse = [port](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, p, port->mapToGlobal(p), button, held, Qt::NoModifier);
+        QApplication::sendEvent(port, &event);
+    };
+    const auto drag = [&](QPoint from, QPoint to) {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    };
+    const auto wholeRunShown = [&] {
+        EXPECT_DOUBLE_EQ(w->AxisX->min(), low);
+        EXPECT_DOUBLE_EQ(w->AxisX->max(), high);
+        EXPECT_DOUBLE_EQ(w->AxisY->min(), valueLow);
+        EXPECT_DOUBLE_EQ(w->AxisY->max(), valueHigh);
+    };
+    const double pixel = (high - low) / plot.width();
+
+    // A click places the second cursor.
+    mouse(QEvent::MouseButtonPress, at(0.04), Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at(0.04), Qt::LeftButton, Qt::NoButton);
+    const double placed = w->Cursors.CursorX2;
+    EXPECT_NEAR(placed, timeAt(at(0.04)), 1e-9);
+    const QString caption = w->LabelCursorX2->text();
+
+    // A drag to the right zooms in on the part dragged over; the cursor stays.
+    const double from = timeAt(at(0.02)), to = timeAt(at(0.06));
+    drag(at(0.02), at(0.06));
+    EXPECT_NEAR(w->AxisX->min(), from, pixel);
+    EXPECT_NEAR(w->AxisX->max(), to, pixel);
+    EXPECT_DOUBLE_EQ(w->Cursors.CursorX2, placed);
+    EXPECT_EQ(w->LabelCursorX2->text(), caption);
+
+    // Zoom > Undo zoom.
+    w->findChild<QAction*>(QStringLiteral("MenuUndoZoom"))->trigger();
+    wholeRunShown();
+    EXPECT_DOUBLE_EQ(w->Cursors.CursorX2, placed);
+
+    // A right click neither zooms nor moves a cursor.
+    mouse(QEvent::MouseButtonPress, at(0.5), Qt::RightButton, Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, at(0.5), Qt::RightButton, Qt::NoButton);
+    wholeRunShown();
+
+    // Zoomed twice, a drag to the left undoes the zoom.
+    drag(at(0.02), at(0.5));
+    drag(at(0.2), at(0.8));
+    EXPECT_LT(w->AxisX->max() - w->AxisX->min(), (high - low) / 2);
+    drag(at(0.7), at(0.3));
+    wholeRunShown();
+    EXPECT_DOUBLE_EQ(w->Cursors.CursorX2, placed);
+    EXPECT_EQ(w->LabelCursorX2->text(), caption);
+}
+
 TEST_F(ScopeFixture, CursorsAndTheirReadout)
 {
     TSerialDataModule& dm = Build();
@@ -245,6 +322,38 @@ TEST_F(ScopeFixture, CursorsAndTheirReadout)
     w->CheckCursoriClick();
     EXPECT_EQ(t->Series->name(), "Lambda1");
     EXPECT_FALSE(w->ButtonCursorX1->isEnabled());
+}
+
+// The legend reads each trace of a live run to its precision: whole numbers
+// where the file records whole numbers (RPM, temperatures), hundredths where
+// it records hundredths (times, pressures).
+TEST_F(ScopeFixture, TheLegendReadsEachTraceToItsPrecision)
+{
+    TSerialDataModule& dm = Connected(true);
+    TAcquisitionRecorder recorder(dm);
+    main.Recorder = &recorder;
+    auto w = Window(dm);
+    dm.ScopeWindow = w.get();
+    w->ButtonRunStopClick();
+    ASSERT_TRUE(w->Running());
+    Ticks(dm, 40);
+    w->ButtonRunStopClick();
+    w->CheckCursori->click();
+    ASSERT_NE(TraceOf(*w, "P001"), nullptr);
+    int read = 0;
+    for (double at : {0.3, 0.55, 0.8}) {
+        w->ChartDrtClick(at);
+        for (const auto& t : w->Traces()) {
+            if (!t->Series->isVisible() || !t->InLegend)
+                continue;
+            const QString number = w->TraceOptions.FileFactor(t->Tag) > 1 ? "-?\\d+([.,]\\d{1,2})?" : "-?\\d+";
+            const QRegularExpression form("^" + QRegularExpression::escape(t->Name + " (") + number +
+                                          QRegularExpression::escape(" " + t->Unit + ")") + "$");
+            EXPECT_TRUE(form.match(t->Series->name()).hasMatch()) << t->Series->name().toStdString();
+            ++read;
+        }
+    }
+    EXPECT_GT(read, 3);
 }
 
 TEST_F(ScopeFixture, TheHiddenCursorAndMarkerItems)
