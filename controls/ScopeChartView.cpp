@@ -15,6 +15,10 @@ TScopeChartView::TScopeChartView(QChart* chart, QWidget* parent)
     setRenderHint(QPainter::Antialiasing, false);
     setOptimizationFlags(QGraphicsView::DontAdjustForAntialiasing | QGraphicsView::DontSavePainterState);
     setRubberBand(QChartView::HorizontalRubberBand);
+    // The bars painted over the plot follow the axes: a zoom or a new range
+    // moves them, so every repaint paints the whole view (a partial one
+    // would leave pieces of them where they stood).
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 }
 
 void TScopeChartView::PaintBar(QPainter& painter, double x, double y0, double y1, const QColor& colour,

@@ -77,6 +77,15 @@ double NiceStep(double range)
     return 10 * power;
 }
 
+// The axis exactly at [min, max]. The chart's drag zoom can leave it a
+// rounding off (1.8e-15 for 0), which setRange takes for no change.
+void RestoreRange(QValueAxis* axis, double min, double max)
+{
+    if (axis->min() != min || axis->max() != max)
+        axis->setRange(min, max + (max - min) + 1);
+    axis->setRange(min, max);
+}
+
 void NiceTicks(QValueAxis* axis)
 {
     axis->setTickAnchor(0);
@@ -829,8 +838,8 @@ void TFormGraficoScope::ActionUndoZoomExecute()
     if (!zoomed)
         return;
     zoomed = false;
-    AxisX->setRange(unzoomedX0, unzoomedX1);
-    AxisY->setRange(unzoomedY0, unzoomedY1);
+    RestoreRange(AxisX, unzoomedX0, unzoomedX1);
+    RestoreRange(AxisY, unzoomedY0, unzoomedY1);
 }
 
 // ---- Range and time window

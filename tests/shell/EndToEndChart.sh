@@ -26,13 +26,13 @@ export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config XD
 bash "$(dirname "$0")/../../scripts/install-data.sh" "$build" "$home/Documents" > /dev/null
 probe=$bin/e2e_window_probe
 
-# A window of process $1 titled $2 that is not a normal window (a dialog or a
-# message box), within about $3 tenths of a second; empty when none.
+# A dialog or message box of process $1 titled $2, within about $3 tenths of
+# a second; empty when none.
 wait_dialog() {
   local w
   for _ in $(seq 1 "$3"); do
     for w in $(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null); do
-      if ! xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_NORMAL$'; then
+      if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_DIALOG'; then
         echo "$w"
         return
       fi
@@ -69,7 +69,7 @@ menu_exit() {
 exit_saving() {
   menu_exit
   local box
-  box=$(wait_dialog $pid '^Quillon Tern$' 100)
+  box=$(wait_dialog $pid '^Quillon$' 100)
   if [ -z "$box" ]; then
     fail "closing did not offer the unsaved recording"; kill $pid 2>/dev/null; wait $pid; return
   fi
@@ -161,13 +161,10 @@ if start 2; then
     drag 70 160
     shot zoomed
     same whole zoomed && fail "a drag over the chart did not zoom"
-    # Zoom > Undo zoom (its first item), from the keyboard.
-    focus_window "$scope"
-    xdotool key alt
-    sleep 0.3
-    xdotool key Right Down
-    sleep 0.3
-    xdotool key Return
+    # Zoom > Undo zoom: the menu bar's second title, its first item.
+    xdotool mousemove --window "$scope" 74 8 click 1
+    sleep 0.5
+    xdotool mousemove --window "$scope" 110 29 click 1
     shot undone
     same whole undone || fail "Zoom > Undo zoom after a drag zoom did not show the whole run with the cursor in place"
     # Zoomed twice, then a drag to the left.
