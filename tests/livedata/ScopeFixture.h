@@ -9,7 +9,12 @@
 #include "livedata/Recorder.h"
 #include "controls/Zorlineseries.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include "controls/ScopeChartView.h"
 
 // Code 3 toggles the recording, code 6 notes the closing.
 class TScopeMainForm : public TRecordingWindow {
@@ -64,6 +69,24 @@ protected:
         const QString path = dir.filePath(name);
         EXPECT_TRUE(SaveAcquisitionFile(r, path));
         return path;
+    }
+    // The window shown with a small recording loaded (RPM charted).
+    std::unique_ptr<TFormGraficoScope> ShownWithRecording(TSerialDataModule& dm, const QString& name)
+    {
+        auto w = Window(dm);
+        prompt.FileAnswers = {WriteFile(name, {{800, 20, 5}, {1200, 1460, 6}, {2000, 45, 7}, {900, 50, 8}})};
+        w->ButtonLoadFileClick();
+        w->show();
+        QTest::qWait(50);
+        return w;
+    }
+    // A mouse event at p on the chart's viewport, as the window gets it.
+    static void ChartMouse(TFormGraficoScope& w, QEvent::Type type, QPoint p, Qt::MouseButton button,
+                           Qt::MouseButtons held)
+    {
+        QWidget* port = w.ChartView->viewport();
+        QMouseEvent event(type, p, port->mapToGlobal(p), button, held, Qt::NoModifier);
+        QApplication::sendEvent(port, &event);
     }
     TZorLineSeries* TraceOf(const TFormGraficoScope& w, const QString& tag)
     {

@@ -195,20 +195,14 @@ TEST_F(ScopeFixture, LoadedFileMarkersZoomAndRange)
 TEST_F(ScopeFixture, ARightDragPansTheTimeAxisOnly)
 {
     TSerialDataModule& dm = Build();
-    auto w = Window(dm);
-    prompt.FileAnswers = {WriteFile("pan.LXM", {{800, 20, 5}, {1200, 1460, 6}, {2000, 45, 7}, {900, 50, 8}})};
-    w->ButtonLoadFileClick();
-    w->show();
-    QTest::qWait(50);
-    QWidget* port = w->ChartView->viewport();
+    auto w = ShownWithRecording(dm, "pan.LXM");
     const QRectF plot = w->ChartDrt->plotArea();
     ASSERT_GT(plot.width(), 200);
     const double low = w->AxisX->min(), span = w->AxisX->max() - low;
     const double valueLow = w->AxisY->min(), valueHigh = w->AxisY->max();
     const QPoint from = w->ChartView->mapFromScene(plot.center());
-    const auto mouse = [port](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, port->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(port, &event);
+    const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        ChartMouse(*w, type, at, button, held);
     };
     mouse(QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
     mouse(QEvent::MouseMove, from - QPoint(120, 30), Qt::NoButton, Qt::RightButton);
@@ -225,15 +219,10 @@ TEST_F(ScopeFixture, ARightDragPansTheTimeAxisOnly)
 TEST_F(ScopeFixture, ADragZoomIsUndoneAndKeepsThePlacedCursor)
 {
     TSerialDataModule& dm = Build();
-    auto w = Window(dm);
-    prompt.FileAnswers = {WriteFile("zoom.LXM", {{800, 20, 5}, {1200, 1460, 6}, {2000, 45, 7}, {900, 50, 8}})};
-    w->ButtonLoadFileClick();
-    w->show();
-    QTest::qWait(50);
+    auto w = ShownWithRecording(dm, "zoom.LXM");
     w->CheckCursori->click();
     w->ButtonCursorClick(acSecond);
     ASSERT_TRUE(w->ButtonCursorX2->isEnabled());
-    QWidget* port = w->ChartView->viewport();
     const QRectF plot = w->ChartDrt->plotArea();
     ASSERT_GT(plot.width(), 200);
     const double low = w->AxisX->min(), high = w->AxisX->max();
@@ -242,9 +231,8 @@ TEST_F(ScopeFixture, ADragZoomIsUndoneAndKeepsThePlacedCursor)
         return w->ChartView->mapFromScene(QPointF(plot.left() + fraction * plot.width(), plot.center().y()));
     };
     const auto timeAt = [&](QPoint p) { return w->ChartDrt->mapToValue(w->ChartView->mapToScene(p)).x(); };
-    const auto mouse = [port](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, p, port->mapToGlobal(p), button, held, Qt::NoModifier);
-        QApplication::sendEvent(port, &event);
+    const auto mouse = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+        ChartMouse(*w, type, p, button, held);
     };
     const auto drag = [&](QPoint from, QPoint to) {
         mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);

@@ -26,21 +26,6 @@ export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config XD
 bash "$(dirname "$0")/../../scripts/install-data.sh" "$build" "$home/Documents" > /dev/null
 probe=$bin/e2e_window_probe
 
-# A dialog or message box of process $1 titled $2, within about $3 tenths of
-# a second; empty when none.
-wait_dialog() {
-  local w
-  for _ in $(seq 1 "$3"); do
-    for w in $(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null); do
-      if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_DIALOG'; then
-        echo "$w"
-        return
-      fi
-    done
-    sleep 0.1
-  done
-}
-
 start() {
   "$bin/QuillonDesk" > "$home/run$1.log" 2>&1 &
   pid=$!

@@ -4,13 +4,13 @@
 # quillon_add_test).
 export LSAN_OPTIONS=suppressions=$(dirname "${BASH_SOURCE[0]}")/../lsan.supp:print_suppressions=0:intercept_tls_get_addr=0
 
-# The main window of process $1 (a normal window titled "Quillon Tern", not
-# the splash) within about $2 tenths of a second; empty when none.
-wait_main() {
+# A visible window of process $1 titled $2 whose window type (as xprop
+# prints it) matches $3, within about $4 tenths of a second; empty when none.
+wait_typed() {
   local w
-  for _ in $(seq 1 "$2"); do
-    for w in $(xdotool search --all --onlyvisible --pid "$1" --name '^Quillon Tern$' 2>/dev/null); do
-      if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_NORMAL$'; then
+  for _ in $(seq 1 "$4"); do
+    for w in $(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null); do
+      if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "$3"; then
         echo "$w"
         return
       fi
@@ -18,6 +18,14 @@ wait_main() {
     sleep 0.1
   done
 }
+
+# The main window of process $1 (a normal window titled "Quillon Tern", not
+# the splash) within about $2 tenths of a second; empty when none.
+wait_main() { wait_typed "$1" '^Quillon Tern$' '= _NET_WM_WINDOW_TYPE_NORMAL$' "$2"; }
+
+# A dialog or message box of process $1 titled $2 within about $3 tenths of a
+# second; empty when none.
+wait_dialog() { wait_typed "$1" "$2" '_NET_WM_WINDOW_TYPE_DIALOG' "$3"; }
 
 # A visible window of process $1 titled $2 within about $3 tenths of a second.
 wait_window() {
