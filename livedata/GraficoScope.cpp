@@ -77,8 +77,10 @@ double NiceStep(double range)
     return 10 * power;
 }
 
-// The axis exactly at [min, max]. The chart's drag zoom can leave it a
-// rounding off (1.8e-15 for 0), which setRange takes for no change.
+// The axis exactly at [min, max], drawn as it was there. The chart's drag
+// zoom leaves an axis a rounding off (1.8e-15 for 0), and a setRange that
+// differs only by that does not always bring back the same picture (its zero
+// grid line): the axis passes through another range first.
 void RestoreRange(QValueAxis* axis, double min, double max)
 {
     if (axis->min() != min || axis->max() != max)
