@@ -34,6 +34,30 @@ public:
 
 class ScopeFixture : public ConnectFixture {
 protected:
+    void TearDown() override
+    {
+        liveWindow.reset();
+        liveRecorder.reset();
+        ConnectFixture::TearDown();
+    }
+    // A window fed by the live poll of the connected unit, whose recorder
+    // answers the window's toggle; n ticks of a run that records, then the
+    // stop (no run when n is 0).
+    TFormGraficoScope& LiveWindow(int n)
+    {
+        TSerialDataModule& dm = Connected(true);
+        liveRecorder = std::make_unique<TAcquisitionRecorder>(dm);
+        main.Recorder = liveRecorder.get();
+        liveWindow = Window(dm);
+        dm.ScopeWindow = liveWindow.get();
+        if (n > 0) {
+            liveWindow->ButtonRunStopClick();
+            EXPECT_TRUE(liveWindow->Running());
+            Ticks(dm, n);
+            liveWindow->ButtonRunStopClick();
+        }
+        return *liveWindow;
+    }
     std::unique_ptr<TFormGraficoScope> Window(TSerialDataModule& dm, const QString& file = QString())
     {
         auto w = std::make_unique<TFormGraficoScope>(nullptr, dm, file);
@@ -97,4 +121,6 @@ protected:
     }
     TScopeMainForm main;
     QTemporaryDir dir;
+    std::unique_ptr<TAcquisitionRecorder> liveRecorder;
+    std::unique_ptr<TFormGraficoScope> liveWindow;
 };

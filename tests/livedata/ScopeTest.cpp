@@ -112,21 +112,14 @@ TEST_F(ScopeFixture, ALiveRunRecordsReloadsWithItsMarkersAndExportsTheFile)
 
 TEST_F(ScopeFixture, NoRunWithoutItsRecording)
 {
-    TSerialDataModule& dm = Connected(true);
-    TAcquisitionRecorder recorder(dm);
-    main.Recorder = &recorder;
-    auto w = Window(dm);
-    dm.ScopeWindow = w.get();
-    w->ButtonRunStopClick();
-    Ticks(dm, 5);
-    w->ButtonRunStopClick();
-    ASSERT_TRUE(recorder.Unsaved());
+    TFormGraficoScope* w = &LiveWindow(5);
+    ASSERT_TRUE(liveRecorder->Unsaved());
     // A new run while that recording is unsaved: Cancel keeps it, and no
     // run goes on without a recording.
     prompt.Answers = {IDCANCEL};
     w->ButtonRunStopClick();
     EXPECT_EQ(prompt.Boxes.size(), 1u);
-    EXPECT_FALSE(dm.Recording);
+    EXPECT_FALSE(module->Recording);
     EXPECT_FALSE(w->Running());
     EXPECT_TRUE(w->ButtonEsci->isEnabled());
 }
@@ -317,15 +310,7 @@ TEST_F(ScopeFixture, CursorsAndTheirReadout)
 // it records hundredths (times, pressures).
 TEST_F(ScopeFixture, TheLegendReadsEachTraceToItsPrecision)
 {
-    TSerialDataModule& dm = Connected(true);
-    TAcquisitionRecorder recorder(dm);
-    main.Recorder = &recorder;
-    auto w = Window(dm);
-    dm.ScopeWindow = w.get();
-    w->ButtonRunStopClick();
-    ASSERT_TRUE(w->Running());
-    Ticks(dm, 40);
-    w->ButtonRunStopClick();
+    TFormGraficoScope* w = &LiveWindow(40);
     w->CheckCursori->click();
     ASSERT_NE(TraceOf(*w, "P001"), nullptr);
     int read = 0;
