@@ -18,12 +18,8 @@ source "$(dirname "$0")/EndToEndLib.sh"
 export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
 unset DBUS_SESSION_BUS_ADDRESS
 
-home=$(mktemp -d /tmp/quillon-e2e-chart-XXXXXX)
+new_home
 trap 'rm -rf "$home"' EXIT
-mkdir -p "$home/Documents" "$home/runtime" "$home/.config"
-chmod 700 "$home/runtime"
-export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config XDG_DOCUMENTS_DIR=$home/Documents
-bash "$(dirname "$0")/../../scripts/install-data.sh" "$build" "$home/Documents" > /dev/null
 probe=$bin/e2e_window_probe
 
 start() {

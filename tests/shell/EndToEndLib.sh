@@ -4,6 +4,17 @@
 # quillon_add_test).
 export LSAN_OPTIONS=suppressions=$(dirname "${BASH_SOURCE[0]}")/../lsan.supp:print_suppressions=0:intercept_tls_get_addr=0
 
+# A fresh HOME in /tmp with the data folder of the build $build filled;
+# databin is the program's data folder in it.
+new_home() {
+  home=$(mktemp -d /tmp/quillon-e2e-XXXXXX)
+  mkdir -p "$home/Documents" "$home/runtime" "$home/.config"
+  chmod 700 "$home/runtime"
+  export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config XDG_DOCUMENTS_DIR=$home/Documents
+  bash "$(dirname "${BASH_SOURCE[0]}")/../../scripts/install-data.sh" "$build" "$home/Documents" > /dev/null
+  databin=$home/Documents/Quillon/bin
+}
+
 # A visible window of process $1 titled $2 whose window type (as xprop
 # prints it) matches $3, within about $4 tenths of a second; empty when none.
 wait_typed() {
