@@ -102,10 +102,15 @@ void TChartCursors::EndRepeat()
     CursorStep = Family.ClickStep;
 }
 
-void TChartCursors::Place(double x)
+void TChartCursors::Save()
 {
     SavedCursorX1 = CursorX1;
     SavedCursorX2 = CursorX2;
+}
+
+void TChartCursors::Place(double x)
+{
+    Save();
     if (ActiveCursor == acFirst)
         CursorX1 = x;
     else if (ActiveCursor == acSecond)
@@ -143,11 +148,15 @@ int NearestPointIndex(const std::vector<QPointF>& points, double t)
 }
 
 namespace {
+// A readout to its trace's precision, halves away from zero: hundredths when
+// the recorded integers are divided by a FileFactor, else whole numbers (the
+// plotted value went through a 32-bit GraphFactor and carries its noise).
 double Rounded(double v, int fileFactor, bool round)
 {
-    if (!round || fileFactor <= 1)
+    if (!round)
         return v;
-    // Hundredths, halves away from zero.
+    if (fileFactor <= 1)
+        return std::round(v);
     return std::round(v * 100.0) / 100.0;
 }
 }

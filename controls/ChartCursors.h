@@ -13,7 +13,7 @@ struct TCursorFamily {
     double ClickStep = 0.02;
     double RepeatStep = 0.2;
     double CaptionScale = 100;  // captions: trunc(x x scale + 0.5 / scale) / scale
-    bool RoundReadout = true;   // to hundredths when the FileFactor is above 1
+    bool RoundReadout = true;   // to the trace's precision (FileFactor)
     bool PullIntoRange = true;
 };
 // The oscilloscope window's and the current chart's members.
@@ -48,9 +48,13 @@ public:
     void StartRepeat(bool forward);
     void RepeatTick(double axisMax);
     void EndRepeat();
-    // A click on the chart: the active cursor goes to x (none in difference mode).
+    // Notes the times that RestoreSaved brings back.
+    void Save();
+    // A click on the chart: the times are noted, then the active cursor goes
+    // to x (none in difference mode).
     void Place(double x);
-    // Zoom and undo zoom restore the times before the last click.
+    // Zoom and undo zoom restore the times noted before the last click or
+    // drag.
     void RestoreSaved();
 
     QString Caption(double x) const;
@@ -63,8 +67,8 @@ public:
 // (a tie gives the earlier point); t below 0 gives 0; beyond the last point
 // the last; -1 for no points.
 int NearestPointIndex(const std::vector<QPointF>& points, double t);
-// y x graphFactor at index (rounded to hundredths, halves away from zero,
-// when round and fileFactor > 1).
+// y x graphFactor at index; with round, to the trace's precision (halves
+// away from zero): hundredths when fileFactor > 1, else whole numbers.
 double CursorValue(const std::vector<QPointF>& points, int index, double graphFactor, int fileFactor, bool round);
 double CursorDelta(const std::vector<QPointF>& points, int index1, int index2, double graphFactor, int fileFactor,
                    bool round);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRubberBand>
 #include <QBuffer>
 
 #include "platform/SaveFile.h"
@@ -14,6 +15,10 @@ TScopeChartView::TScopeChartView(QChart* chart, QWidget* parent)
     setRenderHint(QPainter::Antialiasing, false);
     setOptimizationFlags(QGraphicsView::DontAdjustForAntialiasing | QGraphicsView::DontSavePainterState);
     setRubberBand(QChartView::HorizontalRubberBand);
+    // The bars painted over the plot follow the axes: a zoom or a new range
+    // moves them, so every repaint paints the whole view (a partial one
+    // would leave pieces of them where they stood).
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 }
 
 void TScopeChartView::PaintBar(QPainter& painter, double x, double y0, double y1, const QColor& colour,
@@ -40,7 +45,6 @@ void TScopeChartView::mousePressEvent(QMouseEvent* event)
     pressedAt = event->pos();
     if (HorizontalPanning && event->button() == Qt::RightButton && chart()->plotArea().contains(event->position())) {
         panning = true;
-        panned = false;
         panFrom = event->pos();
         hadCursor = viewport()->testAttribute(Qt::WA_SetCursor);
         cursorBefore = viewport()->cursor();
@@ -61,7 +65,6 @@ void TScopeChartView::mouseMoveEvent(QMouseEvent* event)
         // The chart follows the mouse: the axis moves against the drag.
         chart()->scroll(-dx, 0);
         panFrom = event->pos();
-        panned = true;
         if (OnScroll)
             OnScroll();
     }
@@ -76,23 +79,51 @@ void TScopeChartView::mouseReleaseEvent(QMouseEvent* event)
             viewport()->setCursor(cursorBefore);
         else
             viewport()->unsetCursor();
-        if (panned) {
-            event->accept();
-            return;
-        }
+        // The right button pans only: unmoved, it does nothing (the view's
+        // own zoom out would be a zoom that Undo zoom knows nothing of).
+        event->accept();
+        return;
     }
     const bool click = (event->pos() - pressedAt).manhattanLength() < 4;
+    QWidget* band = event->button() == Qt::LeftButton ? ShownRubberBand() : nullptr;
     if (click && event->button() == Qt::LeftButton) {
-        // A click is no zoom: the rubber band is not asked.
+        // A click is no zoom: the rubber band goes without being asked.
+        if (band)
+            band->hide();
         if (OnChartClick && chart()->plotArea().contains(event->position()))
             OnChartClick(chart()->mapToValue(event->position()).x());
         event->accept();
         QChartView::mouseReleaseEvent(event);
         return;
     }
-    QChartView::mouseReleaseEvent(event);
-    if (!click && OnZoom)
+    if (!band) {
+        QChartView::mouseReleaseEvent(event);
+        return;
+    }
+    if (OnBeforeZoom)
+        OnBeforeZoom();
+    if (event->pos().x() < pressedAt.x()) {
+        // Dragged back to the left: the zoom is undone, not narrowed further.
+        band->hide();
+        QChartView::mouseReleaseEvent(event);
+        if (UndoZoom)
+            UndoZoom();
+        else
+            chart()->zoomReset();
+    } else {
+        QChartView::mouseReleaseEvent(event);
+    }
+    event->accept();
+    if (OnZoom)
         OnZoom();
+}
+
+QWidget* TScopeChartView::ShownRubberBand() const
+{
+    for (QRubberBand* band : findChildren<QRubberBand*>())
+        if (band->isVisible())
+            return band;
+    return nullptr;
 }
 
 void TScopeChartView::PrintFromDialog(const std::function<void(QPrinter&)>& print)

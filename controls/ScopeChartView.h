@@ -19,8 +19,13 @@ public:
     std::function<void(QPainter&)> OnPaintOverlay;
     // A click (no drag) at a bottom-axis value.
     std::function<void(double time)> OnChartClick;
-    // After a rubber-band zoom.
+    // A left drag zooms the time axis in to the part dragged over; dragged
+    // from right to left it undoes the zoom instead. OnBeforeZoom runs before
+    // either changes the axes and OnZoom after; UndoZoom undoes the zoom (the
+    // chart's own zoomReset when not set).
+    std::function<void()> OnBeforeZoom;
     std::function<void()> OnZoom;
+    std::function<void()> UndoZoom;
     // A drag with the right button pans the bottom axis by the distance
     // dragged (off unless set); OnScroll runs at each step of it, and the
     // view's cursor comes back when the button is released.
@@ -44,9 +49,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The rubber band of a left drag, when one is shown.
+    QWidget* ShownRubberBand() const;
+
     QPoint pressedAt;
     bool panning = false;
-    bool panned = false;
     QPoint panFrom;
     bool hadCursor = false;
     QCursor cursorBefore;

@@ -275,6 +275,11 @@ public:
     // Called by the recorder once a recording started or ended (also at the
     // time limit, inside the poll's tick): the main window's menu follows.
     std::function<void()> OnRecordingChanged;
+    // Asked by the main window before it closes (the recorder answers): a
+    // running recording ends and its file is asked for, an unsaved one is
+    // offered for saving. False when the user keeps the recording: the
+    // program stays open.
+    std::function<bool()> OnCloseQuery;
     bool MarkerRequested = false;
     QDateTime AcquisitionStartTime;
     std::unique_ptr<TZorSkin> Skin;

@@ -77,6 +77,17 @@ double NiceStep(double range)
     return 10 * power;
 }
 
+// The axis exactly at [min, max], drawn as it was there. The chart's drag
+// zoom leaves an axis a rounding off (1.8e-15 for 0), and a setRange that
+// differs only by that does not always bring back the same picture (its zero
+// grid line): the axis passes through another range first.
+void RestoreRange(QValueAxis* axis, double min, double max)
+{
+    if (axis->min() != min || axis->max() != max)
+        axis->setRange(min, max + (max - min) + 1);
+    axis->setRange(min, max);
+}
+
 void NiceTicks(QValueAxis* axis)
 {
     axis->setTickAnchor(0);
@@ -241,6 +252,13 @@ void TFormGraficoScope::BuildChart()
     ChartView->setBackgroundBrush(Qt::black);
     ChartView->HorizontalPanning = true;
     ChartView->OnChartClick = [this](double t) { ChartDrtClick(t); };
+    // A drag zooms as the zoom commands do: Undo zoom brings back the range
+    // shown before it, and the cursors keep their times.
+    ChartView->OnBeforeZoom = [this] {
+        NoteUnzoomedRange();
+        Cursors.Save();
+    };
+    ChartView->UndoZoom = [this] { ActionUndoZoomExecute(); };
     ChartView->OnZoom = [this] { ChartDrtUndoZoom(); };
     ChartView->OnPaintOverlay = [this](QPainter& p) {
         for (size_t i = 0; i < MarkerPositions.size(); ++i) {
@@ -761,15 +779,20 @@ void TFormGraficoScope::RefreshMarkersAndRange()
 
 // ---- Zoom
 
+void TFormGraficoScope::NoteUnzoomedRange()
+{
+    if (zoomed)
+        return;
+    unzoomedX0 = AxisX->min();
+    unzoomedX1 = AxisX->max();
+    unzoomedY0 = AxisY->min();
+    unzoomedY1 = AxisY->max();
+    zoomed = true;
+}
+
 void TFormGraficoScope::ApplyZoomPercent(int percent)
 {
-    if (!zoomed) {
-        unzoomedX0 = AxisX->min();
-        unzoomedX1 = AxisX->max();
-        unzoomedY0 = AxisY->min();
-        unzoomedY1 = AxisY->max();
-        zoomed = true;
-    }
+    NoteUnzoomedRange();
     // Around the middle of both axes.
     const double f = 100.0 / percent;
     const double cx = (AxisX->min() + AxisX->max()) / 2, hx = (AxisX->max() - AxisX->min()) / 2 * f;
@@ -817,8 +840,8 @@ void TFormGraficoScope::ActionUndoZoomExecute()
     if (!zoomed)
         return;
     zoomed = false;
-    AxisX->setRange(unzoomedX0, unzoomedX1);
-    AxisY->setRange(unzoomedY0, unzoomedY1);
+    RestoreRange(AxisX, unzoomedX0, unzoomedX1);
+    RestoreRange(AxisY, unzoomedY0, unzoomedY1);
 }
 
 // ---- Range and time window

@@ -257,6 +257,8 @@ private:
     void PassOverTraces(const std::function<void(TZorLineSeries&)>& step);
     void SendAction(int code);
     void SetCommandsEnabled(bool enabled);
+    // The range that Undo zoom brings back, noted before the first zoom.
+    void NoteUnzoomedRange();
     void ApplyZoomPercent(int percent);
     void SetLeftAxis(double min, double max);
     void TracesYRange(double& minY, double& maxY) const;

@@ -50,6 +50,7 @@ TAcquisitionRecorder::TAcquisitionRecorder(TSerialDataModule& dataModule)
     dm.ActionSaveXLM.OnExecute = [this] { SaveAgain(); };
     dm.ActionGrafico.OnExecute = [this] { OpenTextRecording(); };
     dm.OnRecordSample = [this](int ms) { RecordSample(ms); };
+    dm.OnCloseQuery = [this] { return CloseQuery(); };
 }
 
 TAcquisitionRecorder::~TAcquisitionRecorder()
@@ -60,6 +61,7 @@ TAcquisitionRecorder::~TAcquisitionRecorder()
     dm.ActionSaveXLM.OnExecute = nullptr;
     dm.ActionGrafico.OnExecute = nullptr;
     dm.OnRecordSample = nullptr;
+    dm.OnCloseQuery = nullptr;
 }
 
 TChannelState TAcquisitionRecorder::CurrentState() const
@@ -177,6 +179,15 @@ void TAcquisitionRecorder::Stop(bool askToSave)
         dm.OnRecordingChanged();
     if (askToSave)
         SaveAgain();
+}
+
+bool TAcquisitionRecorder::CloseQuery()
+{
+    if (dm.Recording) {
+        Stop(false);
+        return SaveAgain();
+    }
+    return OfferUnsaved();
 }
 
 void TAcquisitionRecorder::Toggle()

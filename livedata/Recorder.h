@@ -39,6 +39,10 @@ public:
     // The recording (also a running one, in its current state) through the
     // save dialog; true when written.
     bool SaveAgain();
+    // Before the program closes: a running recording ends and its file is
+    // asked for at once; an unsaved one is offered as before a new one. False
+    // when the user keeps it (Cancel).
+    bool CloseQuery();
     // The main window's answer to the chart window's toggle: stops a running
     // recording without a save dialog, else starts one.
     void Toggle();

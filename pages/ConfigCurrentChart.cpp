@@ -186,6 +186,8 @@ void TPageAcquisizioneCorrente::BuildChart(QWidget* page)
     ChartView->setGeometry(0, 0, PanelChart->width(), PanelChart->height());
     ChartView->OnPaintOverlay = [this](QPainter& p) { PaintCursorBars(p); };
     ChartView->OnChartClick = [this](double time) { ChartDrtClick(time); };
+    // The zoom brings the cursors back to their times from before the drag.
+    ChartView->OnBeforeZoom = [this] { ChartCursorState.Save(); };
     ChartView->OnZoom = [this] { ChartDrtZoom(); };
 }
 

@@ -672,24 +672,22 @@ void TFormMain::MenuEsciClick(QObject*)
 
 void TFormMain::closeEvent(QCloseEvent* event)
 {
-    if (Busy) {
+    if (Busy || !FormClose()) {
         event->ignore();
         return;
     }
-    FormClose();
     event->accept();
 }
 
-void TFormMain::FormClose()
+bool TFormMain::FormClose()
 {
     if (Closing)
-        return;
+        return true;
     // 1. A running recording is stopped first and the user chooses its file
-    // now, while the unit is connected and the window shown.
-    if (dm.Recording) {
-        dm.ActionStopAcquisizione.Run(false);
-        dm.ActionSaveXLM.Run(true);
-    }
+    // now, while the unit is connected and the window shown; an unsaved one
+    // is offered. A recording the user keeps (Cancel) keeps the program open.
+    if (dm.OnCloseQuery && !dm.OnCloseQuery())
+        return false;
     // 2.
     Closing = true;
     // 3.
@@ -714,4 +712,5 @@ void TFormMain::FormClose()
     // The floating column goes with the window.
     if (ButtonsUndockedForm)
         ButtonsUndockedForm->hide();
+    return true;
 }

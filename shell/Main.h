@@ -270,7 +270,8 @@ private:
     void BuildFunctionKeys();
     void ShowSplash();
     void ApplyInjectorTypeTable();
-    void FormClose();
+    // False when the user keeps an unsaved recording: nothing is closed.
+    bool FormClose();
     // Places the menu window's buttons: centred across, a third down.
     void CentreMenuButtons();
     void RecreateTaskBar();

@@ -1,5 +1,6 @@
 // The chart cursors: moves, captions, readouts.
 #include "controls/ChartCursors.h"
+#include "platform/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,11 @@ TEST(ChartCursors, NearestPointAndReadouts)
     EXPECT_EQ(NearestPointIndex({}, 1), -1);
     EXPECT_DOUBLE_EQ(CursorValue(p, 1, 1.0, 100, true), 1.23);
     EXPECT_DOUBLE_EQ(CursorValue({{0, 0.125}}, 0, 1.0, 100, true), 0.13);
-    EXPECT_DOUBLE_EQ(CursorValue({{0, 0.125}}, 0, 1.0, 1, true), 0.125);
+    // A FileFactor of 1 reads whole numbers: RPM over a 32-bit GraphFactor of
+    // 1000 plots 1.45399999..., read back as 1454, not 1453.9999961853.
+    EXPECT_EQ(FloatToStr(CursorValue({{0, 1454 / 1000.0f}}, 0, 1000.0f, 1, true)), "1454");
+    EXPECT_EQ(FloatToStr(CursorDelta({{0, 800 / 1000.0f}, {1, 1454 / 1000.0f}}, 0, 1, 1000.0f, 1, true)), "654");
+    EXPECT_DOUBLE_EQ(CursorValue({{0, 0.125}}, 0, 1.0, 1, false), 0.125);  // not rounded
     EXPECT_DOUBLE_EQ(CursorDelta(p, 0, 2, 2.0, 1, true), 3.0);
     EXPECT_DOUBLE_EQ(CursorValue(p, 7, 1.0, 1, true), 0);
     EXPECT_EQ(CursorTitle("Lambda1", 1.23, "V"), "Lambda1 (1.23 V)");

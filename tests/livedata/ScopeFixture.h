@@ -9,7 +9,12 @@
 #include "livedata/Recorder.h"
 #include "controls/Zorlineseries.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include "controls/ScopeChartView.h"
 
 // Code 3 toggles the recording, code 6 notes the closing.
 class TScopeMainForm : public TRecordingWindow {
@@ -29,6 +34,30 @@ public:
 
 class ScopeFixture : public ConnectFixture {
 protected:
+    void TearDown() override
+    {
+        liveWindow.reset();
+        liveRecorder.reset();
+        ConnectFixture::TearDown();
+    }
+    // A window fed by the live poll of the connected unit, whose recorder
+    // answers the window's toggle; n ticks of a run that records, then the
+    // stop (no run when n is 0).
+    TFormGraficoScope& LiveWindow(int n)
+    {
+        TSerialDataModule& dm = Connected(true);
+        liveRecorder = std::make_unique<TAcquisitionRecorder>(dm);
+        main.Recorder = liveRecorder.get();
+        liveWindow = Window(dm);
+        dm.ScopeWindow = liveWindow.get();
+        if (n > 0) {
+            liveWindow->ButtonRunStopClick();
+            EXPECT_TRUE(liveWindow->Running());
+            Ticks(dm, n);
+            liveWindow->ButtonRunStopClick();
+        }
+        return *liveWindow;
+    }
     std::unique_ptr<TFormGraficoScope> Window(TSerialDataModule& dm, const QString& file = QString())
     {
         auto w = std::make_unique<TFormGraficoScope>(nullptr, dm, file);
@@ -65,6 +94,24 @@ protected:
         EXPECT_TRUE(SaveAcquisitionFile(r, path));
         return path;
     }
+    // The window shown with a small recording loaded (RPM charted).
+    std::unique_ptr<TFormGraficoScope> ShownWithRecording(TSerialDataModule& dm, const QString& name)
+    {
+        auto w = Window(dm);
+        prompt.FileAnswers = {WriteFile(name, {{800, 20, 5}, {1200, 1460, 6}, {2000, 45, 7}, {900, 50, 8}})};
+        w->ButtonLoadFileClick();
+        w->show();
+        QTest::qWait(50);
+        return w;
+    }
+    // A mouse event at p on the chart's viewport, as the window gets it.
+    static void ChartMouse(TFormGraficoScope& w, QEvent::Type type, QPoint p, Qt::MouseButton button,
+                           Qt::MouseButtons held)
+    {
+        QWidget* port = w.ChartView->viewport();
+        QMouseEvent event(type, p, port->mapToGlobal(p), button, held, Qt::NoModifier);
+        QApplication::sendEvent(port, &event);
+    }
     TZorLineSeries* TraceOf(const TFormGraficoScope& w, const QString& tag)
     {
         for (const auto& t : w.Traces())
@@ -74,4 +121,6 @@ protected:
     }
     TScopeMainForm main;
     QTemporaryDir dir;
+    std::unique_ptr<TAcquisitionRecorder> liveRecorder;
+    std::unique_ptr<TFormGraficoScope> liveWindow;
 };

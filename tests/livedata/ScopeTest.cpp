@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QValueAxis>
 #include <QMouseEvent>
@@ -111,21 +112,14 @@ TEST_F(ScopeFixture, ALiveRunRecordsReloadsWithItsMarkersAndExportsTheFile)
 
 TEST_F(ScopeFixture, NoRunWithoutItsRecording)
 {
-    TSerialDataModule& dm = Connected(true);
-    TAcquisitionRecorder recorder(dm);
-    main.Recorder = &recorder;
-    auto w = Window(dm);
-    dm.ScopeWindow = w.get();
-    w->ButtonRunStopClick();
-    Ticks(dm, 5);
-    w->ButtonRunStopClick();
-    ASSERT_TRUE(recorder.Unsaved());
+    TFormGraficoScope* w = &LiveWindow(5);
+    ASSERT_TRUE(liveRecorder->Unsaved());
     // A new run while that recording is unsaved: Cancel keeps it, and no
     // run goes on without a recording.
     prompt.Answers = {IDCANCEL};
     w->ButtonRunStopClick();
     EXPECT_EQ(prompt.Boxes.size(), 1u);
-    EXPECT_FALSE(dm.Recording);
+    EXPECT_FALSE(module->Recording);
     EXPECT_FALSE(w->Running());
     EXPECT_TRUE(w->ButtonEsci->isEnabled());
 }
@@ -194,20 +188,14 @@ TEST_F(ScopeFixture, LoadedFileMarkersZoomAndRange)
 TEST_F(ScopeFixture, ARightDragPansTheTimeAxisOnly)
 {
     TSerialDataModule& dm = Build();
-    auto w = Window(dm);
-    prompt.FileAnswers = {WriteFile("pan.LXM", {{800, 20, 5}, {1200, 1460, 6}, {2000, 45, 7}, {900, 50, 8}})};
-    w->ButtonLoadFileClick();
-    w->show();
-    QTest::qWait(50);
-    QWidget* port = w->ChartView->viewport();
+    auto w = ShownWithRecording(dm, "pan.LXM");
     const QRectF plot = w->ChartDrt->plotArea();
     ASSERT_GT(plot.width(), 200);
     const double low = w->AxisX->min(), span = w->AxisX->max() - low;
     const double valueLow = w->AxisY->min(), valueHigh = w->AxisY->max();
     const QPoint from = w->ChartView->mapFromScene(plot.center());
-    const auto mouse = [port](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, port->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(port, &event);
+    const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        ChartMouse(*w, type, at, button, held);
     };
     mouse(QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
     mouse(QEvent::MouseMove, from - QPoint(120, 30), Qt::NoButton, Qt::RightButton);
@@ -216,6 +204,76 @@ TEST_F(ScopeFixture, ARightDragPansTheTimeAxisOnly)
     EXPECT_NEAR(w->AxisX->max() - w->AxisX->min(), span, 1e-9);
     EXPECT_DOUBLE_EQ(w->AxisY->min(), valueLow);
     EXPECT_DOUBLE_EQ(w->AxisY->max(), valueHigh);
+}
+
+// A drag over the chart zooms as the zoom commands do: Zoom > Undo zoom shows
+// the whole run again, a drag back to the left undoes the zoom, a right click
+// leaves it, and a cursor placed with a click keeps its time through all.
+TEST_F(ScopeFixture, ADragZoomIsUndoneAndKeepsThePlacedCursor)
+{
+    TSerialDataModule& dm = Build();
+    auto w = ShownWithRecording(dm, "zoom.LXM");
+    w->CheckCursori->click();
+    w->ButtonCursorClick(acSecond);
+    ASSERT_TRUE(w->ButtonCursorX2->isEnabled());
+    const QRectF plot = w->ChartDrt->plotArea();
+    ASSERT_GT(plot.width(), 200);
+    const double low = w->AxisX->min(), high = w->AxisX->max();
+    const double valueLow = w->AxisY->min(), valueHigh = w->AxisY->max();
+    const auto at = [&](double fraction) {
+        return w->ChartView->mapFromScene(QPointF(plot.left() + fraction * plot.width(), plot.center().y()));
+    };
+    const auto timeAt = [&](QPoint p) { return w->ChartDrt->mapToValue(w->ChartView->mapToScene(p)).x(); };
+    const auto mouse = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+        ChartMouse(*w, type, p, button, held);
+    };
+    const auto drag = [&](QPoint from, QPoint to) {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    };
+    const auto wholeRunShown = [&] {
+        EXPECT_DOUBLE_EQ(w->AxisX->min(), low);
+        EXPECT_DOUBLE_EQ(w->AxisX->max(), high);
+        EXPECT_DOUBLE_EQ(w->AxisY->min(), valueLow);
+        EXPECT_DOUBLE_EQ(w->AxisY->max(), valueHigh);
+    };
+    const double pixel = (high - low) / plot.width();
+
+    // A click places the second cursor.
+    mouse(QEvent::MouseButtonPress, at(0.04), Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at(0.04), Qt::LeftButton, Qt::NoButton);
+    const double placed = w->Cursors.CursorX2;
+    EXPECT_NEAR(placed, timeAt(at(0.04)), 1e-9);
+    const QString caption = w->LabelCursorX2->text();
+
+    // A drag to the right zooms in on the part dragged over; the cursor stays.
+    const double from = timeAt(at(0.02)), to = timeAt(at(0.06));
+    drag(at(0.02), at(0.06));
+    EXPECT_NEAR(w->AxisX->min(), from, pixel);
+    EXPECT_NEAR(w->AxisX->max(), to, pixel);
+    EXPECT_DOUBLE_EQ(w->Cursors.CursorX2, placed);
+    EXPECT_EQ(w->LabelCursorX2->text(), caption);
+
+    // Zoom > Undo zoom.
+    w->findChild<QAction*>(QStringLiteral("MenuUndoZoom"))->trigger();
+    wholeRunShown();
+    EXPECT_DOUBLE_EQ(w->Cursors.CursorX2, placed);
+
+    // A right click neither zooms nor moves a cursor.
+    mouse(QEvent::MouseButtonPress, at(0.5), Qt::RightButton, Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, at(0.5), Qt::RightButton, Qt::NoButton);
+    wholeRunShown();
+
+    // Zoomed twice, a drag to the left undoes the zoom.
+    drag(at(0.02), at(0.5));
+    drag(at(0.2), at(0.8));
+    EXPECT_LT(w->AxisX->max() - w->AxisX->min(), (high - low) / 2);
+    drag(at(0.7), at(0.3));
+    wholeRunShown();
+    EXPECT_DOUBLE_EQ(w->Cursors.CursorX2, placed);
+    EXPECT_EQ(w->LabelCursorX2->text(), caption);
 }
 
 TEST_F(ScopeFixture, CursorsAndTheirReadout)
@@ -245,6 +303,30 @@ TEST_F(ScopeFixture, CursorsAndTheirReadout)
     w->CheckCursoriClick();
     EXPECT_EQ(t->Series->name(), "Lambda1");
     EXPECT_FALSE(w->ButtonCursorX1->isEnabled());
+}
+
+// The legend reads each trace of a live run to its precision: whole numbers
+// where the file records whole numbers (RPM, temperatures), hundredths where
+// it records hundredths (times, pressures).
+TEST_F(ScopeFixture, TheLegendReadsEachTraceToItsPrecision)
+{
+    TFormGraficoScope* w = &LiveWindow(40);
+    w->CheckCursori->click();
+    ASSERT_NE(TraceOf(*w, "P001"), nullptr);
+    int read = 0;
+    for (double at : {0.3, 0.55, 0.8}) {
+        w->ChartDrtClick(at);
+        for (const auto& t : w->Traces()) {
+            if (!t->Series->isVisible() || !t->InLegend)
+                continue;
+            const QString number = w->TraceOptions.FileFactor(t->Tag) > 1 ? "-?\\d+([.,]\\d{1,2})?" : "-?\\d+";
+            const QRegularExpression form("^" + QRegularExpression::escape(t->Name + " (") + number +
+                                          QRegularExpression::escape(" " + t->Unit + ")") + "$");
+            EXPECT_TRUE(form.match(t->Series->name()).hasMatch()) << t->Series->name().toStdString();
+            ++read;
+        }
+    }
+    EXPECT_GT(read, 3);
 }
 
 TEST_F(ScopeFixture, TheHiddenCursorAndMarkerItems)

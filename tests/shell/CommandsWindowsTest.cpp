@@ -524,6 +524,52 @@ TEST_F(CommandsFixture, ClosingWhileRecordingAsksForTheFileBeforeDisconnecting)
     EXPECT_FALSE(module->IsConnected());
 }
 
+// Recorded from the dashboard, then the main window closed: Cancel at the save
+// dialog keeps the program, connected, with the recording; the next close
+// offers it again, and a save there writes it before the program ends.
+TEST_F(CommandsFixture, ClosingKeepsARecordingWhoseSaveIsCancelled)
+{
+    TFormMain& main = Main();
+    TAcquisitionRecorder recorder(*module);
+    main.show();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    auto* dashboard = qobject_cast<TFormVisualizza*>(main.Dashboard);
+    ASSERT_NE(dashboard, nullptr);
+    QTimer::singleShot(0, [&] {
+        dashboard->MenuStartAcquisizione->trigger();
+        clock.Now += 25;
+        module->TimerRefreshTimer();
+        dashboard->reject();
+    });
+    main.MenuWindowVisualizzaClick(main.MenuWindowVisualizza);
+    ASSERT_TRUE(module->Recording);
+
+    prompt.Dialogs.clear();
+    prompt.FileAnswers.clear();
+    EXPECT_FALSE(main.close());
+    EXPECT_EQ(prompt.Dialogs.size(), 1u);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(main.Closing);
+    EXPECT_TRUE(module->IsConnected());
+    ASSERT_NE(recorder.Recording(), nullptr);
+    EXPECT_TRUE(recorder.Unsaved());
+
+    const QString file = QDir(AcquisitionsFolder).filePath(QStringLiteral("kept.lxm"));
+    QFile::remove(file);
+    prompt.Boxes.clear();
+    prompt.Dialogs.clear();
+    prompt.Answers = {IDYES};
+    prompt.FileAnswers = {file};
+    EXPECT_TRUE(main.close());
+    ASSERT_EQ(prompt.Boxes.size(), 1u);
+    EXPECT_EQ(prompt.Boxes[0].Text, Text(UnsavedRecordingText));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(recorder.Unsaved());
+    EXPECT_TRUE(main.Closing);
+    EXPECT_FALSE(module->IsConnected());
+}
+
 // ---- Dashboard
 
 TEST_F(CommandsFixture, TheDashboardTakesTheMessagesWhileItShows)

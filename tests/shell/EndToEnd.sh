@@ -15,16 +15,6 @@ source "$(dirname "$0")/EndToEndLib.sh"
 export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
 unset DBUS_SESSION_BUS_ADDRESS
 
-# A fresh HOME with a filled data folder.
-new_home() {
-  home=$(mktemp -d /tmp/quillon-e2e-XXXXXX)
-  mkdir -p "$home/Documents" "$home/runtime" "$home/.config"
-  chmod 700 "$home/runtime"
-  export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config XDG_DOCUMENTS_DIR=$home/Documents
-  bash "$(dirname "$0")/../../scripts/install-data.sh" "$build" "$home/Documents" > /dev/null
-  databin=$home/Documents/Quillon/bin
-}
-
 # File > Exit on window $1.
 close_main() {
   xdotool windowfocus --sync "$1"

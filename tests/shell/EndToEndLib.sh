@@ -4,18 +4,24 @@
 # quillon_add_test).
 export LSAN_OPTIONS=suppressions=$(dirname "${BASH_SOURCE[0]}")/../lsan.supp:print_suppressions=0:intercept_tls_get_addr=0
 
-# A fresh HOME named after $1 with a filled data folder, removed at exit:
-# sets home and exports HOME and the XDG folders (the X server of xvfb-run,
-# on xcb, with no session bus).
-e2e_home() {
-  export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
-  unset DBUS_SESSION_BUS_ADDRESS
-  home=$(mktemp -d "/tmp/quillon-e2e-$1-XXXXXX")
-  trap 'rm -rf "$home"' EXIT
+# A fresh HOME in /tmp (named after $1) with the data folder of the build
+# $build filled; databin is the program's data folder in it.
+new_home() {
+  home=$(mktemp -d "/tmp/quillon-e2e-${1:-run}-XXXXXX")
   mkdir -p "$home/Documents" "$home/runtime" "$home/.config"
   chmod 700 "$home/runtime"
   export HOME=$home XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/.config XDG_DOCUMENTS_DIR=$home/Documents
   bash "$(dirname "${BASH_SOURCE[0]}")/../../scripts/install-data.sh" "$build" "$home/Documents" > /dev/null
+  databin=$home/Documents/Quillon/bin
+}
+
+# new_home named $1, removed at exit, for a program on the X server of
+# xvfb-run (xcb, no session bus).
+e2e_home() {
+  export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1
+  unset DBUS_SESSION_BUS_ADDRESS
+  new_home "$1"
+  trap 'rm -rf "$home"' EXIT
 }
 
 # Starts the program $1 with its output in $home/run$2.log: sets pid, and
@@ -43,13 +49,13 @@ finish() {
   exit "$failures"
 }
 
-# The main window of process $1 (a normal window titled "Quillon Tern", not
-# the splash) within about $2 tenths of a second; empty when none.
-wait_main() {
+# A visible window of process $1 titled $2 whose window type (as xprop
+# prints it) matches $3, within about $4 tenths of a second; empty when none.
+wait_typed() {
   local w
-  for _ in $(seq 1 "$2"); do
-    for w in $(xdotool search --all --onlyvisible --pid "$1" --name '^Quillon Tern$' 2>/dev/null); do
-      if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_NORMAL$'; then
+  for _ in $(seq 1 "$4"); do
+    for w in $(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null); do
+      if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "$3"; then
         echo "$w"
         return
       fi
@@ -57,6 +63,14 @@ wait_main() {
     sleep 0.1
   done
 }
+
+# The main window of process $1 (a normal window titled "Quillon Tern", not
+# the splash) within about $2 tenths of a second; empty when none.
+wait_main() { wait_typed "$1" '^Quillon Tern$' '= _NET_WM_WINDOW_TYPE_NORMAL$' "$2"; }
+
+# A dialog or message box of process $1 titled $2 within about $3 tenths of a
+# second; empty when none.
+wait_dialog() { wait_typed "$1" "$2" '_NET_WM_WINDOW_TYPE_DIALOG' "$3"; }
 
 # A visible window of process $1 titled $2 within about $3 tenths of a second.
 wait_window() {

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The built QuillonDesk under the X server of xvfb-run, against the simulated
+# ECU, driven with real keys and mouse from outside:
+# - closing while recording: Cancel at the save dialog keeps the program open
+#   with its recording; the next closing offers it, and its save writes it;
+# - the chart window after a live run: a drag zooms in, Zoom > Undo zoom and a
+#   drag to the left show the whole run again, and a cursor placed with a
+#   click keeps its time through every zoom (the window's pixels, read from
+#   outside, are those from before the zoom again).
+# Usage: EndToEndChart.sh BUILD_DIR
+set -uo pipefail
+build=$(cd "$1" && pwd)
+bin=$build/bin
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/EndToEndLib.sh"
+
+e2e_home chart
+probe=$bin/e2e_window_probe
+
+start() {
+  "$bin/QuillonDesk" > "$home/run$1.log" 2>&1 &
+  pid=$!
+  main=$(wait_main $pid 200)
+  if [ -z "$main" ]; then
+    fail "run $1: no main window"; cat "$home/run$1.log"; return 1
+  fi
+  focus_window "$main"
+  # ECU > Connect; the notice, then the unit is read.
+  xdotool key --clearmodifiers alt+e
+  sleep 0.5
+  xdotool key Return
+  sleep 6
+}
+
+# File > Exit on the main window.
+menu_exit() {
+  focus_window "$main"
+  xdotool key --clearmodifiers alt+f
+  sleep 0.5
+  xdotool key Return
+}
+
+# Closing with an unsaved recording: the question (Yes), then the save dialog
+# with the path $1; the program ends with 0.
+exit_saving() {
+  menu_exit
+  local box
+  box=$(wait_dialog $pid '^Quillon$' 100)
+  if [ -z "$box" ]; then
+    fail "closing did not offer the unsaved recording"; kill $pid 2>/dev/null; wait $pid; return
+  fi
+  focus_window "$box"
+  xdotool key Return
+  local dialog
+  dialog=$(wait_dialog $pid 'Save' 100)
+  if [ -z "$dialog" ]; then
+    fail "no save dialog after Yes"; kill $pid 2>/dev/null; wait $pid; return
+  fi
+  focus_window "$dialog"
+  sleep 0.5
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  wait_exit $pid 150
+  [ "$code" = 0 ] || { fail "closing after the save ended with $code"; kill $pid 2>/dev/null; wait $pid; }
+  [ -s "$1" ] || fail "the recording was not written to $1"
+}
+
+# ---- Run 1: Ctrl+R records; closing, Cancel at the save dialog.
+if start 1; then
+  focus_window "$main"
+  xdotool key --clearmodifiers ctrl+r
+  sleep 2
+  menu_exit
+  dialog=$(wait_dialog $pid 'Save' 100)
+  if [ -z "$dialog" ]; then
+    fail "closing while recording showed no save dialog"
+  else
+    focus_window "$dialog"
+    sleep 0.3
+    xdotool key Escape
+    sleep 2
+    if ! kill -0 $pid 2>/dev/null; then
+      fail "Cancel at the closing's save dialog ended the program"
+    elif [ -z "$(wait_main $pid 20)" ]; then
+      fail "Cancel at the closing's save dialog left no main window"
+    fi
+  fi
+  kill -0 $pid 2>/dev/null && exit_saving "$home/Documents/kept.lxm"
+fi
+
+# ---- Run 2: the chart window.
+# Places in the chart window (design pixels, not scaled here): the chart's
+# plot starts near the left of the panel below the menu bar; the controls
+# lie in a row under the chart.
+row=536
+if start 2; then
+  focus_window "$main"
+  xdotool key --clearmodifiers ctrl+o
+  scope=$(wait_window $pid '^Oscilloscope$' 100)
+  if [ -z "$scope" ]; then
+    fail "Ctrl+O opened no chart window"
+  else
+    focus_window "$scope"
+    # Run for a few seconds, then stop.
+    xdotool mousemove --window "$scope" 59 $((row + 20)) click 1
+    sleep 4
+    xdotool mousemove --window "$scope" 59 $((row + 20)) click 1
+    sleep 1
+    # The cursors shown, the second one chosen, then placed with a click.
+    xdotool mousemove --window "$scope" 338 $((row + 107)) click 1
+    sleep 0.3
+    xdotool mousemove --window "$scope" 579 $((row + 20)) click 1
+    sleep 0.3
+    chart_y=250
+    xdotool mousemove --window "$scope" 90 $chart_y click 1
+    sleep 0.5
+    # Each picture with the mouse at the same place outside the chart.
+    shot() {
+      xdotool mousemove --window "$scope" 940 $((row + 120))
+      sleep 0.8
+      "$probe" grab "$scope" "$home/$1.png"
+    }
+    # A left drag in the chart over $1 .. $2 (window pixels).
+    drag() {
+      xdotool mousemove --window "$scope" "$1" $chart_y mousedown 1
+      sleep 0.2
+      xdotool mousemove --window "$scope" $(( ($1 + $2) / 2 )) $chart_y
+      sleep 0.2
+      xdotool mousemove --window "$scope" "$2" $chart_y
+      sleep 0.2
+      xdotool mouseup 1
+      sleep 0.5
+    }
+    same() { cmp -s "$home/$1.png" "$home/$2.png"; }
+    shot whole
+    drag 70 160
+    shot zoomed
+    same whole zoomed && fail "a drag over the chart did not zoom"
+    # Zoom > Undo zoom: the menu bar's second title, its first item.
+    xdotool mousemove --window "$scope" 74 8 click 1
+    sleep 0.5
+    xdotool mousemove --window "$scope" 110 29 click 1
+    shot undone
+    same whole undone || fail "Zoom > Undo zoom after a drag zoom did not show the whole run with the cursor in place"
+    # Zoomed twice, then a drag to the left.
+    drag 70 300
+    drag 150 500
+    shot twice
+    same whole twice && fail "the drags did not zoom"
+    drag 500 150
+    shot back
+    same whole back || fail "a drag to the left did not undo the zoom"
+  fi
+  # The live run recorded: closing offers it.
+  exit_saving "$home/Documents/run.lxm"
+fi
+
+for run in 1 2; do
+  warnings=$(qt_warnings "$home/run$run.log")
+  [ -z "$warnings" ] || fail "Qt warnings in run $run: $warnings"
+done
+
+[ $failures = 0 ] && echo "end-to-end chart: all passed"
+exit $failures
