@@ -3,7 +3,8 @@
 // the simulated ECU, and the pages are saved for a look as
 // <bin>/screenshots/config-maps*.png (config-maps-extra-5c.png: a 0x5C unit's
 // extra-injection map), config-injectors.png, config-injectors-8.png (an
-// eight-cylinder unit, with its injection order as diagnosis-order-8.png),
+// eight-cylinder unit, with its injection order as diagnosis-order-8.png and,
+// in Italian, diagnosis-order-8-it.png),
 // config-extra-injections.png, config-strategies-rd.png; the maps after a
 // vehicle choice as config-maps-vehicle*.png; the references dialog after a
 // refused OK as config-map-references-*.png.
@@ -14,6 +15,7 @@
 #include "controls/Zor3DMap.h"
 #include "controls/PageControl.h"
 #include "controls/ZorGrid.h"
+#include "controls/ZorGroupBox.h"
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorVector.h"
 #include "pages/ConfigInjectors.h"
@@ -26,8 +28,11 @@
 
 #include <QDir>
 #include <QOpenGLWidget>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -193,6 +198,52 @@ TEST_F(ConfigMapsScreenshots, InjectorsOfAnEightCylinderUnit)
     d.ButtonOrdineInj->click();
     const QString path = ScreenshotPath(QStringLiteral("diagnosis-order-8.png"));
     ASSERT_TRUE(d.grab().toImage().save(path));
+}
+
+// The eight order labels of an eight-cylinder unit, in each language: each
+// caption fits its label, and the labels lie inside the group box's frame
+// without touching each other (Italian as diagnosis-order-8-it.png).
+TEST_F(ConfigMapsScreenshots, EightOrderLabelsLieInsideTheirBox)
+{
+    QTemporaryDir dir;
+    SeedCylinders(dir, 8);
+    Frame(true, 0x5C, 1);
+    TFrameDiagnA d(nullptr);
+    d.resize(1024, 600);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    d.PageControlDiagnosi->setCurrentWidget(d.TabSheetCheck);
+    TZorGroupBox* box = d.ZorGroupBoxOrdineIniezione;
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect frame = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box);
+    // Inside the frame's border lines.
+    const QRect inside = frame.adjusted(2, 2, -2, -2);
+    for (int language : {0, 1}) {
+        Dm().Translator->SetLanguage(language);
+        d.ApplyTexts();
+        d.ButtonOrdineInj->click();
+        QRect previous;
+        for (int i = 1; i <= 8; ++i) {
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("InjOrder%1").arg(i));
+            ASSERT_NE(label, nullptr);
+            const std::string where = label->text().toStdString() + " in language " + std::to_string(language);
+            ASSERT_TRUE(label->isVisible()) << i;
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << where;
+            EXPECT_TRUE(inside.contains(label->geometry())) << where << " right " << label->geometry().right()
+                                                            << " frame right " << inside.right();
+            if (i > 1) {
+                EXPECT_LT(previous.right(), label->x()) << where;
+            }
+            previous = label->geometry();
+        }
+        if (language == 1) {
+            ASSERT_TRUE(d.grab().toImage().save(ScreenshotPath(QStringLiteral("diagnosis-order-8-it.png"))));
+        }
+    }
+    Dm().Translator->SetLanguage(0);
 }
 
 TEST_F(ConfigMapsScreenshots, ResearchPageOfTheStrategies)
