@@ -41,7 +41,9 @@ constexpr int BallSize = 30;
 constexpr int OrderImageTop = 87;
 constexpr int OrderLabelTop = 62;
 constexpr int OrderFirstLeft = 40;
-constexpr int OrderPitch = 97;
+// The row of eight balls sits in the middle of the box, under the injector
+// boxes, so that the last caption centred over its ball stays inside the frame.
+constexpr int OrderPitch = 92;
 constexpr int BoxPitch = 92;
 constexpr int OffScreen = -20000;
 constexpr int AllInjectors = 255;
