@@ -240,6 +240,7 @@ TEST_F(ConfigMapsScreenshots, EightOrderLabelsLieInsideTheirBox)
             previous = label->geometry();
         }
         if (language == 1) {
+            QTest::qWait(100);  // the new texts laid out before the picture
             ASSERT_TRUE(d.grab().toImage().save(ScreenshotPath(QStringLiteral("diagnosis-order-8-it.png"))));
         }
     }
