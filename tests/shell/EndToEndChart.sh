@@ -19,12 +19,7 @@ e2e_home chart
 probe=$bin/e2e_window_probe
 
 start() {
-  "$bin/QuillonDesk" > "$home/run$1.log" 2>&1 &
-  pid=$!
-  main=$(wait_main $pid 200)
-  if [ -z "$main" ]; then
-    fail "run $1: no main window"; cat "$home/run$1.log"; return 1
-  fi
+  launch "$bin/QuillonDesk" "$1" || return 1
   focus_window "$main"
   # ECU > Connect; the notice, then the unit is read.
   xdotool key --clearmodifiers alt+e
@@ -157,10 +152,4 @@ if start 2; then
   exit_saving "$home/Documents/run.lxm"
 fi
 
-for run in 1 2; do
-  warnings=$(qt_warnings "$home/run$run.log")
-  [ -z "$warnings" ] || fail "Qt warnings in run $run: $warnings"
-done
-
-[ $failures = 0 ] && echo "end-to-end chart: all passed"
-exit $failures
+finish chart 1 2

@@ -49,12 +49,7 @@ disconnect() {
   sleep 1.5
 }
 
-"$prog/QuillonDesk" > "$home/run.log" 2>&1 &
-pid=$!
-main=$(wait_main $pid 200)
-if [ -z "$main" ]; then
-  fail "no main window"; cat "$home/run.log"
-else
+if launch "$prog/QuillonDesk" ""; then
   # The side column of command buttons (click_button).
   xdotool windowfocus --sync "$main"
   xdotool key --clearmodifiers ctrl+t
@@ -97,8 +92,4 @@ else
   exit_program "$main" $pid
   [ "$code" = 0 ] || { fail "closing ended with $code"; kill $pid 2>/dev/null; wait $pid; }
 fi
-warnings=$(qt_warnings "$home/run.log")
-[ -z "$warnings" ] || fail "Qt warnings: $warnings"
-
-[ $failures = 0 ] && echo "end-to-end connect: all passed"
-exit $failures
+finish connect ""
