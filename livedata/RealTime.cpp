@@ -2,6 +2,7 @@
 
 #include "controls/ChildLabel.h"
 #include "controls/ControlSkin.h"
+#include "controls/PageRoom.h"
 #include "controls/PanelImage.h"
 #include "controls/WindowPlace.h"
 #include "controls/ZorLabel.h"
@@ -25,6 +26,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 TRealTimeUndockedForm* RealTimeUndockedForm = nullptr;
 
@@ -39,6 +42,9 @@ constexpr int DesignWidth = 1016;
 // Columns of the injection times: captions left of the first one.
 constexpr int TimesLeft = 98;
 constexpr int TimesStep = 52;
+// The 4-column panel's least width keeps its fourth column inside it, with
+// the right margin the 8-column panel leaves beside its eighth.
+constexpr int FourColumnMinWidth = EightColumnMinWidth - 4 * TimesStep;
 
 const char16_t* const GasTimes[] = {u"TinjGas", u"TinjGas2", u"TinjGas3", u"TinjGas4"};
 const char16_t* const PetrolTimes[] = {u"TinjBenz", u"TinjBenz2", u"TinjBenz3", u"TinjBenz4"};
@@ -98,7 +104,7 @@ TFrameRealTime::TFrameRealTime(QWidget* owner)
     BuildDataStrip();
     BuildObdStrip();
     BuildStatusBar();
-    layout->addWidget(PanelRealTime);
+    layout->addWidget(dataStripBox);
     layout->addWidget(PanelOBD);
     layout->addStretch(1);
     layout->addWidget(StatusBar);
@@ -183,7 +189,7 @@ void TFrameRealTime::BuildDataStrip()
 
     // Injection times, 4 columns: gas on top, petrol below.
     PanelTempi = MakePanel(PanelRealTime, QStringLiteral("PanelTempi"));
-    PanelTempi->setMinimumWidth(300);
+    PanelTempi->setMinimumWidth(FourColumnMinWidth);
     static const QString gasNames[] = {QStringLiteral("TInjGas"), QStringLiteral("TInjGas2"),
                                        QStringLiteral("TInjGas3"), QStringLiteral("TInjGas4")};
     static const QString petrolNames[] = {QStringLiteral("TInjBenz"), QStringLiteral("TInjBenz2"),
@@ -275,6 +281,10 @@ void TFrameRealTime::BuildDataStrip()
     UndockButton->setToolTip(QStringLiteral("Undock"));
     UndockButton->setFocusPolicy(Qt::NoFocus);
     connect(UndockButton, &QPushButton::clicked, this, [this] { UndockButtonClick(); });
+    dataStripBox = MakePageScrollBox(PanelRealTime);
+    dataStripBox->setParent(this);
+    dataStripBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dataStripBox->setFixedHeight(DataStripHeight);
     PanelRealTime->installEventFilter(this);
 }
 
@@ -524,15 +534,29 @@ void TFrameRealTime::FrameResize()
     // The undock button sits in the top right corner of the data strip.
     UndockButton->move(PanelRealTime->width() - UndockButton->width() - 4, 4);
     UndockButton->raise();
-    if (!EightColumnView())
+    if (!dataStripBox)
         return;
-    // The room the 8-column panel has, with the temperature panel hidden.
-    const QMargins m = PanelRealTime->layout()->contentsMargins();
-    const int spacing = PanelRealTime->layout()->spacing();
-    const int room = PanelRealTime->width() - m.left() - m.right() - PanelBenzina->width() - PanelGiri->width()
-        - PanelPressione->width() - 3 * spacing;
-    PanelTemp->setVisible(EightColumnMinWidth + PanelTemp->width() + spacing < room);
-    PanelTempi8Cil->show();
+    if (EightColumnView()) {
+        // The room the 8-column panel has in the frame's width (the strip's
+        // view), with the temperature panel hidden.
+        const QMargins m = PanelRealTime->layout()->contentsMargins();
+        const int spacing = PanelRealTime->layout()->spacing();
+        const int room = width() - m.left() - m.right() - PanelBenzina->width()
+            - PanelGiri->width() - PanelPressione->width() - 3 * spacing;
+        PanelTemp->setVisible(EightColumnMinWidth + PanelTemp->width() + spacing < room);
+        PanelTempi8Cil->show();
+    }
+    // Narrower than its panels, the strip scrolls sideways: the scroll bar
+    // goes below the panels, not over them.
+    const bool scrolls = PanelRealTime->layout()->minimumSize().width() > width();
+    const int bar = scrolls ? dataStripBox->horizontalScrollBar()->sizeHint().height() : 0;
+    if (bar != dataStripBarHeight) {
+        const int toolHeight = ToolWindowHeight();
+        const int d = bar - dataStripBarHeight;
+        dataStripBarHeight = bar;
+        dataStripBox->setFixedHeight(DataStripHeight + bar);
+        GrowBy(d, toolHeight);
+    }
 }
 
 // ---- Data strip and its undocking
@@ -545,6 +569,7 @@ void TFrameRealTime::ShowDataPanel(bool show)
         return;
     DataPanelShown = show;
     PanelRealTime->setVisible(show);
+    dataStripBox->setVisible(show);
     UndockButton->setVisible(show);
 }
 

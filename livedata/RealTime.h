@@ -18,6 +18,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class TConnectPanel;
 class TLiveImage;
 class TPanelImage;
@@ -198,6 +199,10 @@ private:
     QPointer<TRealTimeUndockedForm> undockedForm;
     // The caption label of the bank-1 front probe.
     QLabel* frontProbeCaption = nullptr;
+    // The data strip scrolls sideways in it when the frame is narrower than
+    // the strip's panels; the box grows by its scroll bar's height then.
+    QScrollArea* dataStripBox = nullptr;
+    int dataStripBarHeight = 0;
 };
 
 // The panel's tool window while the panel is undocked; null otherwise.
