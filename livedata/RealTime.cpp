@@ -73,6 +73,16 @@ QIcon UndockIcon()
     return QIcon(pm);
 }
 
+// A box that scrolls the strip sideways (never up and down), as high as it.
+QScrollArea* MakeStripBox(QWidget* frame, QWidget* strip)
+{
+    QScrollArea* box = MakePageScrollBox(strip);
+    box->setParent(frame);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setFixedHeight(strip->height());
+    return box;
+}
+
 // A gas-time label: "----" while the ECU sends 65535 (no injection).
 void MarkNoInjection(TZorLabel* label)
 {
@@ -104,8 +114,10 @@ TFrameRealTime::TFrameRealTime(QWidget* owner)
     BuildDataStrip();
     BuildObdStrip();
     BuildStatusBar();
+    dataStripBox = MakeStripBox(this, PanelRealTime);
+    obdStripBox = MakeStripBox(this, PanelOBD);
     layout->addWidget(dataStripBox);
-    layout->addWidget(PanelOBD);
+    layout->addWidget(obdStripBox);
     layout->addStretch(1);
     layout->addWidget(StatusBar);
     resize(DesignWidth, DataStripHeight + ObdStripHeight + StatusBarHeight);
@@ -119,6 +131,7 @@ TFrameRealTime::TFrameRealTime(QWidget* owner)
     ObdPanelHeight = PanelOBD->height();
     BindObdLabels();
     PanelOBD->hide();
+    obdStripBox->hide();
     GrowBy(-ObdPanelHeight, 0);
     Undocked = false;
     ObdRefreshCount = 0;
@@ -281,10 +294,6 @@ void TFrameRealTime::BuildDataStrip()
     UndockButton->setToolTip(QStringLiteral("Undock"));
     UndockButton->setFocusPolicy(Qt::NoFocus);
     connect(UndockButton, &QPushButton::clicked, this, [this] { UndockButtonClick(); });
-    dataStripBox = MakePageScrollBox(PanelRealTime);
-    dataStripBox->setParent(this);
-    dataStripBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dataStripBox->setFixedHeight(DataStripHeight);
     PanelRealTime->installEventFilter(this);
 }
 
@@ -546,17 +555,25 @@ void TFrameRealTime::FrameResize()
         PanelTemp->setVisible(EightColumnMinWidth + PanelTemp->width() + spacing < room);
         PanelTempi8Cil->show();
     }
-    // Narrower than its panels, the strip scrolls sideways: the scroll bar
-    // goes below the panels, not over them.
-    const bool scrolls = PanelRealTime->layout()->minimumSize().width() > width();
-    const int bar = scrolls ? dataStripBox->horizontalScrollBar()->sizeHint().height() : 0;
-    if (bar != dataStripBarHeight) {
-        const int toolHeight = ToolWindowHeight();
-        const int d = bar - dataStripBarHeight;
-        dataStripBarHeight = bar;
-        dataStripBox->setFixedHeight(DataStripHeight + bar);
+    // Narrower than their panels, the strips scroll sideways: the scroll
+    // bars go below the panels, not over them.
+    const int toolHeight = ToolWindowHeight();
+    int d = FitStripBox(PanelRealTime, dataStripBox, dataStripBarHeight);
+    if (PanelOBD->isVisibleTo(this))
+        d += FitStripBox(PanelOBD, obdStripBox, obdStripBarHeight);
+    if (d != 0)
         GrowBy(d, toolHeight);
-    }
+}
+
+int TFrameRealTime::FitStripBox(QWidget* strip, QScrollArea* box, int& barHeight)
+{
+    const bool scrolls = strip->layout()->minimumSize().width() > width();
+    const int bar = scrolls ? box->horizontalScrollBar()->sizeHint().height() : 0;
+    const int d = bar - barHeight;
+    barHeight = bar;
+    if (d != 0)
+        box->setFixedHeight(strip->height() + bar);
+    return d;
 }
 
 // ---- Data strip and its undocking

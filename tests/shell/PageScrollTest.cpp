@@ -193,9 +193,9 @@ class LivePanelScroll : public PageScroll {
 protected:
     // The docked live-data panel of a 0x5C unit with the given cylinders at
     // 800 x 600 and at the window's minimum size: in each strip no panel
-    // lies over another, and every shown value label (its caption, and the
-    // absolute gas pressure's unit too) can be brought into view wholly,
-    // its text inside it.
+    // lies over another, and every shown value label (its caption, the
+    // absolute gas pressure's unit and the fuel-system status texts too) can
+    // be brought into view wholly, its text inside it.
     void ExpectEveryValueWithinReach(int cylinders)
     {
         ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 1), 0);
@@ -233,6 +233,8 @@ protected:
                 }
                 if (strip == frame->PanelRealTime)
                     labels.insert(labels.end(), {frame->LabelPgas, frame->ValuePgas, frame->LabelBar});
+                else
+                    labels.insert(labels.end(), {frame->LabelFuelSystemStatus1, frame->LabelFuelSystemStatus2});
                 int checked = 0;
                 for (QLabel* label : labels) {
                     if (!label->isVisible())
