@@ -2,6 +2,7 @@
 
 #include "controls/ChildLabel.h"
 #include "controls/ControlSkin.h"
+#include "controls/PageRoom.h"
 #include "controls/PanelImage.h"
 #include "controls/WindowPlace.h"
 #include "controls/ZorLabel.h"
@@ -25,6 +26,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 TRealTimeUndockedForm* RealTimeUndockedForm = nullptr;
 
@@ -39,6 +42,9 @@ constexpr int DesignWidth = 1016;
 // Columns of the injection times: captions left of the first one.
 constexpr int TimesLeft = 98;
 constexpr int TimesStep = 52;
+// The 4-column panel's least width keeps its fourth column inside it, with
+// the right margin the 8-column panel leaves beside its eighth.
+constexpr int FourColumnMinWidth = EightColumnMinWidth - 4 * TimesStep;
 
 const char16_t* const GasTimes[] = {u"TinjGas", u"TinjGas2", u"TinjGas3", u"TinjGas4"};
 const char16_t* const PetrolTimes[] = {u"TinjBenz", u"TinjBenz2", u"TinjBenz3", u"TinjBenz4"};
@@ -65,6 +71,16 @@ QIcon UndockIcon()
     p.drawLine(9, 1, 14, 1);
     p.drawLine(14, 1, 14, 6);
     return QIcon(pm);
+}
+
+// A box that scrolls the strip sideways (never up and down), as high as it.
+QScrollArea* MakeStripBox(QWidget* frame, QWidget* strip)
+{
+    QScrollArea* box = MakePageScrollBox(strip);
+    box->setParent(frame);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setFixedHeight(strip->height());
+    return box;
 }
 
 // A gas-time label: "----" while the ECU sends 65535 (no injection).
@@ -98,8 +114,10 @@ TFrameRealTime::TFrameRealTime(QWidget* owner)
     BuildDataStrip();
     BuildObdStrip();
     BuildStatusBar();
-    layout->addWidget(PanelRealTime);
-    layout->addWidget(PanelOBD);
+    dataStripBox = MakeStripBox(this, PanelRealTime);
+    obdStripBox = MakeStripBox(this, PanelOBD);
+    layout->addWidget(dataStripBox);
+    layout->addWidget(obdStripBox);
     layout->addStretch(1);
     layout->addWidget(StatusBar);
     resize(DesignWidth, DataStripHeight + ObdStripHeight + StatusBarHeight);
@@ -113,6 +131,7 @@ TFrameRealTime::TFrameRealTime(QWidget* owner)
     ObdPanelHeight = PanelOBD->height();
     BindObdLabels();
     PanelOBD->hide();
+    obdStripBox->hide();
     GrowBy(-ObdPanelHeight, 0);
     Undocked = false;
     ObdRefreshCount = 0;
@@ -183,7 +202,7 @@ void TFrameRealTime::BuildDataStrip()
 
     // Injection times, 4 columns: gas on top, petrol below.
     PanelTempi = MakePanel(PanelRealTime, QStringLiteral("PanelTempi"));
-    PanelTempi->setMinimumWidth(300);
+    PanelTempi->setMinimumWidth(FourColumnMinWidth);
     static const QString gasNames[] = {QStringLiteral("TInjGas"), QStringLiteral("TInjGas2"),
                                        QStringLiteral("TInjGas3"), QStringLiteral("TInjGas4")};
     static const QString petrolNames[] = {QStringLiteral("TInjBenz"), QStringLiteral("TInjBenz2"),
@@ -524,15 +543,37 @@ void TFrameRealTime::FrameResize()
     // The undock button sits in the top right corner of the data strip.
     UndockButton->move(PanelRealTime->width() - UndockButton->width() - 4, 4);
     UndockButton->raise();
-    if (!EightColumnView())
+    if (!dataStripBox)
         return;
-    // The room the 8-column panel has, with the temperature panel hidden.
-    const QMargins m = PanelRealTime->layout()->contentsMargins();
-    const int spacing = PanelRealTime->layout()->spacing();
-    const int room = PanelRealTime->width() - m.left() - m.right() - PanelBenzina->width() - PanelGiri->width()
-        - PanelPressione->width() - 3 * spacing;
-    PanelTemp->setVisible(EightColumnMinWidth + PanelTemp->width() + spacing < room);
-    PanelTempi8Cil->show();
+    if (EightColumnView()) {
+        // The room the 8-column panel has in the frame's width (the strip's
+        // view), with the temperature panel hidden.
+        const QMargins m = PanelRealTime->layout()->contentsMargins();
+        const int spacing = PanelRealTime->layout()->spacing();
+        const int room = width() - m.left() - m.right() - PanelBenzina->width()
+            - PanelGiri->width() - PanelPressione->width() - 3 * spacing;
+        PanelTemp->setVisible(EightColumnMinWidth + PanelTemp->width() + spacing < room);
+        PanelTempi8Cil->show();
+    }
+    // Narrower than their panels, the strips scroll sideways: the scroll
+    // bars go below the panels, not over them.
+    const int toolHeight = ToolWindowHeight();
+    int d = FitStripBox(PanelRealTime, dataStripBox, dataStripBarHeight);
+    if (PanelOBD->isVisibleTo(this))
+        d += FitStripBox(PanelOBD, obdStripBox, obdStripBarHeight);
+    if (d != 0)
+        GrowBy(d, toolHeight);
+}
+
+int TFrameRealTime::FitStripBox(QWidget* strip, QScrollArea* box, int& barHeight)
+{
+    const bool scrolls = strip->layout()->minimumSize().width() > width();
+    const int bar = scrolls ? box->horizontalScrollBar()->sizeHint().height() : 0;
+    const int d = bar - barHeight;
+    barHeight = bar;
+    if (d != 0)
+        box->setFixedHeight(strip->height() + bar);
+    return d;
 }
 
 // ---- Data strip and its undocking
@@ -545,6 +586,7 @@ void TFrameRealTime::ShowDataPanel(bool show)
         return;
     DataPanelShown = show;
     PanelRealTime->setVisible(show);
+    dataStripBox->setVisible(show);
     UndockButton->setVisible(show);
 }
 

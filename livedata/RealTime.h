@@ -18,6 +18,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class TConnectPanel;
 class TLiveImage;
 class TPanelImage;
@@ -173,6 +174,9 @@ private:
     void BuildStatusBar();
     void ShowBankLabels();
     void FrameResize();
+    // The strip's box as high as the strip, plus its scroll bar's height
+    // while the frame is narrower than the strip's panels; gives the change.
+    int FitStripBox(QWidget* strip, QScrollArea* box, int& barHeight);
     bool EightColumnView() const;
     void ShowObdPacket(bool packet9);
     void ColourBank(int bank, bool packet9, int statusConn, int available, int fuelSystemStatus);
@@ -198,6 +202,12 @@ private:
     QPointer<TRealTimeUndockedForm> undockedForm;
     // The caption label of the bank-1 front probe.
     QLabel* frontProbeCaption = nullptr;
+    // The data and OBD strips scroll sideways in these when the frame is
+    // narrower than their panels; a box grows by its scroll bar's height then.
+    QScrollArea* dataStripBox = nullptr;
+    int dataStripBarHeight = 0;
+    QScrollArea* obdStripBox = nullptr;
+    int obdStripBarHeight = 0;
 };
 
 // The panel's tool window while the panel is undocked; null otherwise.

@@ -16,6 +16,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 
 #include <cmath>
 
@@ -127,6 +128,8 @@ void TFrameRealTime::BuildObdStrip()
                                        {10 + 4 * 66 + 8, 26, 260, 18});
     LabelFuelSystemStatus2 = MakeLabel(TrimPanel, QStringLiteral("LabelFuelSystemStatus2"), QString(),
                                        {10 + 4 * 66 + 8, 48, 260, 18});
+    // Its status texts stay inside it.
+    TrimPanel->setMinimumWidth(LabelFuelSystemStatus1->geometry().right() + 1 + 8);
     row->addWidget(TrimPanel, 1);
 
     // Petrol pressures and engine temperature.
@@ -371,7 +374,17 @@ void TFrameRealTime::ShowObdPanel(bool show)
         // layout may grow the window to the frame's new minimum at once.
         const int toolHeight = ToolWindowHeight();
         PanelOBD->setVisible(show);
-        GrowBy(show ? ObdPanelHeight : -ObdPanelHeight, toolHeight);
+        obdStripBox->setVisible(show);
+        int d = show ? ObdPanelHeight : -ObdPanelHeight;
+        // Shown, the strip gets its scroll bar (when it needs one) below.
+        if (!show) {
+            d -= obdStripBarHeight;
+            obdStripBarHeight = 0;
+            obdStripBox->setFixedHeight(ObdPanelHeight);
+        }
+        GrowBy(d, toolHeight);
+        if (show)
+            FrameResize();
     }
     ObdPanelShown = show;
 }

@@ -3,11 +3,19 @@
 // control can be scrolled into view (piece by piece, for one larger than the
 // scroll box's view). Pictures of the maps page at 800 x 600, at its start
 // and at its end: <bin>/screenshots/maps-page-800x600.png, -end.png.
+// The docked live-data panel at the same sizes, with 4 and 8 cylinders: its
+// strips' panels side by side and every value label, with its caption and
+// unit, within reach. Pictures: <bin>/screenshots/live-panel-800x600-<n>cyl.png,
+// -end.png (the data strip scrolled to its end).
 #include "CommandsFixture.h"
 #include "ScreenshotHelpers.h"
 
+#include "controls/ChildLabel.h"
 #include "controls/PageControl.h"
+#include "controls/PanelImage.h"
 #include "controls/ZorGrid.h"
+#include "controls/ZorLabel.h"
+#include "livedata/RealTime.h"
 #include "pages/ConfigA.h"
 #include "pages/ConfigMaps.h"
 #include "pages/DiagnosiA.h"
@@ -179,4 +187,87 @@ TEST_F(PageScroll, EveryControlOfEveryPageOfABackslashUnitCanBeScrolledIntoView)
     TFormMain& main = ConnectedSmall();
     ASSERT_FALSE(HasFailure());
     ExpectEveryPageReachableAtSmallSizes(main);
+}
+
+class LivePanelScroll : public PageScroll {
+protected:
+    // The docked live-data panel of a 0x5C unit with the given cylinders at
+    // 800 x 600 and at the window's minimum size: in each strip no panel
+    // lies over another, and every shown value label (its caption, the
+    // absolute gas pressure's unit and the fuel-system status texts too) can
+    // be brought into view wholly, its text inside it.
+    void ExpectEveryValueWithinReach(int cylinders)
+    {
+        ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 1), 0);
+        Preset(4, 0, cylinders);  // NumeroCilindri
+        TFormMain& main = ConnectedSmall();
+        ASSERT_FALSE(HasFailure());
+        auto* frame = qobject_cast<TFrameRealTime*>(main.RealTimeFrame);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(module->Number(u"NumeroCilindri")->RawValue(), cylinders);
+        frame->ShowDataPanel(true);
+        frame->ShowObdPanel(true);
+        for (const QSize size : {QSize(800, 600), main.minimumSize()}) {
+            const std::string at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString();
+            main.resize(size);
+            QTest::qWait(50);
+            ASSERT_EQ(main.size(), size);
+            ASSERT_TRUE(frame->PanelRealTime->isVisible());
+            ASSERT_TRUE(frame->PanelOBD->isVisible());
+            ASSERT_EQ(frame->PanelTempi8Cil->isVisible(), cylinders > 4);
+            for (QWidget* strip : {frame->PanelRealTime, frame->PanelOBD}) {
+                std::vector<QWidget*> panels;
+                for (QWidget* w : strip->findChildren<TPanelImage*>(QString(), Qt::FindDirectChildrenOnly))
+                    if (w->isVisible())
+                        panels.push_back(w);
+                for (size_t a = 0; a < panels.size(); ++a)
+                    for (size_t b = a + 1; b < panels.size(); ++b)
+                        EXPECT_FALSE(panels[a]->geometry().intersects(panels[b]->geometry()))
+                            << at << ": " << Describe(panels[a]).toStdString() << " / "
+                            << Describe(panels[b]).toStdString();
+                std::vector<QLabel*> labels;
+                for (TZorLabel* label : strip->findChildren<TZorLabel*>()) {
+                    labels.push_back(label);
+                    if (label->ChildLabel())
+                        labels.push_back(label->ChildLabel());
+                }
+                if (strip == frame->PanelRealTime)
+                    labels.insert(labels.end(), {frame->LabelPgas, frame->ValuePgas, frame->LabelBar});
+                else
+                    labels.insert(labels.end(), {frame->LabelFuelSystemStatus1, frame->LabelFuelSystemStatus2});
+                int checked = 0;
+                for (QLabel* label : labels) {
+                    if (!label->isVisible())
+                        continue;
+                    ++checked;
+                    EXPECT_EQ(ReachableSize(label), label->size()) << at << ": " << Describe(label).toStdString();
+                    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                        << at << ": " << label->objectName().toStdString() << " " << label->text().toStdString();
+                }
+                EXPECT_GT(checked, 0) << at;
+            }
+            if (size != QSize(800, 600))
+                continue;
+            // Pictures with the data strip at its start and scrolled to its end.
+            auto* box = qobject_cast<QScrollArea*>(frame->PanelRealTime->parentWidget()->parentWidget());
+            ASSERT_NE(box, nullptr);
+            for (const bool end : {false, true}) {
+                box->horizontalScrollBar()->setValue(end ? box->horizontalScrollBar()->maximum() : 0);
+                QTest::qWait(100);
+                const QString name = QStringLiteral("live-panel-800x600-%1cyl%2").arg(cylinders).arg(end ? "-end" : "");
+                EXPECT_TRUE(ScreenArea(main.frameGeometry()).save(ShotPath(name)));
+            }
+            box->horizontalScrollBar()->setValue(0);
+        }
+    }
+};
+
+TEST_F(LivePanelScroll, EveryValueOfFourCylindersIsWithinReachInASmallWindow)
+{
+    ExpectEveryValueWithinReach(4);
+}
+
+TEST_F(LivePanelScroll, EveryValueOfEightCylindersIsWithinReachInASmallWindow)
+{
+    ExpectEveryValueWithinReach(8);
 }
