@@ -10,11 +10,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
 #include "controls/ButtonImage.h"
+#include "controls/PageRoom.h"
 #include "controls/PageSet.h"
 #include "controls/PanelImage.h"
 #include "controls/ScreenScaler.h"
@@ -302,7 +304,12 @@ void TFormMain::BuildMenuWindow()
     LabelECU->setStyleSheet(QStringLiteral("color: #404040;"));
     LabelECU->hide();
 
-    MenuWindowPanelButton = new QWidget(MenuWindow);
+    // The buttons' panel sits in a scroll box over the whole menu window, see
+    // through, so that a window too small for them scrolls them into view.
+    auto* room = new QWidget;
+    room->setObjectName(QStringLiteral("MenuWindowRoom"));
+    room->installEventFilter(this);
+    MenuWindowPanelButton = new QWidget(room);
     MenuWindowPanelButton->setObjectName(QStringLiteral("MenuWindowPanelButton"));
     MenuWindowPanelButton->resize(950, 484);
 
@@ -333,6 +340,16 @@ void TFormMain::BuildMenuWindow()
         connect(button, &QPushButton::clicked, this, [this, b, button] { (this->*b.Handler)(button); });
         *b.Button = button;
     }
+    // Room for the buttons with the panel at its top left: up to their right
+    // and bottom edges, plus the gap above the first row.
+    const QRect buttonsRect = MenuWindowPanelButton->childrenRect();
+    room->setMinimumSize(buttonsRect.right() + 1 + buttonsRect.top(), buttonsRect.bottom() + 1 + buttonsRect.top());
+    MenuWindowScrollBox = MakePageScrollBox(room);
+    MenuWindowScrollBox->setParent(MenuWindow);
+    MenuWindowScrollBox->setGeometry(MenuWindow->rect());
+    MenuWindowScrollBox->setFocusPolicy(Qt::NoFocus);
+    MenuWindowScrollBox->viewport()->setAutoFillBackground(false);
+    room->setAutoFillBackground(false);
 }
 
 void TFormMain::BuildMenu()
@@ -566,8 +583,12 @@ void TFormMain::changeEvent(QEvent* event)
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == MenuWindow && event->type() == QEvent::Resize)
-        CentreMenuButtons();
+    if (event->type() == QEvent::Resize && MenuWindowScrollBox) {
+        if (watched == MenuWindow)
+            MenuWindowScrollBox->setGeometry(MenuWindow->rect());
+        else if (watched == MenuWindowScrollBox->widget())
+            CentreMenuButtons();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -21,6 +21,7 @@ class QDialog;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class TAlignedPanel;
 class TBalloonHint;
@@ -162,6 +163,8 @@ public:
     TPanelImage* MenuWindow = nullptr;
     QLabel* LabelECU = nullptr;
     QWidget* MenuWindowPanelButton = nullptr;
+    // Scrolls the buttons' panel in a menu window too small for it.
+    QScrollArea* MenuWindowScrollBox = nullptr;
     TAlignedPanel* PanelDown = nullptr;
 
     QPushButton* BtnConfig = nullptr;

@@ -194,9 +194,9 @@ void TFormMain::ApplySkin()
 
 void TFormMain::CentreMenuButtons()
 {
-    // Centred across and a third of the free height down the menu window,
-    // never cut off at its top or left.
-    const QSize free = MenuWindow->size() - MenuWindowPanelButton->size();
+    // Centred across and a third of the free height down the menu window's
+    // scroll box, never cut off at its top or left.
+    const QSize free = MenuWindowPanelButton->parentWidget()->size() - MenuWindowPanelButton->size();
     MenuWindowPanelButton->move(std::max(0, free.width() / 2), std::max(0, free.height() / 3));
 }
 

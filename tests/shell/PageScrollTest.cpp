@@ -7,9 +7,13 @@
 // strips' panels side by side and every value label, with its caption and
 // unit, within reach. Pictures: <bin>/screenshots/live-panel-800x600-<n>cyl.png,
 // -end.png (the data strip scrolled to its end).
+// The menu window's big buttons at the same sizes, each within reach and none
+// under the live-data panel. Pictures: <bin>/screenshots/menu-window-800x600.png,
+// -end.png.
 #include "CommandsFixture.h"
 #include "ScreenshotHelpers.h"
 
+#include "controls/ButtonImage.h"
 #include "controls/ChildLabel.h"
 #include "controls/PageControl.h"
 #include "controls/PanelImage.h"
@@ -270,4 +274,67 @@ TEST_F(LivePanelScroll, EveryValueOfFourCylindersIsWithinReachInASmallWindow)
 TEST_F(LivePanelScroll, EveryValueOfEightCylindersIsWithinReachInASmallWindow)
 {
     ExpectEveryValueWithinReach(8);
+}
+
+// The menu window's big buttons in a small window: each can be scrolled into
+// view wholly, and none lies under the live-data panel, with the panel as the
+// menu window leaves it and at its tallest (data and OBD strips shown).
+// Pictures: <bin>/screenshots/menu-window-800x600.png, -end.png (scrolled to
+// its end).
+TEST_F(PageScroll, EveryBigButtonOfTheMenuWindowIsWithinReachInASmallWindow)
+{
+    TFormMain& main = ConnectedSmall();
+    ASSERT_FALSE(HasFailure());
+    main.SetToolbarMode(TFormMain::ToolbarMenu);
+    auto* frame = qobject_cast<TFrameRealTime*>(main.RealTimeFrame);
+    ASSERT_NE(frame, nullptr);
+    const std::vector<TButtonImage*> buttons = {
+        main.MenuWindowConfigura,  main.MenuWindowSalva,       main.MenuWindowVisualizza, main.MenuWindowCarica,
+        main.MenuWindowDiagnosi,   main.MenuWindowRiprogramma, main.MenuWindowAzzera,     main.MenuWindowEsci,
+    };
+    // What the window shows of w (in its coordinates): w's rectangle within
+    // each of its ancestors.
+    const auto shown = [&main](const QWidget* w) {
+        QRect part(w->mapTo(&main, QPoint()), w->size());
+        for (const QWidget* p = w->parentWidget(); p != &main; p = p->parentWidget())
+            part &= QRect(p->mapTo(&main, QPoint()), p->size());
+        return part;
+    };
+    for (const bool tallest : {false, true}) {
+        frame->ShowDataPanel(tallest);
+        frame->ShowObdPanel(tallest);
+        for (const QSize size : {QSize(800, 600), main.minimumSize()}) {
+            const std::string at = QStringLiteral("%1x%2%3")
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .arg(tallest ? ", live panel at its tallest" : "")
+                                       .toStdString();
+            main.resize(size);
+            QTest::qWait(50);
+            ASSERT_EQ(main.size(), size);
+            ASSERT_TRUE(main.MenuWindow->isVisible());
+            const QRect live(frame->mapTo(&main, QPoint()), frame->size());
+            ASSERT_TRUE(frame->isVisible() && !live.isEmpty()) << at;
+            for (TButtonImage* button : buttons) {
+                ASSERT_TRUE(button->isVisible()) << at;
+                EXPECT_EQ(ReachableSize(button), button->size()) << at << ": " << Describe(button).toStdString();
+                EXPECT_FALSE(shown(button).intersects(live)) << at << ": " << Describe(button).toStdString();
+            }
+            EXPECT_FALSE(shown(main.MenuWindow).intersects(live)) << at;
+            if (size != QSize(800, 600) || tallest)
+                continue;
+            // Pictures at its start and scrolled to its end.
+            auto* box = main.MenuWindow->findChild<QScrollArea*>();
+            ASSERT_NE(box, nullptr) << at;
+            for (const bool end : {false, true}) {
+                box->horizontalScrollBar()->setValue(end ? box->horizontalScrollBar()->maximum() : 0);
+                box->verticalScrollBar()->setValue(end ? box->verticalScrollBar()->maximum() : 0);
+                QTest::qWait(100);
+                EXPECT_TRUE(ScreenArea(main.frameGeometry())
+                                .save(ShotPath(QStringLiteral("menu-window-800x600%1").arg(end ? "-end" : ""))));
+            }
+            box->horizontalScrollBar()->setValue(0);
+            box->verticalScrollBar()->setValue(0);
+        }
+    }
 }
