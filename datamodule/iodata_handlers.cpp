@@ -434,8 +434,10 @@ void TSerialDataModule::SliderEmulazioneSetData(TZorSerialData* sender)
 
 void TSerialDataModule::NAcquisizioniSetData(TZorSerialData*)
 {
-    // The unit takes a new petrol-injector current sample with the new emulation settings.
-    if (IsConnected())
+    // The unit takes a new petrol-injector current sample with the new emulation
+    // settings: asked for when the installer changes one, not when a load, a
+    // write-all or a read-all carries them.
+    if (IsConnected() && !BulkTransfer)
         SetInjectorCurrentAcquisition(2);
 }
 

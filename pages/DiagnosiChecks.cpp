@@ -267,6 +267,8 @@ void TFrameDiagnA::ShowAllInjectorsActive()
 
 void TFrameDiagnA::ShowCheckRunning(bool running)
 {
+    // The output being checked stays chosen until the check stops.
+    RadioGroupDiagnosiConnessioni->setEnabled(!running);
     ButtonImageStop->setVisible(running);
     ButtonImagePlay->setVisible(!running);
     ButtonImageStop->SetSelected(running);

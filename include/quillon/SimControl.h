@@ -77,7 +77,8 @@ enum SimCommand : int {
                                // (may be null when a is 0 or -1). Command 35 with the byte 133
                                // then answers these bytes.
     SimSetCurrentAcquisition = 30,  // the petrol-injector current acquisition (command 35 with the
-                               // bytes 129, 1 starts it, 129, 0 stops it): a: how long it samples
+                               // bytes 129, 1 starts it, as does any other value but 0, which
+                               // stops it): a: how long it samples
                                // once nothing holds it, in simulated ms 0..10000 (400 at the
                                // start); b: status bits 0x4000, 0x2000, 0x1000, 0x0800, 0x0400
                                // always reported besides the ones the engine gives (the four

@@ -386,3 +386,47 @@ TEST_F(ConfigurationFixture, TimesReadFromTheUnitAreSavedInItsOwnBase)
     ASSERT_TRUE(HexRecordField(5, ReadFile(out)->ReadString(Section, Key(dm, u"OffsetGas"), QString()), &stored));
     EXPECT_EQ(stored, 202);  // 101 counts of 5.12 are 202 of 2.56
 }
+
+TEST_F(ConfigurationFixture, ALoadWritesTheEmulationSettingsAndStartsNoCurrentSample)
+{
+    // The sampled curve, the averaged values with the status word and the
+    // values the unit keeps.
+    const auto results = [this] {
+        std::vector<int> cells;
+        for (const auto& [code, count] : {std::pair{201, 17 * 31}, {202, 16}, {206, 6}})
+            for (int i = 0; i < count; ++i)
+                cells.push_back(Peek(code, i));
+        return cells;
+    };
+    const SimEngine stepped{SimEngineAuto, 25};
+    ASSERT_EQ(SimData(SimSetEngine, &stepped), 0);
+    const struct {
+        int family, subFamily;
+    } units[] = {{0x40, 1}, {0x5C, 3}, {0x5C, 4}};
+    for (const auto& u : units) {
+        SCOPED_TRACE(testing::Message() << std::hex << u.family << "/" << u.subFamily);
+        module.reset();
+        SetProfile(u.family, u.subFamily);
+        ASSERT_EQ(Sim(SimResetMemory), 0);
+        TSerialDataModule& dm = Build();
+        Connect(dm);
+        Preset(205, 0, 12);  // the number of samples averaged
+        ASSERT_TRUE(dm.Number(u"NAcquisizioni")->Refresh());
+        const QString path = FilePath(QStringLiteral("emulation.cfg"));
+        ASSERT_TRUE(dm.SaveConfiguration(path)) << BoxTexts().join(u'|').toStdString();
+        Preset(205, 0, 30);
+        const std::vector<int> before = results();
+        ClearLog();
+        prompt.Answers = {IDYES};  // the limited load a class-3 file asks for
+        EXPECT_TRUE(dm.LoadConfiguration(path, 0)) << BoxTexts().join(u'|').toStdString();
+        EXPECT_EQ(Peek(205, 0), 12);
+        int sampleCommands = 0;
+        for (const SimCallRecord& r : Log(SimOpSendCommand, 35))
+            sampleCommands += r.Row == 129;
+        EXPECT_EQ(sampleCommands, 0);
+        // Time for a sample to finish, had one started: each status read moves the unit on.
+        for (int i = 0; i < 40; ++i)
+            dm.Number(u"AcqStatus")->Refresh();
+        EXPECT_EQ(results(), before);
+    }
+}

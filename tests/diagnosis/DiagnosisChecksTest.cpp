@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include "support/WaitFor.h"
 
@@ -88,6 +89,36 @@ TEST_F(DiagnosisChecks, ConnectionCheckStartsAndStopsWithTheChosenOutput)
     f.ButtonImagePlay->click();
     EXPECT_TRUE(Shown(f.ButtonImagePlay));
     EXPECT_FALSE(Shown(f.ButtonImageStop));
+}
+
+TEST_F(DiagnosisChecks, TheCheckedOutputStaysChosenWhileTheCheckRuns)
+{
+    TFrameDiagnA& f = Frame();
+    ConnectUnit();
+    EnterChecks(f);
+    f.resize(900, 560);
+    f.show();
+    TZorRadioGroup* outputs = f.RadioGroupDiagnosiConnessioni;
+    const auto clickItem = [outputs](int i) {
+        const QRadioButton* b = outputs->Button(i);
+        QTest::mouseClick(outputs, Qt::LeftButton, {}, QPoint(b->x() + 40, b->y() + b->height() / 2));
+    };
+    f.ButtonImagePlay->click();  // the changeover switch
+    ClearLog();
+    clickItem(1);
+    EXPECT_EQ(outputs->ItemIndex(), 0);
+    EXPECT_TRUE(OutputCommands().empty());
+    // A stop the unit refuses leaves the check, and its output, as they were.
+    Fail(SimOpSendCommand, SimStatusFault);
+    f.ButtonImageStop->click();
+    clickItem(2);
+    EXPECT_EQ(outputs->ItemIndex(), 0);
+    f.ButtonImageStop->click();
+    EXPECT_EQ(OutputBytes().back(), (std::pair{0, -1}));
+    clickItem(1);
+    EXPECT_EQ(outputs->ItemIndex(), 1);
+    f.ButtonImagePlay->click();
+    EXPECT_EQ(OutputBytes().back(), (std::pair{5, -1}));
 }
 
 TEST_F(DiagnosisChecks, NothingIsSentWithoutALink)
