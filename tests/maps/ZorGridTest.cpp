@@ -214,7 +214,6 @@ TEST_F(ZorGridTest, ModifyDialogKeysMoveThroughItsControlsAndSelectTheValue)
     Select(2, 2, 2, 2);
     grid->setFocus();
     std::vector<QWidget*> tabbed, backTabbed;
-    QWidget* checkedMode = nullptr;
     QString typed;
     OnNextDialog([&](QDialog* dialog) {
         auto* form = qobject_cast<TFormModMappa*>(dialog);
@@ -223,8 +222,7 @@ TEST_F(ZorGridTest, ModifyDialogKeysMoveThroughItsControlsAndSelectTheValue)
         QTest::keyClick(form->EditValore, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(form->EditValore, "55");
         typed = form->EditValore->text();
-        checkedMode = form->ModeItems[form->ItemIndex()];
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 6; ++i) {
             QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
             tabbed.push_back(form->focusWidget());
         }
@@ -238,8 +236,10 @@ TEST_F(ZorGridTest, ModifyDialogKeysMoveThroughItsControlsAndSelectTheValue)
     auto* form = grid->findChild<TFormModMappa*>();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(typed, QStringLiteral("55"));
-    EXPECT_EQ(tabbed, (std::vector<QWidget*>{checkedMode, form->ButtonOK, form->ButtonAnnulla, form->EditValore}));
+    EXPECT_EQ(tabbed, (std::vector<QWidget*>{form->ModeItems[0], form->ModeItems[1], form->ModeItems[2], form->ButtonOK,
+                                              form->ButtonAnnulla, form->EditValore}));
     EXPECT_EQ(backTabbed, (std::vector<QWidget*>{form->ButtonAnnulla, form->ButtonOK}));
+    EXPECT_EQ(form->ItemIndex(), int(mmAbsolute));
     EXPECT_EQ(Cell(2, 2), 55);
 }
 
