@@ -96,6 +96,16 @@ void Activate(QWidget* window)
     QApplication::setActiveWindow(window);
     (void)QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000);
 }
+
+// Connected, the window active and the configuration page of a function key shown.
+void ConnectAndShowPage(TFormMain& main, TSerialDataModule& module, Qt::Key functionKey)
+{
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module.IsConnected());
+    Activate(&main);
+    main.BtnConfigClick(main.BtnConfig);
+    QTest::keyClick(&main, functionKey);
+}
 }
 
 // ---- Function keys
@@ -321,11 +331,9 @@ TEST_F(CommandsFixture, MapKeysOnAGridAndTheWindowsKeysElsewhere)
     });
     TFormMain& main = Main();
     TAcquisitionRecorder recorder(*module);
-    main.BtnConnectClick(nullptr);
-    ASSERT_TRUE(module->IsConnected());
-    Activate(&main);
-    main.BtnConfigClick(main.BtnConfig);
-    QTest::keyClick(&main, Qt::Key_F4);
+    ConnectAndShowPage(main, *module, Qt::Key_F4);
+    if (HasFatalFailure())
+        return;
     TFrameConfigA& set = Config(main);
     ASSERT_EQ(set.PageConfig->currentWidget(), set.TabMappe);
     TZorGrid* gas = set.PageMappe->MappaGas;
@@ -360,11 +368,9 @@ TEST_F(CommandsFixture, ANumberFieldSelectsAllAndLeavesTheRecordingKeysToTheWind
 {
     TFormMain& main = Main();
     TAcquisitionRecorder recorder(*module);
-    main.BtnConnectClick(nullptr);
-    ASSERT_TRUE(module->IsConnected());
-    Activate(&main);
-    main.BtnConfigClick(main.BtnConfig);
-    QTest::keyClick(&main, Qt::Key_F2);
+    ConnectAndShowPage(main, *module, Qt::Key_F2);
+    if (HasFatalFailure())
+        return;
     TFrameConfigA& set = Config(main);
     TValueEditEx* threshold = set.SogliaGiri;
     ASSERT_TRUE(threshold->isVisible());
