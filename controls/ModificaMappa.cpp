@@ -116,8 +116,10 @@ bool TFormModMappa::eventFilter(QObject* watched, QEvent* event)
     if (watched == EditValore && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QChar typed = TypedChar(key);
-        // Enter and Escape reach the buttons; keys that type nothing move the caret.
-        if (typed.isNull() || typed == QChar(13) || typed == QChar(27))
+        // Enter and Escape reach the buttons, Tab the next control; keys that
+        // type nothing move the caret, select all or copy.
+        if (typed.isNull() || typed == QChar(13) || typed == QChar(27) || key->key() == Qt::Key_Tab
+            || key->key() == Qt::Key_Backtab || SelectsOrCopies(key))
             return false;
         const QChar filtered = EditValoreKeyPress(typed);
         if (filtered.isNull())

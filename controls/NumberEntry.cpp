@@ -35,6 +35,11 @@ QChar TypedChar(const QKeyEvent* event)
     return text.at(0);
 }
 
+bool SelectsOrCopies(const QKeyEvent* event)
+{
+    return event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy);
+}
+
 QChar FilterNumberChar(QChar c, const QLineEdit* edit, const TNumberFilter& rules)
 {
     if (c.isDigit() && c.unicode() < 128)

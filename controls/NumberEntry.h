@@ -12,6 +12,10 @@ class QLineEdit;
 // key that types nothing (arrows, Delete, function keys).
 QChar TypedChar(const QKeyEvent* event);
 
+// Whether a key only selects the whole text or copies it (Ctrl+A, Ctrl+C):
+// such keys change no text and go to the edit past the number filter.
+bool SelectsOrCopies(const QKeyEvent* event);
+
 // The number filter. Digits and Backspace pass; the decimal separator passes
 // once (or over a selection holding it) when decimals are allowed, the minus
 // sign once at the start when allowed; with mapThousands the thousands

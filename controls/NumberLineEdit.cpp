@@ -14,8 +14,8 @@ TNumberLineEdit::TTyped TNumberLineEdit::TypeNumberKey(QKeyEvent* event, const T
                                                        const TKeyPressEvent& onKeyPress)
 {
     QChar c = TypedChar(event);
-    if (c.isNull()) {
-        QLineEdit::keyPressEvent(event);  // caret moves, Delete
+    if (c.isNull() || SelectsOrCopies(event)) {
+        QLineEdit::keyPressEvent(event);  // caret moves, Delete, select all, copy
         return tkTyped;
     }
     if (c == QChar(13))

@@ -40,8 +40,9 @@ protected:
     }
 
     enum TTyped { tkEnter, tkTyped, tkDropped };
-    // A key through the number filter: keys that type nothing go to the edit
-    // (tkTyped); a character the filter passes is typed after onKeyPress has
-    // seen it (it may change or drop it); Enter is left to the caller.
+    // A key through the number filter: keys that type nothing, select all or
+    // copy go to the edit (tkTyped); a character the filter passes is typed
+    // after onKeyPress has seen it (it may change or drop it); Enter is left
+    // to the caller.
     TTyped TypeNumberKey(QKeyEvent* event, const TNumberFilter& rules, const TKeyPressEvent& onKeyPress);
 };

@@ -52,7 +52,7 @@ void TNumericEdit::SetIntValue(int value)
     setText(QString::number(TruncToInt(shown)));
 }
 
-void TNumericEdit::Enter()
+void TNumericEdit::TakeLimited()
 {
     const double typed = GetValue();
     if (LimitsActive() && typed < m_min) {
@@ -65,6 +65,11 @@ void TNumericEdit::Enter()
         Show(typed);
         m_value = GetValue();
     }
+}
+
+void TNumericEdit::Enter()
+{
+    TakeLimited();
     QChar key(13);
     if (OnKeyPress)
         OnKeyPress(this, key);

@@ -20,6 +20,9 @@ public:
     double GetValue() const;
     // Rounds, stores and shows.
     void SetValue(double value);
+    // Takes the typed value, within the limits when they apply: stores and
+    // shows it, as Enter does.
+    void TakeLimited();
     int GetIntValue() const;
     // Stores the value unrounded and shows its whole part in the user unit.
     void SetIntValue(int value);

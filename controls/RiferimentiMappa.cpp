@@ -67,6 +67,10 @@ bool TFormRiferimenti::FormCloseQuery()
 {
     if (sortType != 1 && sortType != 2)
         return true;
+    // The write limits each breakpoint: the order is checked on the values
+    // that will reach the unit, and the edits show them.
+    for (TNumericEdit* edit : edits)
+        edit->TakeLimited();
     for (int i = 0; i + 1 < Count(); ++i) {
         const double a = edits[i]->GetValue();
         const double b = edits[i + 1]->GetValue();

@@ -1,6 +1,7 @@
 #pragma once
 // TFormRiferimenti: the references dialog of the map grid. One numeric edit
-// per breakpoint; closing with OK can insist that they are strictly sorted.
+// per breakpoint; closing with OK can insist that they are strictly sorted
+// as they will be written, within their limits.
 #include <QDialog>
 
 #include <vector>

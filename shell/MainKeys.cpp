@@ -52,12 +52,13 @@ protected:
         if (!widget || widget->window() != form)
             return false;
         if (event->type() == QEvent::ShortcutOverride) {
-            // Copy, select-all and Ctrl+S stay with a text field that has
-            // the focus: copying text never connects to a car.
+            // Copy and select-all stay with a text field that has the focus:
+            // copying text never connects to a car. Ctrl+S, which no field
+            // uses, stops a recording there as Ctrl+R starts it.
             auto* key = static_cast<QKeyEvent*>(event);
             const QKeyCombination combination = key->keyCombination();
             if (combination.keyboardModifiers() == Qt::ControlModifier
-                && (combination.key() == Qt::Key_C || combination.key() == Qt::Key_A || combination.key() == Qt::Key_S)
+                && (combination.key() == Qt::Key_C || combination.key() == Qt::Key_A)
                 && TFormMain::TextFieldFocused(false)) {
                 key->accept();
                 return false;

@@ -1,7 +1,13 @@
 #include "ControlsTestSupport.h"
 #include "controls/NumericEdit.h"
 #include "controls/NumericEditEx.h"
+#include "controls/ValueEditEx.h"
+#include "controls/ZorLabeledEdit.h"
 #include "platform/Numbers.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +82,36 @@ TEST(NumericEdit, CharacterFilter)
     QTest::keyClick(e, Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(e->text(), QStringLiteral("12"));
+}
+
+// Select-all and copy pass the number filter of every number field, as in
+// any text field; keys that would put other text in stay refused.
+TEST(NumericEdit, EveryNumberFieldSelectsAllAndCopies)
+{
+    Separators sep(QLatin1Char('.'), QLatin1Char(','));
+    QWidget form;
+    const std::pair<const char*, QLineEdit*> fields[] = {
+        {"TNumericEdit", new TNumericEdit(&form)},
+        {"TNumericEditEx", new TNumericEditEx(&form)},
+        {"TZorLabeledEdit", new TZorLabeledEdit(&form)},
+        {"TValueEditEx", new TValueEditEx(&form)},
+    };
+    for (const auto& [name, e] : fields) {
+        SCOPED_TRACE(name);
+        e->setText(QStringLiteral("1600"));
+        e->end(false);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(e->selectedText(), QStringLiteral("1600"));
+        QTest::keyClicks(e, "1650");
+        EXPECT_EQ(e->text(), QStringLiteral("1650"));
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1650"));
+        QApplication::clipboard()->setText(QStringLiteral("x9"));
+        for (Qt::Key key : {Qt::Key_V, Qt::Key_X, Qt::Key_Z})
+            QTest::keyClick(e, key, Qt::ControlModifier);
+        EXPECT_EQ(e->text(), QStringLiteral("1650"));
+    }
 }
 
 TEST(NumericEdit, CommaLocaleAndTheExFilter)

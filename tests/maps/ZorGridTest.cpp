@@ -205,6 +205,44 @@ TEST_F(ZorGridTest, OkWithoutANumberChangesNothing)
     EXPECT_FALSE(grid->CanUndo());
 }
 
+// The value field keeps the keys of a text field that change no number: Tab
+// and Shift+Tab move through the dialog's controls in their order, Ctrl+A
+// selects the whole value so that typing replaces it.
+TEST_F(ZorGridTest, ModifyDialogKeysMoveThroughItsControlsAndSelectTheValue)
+{
+    PresetMap([](int, int) { return 40; });
+    Select(2, 2, 2, 2);
+    grid->setFocus();
+    std::vector<QWidget*> tabbed, backTabbed;
+    QString typed;
+    OnNextDialog([&](QDialog* dialog) {
+        auto* form = qobject_cast<TFormModMappa*>(dialog);
+        ASSERT_EQ(form->focusWidget(), form->EditValore);
+        form->EditValore->setCursorPosition(1);
+        QTest::keyClick(form->EditValore, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form->EditValore, "55");
+        typed = form->EditValore->text();
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
+            tabbed.push_back(form->focusWidget());
+        }
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(form->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            backTabbed.push_back(form->focusWidget());
+        }
+        form->ButtonOK->click();
+    });
+    QTest::keyClick(grid, Qt::Key_Return);
+    auto* form = grid->findChild<TFormModMappa*>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(typed, QStringLiteral("55"));
+    EXPECT_EQ(tabbed, (std::vector<QWidget*>{form->ModeItems[0], form->ModeItems[1], form->ModeItems[2], form->ButtonOK,
+                                              form->ButtonAnnulla, form->EditValore}));
+    EXPECT_EQ(backTabbed, (std::vector<QWidget*>{form->ButtonAnnulla, form->ButtonOK}));
+    EXPECT_EQ(form->ItemIndex(), int(mmAbsolute));
+    EXPECT_EQ(Cell(2, 2), 55);
+}
+
 TEST_F(ZorGridTest, EightUndoStepsRestoreTheMap)
 {
     PresetMap([](int, int) { return 100; });

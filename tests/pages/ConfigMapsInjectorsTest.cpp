@@ -18,6 +18,7 @@
 #include "pages/ConfigPetrolPressure.h"
 #include "pages/DoppieIniettateFrame.h"
 #include "pages/DiagnosiA.h"
+#include "platform/Numbers.h"
 #include "controls/ZorRadioGroup.h"
 
 #include <QAction>
@@ -208,8 +209,9 @@ TEST_F(ConfigMapsTest, BadPasteSpeaksTheLanguageInUse)
 }
 
 // Every map's axes rise: the references dialog refuses an axis out of order,
-// stays open with the message and the focus on the first edit of the
-// offending pair, and nothing reaches the unit.
+// also one that the write's limits would leave out of order, stays open with
+// the message and the focus on the first edit of the offending pair, and
+// nothing reaches the unit; in both languages.
 TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
 {
     Preset(3, 0, 0x0800);    // petrol pressure sensor connected
@@ -227,11 +229,22 @@ TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
          [&] { ShowPage(f.TabMappe); Maps().PageControlMappe->setCurrentWidget(Maps().TabMappaBenzina); }},
         {Pressure().MappaBenzinaGiriMap, [&] { ShowPage(f.TabPressioneBenzina); }},
     };
-    // Each case changes the shown breakpoints a and names the edit that gets the focus.
+    // Each case changes the shown breakpoints a and names the edit that gets
+    // the focus, counted from the end when negative.
     struct TCase {
         const char* What;
         std::function<void(TFormRiferimenti*, const std::vector<double>&)> Change;
         int Offending;
+    };
+    // The last two typed rising past the axis limit, as by mouse or Tab: the
+    // write would limit both to it.
+    const auto pastTheLimit = [](TFormRiferimenti* d, const std::vector<double>& a) {
+        const int n = int(a.size());
+        TNumericEdit* last = d->Edit(n - 1);
+        ASSERT_FALSE(last->DisableLimit());
+        ASSERT_GT(last->MaxValue(), a[n - 2]);
+        d->Edit(n - 2)->setText(FloatToStr(last->MaxValue() + 10));
+        last->setText(FloatToStr(last->MaxValue() + 20));
     };
     const TCase cases[] = {
         {"third below the second",
@@ -240,47 +253,64 @@ TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
          0},
         {"third far above the fourth", [](TFormRiferimenti* d, const std::vector<double>&) { d->Edit(2)->SetValue(99999); },
          2},
+        {"last two past the limit", pastTheLimit, -2},
     };
-    const QString message = Dm().Translator->GetString(631).section(QLatin1Char('='), 1);
     int refused = 0;
-    for (const TMap& map : maps) {
-        map.Show();
-        ASSERT_TRUE(map.Grid->isVisible()) << map.Grid->objectName().toStdString();
-        for (bool columns : {true, false}) {
-            for (const TCase& c : cases) {
-                SCOPED_TRACE(map.Grid->objectName().toStdString() + (columns ? " columns, " : " rows, ") + c.What);
-                prompt.Boxes.clear();
-                ClearLog();
-                bool stayed = false;
-                QWidget* focused = nullptr;
-                QWidget* offending = nullptr;
-                QTimer::singleShot(0, [&] {
-                    auto* dialog = qobject_cast<TFormRiferimenti*>(QApplication::activeModalWidget());
-                    ASSERT_NE(dialog, nullptr);
-                    std::vector<double> a;
-                    for (int i = 0; i < dialog->Count(); ++i)
-                        a.push_back(dialog->Edit(i)->GetValue());
-                    ASSERT_GE(a.size(), 4u);
-                    ASSERT_LT(a[0], a[1]);  // the unit's own axis rises
-                    c.Change(dialog, a);
-                    dialog->ButtonOk->click();
-                    stayed = dialog->isVisible();
-                    focused = dialog->focusWidget();
-                    offending = dialog->Edit(c.Offending);
-                    dialog->ButtonAnnulla->click();
-                });
-                const QPoint header = columns ? map.Grid->CellRect(2, 0).center() : map.Grid->CellRect(0, 2).center();
-                QTest::mouseDClick(map.Grid, Qt::LeftButton, {}, header);
-                EXPECT_TRUE(stayed);
-                EXPECT_EQ(focused, offending);
-                ASSERT_EQ(prompt.Boxes.size(), 1u);
-                EXPECT_EQ(prompt.Boxes[0].Text, message);
-                EXPECT_TRUE(Writes().empty());
-                ++refused;
+    for (int language : {0, 1}) {
+        Dm().Translator->SetLanguage(language);
+        f.ApplyTexts();
+        const QString message = Dm().Translator->GetString(631).section(QLatin1Char('='), 1);
+        for (const TMap& map : maps) {
+            map.Show();
+            ASSERT_TRUE(map.Grid->isVisible()) << map.Grid->objectName().toStdString();
+            for (bool columns : {true, false}) {
+                for (const TCase& c : cases) {
+                    SCOPED_TRACE(map.Grid->objectName().toStdString() + (columns ? " columns, " : " rows, ") + c.What
+                                 + (language ? ", it" : ", en"));
+                    prompt.Boxes.clear();
+                    ClearLog();
+                    bool stayed = false;
+                    QWidget* focused = nullptr;
+                    QWidget* offending = nullptr;
+                    QString lastShown, limitShown;
+                    QTimer::singleShot(0, [&] {
+                        auto* dialog = qobject_cast<TFormRiferimenti*>(QApplication::activeModalWidget());
+                        ASSERT_NE(dialog, nullptr);
+                        std::vector<double> a;
+                        for (int i = 0; i < dialog->Count(); ++i)
+                            a.push_back(dialog->Edit(i)->GetValue());
+                        ASSERT_GE(a.size(), 4u);
+                        ASSERT_LT(a[0], a[1]);  // the unit's own axis rises
+                        c.Change(dialog, a);
+                        dialog->ButtonOk->click();
+                        stayed = dialog->isVisible();
+                        focused = dialog->focusWidget();
+                        offending = dialog->Edit(c.Offending < 0 ? dialog->Count() + c.Offending : c.Offending);
+                        TNumericEdit* last = dialog->Edit(dialog->Count() - 1);
+                        lastShown = last->text();
+                        limitShown = FloatToStr(last->MaxValue());
+                        dialog->ButtonAnnulla->click();
+                    });
+                    const QPoint header =
+                        columns ? map.Grid->CellRect(2, 0).center() : map.Grid->CellRect(0, 2).center();
+                    QTest::mouseDClick(map.Grid, Qt::LeftButton, {}, header);
+                    EXPECT_TRUE(stayed);
+                    EXPECT_EQ(focused, offending);
+                    ASSERT_EQ(prompt.Boxes.size(), 1u);
+                    EXPECT_EQ(prompt.Boxes[0].Text, message);
+                    EXPECT_TRUE(Writes().empty());
+                    if (c.Offending < 0) {
+                        // The edits show what the write would have made of them.
+                        EXPECT_EQ(lastShown, limitShown);
+                    }
+                    ++refused;
+                }
             }
         }
     }
-    EXPECT_EQ(refused, 4 * 2 * 3);
+    Dm().Translator->SetLanguage(0);
+    f.ApplyTexts();
+    EXPECT_EQ(refused, 2 * 4 * 2 * 4);
 }
 
 TEST_F(ConfigMapsTest, ExtraInjectionMapOptionShowsThePanelAndLocksTheFrame)

@@ -24,6 +24,7 @@
 #include "pages/ConfigPetrolPressure.h"
 #include "pages/DiagnosiA.h"
 #include "pages/VehiclesTreeView.h"
+#include "platform/Numbers.h"
 #include "program/ProgramGlobals.h"
 
 #include <QDir>
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
@@ -325,6 +327,27 @@ TEST_F(ConfigMapsScreenshots, ReferencesDialogAfterARefusedOk)
         });
         QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(3, 0).center());
         EXPECT_TRUE(saved) << name.toStdString();
+
+        // The last two rpm breakpoints typed past the axis limit: the edits
+        // show the limit that the write would give both, the OK refused.
+        const QString limited = QStringLiteral("config-map-references-limited-%1.png").arg(language ? "it" : "en");
+        saved = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TFormRiferimenti*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            const int n = dialog->Count();
+            const double max = dialog->Edit(n - 1)->MaxValue();
+            dialog->Edit(n - 2)->setText(FloatToStr(max + 500));
+            dialog->Edit(n - 1)->setText(FloatToStr(max + 1000));
+            dialog->ButtonOk->click();
+            ASSERT_TRUE(dialog->isVisible());
+            dialog->BoxRiferimenti->ensureWidgetVisible(dialog->Edit(n - 1));
+            QTest::qWait(100);
+            saved = dialog->grab().save(ScreenshotPath(limited));
+            dialog->ButtonAnnulla->click();
+        });
+        QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(3, 0).center());
+        EXPECT_TRUE(saved) << limited.toStdString();
     }
     Dm().Translator->SetLanguage(0);
 }

@@ -96,6 +96,16 @@ void Activate(QWidget* window)
     QApplication::setActiveWindow(window);
     (void)QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000);
 }
+
+// Connected, the window active and the configuration page of a function key shown.
+void ConnectAndShowPage(TFormMain& main, TSerialDataModule& module, Qt::Key functionKey)
+{
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module.IsConnected());
+    Activate(&main);
+    main.BtnConfigClick(main.BtnConfig);
+    QTest::keyClick(&main, functionKey);
+}
 }
 
 // ---- Function keys
@@ -321,11 +331,9 @@ TEST_F(CommandsFixture, MapKeysOnAGridAndTheWindowsKeysElsewhere)
     });
     TFormMain& main = Main();
     TAcquisitionRecorder recorder(*module);
-    main.BtnConnectClick(nullptr);
-    ASSERT_TRUE(module->IsConnected());
-    Activate(&main);
-    main.BtnConfigClick(main.BtnConfig);
-    QTest::keyClick(&main, Qt::Key_F4);
+    ConnectAndShowPage(main, *module, Qt::Key_F4);
+    if (HasFatalFailure())
+        return;
     TFrameConfigA& set = Config(main);
     ASSERT_EQ(set.PageConfig->currentWidget(), set.TabMappe);
     TZorGrid* gas = set.PageMappe->MappaGas;
@@ -351,6 +359,50 @@ TEST_F(CommandsFixture, MapKeysOnAGridAndTheWindowsKeysElsewhere)
     QTest::qWait(20);
     qInstallMessageHandler(previous);
     EXPECT_TRUE(ambiguous.isEmpty()) << ambiguous.join(QLatin1Char('\n')).toStdString();
+}
+
+// In a number field, as the installer uses it: Ctrl+A selects its whole
+// value (and changes no product), the typed number replaces it and Enter
+// writes it; Ctrl+S stops the recording that Ctrl+R started there.
+TEST_F(CommandsFixture, ANumberFieldSelectsAllAndLeavesTheRecordingKeysToTheWindow)
+{
+    TFormMain& main = Main();
+    TAcquisitionRecorder recorder(*module);
+    ConnectAndShowPage(main, *module, Qt::Key_F2);
+    if (HasFatalFailure())
+        return;
+    TFrameConfigA& set = Config(main);
+    TValueEditEx* threshold = set.SogliaGiri;
+    ASSERT_TRUE(threshold->isVisible());
+    TZorNumber* rpm = module->Number(u"GiriPerCambio");
+    ASSERT_NE(rpm, nullptr);
+    ASSERT_TRUE(rpm->SetUserValue(1600));
+    QTest::mouseClick(threshold, Qt::LeftButton, {}, QPoint(threshold->width() - 4, threshold->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), threshold);
+    ASSERT_EQ(threshold->text(), QStringLiteral("1600"));
+    const int model = main.SimulatedModel;
+    QTest::keyClick(threshold, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(main.SimulatedModel, model);
+    QTest::keyClicks(threshold, "1650");
+    EXPECT_EQ(threshold->text(), QStringLiteral("1650"));
+    QTest::keyClick(threshold, Qt::Key_Return);
+    ASSERT_TRUE(rpm->ReadFromEcu());
+    EXPECT_EQ(rpm->GetIntValue(), 1650);
+
+    threshold->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), threshold);
+    QTest::keyClick(threshold, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(module->Recording);
+    prompt.Dialogs.clear();
+    const QString file = QDir(AcquisitionsFolder).filePath(QStringLiteral("field.lxm"));
+    QFile::remove(file);
+    prompt.FileAnswers = {file};
+    QTest::keyClick(threshold, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(module->Recording);
+    EXPECT_FALSE(main.MenuStopAcquisizione->isEnabled());
+    QTest::qWait(20);
+    EXPECT_EQ(prompt.Dialogs.size(), 1u);
+    EXPECT_EQ(threshold->text(), QStringLiteral("1650"));
 }
 
 TEST_F(CommandsFixture, InsertMarksTheRunningChartAndItsRecording)
