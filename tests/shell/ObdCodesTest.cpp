@@ -1,15 +1,13 @@
 // The present OBD trouble codes on the OBD page of the main window, as the
 // simulated unit reports them (P0171 and P0300 current, P0420 permanent).
 #include "CommandsFixture.h"
+#include "../obd/ObdPageFixture.h"
 
 #include "controls/ZorCheckBox.h"
 #include "datamodule/iodata.h"
-#include "livedata/Obderrordescription.h"
 #include "pages/ConfigA.h"
-#include "pages/ObdPage.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -17,9 +15,7 @@
 #include <QTreeWidget>
 
 namespace {
-constexpr int ObdDescriptorCode = 122;
 constexpr int ObdOn = 0x80;
-constexpr int ObdErrorsStatCode = 159;
 const QStringList UnitCodes = {QStringLiteral("P0171"), QStringLiteral("P0300"), QStringLiteral("P0420")};
 
 QStringList Codes(const QTreeWidget* list)
@@ -38,11 +34,7 @@ protected:
         CommandsFixture::SetUp();
         if (HasFatalFailure())
             return;
-        for (int language : {0, 1}) {
-            const QString target = DtcDescriptionFile(language);
-            QFile::remove(target);
-            ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLON_DATA_FOLDER "/Obd_%1.bin").arg(language), target));
-        }
+        PutTroubleCodeFiles();
     }
 
     // Connected, the OBD page shown and its present codes listed.
@@ -107,10 +99,10 @@ TEST_F(ObdCodesTest, NoPresentCodesWhileTheDiagnosticConnectionIsOff)
         EXPECT_FALSE(page.OBDErrorLabel->isHidden());
     };
     page.OBDAbilitaConnessione->click();
-    ASSERT_FALSE(Peek(ObdDescriptorCode, 0) & ObdOn);
+    ASSERT_FALSE(Peek(CodeObdDescriptor, 0) & ObdOn);
     expectNone("unticked");
     page.OBDAbilitaConnessione->click();
-    ASSERT_TRUE(Peek(ObdDescriptorCode, 0) & ObdOn);
+    ASSERT_TRUE(Peek(CodeObdDescriptor, 0) & ObdOn);
     ASSERT_TRUE(WaitForCodes(page, UnitCodes));
 
     ASSERT_TRUE(module->Number(u"OBDDescriptor")->SetIntValue(0));
@@ -128,7 +120,7 @@ TEST_F(ObdCodesTest, ALanguageSwitchDescribesTheListedCodesAgain)
 {
     TObdPage& page = ListedPage();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.OBDErrorsDeletedListView->topLevelItemCount() > 0; }, 5000));
-    const int erased = Peek(ObdErrorsStatCode, 0);  // the unit's first erased code
+    const int erased = Peek(CodeObdErrorsStat, 0);  // the unit's first erased code
     for (int language : {1, 0}) {
         SCOPED_TRACE(language);
         int index = language;
