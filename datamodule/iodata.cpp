@@ -353,8 +353,15 @@ bool TSerialDataModule::IsFamilyVariable(const TZorSerialData* component) const
 
 void TSerialDataModule::NotifyAllVariables()
 {
-    for (TZorSerialData* v : variables)
-        v->NotifySubscribers(WM_SERIALDATA_CHANGED, WPARAM(v), 0);
+    // Without a link no live value has arrived: the packet values show
+    // cleared, as after a disconnect, not their scaling of a raw 0.
+    const bool linked = IsConnected();
+    for (TZorSerialData* v : variables) {
+        if (v->Kind() == skPacket && !linked)
+            ClearPacketValue(*static_cast<TZorPacketData*>(v));
+        else
+            v->NotifySubscribers(WM_SERIALDATA_CHANGED, WPARAM(v), 0);
+    }
 }
 
 void TSerialDataModule::ApplyAllDefaults()

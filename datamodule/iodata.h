@@ -336,9 +336,13 @@ public:
     void SetSubFamily(int code);  // only while not connected
     // True for a variable while FamilyCode is 0x40 or 0x5C.
     bool IsFamilyVariable(const TZorSerialData* component) const;
+    // Every control shows the value it is bound to; without a link the
+    // packet values are cleared first.
     void NotifyAllVariables();
     void ApplyAllDefaults();
+    // Each packet value raw 0, told to its controls as 0 whatever its scaling.
     void ClearPacketValues();
+    static void ClearPacketValue(TZorPacketData& p);
     void ActivateAllPackets();
 
     // ---- Link

@@ -58,21 +58,23 @@ void TSerialDataModule::DecodePacket(int packet)
         v->SetFromBuffer(bytes);
 }
 
+void TSerialDataModule::ClearPacketValue(TZorPacketData& p)
+{
+    // Raw 0 whatever the scaling: no conversion, no limits.
+    const TransformationType transformation = p.Transformation();
+    const bool disableLimits = p.DisableLimits;
+    p.SetTransformation(ttNone);
+    p.DisableLimits = true;
+    p.SetUserValueLocal(0);
+    p.SetTransformation(transformation);
+    p.DisableLimits = disableLimits;
+}
+
 void TSerialDataModule::ClearPacketValues()
 {
-    for (TZorSerialData* v : variables) {
-        if (v->Kind() != skPacket)
-            continue;
-        auto* p = static_cast<TZorPacketData*>(v);
-        // Raw 0 whatever the scaling: no conversion, no limits.
-        const TransformationType transformation = p->Transformation();
-        const bool disableLimits = p->DisableLimits;
-        p->SetTransformation(ttNone);
-        p->DisableLimits = true;
-        p->SetUserValueLocal(0);
-        p->SetTransformation(transformation);
-        p->DisableLimits = disableLimits;
-    }
+    for (TZorSerialData* v : variables)
+        if (v->Kind() == skPacket)
+            ClearPacketValue(*static_cast<TZorPacketData*>(v));
 }
 
 void TSerialDataModule::ActivateAllPackets()

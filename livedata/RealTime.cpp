@@ -142,6 +142,8 @@ TFrameRealTime::TFrameRealTime(QWidget* owner)
         led->ShowPicture(lpLightOff);
     Chiave->ShowPicture(lpKeyOff);
     Chiave->Tag = lpKeyOff;
+    // The sum of the pressures it holds, as after a disconnect.
+    ShowGasPressure();
 }
 
 TFrameRealTime::~TFrameRealTime()

@@ -467,6 +467,7 @@ void TObdPage::ApplyTexts()
     OBDVag->setText(ObdText(372));
     OBDErrorLabel->setText(ObdText(534));
     PageControlErrorOBD->setTabText(PageControlErrorOBD->indexOf(TabErroriCondizionati), ObdText(822));
+    DescribeListedCodes();
 }
 
 void TObdPage::ApplySkin(const TZorSkin& skin)

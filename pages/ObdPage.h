@@ -57,7 +57,11 @@ public:
     void ApplySkin(const TZorSkin& skin) override;
     // Status code 27: the present codes of the data module's last OBD read;
     // counts holds the current codes in bits 0..7, the permanent in 8..15.
+    // The same codes again leave the list and its selection as they are;
+    // no codes empty it.
     void ShowObdErrorList(int counts);
+    // The listed codes described again in the current language.
+    void DescribeListedCodes();
     // Status code 31: the erased-codes statistics (reset first while the
     // automatic reset is ticked).
     void ShowDeletedErrorList();

@@ -36,14 +36,46 @@ namespace {
 
 constexpr int ObdErrorSlots = 10;
 
+// What a code row keeps beside its texts: its trouble code, so that a new
+// language can describe it again, its picture and its erase action.
+constexpr int CodeRole = Qt::UserRole;
+constexpr int PictureRole = Qt::UserRole + 1;
+constexpr int ActionRole = Qt::UserRole + 2;
+
+void SetCell(QTreeWidgetItem* row, int column, const QString& text)
+{
+    row->setText(column, text);
+    // The whole text for a cell a narrow column cuts short.
+    if (column > 0)
+        row->setToolTip(column, text);
+}
+
 QTreeWidgetItem* AddRow(QTreeWidget* list, const QStringList& texts)
 {
-    auto* item = new QTreeWidgetItem(texts);
-    // Whole texts for the cells a narrow column cuts short.
-    for (int i = 1; i < int(texts.size()); ++i)
-        item->setToolTip(i, texts[i]);
+    auto* item = new QTreeWidgetItem;
+    for (int i = 0; i < int(texts.size()); ++i)
+        SetCell(item, i, texts[i]);
     list->addTopLevelItem(item);
     return item;
+}
+
+QTreeWidgetItem* AddCodeRow(QTreeWidget* list, int code, const TTroubleCodeTexts& texts, QStringList more = {})
+{
+    QTreeWidgetItem* row = AddRow(list, QStringList{QStringLiteral("  ") + texts.Code(unsigned(code)), texts.Describe(code)} + more);
+    row->setData(0, CodeRole, code);
+    return row;
+}
+
+// A present code as listed: the code and its picture (0 permanent, 1 latent).
+struct TListedCode {
+    int Code = 0;
+    int Picture = 0;
+    bool operator==(const TListedCode&) const = default;
+};
+
+TListedCode ListedCode(const QTreeWidgetItem* row)
+{
+    return {row->data(0, CodeRole).toInt(), row->data(0, PictureRole).toInt()};
 }
 
 // A decimal integer from 0 to max.
@@ -159,21 +191,63 @@ void TObdPage::ShowObdErrorList(int counts)
     if (!dm || (current == 0 && permanent == 0)) {
         PanelErroriOBD->hide();
         OBDErrorLabel->show();
+        if (OBDErrorsListView->topLevelItemCount() > 0)
+            OBDErrorsListView->clear();
         return;
     }
     PanelErroriOBD->show();
     OBDErrorLabel->hide();
-    OBDErrorsListView->clear();
-    const auto addCodes = [&](const std::array<double, 10>& codes, int n, int picture) {
-        for (int i = 0; i < std::min(n, ObdErrorSlots); ++i) {
-            const int code = int(codes[size_t(i)]);
-            QTreeWidgetItem* row = AddRow(OBDErrorsListView, {QStringLiteral("  ") + TroubleCodeTexts.Code(unsigned(code)),
-                                                              TroubleCodeTexts.Describe(code)});
-            row->setIcon(0, OBDErrImageList[size_t(picture)]);
-        }
+    std::vector<TListedCode> codes;
+    const auto addCodes = [&](const std::array<double, 10>& values, int n, int picture) {
+        for (int i = 0; i < std::min(n, ObdErrorSlots); ++i)
+            codes.push_back({int(values[size_t(i)]), picture});
     };
     addCodes(dm->LastReportedValues.ObdErrors, current, 1);
     addCodes(dm->LastReportedValues.ObdPermanentErrors, permanent, 0);
+
+    // The unit reports the same codes again and again: a list that holds
+    // them stays as it is, with the rows the user selected.
+    std::vector<TListedCode> listed;
+    std::vector<TListedCode> selected;
+    std::optional<TListedCode> focused;
+    for (int i = 0; i < OBDErrorsListView->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = OBDErrorsListView->topLevelItem(i);
+        listed.push_back(ListedCode(row));
+        if (row->isSelected())
+            selected.push_back(listed.back());
+        if (row == OBDErrorsListView->currentItem())
+            focused = listed.back();
+    }
+    if (listed == codes)
+        return;
+    // New codes: the codes still listed keep their selection.
+    OBDErrorsListView->clear();
+    for (const TListedCode& c : codes) {
+        QTreeWidgetItem* row = AddCodeRow(OBDErrorsListView, c.Code, TroubleCodeTexts);
+        row->setData(0, PictureRole, c.Picture);
+        row->setIcon(0, OBDErrImageList[size_t(c.Picture)]);
+        if (focused && *focused == c) {
+            OBDErrorsListView->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
+            focused.reset();
+        }
+        if (std::find(selected.begin(), selected.end(), c) != selected.end())
+            row->setSelected(true);
+    }
+}
+
+void TObdPage::DescribeListedCodes()
+{
+    for (QTreeWidget* list : {OBDErrorsListView, OBDErrorsDeletedListView, ListaErroriSelettiviOBD})
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = list->topLevelItem(i);
+            const QVariant code = row->data(0, CodeRole);
+            if (!code.isValid())
+                continue;
+            SetCell(row, 1, TroubleCodeTexts.Describe(code.toInt()));
+            const QVariant action = row->data(0, ActionRole);
+            if (action.isValid())
+                SetCell(row, 2, ActionText(action.toInt()));
+        }
 }
 
 void TObdPage::ShowDeletedErrorList()
@@ -210,8 +284,7 @@ void TObdPage::ShowDeletedErrorList()
         double n = 0;
         if (itemCounts->DataAvailable() && itemCounts->GetUserValueAt(&n, i))
             count = QString::number(int(n));
-        QTreeWidgetItem* row = AddRow(OBDErrorsDeletedListView, {QStringLiteral("  ") + TroubleCodeTexts.Code(unsigned(code)),
-                                                                 TroubleCodeTexts.Describe(code), count});
+        QTreeWidgetItem* row = AddCodeRow(OBDErrorsDeletedListView, code, TroubleCodeTexts, {count});
         row->setIcon(0, OBDErrImageList[size_t((maskValue >> i) & 1)]);
     }
 }
@@ -232,8 +305,8 @@ void TObdPage::FillSelectiveErrorList()
             FirstFreeSelectiveSlot = std::min(FirstFreeSelectiveSlot, i);
             continue;
         }
-        AddRow(ListaErroriSelettiviOBD, {QStringLiteral("  ") + TroubleCodeTexts.Code(unsigned(code)),
-                                         TroubleCodeTexts.Describe(code), ActionText(actions->GetIntValueAt(0, i))});
+        const int action = actions->GetIntValueAt(0, i);
+        AddCodeRow(ListaErroriSelettiviOBD, code, TroubleCodeTexts, {ActionText(action)})->setData(0, ActionRole, action);
     }
     FitSelectiveColumns();
 }

@@ -61,6 +61,15 @@ bool FamilyOfOwn(int family)
 {
     return family == EcuFamilyAt || family == EcuFamilyBackslash;
 }
+
+// The diagnostic connection to the vehicle is off or the link is down: the
+// OBD page lists no present code, and the next report lists them all again.
+void ForgetPresentObdCodes(TSerialDataModule& dm, TPageSet* config)
+{
+    dm.LastReportedValues.ObdErrors.fill(-1);
+    dm.LastReportedValues.ObdPermanentErrors.fill(-1);
+    ShowObdErrorList(config, 0);
+}
 }
 
 // The injector bits of the low byte as letters ("A " for bit 0) or, with
@@ -94,6 +103,7 @@ LRESULT TFormMain::WMDataModuleStatus(WPARAM wParam, LPARAM lParam)
         // connection offers the menu item again.
         CurrentAcquisitionActive = false;
         dm.LastReportedValues.ExtraInjection = -1;
+        ForgetPresentObdCodes(dm, FrameConfigA);
         SetText(Control<QLabel>(frame, "PanelConnect"), StatusTexts[5]);
         if (skin)
             SetFontColour(Control(frame, "PanelConnect"), ToQColor(skin->MainColor));
@@ -269,6 +279,9 @@ LRESULT TFormMain::WMDataModuleStatus(WPARAM wParam, LPARAM lParam)
         }
         break;
     }
+    case dsObdOff:
+        ForgetPresentObdCodes(dm, FrameConfigA);
+        break;
     case dsObdErrorNumbers:
         ShowObdErrorList(FrameConfigA, value);
         break;

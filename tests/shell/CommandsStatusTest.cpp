@@ -17,6 +17,8 @@
 #include <QSlider>
 #include <QTest>
 
+#include <map>
+
 namespace {
 // A page set that records the codes it is given.
 class TRecordingSet : public TPageSet {
@@ -168,6 +170,34 @@ TEST_F(StatusTest, TheGasPressureGoesToZeroWithTheOtherLiveValuesAtDisconnect)
         QApplication::processEvents();
         EXPECT_EQ(pressure->text(), zero) << model;
     }
+}
+
+// Before the first connection the data strip shows no reading: what it
+// shows after a disconnect (a gas temperature table turns a raw 0 into 226 °C).
+TEST_F(StatusTest, BeforeTheFirstConnectionTheLiveValuesShowWhatTheyShowAfterADisconnect)
+{
+    TFormMain& main = Main();
+    QWidget* strip = main.RealTimeFrame->findChild<QWidget*>(QStringLiteral("PanelRealTime"));
+    ASSERT_TRUE(strip);
+    const auto texts = [strip] {
+        std::map<QString, QString> shown;
+        for (const QLabel* label : strip->findChildren<QLabel*>())
+            if (!label->objectName().isEmpty())
+                shown[label->objectName()] = label->text();
+        return shown;
+    };
+    const std::map<QString, QString> atStart = texts();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    QLabel* gasTemperature = Frame(main, "TempGas");
+    ASSERT_TRUE(gasTemperature);
+    const QString before = gasTemperature->text();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gasTemperature->text() != before; }, 10000));
+    main.BtnDisconnectClick(main.MenuDisconnect);
+    const std::map<QString, QString> afterDisconnect = texts();
+    ASSERT_EQ(atStart.size(), afterDisconnect.size());
+    for (const auto& [name, text] : atStart)
+        EXPECT_EQ(text, afterDisconnect.at(name)) << name.toStdString();
 }
 
 TEST_F(StatusTest, LabelsFollowTheirValues)
