@@ -51,6 +51,19 @@ TEST_F(ScopeFixture, ScreenshotLiveRun)
     recorder.Stop(false);
 }
 
+// The chart window in each skin, for its range boxes' colour:
+// livedata-scope-skin<S>.png.
+TEST_F(ScopeFixture, ScreenshotInEachSkin)
+{
+    TSerialDataModule& dm = Build();
+    for (int8_t skin : {0, 1, 2}) {
+        dm.Skin->SetSkin(skin);
+        auto w = Window(dm);
+        Shoot(*w, QStringLiteral("livedata-scope-skin%1").arg(int(skin)));
+    }
+    dm.Skin->SetSkin(0);
+}
+
 TEST_F(ScopeFixture, ScreenshotReloadedThirtyMinutes)
 {
     // Thirty minutes of a drive: rpm, injection times, temperatures, MAP.
