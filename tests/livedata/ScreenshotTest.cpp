@@ -5,6 +5,7 @@
 
 #include "controls/ScopeChartView.h"
 #include "livedata/GraficoDrt.h"
+#include "program/ZorSkin.h"
 
 #include <QApplication>
 #include <QChart>

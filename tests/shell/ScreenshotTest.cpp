@@ -25,18 +25,26 @@
 #include <QTest>
 
 
-class ShellScreenshot : public ShellFixture {};
+class ShellScreenshot : public ShellFixture {
+protected:
+    // The main window built in a skin and shown at the same place each time.
+    TFormMain& ShownMain(int8_t skin)
+    {
+        TFormMain& main = BuildMain();
+        module->Skin->SetSkin(skin);
+        main.ApplySkin();
+        main.move(160, 20);
+        main.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+        return main;
+    }
+};
 
 TEST_F(ShellScreenshot, MainWindowInEachSkinAndToolbarMode)
 {
     for (int8_t s : {0, 1, 2}) {
         for (int mode : {1, 2, 3}) {
-            TFormMain& main = BuildMain();
-            module->Skin->SetSkin(s);
-            main.ApplySkin();
-            main.move(160, 20);
-            main.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+            TFormMain& main = ShownMain(s);
             main.SetToolbarMode(mode);
             QRect area = main.frameGeometry();
             if (mode == 2) {
@@ -59,12 +67,7 @@ TEST_F(ShellScreenshot, MainWindowInEachSkinAndToolbarMode)
 TEST_F(ShellScreenshot, MenuBarPictureInEachSkinAndState)
 {
     for (int8_t s : {0, 1, 2}) {
-        TFormMain& main = BuildMain();
-        module->Skin->SetSkin(s);
-        main.ApplySkin();
-        main.move(160, 20);
-        main.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        TFormMain& main = ShownMain(s);
         QMenuBar* bar = main.menuBar();
         const QRect barArea(bar->mapToGlobal(QPoint(0, 0)), QSize(520, bar->height() + 40));
         for (int picture : {mpNeutral, mpRecording, mpCurrent}) {
@@ -73,6 +76,10 @@ TEST_F(ShellScreenshot, MenuBarPictureInEachSkinAndState)
                 ShotPath(QStringLiteral("menubar-skin%1-picture%2").arg(int(s)).arg(picture))));
             if (s != 0)
                 continue;
+            // As on a unit with the injector current acquisition.
+            main.N3->setVisible(true);
+            main.MenuAcqCurrInjBenz->setVisible(true);
+            SetMenuPicture(main.MenuAcqCurrInjBenz, mpNeutral);
             bar->setActiveAction(main.MenuAcquisizione->menuAction());
             ASSERT_TRUE(QTest::qWaitForWindowExposed(main.MenuAcquisizione));
             const QRect openArea = barArea.united(main.MenuAcquisizione->geometry());
