@@ -95,6 +95,11 @@ void SkinNumericEdit(TNumericEdit* edit, const TZorSkin& skin)
     edit->SetSkinStyle(asShape);
 }
 
+void SkinBackShape(TZorShape* shape, const TZorSkin& skin)
+{
+    ColourShape(shape, ToQColor(skin.MainColor));
+}
+
 void SkinButtonImage(TButtonImage* button, const TZorSkin& skin, int n)
 {
     button->SetPictureNotSelected(SkinPng(skin, n, button->PictureNotSelected()));

@@ -11,6 +11,7 @@ class TPanelImage;
 class TValueEditEx;
 class TZORGauge;
 class TZorComboBox;
+class TZorShape;
 class TZorSkin;
 
 // The rules of the walk, by number: 1 picture panels, 3 combo boxes, 6 value
@@ -35,6 +36,8 @@ void SkinValueEdit(TValueEditEx* edit, const TZorSkin& skin);
 void SkinNumericEditEx(TNumericEditEx* edit, const TZorSkin& skin);
 // Rule 8: as rule 7, then a back shape.
 void SkinNumericEdit(TNumericEdit* edit, const TZorSkin& skin);
+// A back shape's brush and pen in MainColor (none: nothing).
+void SkinBackShape(TZorShape* shape, const TZorSkin& skin);
 // A picture button from the skin pair n (not selected), n + 1 (selected and focused).
 void SkinButtonImage(TButtonImage* button, const TZorSkin& skin, int n);
 // A gauge's dial from a bitmap of the brand library, needle and hub in the

@@ -523,6 +523,8 @@ void TFormGraficoScope::ApplySkin()
         return;
     const TZorSkin& skin = *dm.Skin;
     ApplyControlSkin(this, skin, srAllControls, "PanelTracce");
+    for (TNumericEdit* edit : {EditMinRange, EditMaxRange, EditResolution})
+        SkinBackShape(edit->BackShape(), skin);
     auto picture = [&](int n, const QImage& current) {
         TPicture pic{current};
         skin.LoadSkinPicture(skin.SkinPictureNumber(n), pic, SkinPicturePng);

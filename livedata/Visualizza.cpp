@@ -4,6 +4,7 @@
 #include "controls/ChildLabel.h"
 #include "controls/ControlSkin.h"
 #include "controls/Gauge.h"
+#include "controls/MenuPicture.h"
 #include "controls/NumericEditEx.h"
 #include "controls/PanelImage.h"
 #include "controls/ZorLabel.h"
@@ -158,6 +159,8 @@ void TFormVisualizza::BuildMenu()
     VisualizzaMenu->setObjectName(QStringLiteral("VisualizzaMenu"));
     MenuAcquisizione = VisualizzaMenu->addMenu(QStringLiteral("Acquisizione"));
     MenuAcquisizione->setObjectName(QStringLiteral("MenuAcquisizione"));
+    ShowMenuBarPictures(VisualizzaMenu);
+    SetMenuPicture(MenuAcquisizione, mpNeutral);
     auto action = [&](const char* name, const QKeySequence& key, void (TFormVisualizza::*handler)()) {
         QAction* a = MenuAcquisizione->addAction(QLatin1String(name));
         a->setObjectName(QLatin1String(name));
@@ -645,7 +648,8 @@ void TFormVisualizza::ShowRecordingState(bool recording)
     Stopacquisizione1->setEnabled(recording);
     MenuStartAcquisizione->setEnabled(!recording && dm.IsConnected());
     RecordingLabel->setVisible(recording);
-    MenuAcquisizionePicture = recording ? 1 : 0;
+    MenuAcquisizionePicture = recording ? mpRecording : mpNeutral;
+    SetMenuPicture(MenuAcquisizione, MenuAcquisizionePicture);
 }
 
 void TFormVisualizza::MenuStartAcquisizioneClick()

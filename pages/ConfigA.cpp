@@ -682,10 +682,8 @@ void TFrameConfigA::ApplySkin()
     hint.setColor(QPalette::WindowText, ToQColor(skin.WhiteColor));
     LabelLimite->setPalette(hint);
     for (const char* name : {"NumericEditExPressioneRiduttore", "EditMinRange", "EditMaxRange", "EditResolution"})
-        if (auto* edit = findChild<TNumericEditEx*>(QLatin1String(name)); edit && edit->BackShape()) {
-            edit->BackShape()->SetBrushColor(ToQColor(skin.MainColor));
-            edit->BackShape()->SetPenColor(ToQColor(skin.MainColor));
-        }
+        if (auto* edit = findChild<TNumericEditEx*>(QLatin1String(name)))
+            SkinBackShape(edit->BackShape(), skin);
     // The buttons of the current chart: pairs, the cursors one picture each.
     for (const auto& [name, n] : {std::pair{"ButtonRunStop", 49}, {"ButtonPrint", 51}, {"ButtonEsporta", 53}})
         if (auto* button = findChild<TButtonImage*>(QLatin1String(name)))

@@ -242,6 +242,7 @@ TFormConfigurationDialog::TFormConfigurationDialog(QWidget* owner, int fuel, TCo
     FileListView->horizontalHeader()->setHighlightSections(false);
     FileListView->horizontalHeader()->setMinimumSectionSize(0);
     FileListView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    fuelWidth = Columns[clFuel].Width;
     for (int c = 0; c < clColumnCount; ++c)
         FileListView->setColumnWidth(c, Columns[c].Width);
     FileListView->setColumnHidden(clFullPath, true);
@@ -250,7 +251,7 @@ TFormConfigurationDialog::TFormConfigurationDialog(QWidget* owner, int fuel, TCo
     connect(FileListView->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int width) {
         if (c < 0 || c >= clFullPath)
             return;
-        const int bounded = std::clamp(width, Columns[c].Min, Columns[c].Max);
+        const int bounded = c == clFuel ? fuelWidth : std::clamp(width, Columns[c].Min, Columns[c].Max);
         if (bounded != width)
             FileListView->setColumnWidth(c, bounded);
     });
@@ -377,10 +378,26 @@ void TFormConfigurationDialog::ApplyTexts()
     Carburante->ComboLabel()->SetCaption(Text(TextFuel));
     for (int c = 0; c < int(std::size(ColumnTexts)); ++c)
         listModel->SetTitle(c, Text(ColumnTexts[c]));
+    FitFuelHeading();
     FuelTextCng = Text(TextCng);
     FuelTextLpg = Text(TextLpg);
     ButtonChangeDir->SetCaption(Text(TextChangeFolder));
     CheckBoxStdFolder->setText(Text(TextStandardFolder));
+}
+
+// The fuel heading whole in every language: its column is as wide as the
+// heading needs, never narrower than designed, and the file name column
+// gives the room, so the columns take no more width than before.
+void TFormConfigurationDialog::FitFuelHeading()
+{
+    const int wanted = std::max(Columns[clFuel].Width, FileListView->horizontalHeader()->sectionSizeHint(clFuel));
+    const int grown = wanted - fuelWidth;
+    if (grown == 0)
+        return;
+    fuelWidth = wanted;
+    FileListView->setColumnWidth(clFuel, wanted);
+    FileListView->setColumnWidth(clFileName,
+                                 std::max(Columns[clFileName].Min, FileListView->columnWidth(clFileName) - grown));
 }
 
 void TFormConfigurationDialog::ApplySkin()

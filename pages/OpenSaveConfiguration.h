@@ -104,10 +104,12 @@ private:
     int SourceRow() const;
     void ResolveFolder();
     void ShowFolder();
+    void FitFuelHeading();
 
     TConfigurationHeaderCache& cache;
     std::vector<TConfigurationListRow> rows;
     TConfigurationListModel* listModel;
+    int fuelWidth = 0;  // the fuel column's width, its only one
 };
 
 // The browser the main window's load command runs; null while none is open.

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "controls/ButtonImage.h"
+#include "controls/MenuPicture.h"
 #include "controls/PageRoom.h"
 #include "controls/PageSet.h"
 #include "controls/PanelImage.h"
@@ -428,6 +429,9 @@ void TFormMain::BuildMenu()
 
     MenuAcquisizione = bar->addMenu(QStringLiteral("&Acquisition"));
     MenuAcquisizione->setObjectName(QStringLiteral("MenuAcquisizione"));
+    // Its picture tells whether a recording or the current acquisition runs.
+    ShowMenuBarPictures(bar);
+    SetMenuPicture(MenuAcquisizione, mpNeutral);
     MenuStartAcquisizione = Item(MenuAcquisizione, "MenuStartAcquisizione", QStringLiteral("Start"),
                                  QKeySequence(Qt::CTRL | Qt::Key_R));
     MenuStartAcquisizione->setEnabled(false);

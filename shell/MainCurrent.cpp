@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "controls/MenuPicture.h"
 #include "datamodule/iodata.h"
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorPacketData.h"
@@ -38,7 +39,7 @@ void TFormMain::MenuAcqCurrInjBenzClick(QObject*)
     auto* config = qobject_cast<TFrameConfigA*>(FrameConfigA);
     if (!config)
         return;
-    MenuAcqCurrInjBenz->setProperty("ImageIndex", 0);
+    SetMenuPicture(MenuAcqCurrInjBenz, mpNeutral);
     CurrentAcquisitionActive = true;
     BtnConfigClick(MenuAcqCurrInjBenz);
     // The chart page has no tab of its own until it is asked for.

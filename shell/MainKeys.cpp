@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "controls/MenuPicture.h"
 #include "controls/PageSet.h"
 #include "datamodule/iodata.h"
 #include "ecu/ZorNumber.h"
@@ -191,8 +192,8 @@ void TFormMain::MenuZORTERNBClick(QAction* item)
 
 void TFormMain::SimulateEcuFamily(int model)
 {
-    if (MenuAcquisizione->property("ImageIndex").toInt() != 1)
-        MenuAcqCurrInjBenz->setProperty("ImageIndex", 0);
+    if (MenuPicture(MenuAcquisizione) != mpRecording)
+        SetMenuPicture(MenuAcqCurrInjBenz, mpNeutral);
     if (dm.IsConnected()) {
         // A connected ECU decides its own family.
         LabelECU->hide();
@@ -320,7 +321,7 @@ void TFormMain::MenuStopAcquisizioneClick(QObject* sender)
     // chart window (no sender): no question where to save.
     if (dm.Recording)
         dm.ActionStopAcquisizione.Run(sender != nullptr);
-    MenuAcquisizione->setProperty("ImageIndex", 0);
+    SetMenuPicture(MenuAcquisizione, mpNeutral);
     ShowRecordingState();
 }
 
@@ -331,9 +332,9 @@ void TFormMain::ShowRecordingState()
     MenuStartAcquisizione->setEnabled(!recording && dm.IsConnected());
     // Picture 2 tells of the current acquisition; 1 of a recording.
     if (recording)
-        MenuAcquisizione->setProperty("ImageIndex", 1);
-    else if (MenuAcquisizione->property("ImageIndex").toInt() == 1)
-        MenuAcquisizione->setProperty("ImageIndex", 0);
+        SetMenuPicture(MenuAcquisizione, mpRecording);
+    else if (MenuPicture(MenuAcquisizione) == mpRecording)
+        SetMenuPicture(MenuAcquisizione, mpNeutral);
 }
 
 // ---- Reset of the ECU

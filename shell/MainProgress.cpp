@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QTabWidget>
 
+#include "controls/MenuPicture.h"
 #include "controls/PageSet.h"
 #include "datamodule/iodata.h"
 #include "ecu/ZorNumber.h"
@@ -143,12 +144,12 @@ LRESULT TFormMain::WMDataModuleAction(WPARAM, LPARAM lParam)
         break;
     case daCurrentMenus: {
         if (CurrentAcquisitionActive) {
-            MenuAcquisizione->setProperty("ImageIndex", 2);
+            SetMenuPicture(MenuAcquisizione, mpCurrent);
         } else {
             N3->setVisible(dm.SupportsPetrolInjectorCurrent);
             MenuAcqCurrInjBenz->setVisible(dm.SupportsPetrolInjectorCurrent);
-            if (MenuAcquisizione->property("ImageIndex").toInt() != 1)
-                MenuAcquisizione->setProperty("ImageIndex", 0);
+            if (MenuPicture(MenuAcquisizione) != mpRecording)
+                SetMenuPicture(MenuAcquisizione, mpNeutral);
         }
         if (dm.SupportsPetrolInjectorCurrent) {
             MenuCheckCurrInjBenz->setVisible(true);

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
+#include "controls/MenuPicture.h"
 #include "controls/PageSet.h"
 #include "controls/ZorGrid.h"
 #include "datamodule/iodata.h"
@@ -102,6 +103,8 @@ LRESULT TFormMain::WMDataModuleStatus(WPARAM wParam, LPARAM lParam)
         // An acquisition started from the menu ends with the link: the next
         // connection offers the menu item again.
         CurrentAcquisitionActive = false;
+        if (MenuPicture(MenuAcquisizione) == mpCurrent)
+            SetMenuPicture(MenuAcquisizione, mpNeutral);
         dm.LastReportedValues.ExtraInjection = -1;
         ForgetPresentObdCodes(dm, FrameConfigA);
         SetText(Control<QLabel>(frame, "PanelConnect"), StatusTexts[5]);

@@ -26,6 +26,7 @@
 #include "controls/ScopeChartView.h"
 #include "controls/NumericEdit.h"
 #include "controls/PanelImage.h"
+#include "controls/ZorShapes.h"
 #include "program/Picture.h"
 #include "program/ZorSkin.h"
 #include "program/Translator.h"
@@ -411,6 +412,25 @@ TEST_F(ScopeFixture, TheChartCornersAsSet)
         EXPECT_EQ(panel.Color(), c.colour) << c.show;
     }
     EXPECT_NE(picture(9), picture(1));
+}
+
+// The range and resolution boxes take the accent of each brand edition's
+// skin, as every other skinned box does.
+TEST_F(ScopeFixture, TheRangeBoxesTakeTheSkinsColour)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    for (int8_t skin : {1, 2, 0}) {
+        dm.Skin->SetSkin(skin);
+        w->ApplySkin();
+        const QColor accent = ToQColor(dm.Skin->MainColor);
+        for (TNumericEdit* edit : {w->EditMinRange, w->EditMaxRange, w->EditResolution}) {
+            SCOPED_TRACE(edit->objectName().toStdString() + " in skin " + std::to_string(skin));
+            ASSERT_NE(edit->BackShape(), nullptr);
+            EXPECT_EQ(edit->BackShape()->BrushColor(), accent);
+            EXPECT_EQ(edit->BackShape()->PenColor(), accent);
+        }
+    }
 }
 
 TEST_F(ScopeFixture, TextRecordingsChartHiddenChannelsToo)

@@ -5,6 +5,7 @@
 
 #include "controls/ScopeChartView.h"
 #include "livedata/GraficoDrt.h"
+#include "program/ZorSkin.h"
 
 #include <QApplication>
 #include <QChart>
@@ -49,6 +50,19 @@ TEST_F(ScopeFixture, ScreenshotLiveRun)
     Shoot(*w, "livedata-scope-live");
     w->ButtonRunStopClick();
     recorder.Stop(false);
+}
+
+// The chart window in each skin, for its range boxes' colour:
+// livedata-scope-skin<S>.png.
+TEST_F(ScopeFixture, ScreenshotInEachSkin)
+{
+    TSerialDataModule& dm = Build();
+    for (int8_t skin : {0, 1, 2}) {
+        dm.Skin->SetSkin(skin);
+        auto w = Window(dm);
+        Shoot(*w, QStringLiteral("livedata-scope-skin%1").arg(int(skin)));
+    }
+    dm.Skin->SetSkin(0);
 }
 
 TEST_F(ScopeFixture, ScreenshotReloadedThirtyMinutes)

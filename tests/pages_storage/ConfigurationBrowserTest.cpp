@@ -11,6 +11,7 @@
 #include "storage/Mycrc32.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -143,6 +144,28 @@ TEST_F(ConfigurationBrowser, ListsEachFileWithWhatItsHeaderSays)
     dialog->LoadSaveButtonExecuteClick();
     EXPECT_TRUE(dialog->SelectedPath.isEmpty());
     EXPECT_EQ(dialog->result(), 0);
+}
+
+// Each heading fits its column in every language, the columns of the list
+// still fit the list, and the fuel column keeps its one width when dragged.
+TEST_F(ConfigurationBrowser, EveryHeadingIsWholeInEachLanguage)
+{
+    constexpr int titles[] = {559, 560, 555, 561, 562, 563, 564};
+    auto dialog = Open();
+    QHeaderView* header = dialog->FileListView->horizontalHeader();
+    const int listWidth = dialog->FileListView->viewport()->width();
+    TTranslator& t = *module->Translator;
+    for (int language : {0, 1, 0}) {
+        t.SetLanguage(language);
+        dialog->ApplyTexts();
+        SCOPED_TRACE(T(560).toStdString());
+        for (int c = 0; c < clFullPath; ++c)
+            EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << T(titles[c]).toStdString();
+        EXPECT_LE(header->length(), listWidth);
+        const int fuel = header->sectionSize(clFuel);
+        header->resizeSection(clFuel, fuel - 20);
+        EXPECT_EQ(header->sectionSize(clFuel), fuel);
+    }
 }
 
 TEST_F(ConfigurationBrowser, HeadersAreReadOncePerFileVersion)

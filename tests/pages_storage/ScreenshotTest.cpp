@@ -1,10 +1,11 @@
 // Pictures of the vehicle chooser and the configuration-file browser under a
 // real X server, for a look: <bin>/screenshots/vehicles-chooser.png and
-// configuration-browser.png.
+// configuration-browser.png (and in the other language).
 #include "config/ConfigurationFixture.h"
 
 #include "pages/OpenSaveConfiguration.h"
 #include "pages/VehiclesTreeView.h"
+#include "program/Translator.h"
 
 #include <QDir>
 #include <QTableView>
@@ -70,4 +71,12 @@ TEST_F(PagesStorageScreenshot, ConfigurationBrowser)
     dialog.FileListView->selectRow(1);
     dialog.FileListViewClick();
     Shoot(dialog, "configuration-browser");
+    // In the other language (the Italian one when English was shown).
+    TTranslator& t = *dm.Translator;
+    const int language = t.LanguageIndex;
+    t.SetLanguage(language == 0 ? 1 : 0);
+    dialog.ApplyTexts();
+    dialog.FillFileList(false);
+    Shoot(dialog, "configuration-browser-other-language");
+    t.SetLanguage(language);
 }

@@ -1,6 +1,7 @@
 // The petrol-injector current commands of the acquisition menu on the
 // simulated ECU: the acquisition from the menu and the current check.
 #include "CommandsFixture.h"
+#include "MenuBarPicture.h"
 
 #include "controls/ButtonImage.h"
 #include "controls/ZorGroupBox.h"
@@ -89,8 +90,9 @@ TEST_F(CurrentCommandsTest, TheMenuRefusesOnPetrolAndAcquiresOnGas)
     EXPECT_EQ(curve.size(), 2u + 17 * 31);
     EXPECT_GT(page.Traces[1]->MaxY(), 4.0);  // the injector's peak
     EXPECT_GT(std::count_if(curve.begin(), curve.end(), [](const QPointF& p) { return p.y() > 0.5; }), 300);
-    // The page's news reached the main window's menu.
+    // The page's news reached the main window's menu, and its menu bar shows it.
     EXPECT_EQ(main.MenuAcquisizione->property("ImageIndex").toInt(), 2);
+    ExpectMenuBarPicture(main.menuBar(), main.MenuAcquisizione->menuAction(), mpCurrent);
 }
 
 // An acquisition the unit holds, for a reason it gives or because the
@@ -190,6 +192,7 @@ TEST_F(CurrentCommandsTest, AnAcquisitionHeldWhenTheLinkEndsCanBeStartedAfterThe
             main.BtnDisconnectClick(main.MenuDisconnect);
         }
         EXPECT_FALSE(main.CurrentAcquisitionActive);
+        ExpectMenuBarPicture(main.menuBar(), main.MenuAcquisizione->menuAction(), mpNeutral);
         EXPECT_FALSE(page.TimerAcquisizione->isActive());
         EXPECT_FALSE(page.ButtonAcqRunStop->Selected());
 
@@ -202,6 +205,8 @@ TEST_F(CurrentCommandsTest, AnAcquisitionHeldWhenTheLinkEndsCanBeStartedAfterThe
         ASSERT_TRUE(QTest::qWaitFor([&] { return page.CurrentPlotted; }, 20000));
         EXPECT_GT(page.Traces[1]->MaxY(), 4.0);  // the injector's peak
         EXPECT_EQ(main.MenuAcquisizione->property("ImageIndex").toInt(), 2);
+        // With the link the acquisition ends, and so does its picture.
         main.BtnDisconnectClick(main.MenuDisconnect);
+        ExpectMenuBarPicture(main.menuBar(), main.MenuAcquisizione->menuAction(), mpNeutral);
     }
 }

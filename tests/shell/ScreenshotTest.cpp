@@ -1,7 +1,8 @@
 // Pictures of the program's own windows under a real X server, for a look:
-// <bin>/screenshots/main-skin<S>-mode<M>.png, splash.png, about.png, notice.png,
-// file-dialog.png.
+// <bin>/screenshots/main-skin<S>-mode<M>.png, menubar-*.png, splash.png,
+// about.png, notice.png, file-dialog.png.
 #include "ShellFixture.h"
+#include "controls/MenuPicture.h"
 #include "controls/PageSet.h"
 #include "program/Picture.h"
 #include "program/Translator.h"
@@ -17,23 +18,33 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
 
 
-class ShellScreenshot : public ShellFixture {};
+class ShellScreenshot : public ShellFixture {
+protected:
+    // The main window built in a skin and shown at the same place each time.
+    TFormMain& ShownMain(int8_t skin)
+    {
+        TFormMain& main = BuildMain();
+        module->Skin->SetSkin(skin);
+        main.ApplySkin();
+        main.move(160, 20);
+        main.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+        return main;
+    }
+};
 
 TEST_F(ShellScreenshot, MainWindowInEachSkinAndToolbarMode)
 {
     for (int8_t s : {0, 1, 2}) {
         for (int mode : {1, 2, 3}) {
-            TFormMain& main = BuildMain();
-            module->Skin->SetSkin(s);
-            main.ApplySkin();
-            main.move(160, 20);
-            main.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+            TFormMain& main = ShownMain(s);
             main.SetToolbarMode(mode);
             QRect area = main.frameGeometry();
             if (mode == 2) {
@@ -47,6 +58,36 @@ TEST_F(ShellScreenshot, MainWindowInEachSkinAndToolbarMode)
             form.reset();
             module.reset();
         }
+    }
+}
+
+// The menu bar with the acquisition menu's picture in each state and skin,
+// closed and with the menu open: <bin>/screenshots/menubar-skin<S>-picture<P>.png
+// and menubar-open-picture<P>.png.
+TEST_F(ShellScreenshot, MenuBarPictureInEachSkinAndState)
+{
+    for (int8_t s : {0, 1, 2}) {
+        TFormMain& main = ShownMain(s);
+        QMenuBar* bar = main.menuBar();
+        const QRect barArea(bar->mapToGlobal(QPoint(0, 0)), QSize(520, bar->height() + 40));
+        for (int picture : {mpNeutral, mpRecording, mpCurrent}) {
+            SetMenuPicture(main.MenuAcquisizione, picture);
+            ASSERT_TRUE(ScreenArea(barArea).save(
+                ShotPath(QStringLiteral("menubar-skin%1-picture%2").arg(int(s)).arg(picture))));
+            if (s != 0)
+                continue;
+            // As on a unit with the injector current acquisition.
+            main.N3->setVisible(true);
+            main.MenuAcqCurrInjBenz->setVisible(true);
+            SetMenuPicture(main.MenuAcqCurrInjBenz, mpNeutral);
+            bar->setActiveAction(main.MenuAcquisizione->menuAction());
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(main.MenuAcquisizione));
+            const QRect openArea = barArea.united(main.MenuAcquisizione->geometry());
+            ASSERT_TRUE(ScreenArea(openArea).save(ShotPath(QStringLiteral("menubar-open-picture%1").arg(picture))));
+            main.MenuAcquisizione->close();
+        }
+        form.reset();
+        module.reset();
     }
 }
 
