@@ -145,8 +145,10 @@ TEST_F(DiskFullFixture, EveryWriterFailsSaysSoAndKeepsThePreviousFile)
          },
          [&](const QString& path) {
              prompt.FileAnswers = {path};
+             prompt.Answers = {IDYES};  // replace the earlier list
              obd.ButtonExportClick();
-             return prompt.Boxes.empty();
+             prompt.Answers.clear();
+             return prompt.Boxes.size() == 1;
          },
          [&](const QString& path) {
              return QStringLiteral("It is not possible to write the file\n%1\n").arg(path) + Note();

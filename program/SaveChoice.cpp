@@ -1,0 +1,26 @@
+#include "program/SaveChoice.h"
+
+#include <QFileInfo>
+
+#include "program/Translator.h"
+
+QString ChooseFileToWrite(FileDialogRequest request, const TTranslator* translator, const QString& caption,
+                          const std::function<QString(const QString& chosen)>& written)
+{
+    // The box would ask about the name it returns, not the file written.
+    request.ConfirmOverwrite = false;
+    const QString chosen = UserPrompt().SaveFileName(request);
+    if (chosen.isEmpty())
+        return {};
+    const QString path = written ? written(chosen) : chosen;
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).exists()
+        && ShowMessage(translator ? translator->GetString(ReplaceFileText)
+                                  : QStringLiteral("The file already exists. Replace it?"),
+                       caption,
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
+               != IDYES)
+        return {};
+    return path;
+}
