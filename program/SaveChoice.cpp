@@ -1,8 +1,16 @@
 #include "program/SaveChoice.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "program/Translator.h"
+
+QString ReplaceQuestion(const TTranslator* translator, const QString& path)
+{
+    const QString question = translator ? translator->GetString(ReplaceFileText)
+                                        : QStringLiteral("The file already exists. Replace it?");
+    return question + u'\n' + QDir::toNativeSeparators(path);
+}
 
 QString ChooseFileToWrite(FileDialogRequest request, const TTranslator* translator, const QString& caption,
                           const std::function<QString(const QString& chosen)>& written)
@@ -15,12 +23,8 @@ QString ChooseFileToWrite(FileDialogRequest request, const TTranslator* translat
     const QString path = written ? written(chosen) : chosen;
     if (path.isEmpty())
         return {};
-    if (QFileInfo(path).exists()
-        && ShowMessage(translator ? translator->GetString(ReplaceFileText)
-                                  : QStringLiteral("The file already exists. Replace it?"),
-                       caption,
-                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
-               != IDYES)
+    if (QFileInfo(path).exists() && ShowMessage(ReplaceQuestion(translator, path), caption,
+                                                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
         return {};
     return path;
 }

@@ -19,3 +19,6 @@ QString ChooseFileToWrite(FileDialogRequest request, const TTranslator* translat
 
 // The question: "The file already exists. Replace it?"
 constexpr int ReplaceFileText = 732;
+// The question about the file at path, which it names: the name written may
+// not be the name typed.
+QString ReplaceQuestion(const TTranslator* translator, const QString& path);

@@ -71,7 +71,8 @@ TEST_F(ObdExportTest, TheQuestionCoversTheFileWrittenAndNoKeepsIt)
             SCOPED_TRACE(std::string(typed) + (recorded ? " after a recording" : ""));
             const auto user = Export(QLatin1String(typed), QMessageBox::No);
             EXPECT_EQ(user->BoxesShown, 1);
-            EXPECT_EQ(user->Questions, QStringList{dm->Translator->GetString(732)});
+            // The question names the file that would be replaced.
+            EXPECT_EQ(user->Questions, QStringList{dm->Translator->GetString(732) + u'\n' + old});
             EXPECT_EQ(Read(old), earlier);
             EXPECT_EQ(QDir(AcquisitionsFolder).entryList(QDir::Files), before);
             // The box shows the text files, not the recordings.

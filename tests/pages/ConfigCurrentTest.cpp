@@ -455,7 +455,7 @@ TEST_F(ConfigCurrentTest, TheBitmapExportAsksOnceBeforeReplacingAFile)
         prompt.FileAnswers = {bmp};
         p.ButtonEsportaClick();
         ASSERT_EQ(prompt.Boxes.size(), 1u);
-        EXPECT_EQ(prompt.Boxes[0].Text, Text(732));
+        EXPECT_EQ(prompt.Boxes[0].Text, Text(732) + u'\n' + bmp);
         EXPECT_EQ(prompt.Boxes[0].Flags & MB_ICONMASK, MB_ICONWARNING);
         EXPECT_EQ(QImage(bmp).isNull(), answer != IDYES);
     }
