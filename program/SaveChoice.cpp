@@ -5,11 +5,15 @@
 
 #include "program/Translator.h"
 
-QString ReplaceQuestion(const TTranslator* translator, const QString& path)
+bool MayReplace(const QString& path, const TTranslator* translator, const QString& caption)
 {
+    if (!QFileInfo::exists(path))
+        return true;
     const QString question = translator ? translator->GetString(ReplaceFileText)
                                         : QStringLiteral("The file already exists. Replace it?");
-    return question + u'\n' + QDir::toNativeSeparators(path);
+    return ShowMessage(question + u'\n' + QDir::toNativeSeparators(path), caption,
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
+           == IDYES;
 }
 
 QString ChooseFileToWrite(FileDialogRequest request, const TTranslator* translator, const QString& caption,
@@ -21,10 +25,7 @@ QString ChooseFileToWrite(FileDialogRequest request, const TTranslator* translat
     if (chosen.isEmpty())
         return {};
     const QString path = written ? written(chosen) : chosen;
-    if (path.isEmpty())
-        return {};
-    if (QFileInfo(path).exists() && ShowMessage(ReplaceQuestion(translator, path), caption,
-                                                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+    if (path.isEmpty() || !MayReplace(path, translator, caption))
         return {};
     return path;
 }
