@@ -22,32 +22,10 @@ old=$acquisitions/old1.txt
 printf '* recorded 12.05\r\nTIME\tRPM\tLAMBDA1\r\n0\t850\t0.98\r\n25\t900\t1.01\r\n' > "$old"
 cp "$old" "$home/old1.before"
 
-# A click on the empty end of the menu bar: the program's window is active.
-activate() {
-  local width
-  width=$(xwininfo -id "$main" | awk '/Width:/{print $2}')
-  xdotool mousemove --window "$main" $((width - 30)) 10 click 1
-  sleep 0.5
-}
-
-# ECU > Connect (the menu's first item) or Disconnect (its second); the
-# unit writes its memory at the disconnect.
+# ECU > Connect, and the time the unit takes to be read.
 connect() {
-  activate
-  xdotool key --clearmodifiers alt+e
-  sleep 0.5
-  xdotool key Return
+  ecu_menu connect
   sleep 6
-}
-disconnect() {
-  local before
-  before=$(stat -c %y "$memory" 2>/dev/null)
-  activate
-  xdotool key --clearmodifiers alt+e
-  sleep 0.5
-  xdotool key Down Return
-  wait_changed 100 "$memory" "$before" || fail "the unit's memory was not written at the disconnect ($1)"
-  sleep 1.5
 }
 
 # The files of the acquisitions' folder, one a line.
@@ -63,11 +41,7 @@ export_as() {
   if [ -z "$box" ]; then
     fail "Export showed no save box ($1)"; return
   fi
-  focus_window "$box"
-  sleep 0.5
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 5 "$1"
-  xdotool key Return
+  type_file_name "$box" "$1"
   question=$(wait_dialog $pid '^Quillon$' 50)
   if [ -z "$question" ]; then
     fail "no question before old1.txt was replaced ($1)"
@@ -108,11 +82,7 @@ if launch "$prog/QuillonDesk" ""; then
   if [ -z "$saved" ]; then
     fail "stopping the recording showed no save box"
   else
-    focus_window "$saved"
-    sleep 0.5
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 5 "$acquisitions/drive.lxm"
-    xdotool key Return
+    type_file_name "$saved" "$acquisitions/drive.lxm"
     sleep 1
   fi
   [ -s "$acquisitions/drive.lxm" ] || fail "the recording was not saved"
