@@ -196,3 +196,16 @@ type_file_name() {
   xdotool type --delay 5 "$2"
   xdotool key Return
 }
+
+# Presses the key $2 in the dialog of process $pid titled $1 once it shows;
+# a failure (the text $3) and false when none comes.
+answer_dialog() {
+  local w
+  w=$(wait_dialog $pid "$1" 50)
+  if [ -z "$w" ]; then
+    fail "$3"; return 1
+  fi
+  focus_window "$w"
+  sleep 0.3
+  xdotool key "$2"
+}

@@ -36,21 +36,13 @@ listing() { (cd "$acquisitions" && ls -1); }
 # answered with Return, its default.
 export_as() {
   xdotool mousemove --window "$main" 939 516 click 1
-  local box question
+  local box
   box=$(wait_dialog $pid 'Save' 100)
   if [ -z "$box" ]; then
     fail "Export showed no save box ($1)"; return
   fi
   type_file_name "$box" "$1"
-  question=$(wait_dialog $pid '^Quillon$' 50)
-  if [ -z "$question" ]; then
-    fail "no question before old1.txt was replaced ($1)"
-  else
-    focus_window "$question"
-    sleep 0.3
-    xdotool key Return
-    sleep 1
-  fi
+  answer_dialog '^Quillon$' Return "no question before old1.txt was replaced ($1)" && sleep 1
   cmp -s "$home/old1.before" "$old" || fail "old1.txt changed after No ($1): $(head -c 80 "$old" | tr '\t\r\n' '   ')"
 }
 
