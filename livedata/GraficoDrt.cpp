@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QGraphicsLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLegend>
@@ -35,6 +36,18 @@ constexpr int DesignWidth = 1000;
 constexpr int DesignHeight = 700;
 // The notice picture of this chart's help.
 constexpr int HelpPicture = 5;
+
+// A series' title with the scale it is plotted at: the rpm in thousands, the
+// temperatures in tens.
+QString ScaledTitle(int s)
+{
+    switch (s) {
+    case 0: return DrtSeriesTitle(s) + QStringLiteral(" x 1000");
+    case 11:
+    case 12: return DrtSeriesTitle(s) + QStringLiteral(" x 10");
+    default: return DrtSeriesTitle(s);
+    }
+}
 }
 
 TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, const QString& fileName)
@@ -80,7 +93,7 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, 
     ChartView->OnScroll = [this] { ChartDrtScroll(); };
     for (int s = 0; s < DrtSeriesCount; ++s) {
         auto* series = new QLineSeries(ChartDrt);
-        series->setName(DrtSeriesTitle(s));
+        series->setName(ScaledTitle(s));
         QPen pen(SeriesColours[s]);
         pen.setWidth(2);
         series->setPen(pen);
@@ -148,7 +161,7 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, 
         if (recording.Present[size_t(s)] && !points.empty() && k < DrtSeriesCount) {
             QCheckBox* box = CheckBoxes[size_t(k++)];
             box->setProperty("series", s);
-            box->setText(DrtSeriesTitle(s));
+            box->setText(ScaledTitle(s));
             // The box stands for the series in the legend's place: its colour.
             QPixmap swatch(14, 4);
             swatch.fill(SeriesColours[s]);
@@ -156,9 +169,6 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, 
             box->show();
         }
     }
-    Series[0]->setName(DrtSeriesTitle(0) + QStringLiteral(" x 1000"));
-    Series[11]->setName(DrtSeriesTitle(11) + QStringLiteral(" x 10"));
-    Series[12]->setName(DrtSeriesTitle(12) + QStringLiteral(" x 10"));
     AxisY->setRange(std::floor(minY), std::ceil(maxY) > std::floor(minY) ? std::ceil(maxY) : std::floor(minY) + 1);
     Loading = true;
     for (QCheckBox* box : CheckBoxes) {
@@ -205,7 +215,13 @@ void TFormGraficoDrt::MenuAnnullaZoomClick()
 
 void TFormGraficoDrt::PrintChart(QPrinter& printer)
 {
+    // On screen the check boxes name the lines; on paper the legend does
+    // (the shown lines only).
+    ChartDrt->legend()->show();
+    if (QGraphicsLayout* layout = ChartDrt->layout())
+        layout->activate();  // the plot makes room for it before it is drawn
     ChartView->Print(printer);
+    ChartDrt->legend()->hide();
 }
 
 void TFormGraficoDrt::MenuStampaClick()

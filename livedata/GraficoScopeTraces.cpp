@@ -26,6 +26,7 @@
 #include "controls/Zorlineseries.h"
 #include "platform/SaveFile.h"
 #include "platform/UserPrompt.h"
+#include "program/SaveChoice.h"
 #include "program/SaveNotice.h"
 #include "program/Translator.h"
 
@@ -329,6 +330,10 @@ void TFormGraficoScope::MenuXlmToExcelClick()
                     MB_OK | MB_ICONERROR);
         return;
     }
+    // The sheet is written beside the recording: an earlier one is replaced
+    // only when the user says so.
+    if (!MayReplace(SpreadsheetPath(path), dm.Translator, windowTitle()))
+        return;
     TTraceOptions own;
     own.Path = TraceOptions.Path;
     own.Load();

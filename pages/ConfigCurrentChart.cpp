@@ -13,6 +13,8 @@
 #include "platform/Numbers.h"
 #include "platform/SaveFile.h"
 #include "platform/UserPrompt.h"
+#include "program/ProgramGlobals.h"
+#include "program/SaveChoice.h"
 #include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "program/ZorSkin.h"
@@ -42,7 +44,6 @@ constexpr double SecondCursorMs = 1.0;
 constexpr int RepeatDelayMs = 1000;
 constexpr int RepeatIntervalMs = 50;
 
-constexpr int OverwriteText = 732;
 constexpr int ExportCaptionText = 722;
 constexpr int CurrentAxisText = 862;
 constexpr int TimeAxisText = 863;
@@ -477,20 +478,15 @@ void TPageAcquisizioneCorrente::ButtonEsportaClick()
 {
     FileDialogRequest request;
     request.Caption = Text(ExportCaptionText);
-    request.Folder = DialogFolder;
+    // The acquisitions' folder, as every other export, until a folder is chosen.
+    request.Folder = DialogFolder.isEmpty() ? AcquisitionsFolder : DialogFolder;
     request.FileName = QStringLiteral("Aquisition");
     request.Filter = QStringLiteral("File bitmap |*.bmp");
     request.DefaultExt = QStringLiteral("bmp");
-    // The one question about an existing file is ours, below.
-    request.ConfirmOverwrite = false;
-    const QString path = UserPrompt().SaveFileName(request);
+    const QString path = ChooseFileToWrite(request, dm ? dm->Translator : nullptr, QApplication::applicationName());
     if (path.isEmpty())
         return;
     DialogFolder = QFileInfo(path).absolutePath();
-    if (QFileInfo::exists(path) &&
-        ShowMessage(Text(OverwriteText), QApplication::applicationName(),
-                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
-        return;
     if (const TSaveResult result = SaveChartBitmap(path); result != TSaveResult::Saved)
         ShowMessage(SaveFailureText(QStringLiteral("Error: the chart could not be saved!"), result,
                                     dm ? dm->Translator : nullptr),

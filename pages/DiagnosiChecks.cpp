@@ -164,6 +164,8 @@ void TFrameDiagnA::BuildChecksPage()
     ButtonAzzeraTempi = new QPushButton(QStringLiteral("Azzera tempi"), GroupTempi);
     ButtonAzzeraTempi->setObjectName(QStringLiteral("ButtonAzzeraTempi"));
     ButtonAzzeraTempi->setGeometry(20, 96, 180, 30);
+    // No command resets the operating times: the button is shown greyed.
+    ButtonAzzeraTempi->setEnabled(false);
     connect(ButtonAzzeraTempi, &QPushButton::clicked, this, [this] { ButtonAzzeraTempiClick(ButtonAzzeraTempi); });
     ButtonTimeRefresh = new QPushButton(QStringLiteral("Aggiorna"), GroupTempi);
     ButtonTimeRefresh->setObjectName(QStringLiteral("ButtonTimeRefresh"));

@@ -15,6 +15,7 @@
 #include "platform/UserPrompt.h"
 #include "platform/Win1252.h"
 #include "program/ProgramGlobals.h"
+#include "program/SaveChoice.h"
 #include "program/SaveNotice.h"
 
 #include <QClipboard>
@@ -423,19 +424,21 @@ void TObdPage::ButtonExportClick()
     FileDialogRequest request = dm->SaveAcquisitionDialog;
     if (request.Folder.isEmpty())
         request.Folder = AcquisitionsFolder;
-    const QString chosen = UserPrompt().SaveFileName(request);
-    if (chosen.isEmpty())
+    // Text files, whatever the recorder last gave the shared box.
+    request.Filter = QStringLiteral("*.TXT");
+    request.DefaultExt = QStringLiteral("TXT");
+    const QString path = ChooseFileToWrite(request, dm->Translator, ApplicationTitle(), ExportPath);
+    if (path.isEmpty())
         return;
-    const QString path = ExportPath(chosen);
     QByteArray text;
     for (int i = 0; i < OBDErrorsListView->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = OBDErrorsListView->topLevelItem(i);
         text += ToWin1252(row->text(0) + QLatin1Char('\t') + row->text(1) + QLatin1Char('\n'));
     }
-    const TSaveResult result = path.isEmpty() ? TSaveResult::Refused : SaveFileWhole(path, text);
+    const TSaveResult result = SaveFileWhole(path, text);
     if (result != TSaveResult::Saved)
-        ShowMessage(SaveFailureText(QStringLiteral("It is not possible to write the file\n%1").arg(path.isEmpty() ? chosen : path),
-                                    result, dm->Translator),
+        ShowMessage(SaveFailureText(QStringLiteral("It is not possible to write the file\n%1").arg(path), result,
+                                    dm->Translator),
                     ApplicationTitle(), MB_OK | MB_ICONERROR);
 }
 

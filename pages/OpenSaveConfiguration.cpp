@@ -306,6 +306,9 @@ TFormConfigurationDialog::TFormConfigurationDialog(QWidget* owner, int fuel, TCo
     connect(LoadSaveButtonExecute, &QPushButton::clicked, this, [this] { LoadSaveButtonExecuteClick(); });
     connect(ExitButton, &QPushButton::clicked, this, [this] { ExitButtonClick(); });
     connect(FileListView, &QTableView::clicked, this, [this] { FileListViewClick(); });
+    // A row chosen from the keyboard (Space, the arrows) is chosen as by a click.
+    connect(FileListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { FileListViewClick(); });
     connect(FileListView, &QTableView::doubleClicked, this, [this] { FileListViewDblClick(); });
     connect(FileListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { FileListViewColumnClick(column); });
@@ -666,6 +669,16 @@ void TFormConfigurationDialog::FormKeyUp(int key)
 
 bool TFormConfigurationDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == FileListView && event->type() == QEvent::KeyPress) {
+        // With no row chosen, the first arrow chooses the row the cursor is
+        // on (the first when none): a lone row cannot be reached by moving.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && !SelectedRow() && !rows.empty()) {
+            const QModelIndex current = FileListView->currentIndex();
+            FileListView->selectRow(current.isValid() ? current.row() : 0);
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat()) {

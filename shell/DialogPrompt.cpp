@@ -121,6 +121,9 @@ QString QtFileFilter(const QString& windowsFilter)
     static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
     static const QRegularExpression trailingGroup(QStringLiteral("\\(([^()]*)\\)\\s*$"));
     const QStringList parts = windowsFilter.split(QLatin1Char('|'));
+    // A lone pattern list without a label ("*.TXT") is the filter itself.
+    if (parts.size() == 1 && !parts.front().trimmed().isEmpty())
+        return parts.front().split(separators, Qt::SkipEmptyParts).join(QLatin1Char(' '));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QStringList patterns = parts[i + 1].split(separators, Qt::SkipEmptyParts);

@@ -180,6 +180,19 @@ TEST_F(DiagnosisChecks, OperatingTimesFromTheUnit)
     EXPECT_EQ(f.LabelTempoGas->text(), QLatin1String("2:05"));
 }
 
+// No command resets the operating times: the button that would is greyed,
+// connected or not, so that a click cannot seem to do it.
+TEST_F(DiagnosisChecks, ResetTimesIsGreyedForItHasNoCommand)
+{
+    TFrameDiagnA& f = Frame();
+    EXPECT_FALSE(f.ButtonAzzeraTempi->isEnabled());
+    ConnectUnit();
+    EnterChecks(f);
+    f.ButtonTimeRefreshClick();
+    EXPECT_FALSE(f.ButtonAzzeraTempi->isEnabled());
+    EXPECT_FALSE(f.ButtonAzzeraTempi->isHidden());
+}
+
 TEST_F(DiagnosisChecks, InjectionOrderShowsEachInjectorsColour)
 {
     TFrameDiagnA& f = Frame();

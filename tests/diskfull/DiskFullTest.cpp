@@ -121,8 +121,10 @@ TEST_F(DiskFullFixture, EveryWriterFailsSaysSoAndKeepsThePreviousFile)
          },
          [&](const QString&) {
              prompt.FileAnswers = {dir.filePath(QStringLiteral("export.lxm"))};
+             prompt.Answers = {IDYES};  // replace the earlier sheet
              scope->MenuXlmToExcelClick();
-             return prompt.Boxes.empty() || prompt.Boxes.back().Text == Text(784);
+             prompt.Answers.clear();
+             return prompt.Boxes.size() < 2 || prompt.Boxes.back().Text == Text(784);
          },
          [&](const QString&) { return Text(787) + u'\n' + Note(); }},
         {"chart bitmap",
@@ -145,8 +147,10 @@ TEST_F(DiskFullFixture, EveryWriterFailsSaysSoAndKeepsThePreviousFile)
          },
          [&](const QString& path) {
              prompt.FileAnswers = {path};
+             prompt.Answers = {IDYES};  // replace the earlier list
              obd.ButtonExportClick();
-             return prompt.Boxes.empty();
+             prompt.Answers.clear();
+             return prompt.Boxes.size() == 1;
          },
          [&](const QString& path) {
              return QStringLiteral("It is not possible to write the file\n%1\n").arg(path) + Note();

@@ -505,6 +505,34 @@ TEST_F(ScopeFixture, TheExportMenuWritesBesideTheFile)
     EXPECT_EQ(prompt.Boxes.back().Flags, MB_OK | MB_ICONERROR);
 }
 
+// The sheet beside the recording replaces an earlier one only when the user
+// says so: the question names it, No keeps it byte for byte.
+TEST_F(ScopeFixture, TheExportAsksBeforeReplacingAnEarlierSheet)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    const QString lxm = WriteFile("trip.lxm", {{800, 98, 5}, {900, 97, 6}});
+    const QString sheet = dir.filePath("trip.xls");
+    {
+        QFile earlier(sheet);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the installer's own notes\r\n");
+    }
+    for (const int answer : {int(IDNO), int(IDYES)}) {
+        prompt.Boxes.clear();
+        prompt.Answers = {answer};
+        prompt.FileAnswers = {lxm};
+        prompt.Dialogs.clear();
+        w->MenuXlmToExcelClick();
+        ASSERT_FALSE(prompt.Boxes.empty());
+        EXPECT_EQ(prompt.Boxes[0].Text, dm.Translator->GetString(732) + u'\n' + sheet);
+        QFile f(sheet);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().startsWith("the installer's own notes"), answer == IDNO) << answer;
+    }
+    EXPECT_EQ(prompt.Boxes.back().Text, dm.Translator->GetString(784));
+}
+
 TEST_F(ScopeFixture, PrintsAndSavesTheChart)
 {
     TSerialDataModule& dm = Build();

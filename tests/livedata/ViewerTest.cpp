@@ -15,6 +15,9 @@
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +73,43 @@ TEST_F(ViewerFixture, ShowsThePresentSeriesAndRemembersTheChoice)
     TFormGraficoDrt again(nullptr, dm, path);
     EXPECT_FALSE(again.CheckBoxes[1]->isChecked());
     EXPECT_FALSE(again.Series[1]->isVisible());
+}
+
+// A line plotted at a scale says so where its name is, on screen and on
+// paper, and the printout names the lines shown.
+TEST_F(ViewerFixture, EachLineIsNamedWithItsScaleOnScreenAndOnPaper)
+{
+    TSerialDataModule& dm = Build();
+    const QString path = Write("scaled.txt", "Recording of ECU Van 1.4\r\nTIME\tRPM\tLAMBDA1\tTEMPGAS\tTEMPRID\r\n"
+                                             "1000\t850\t0.45\t300\t410\r\n2000\t900\t0.5\t310\t420\r\n");
+    dm.DrtSeriesMask &= ~(1 << 12);  // TEMPRID unticked
+    TFormGraficoDrt v(nullptr, dm, path);
+    ASSERT_TRUE(v.Loaded());
+    QStringList boxes;
+    for (QCheckBox* box : v.CheckBoxes)
+        if (!box->isHidden())
+            boxes << box->text();
+    EXPECT_EQ(boxes, (QStringList{"RPM x 1000", "LAMBDA1", "TEMPGAS x 10", "TEMPRID x 10"}));
+
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    const QString pdf = dir.filePath(QStringLiteral("printout.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    v.PrintChart(printer);
+    EXPECT_FALSE(v.ChartDrt->legend()->isVisible());  // on screen the boxes name the lines
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QProcess reader;
+    reader.start(pdftotext, {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(10000));
+    const QString paper = QString::fromUtf8(reader.readAllStandardOutput());
+    for (const char* name : {"RPM x 1000", "LAMBDA1", "TEMPGAS x 10"})
+        EXPECT_TRUE(paper.contains(QLatin1String(name))) << name << " not in: " << paper.toStdString();
+    for (const char* name : {"TEMPRID", "LAMBDA2", "MAP"})
+        EXPECT_FALSE(paper.contains(QLatin1String(name))) << name;
 }
 
 TEST_F(ViewerFixture, UnreadableFilesAreNotShown)

@@ -10,6 +10,7 @@
 #include "ecu/ZorMatrix.h"
 #include "pages/ConfigCurrent.h"
 #include "platform/Numbers.h"
+#include "program/ProgramGlobals.h"
 
 #include <QCheckBox>
 #include <QChart>
@@ -429,6 +430,8 @@ TEST_F(ConfigCurrentTest, TheBitmapExportAsksOnceBeforeReplacingAFile)
     ASSERT_EQ(prompt.Dialogs.size(), 1u);
     EXPECT_EQ(prompt.Dialogs[0].DefaultExt, QStringLiteral("bmp"));
     EXPECT_EQ(prompt.Dialogs[0].FileName, QStringLiteral("Aquisition"));
+    // The first export opens in the acquisitions' folder, as every other export.
+    EXPECT_EQ(prompt.Dialogs[0].Folder, AcquisitionsFolder);
     EXPECT_FALSE(prompt.Dialogs[0].ConfirmOverwrite);
     EXPECT_TRUE(prompt.Boxes.empty());
     const QImage saved(bmp);
@@ -452,7 +455,7 @@ TEST_F(ConfigCurrentTest, TheBitmapExportAsksOnceBeforeReplacingAFile)
         prompt.FileAnswers = {bmp};
         p.ButtonEsportaClick();
         ASSERT_EQ(prompt.Boxes.size(), 1u);
-        EXPECT_EQ(prompt.Boxes[0].Text, Text(732));
+        EXPECT_EQ(prompt.Boxes[0].Text, Text(732) + u'\n' + bmp);
         EXPECT_EQ(prompt.Boxes[0].Flags & MB_ICONMASK, MB_ICONWARNING);
         EXPECT_EQ(QImage(bmp).isNull(), answer != IDYES);
     }

@@ -326,6 +326,27 @@ TEST_F(ConfigurationBrowser, TheChosenFileIsReturnedAndLoadsIntoTheEcu)
     EXPECT_TRUE(again->SelectedPath.isEmpty());
 }
 
+// A row chosen from the keyboard enables Load as a click does, and a lone
+// row can be chosen with either arrow; Enter then loads it.
+TEST_F(ConfigurationBrowser, ARowChosenByKeyboardCanBeLoaded)
+{
+    Save(QStringLiteral("lone.") + main);
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Down, Qt::Key_Up}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        auto dialog = Open();
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        dialog->FileListView->setFocus(Qt::TabFocusReason);
+        ASSERT_FALSE(dialog->LoadSaveButtonExecute->isEnabled());
+        QTest::keyClick(dialog->FileListView, key);
+        EXPECT_EQ(dialog->FileNameText->text(), QStringLiteral(" lone.") + main);
+        EXPECT_TRUE(dialog->LoadSaveButtonExecute->isEnabled());
+        QTest::keyClick(dialog->FileListView, Qt::Key_Return);
+        EXPECT_EQ(dialog->SelectedPath, folder + QStringLiteral("/lone.") + main);
+    }
+}
+
 TEST_F(ConfigurationBrowser, FoldersFollowTheFuelTheSettingsAndTheUsersChoice)
 {
     Save(QStringLiteral("gpl.") + main);

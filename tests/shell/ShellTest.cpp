@@ -459,6 +459,8 @@ TEST(DialogPrompt, WindowsFiltersBecomeQtFilters)
     EXPECT_EQ(QtFileFilter(QStringLiteral("File di configurazione|*.hcf")), QStringLiteral("File di configurazione (*.hcf)"));
     EXPECT_EQ(QtFileFilter(QStringLiteral("Config|*.hcf;*.zcf|All|*.*")), QStringLiteral("Config (*.hcf *.zcf);;All (*.*)"));
     EXPECT_EQ(QtFileFilter(QString()), QString());
+    // A lone pattern list is the filter itself: the box lists those files only.
+    EXPECT_EQ(QtFileFilter(QStringLiteral("*.TXT")), QStringLiteral("*.TXT"));
     // A label that shows its patterns already shows them once; a note in
     // brackets that is no pattern list stays before the patterns.
     const std::pair<const char*, const char*> shown[] = {

@@ -1,0 +1,31 @@
+#include "program/SaveChoice.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "program/Translator.h"
+
+bool MayReplace(const QString& path, const TTranslator* translator, const QString& caption)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    const QString question = translator ? translator->GetString(ReplaceFileText)
+                                        : QStringLiteral("The file already exists. Replace it?");
+    return ShowMessage(question + u'\n' + QDir::toNativeSeparators(path), caption,
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2)
+           == IDYES;
+}
+
+QString ChooseFileToWrite(FileDialogRequest request, const TTranslator* translator, const QString& caption,
+                          const std::function<QString(const QString& chosen)>& written)
+{
+    // The box would ask about the name it returns, not the file written.
+    request.ConfirmOverwrite = false;
+    const QString chosen = UserPrompt().SaveFileName(request);
+    if (chosen.isEmpty())
+        return {};
+    const QString path = written ? written(chosen) : chosen;
+    if (path.isEmpty() || !MayReplace(path, translator, caption))
+        return {};
+    return path;
+}
