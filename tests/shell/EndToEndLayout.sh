@@ -151,11 +151,11 @@ placed() {
 # Configure button, then the other modes, then the panel undocked.
 connected_checks() {
   # The button lies a third of the free height down the menu window, under the
-  # menu bar; the live-data panel below is 125 high without the OBD strip. A
-  # click while the connect still holds the window is tried again.
+  # menu bar; below it the live-data panel shows its status bar alone (25
+  # high). A click while the connect still holds the window is tried again.
   menu_bar=20
   for _ in 1 2 3; do
-    xdotool mousemove --window "$main" 282 $(( menu_bar + (main_height - menu_bar - 125 - 484) / 3 + 50 )) click 1
+    xdotool mousemove --window "$main" 282 $(( menu_bar + (main_height - menu_bar - 25 - 484) / 3 + 50 )) click 1
     xdotool mousemove 0 0
     wait_status "$main" "e2e-$size-mode3" 5 73 && break
   done
