@@ -14,6 +14,7 @@
 #include "livedata/LiveIndicators.h"
 #include "livedata/LiveWidgets.h"
 #include "livedata/RealTimeForm.h"
+#include "livedata/StatusBarLayout.h"
 #include "platform/Messages.h"
 #include "platform/Numbers.h"
 #include "program/Translator.h"
@@ -39,9 +40,11 @@ constexpr int ConnectPanelWidth = 267;
 constexpr int FuelPanelWidth = 80;
 constexpr int EightColumnMinWidth = 515;
 constexpr int DesignWidth = 1016;
-// Columns of the injection times: captions left of the first one.
+// Columns of the injection times: captions left of the first one. Eight
+// columns within the 8-column panel's least width leave beside the eighth,
+// up to the panel's border, the room the columns leave between them.
 constexpr int TimesLeft = 98;
-constexpr int TimesStep = 52;
+constexpr int TimesStep = 51;
 // The 4-column panel's least width keeps its fourth column inside it, with
 // the right margin the 8-column panel leaves beside its eighth.
 constexpr int FourColumnMinWidth = EightColumnMinWidth - 4 * TimesStep;
@@ -299,7 +302,13 @@ void TFrameRealTime::BuildDataStrip()
 
 void TFrameRealTime::BuildStatusBar()
 {
-    QBoxLayout* row = MakeRow(this, QStringLiteral("StatusBar"), StatusBarHeight, {2, 1, 2, 1}, StatusBar);
+    StatusBar = new QWidget(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setFixedHeight(StatusBarHeight);
+    // Each panel shows its text whole or gives way.
+    auto* row = new TStatusBarLayout(StatusBar);
+    row->setContentsMargins(2, 1, 2, 1);
+    row->setSpacing(2);
     // A long operation's progress takes the place of the connection and fuel
     // panels at the left.
     ProgressBar = new QProgressBar(StatusBar);
@@ -310,9 +319,8 @@ void TFrameRealTime::BuildStatusBar()
     auto panel = [&](QLabel* label, const char* name, int width) {
         label->setObjectName(QLatin1String(name));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        if (width > 0)
-            label->setFixedWidth(width);
-        row->addWidget(label, width > 0 ? 0 : 1);
+        label->setMinimumWidth(width);
+        row->addWidget(label);
         return label;
     };
     PanelConnect = new TConnectPanel(StatusBar);

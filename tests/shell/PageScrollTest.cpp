@@ -5,8 +5,10 @@
 // and at its end: <bin>/screenshots/maps-page-800x600.png, -end.png.
 // The docked live-data panel at the same sizes, with 4 and 8 cylinders: its
 // strips' panels side by side and every value label, with its caption and
-// unit, within reach. Pictures: <bin>/screenshots/live-panel-800x600-<n>cyl.png,
-// -end.png (the data strip scrolled to its end).
+// unit, within reach, the last column of the times clear of its panel's
+// border, each panel of the status bar with its text whole or out of the bar.
+// Pictures: <bin>/screenshots/live-panel-800x600-<n>cyl.png, -end.png (the
+// data strip scrolled to its end).
 // The menu window's big buttons at the same sizes, each within reach and none
 // under the live-data panel. Pictures: <bin>/screenshots/menu-window-800x600.png,
 // -end.png.
@@ -32,6 +34,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -253,6 +256,37 @@ protected:
                         << at << ": " << label->objectName().toStdString() << " " << label->text().toStdString();
                 }
                 EXPECT_GT(checked, 0) << at;
+            }
+            // The last column of the times keeps from the panel's right
+            // border the room the columns keep between them.
+            TPanelImage* times = cylinders > 4 ? frame->PanelTempi8Cil : frame->PanelTempi;
+            std::vector<QWidget*> columns;
+            for (TZorLabel* label : times->findChildren<TZorLabel*>())
+                if (label->isVisible() && label->y() == frame->TInjGas[0]->y())
+                    columns.push_back(label);
+            std::sort(columns.begin(), columns.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+            ASSERT_EQ(int(columns.size()), cylinders) << at;
+            const int gap = columns[1]->x() - (columns[0]->geometry().right() + 1);
+            // The border: the first column its picture paints other than
+            // the panel's own colour.
+            const QImage piece = times->Picture(TPanelImage::pCenterRight);
+            int inked = 0;
+            while (inked < piece.width()
+                   && (qAlpha(piece.pixel(inked, piece.height() / 2)) == 0
+                       || QColor(piece.pixel(inked, piece.height() / 2)) == times->Color()))
+                ++inked;
+            const int border = times->PieceRect(TPanelImage::pCenterRight).left() + inked;
+            EXPECT_GE(border - (columns.back()->geometry().right() + 1), gap)
+                << at << ": " << Describe(columns.back()).toStdString() << ", the border from " << border;
+            // Each panel of the status bar shows its text whole inside the
+            // bar, or gives way: out of the bar.
+            for (QLabel* panel : frame->StatusBar->findChildren<QLabel*>()) {
+                if (!panel->isVisible() || !panel->geometry().intersects(frame->StatusBar->rect()))
+                    continue;
+                const int indent = panel->fontMetrics().horizontalAdvance(u'x') / 2;
+                EXPECT_TRUE(frame->StatusBar->rect().contains(panel->geometry())) << at << ": " << Describe(panel).toStdString();
+                EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()) + indent, panel->contentsRect().width())
+                    << at << ": " << Describe(panel).toStdString() << " " << panel->text().toStdString();
             }
             if (size != QSize(800, 600))
                 continue;
