@@ -11,7 +11,9 @@
 // data strip scrolled to its end).
 // The menu window's big buttons at the same sizes, each within reach and none
 // under the live-data panel. Pictures: <bin>/screenshots/menu-window-800x600.png,
-// -end.png.
+// -end.png. The side column's buttons likewise: side-column-652x492-end.png.
+// The running window shrunk and grown again: every panel where it lies in a
+// window built at each size.
 #include "CommandsFixture.h"
 #include "ScreenshotHelpers.h"
 
@@ -599,5 +601,8 @@ TEST_F(WindowResize, EveryPanelFollowsTheWindowBothWays)
     QTest::qWait(50);
     ASSERT_EQ(RealTimeUndockedForm, nullptr);
     ExpectAsBuilt(main, TView::Configuration, ", docked back");
-    ExpectFollowsBothWays(main, TView::Configuration, ", docked back");
+    for (const TView view : Views) {
+        ShowWithObd(main, view);
+        ExpectFollowsBothWays(main, view, ", docked back");
+    }
 }
