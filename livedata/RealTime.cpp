@@ -14,6 +14,7 @@
 #include "livedata/LiveIndicators.h"
 #include "livedata/LiveWidgets.h"
 #include "livedata/RealTimeForm.h"
+#include "livedata/StatusBarLayout.h"
 #include "platform/Messages.h"
 #include "platform/Numbers.h"
 #include "program/Translator.h"
@@ -39,9 +40,11 @@ constexpr int ConnectPanelWidth = 267;
 constexpr int FuelPanelWidth = 80;
 constexpr int EightColumnMinWidth = 515;
 constexpr int DesignWidth = 1016;
-// Columns of the injection times: captions left of the first one.
+// Columns of the injection times: captions left of the first one. Eight
+// columns within the 8-column panel's least width leave beside the eighth,
+// up to the panel's border, the room the columns leave between them.
 constexpr int TimesLeft = 98;
-constexpr int TimesStep = 52;
+constexpr int TimesStep = 51;
 // The 4-column panel's least width keeps its fourth column inside it, with
 // the right margin the 8-column panel leaves beside its eighth.
 constexpr int FourColumnMinWidth = EightColumnMinWidth - 4 * TimesStep;
@@ -132,7 +135,7 @@ TFrameRealTime::TFrameRealTime(QWidget* owner)
     BindObdLabels();
     PanelOBD->hide();
     obdStripBox->hide();
-    GrowBy(-ObdPanelHeight, 0);
+    FitHeight(0);
     Undocked = false;
     ObdRefreshCount = 0;
     ExtraInjectionView = false;
@@ -301,7 +304,13 @@ void TFrameRealTime::BuildDataStrip()
 
 void TFrameRealTime::BuildStatusBar()
 {
-    QBoxLayout* row = MakeRow(this, QStringLiteral("StatusBar"), StatusBarHeight, {2, 1, 2, 1}, StatusBar);
+    StatusBar = new QWidget(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setFixedHeight(StatusBarHeight);
+    // Each panel shows its text whole or gives way.
+    auto* row = new TStatusBarLayout(StatusBar);
+    row->setContentsMargins(2, 1, 2, 1);
+    row->setSpacing(2);
     // A long operation's progress takes the place of the connection and fuel
     // panels at the left.
     ProgressBar = new QProgressBar(StatusBar);
@@ -312,9 +321,8 @@ void TFrameRealTime::BuildStatusBar()
     auto panel = [&](QLabel* label, const char* name, int width) {
         label->setObjectName(QLatin1String(name));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        if (width > 0)
-            label->setFixedWidth(width);
-        row->addWidget(label, width > 0 ? 0 : 1);
+        label->setMinimumWidth(width);
+        row->addWidget(label);
         return label;
     };
     PanelConnect = new TConnectPanel(StatusBar);
@@ -525,12 +533,14 @@ void TFrameRealTime::ShowInjectionTimes(bool extraView)
     }
     ExtraInjectionView = extraView;
     FrameResize();
+    FitHeight(ToolWindowHeight());
 }
 
 void TFrameRealTime::resizeEvent(QResizeEvent* event)
 {
     TPageSet::resizeEvent(event);
     FrameResize();
+    FitHeightLater();
 }
 
 bool TFrameRealTime::eventFilter(QObject* watched, QEvent* event)
@@ -545,37 +555,80 @@ void TFrameRealTime::FrameResize()
     // The undock button sits in the top right corner of the data strip.
     UndockButton->move(PanelRealTime->width() - UndockButton->width() - 4, 4);
     UndockButton->raise();
-    if (!dataStripBox)
+    if (!dataStripBox || !EightColumnView())
         return;
-    if (EightColumnView()) {
-        // The room the 8-column panel has in the frame's width (the strip's
-        // view), with the temperature panel hidden.
-        const QMargins m = PanelRealTime->layout()->contentsMargins();
-        const int spacing = PanelRealTime->layout()->spacing();
-        const int room = width() - m.left() - m.right() - PanelBenzina->width()
-            - PanelGiri->width() - PanelPressione->width() - 3 * spacing;
-        PanelTemp->setVisible(EightColumnMinWidth + PanelTemp->width() + spacing < room);
-        PanelTempi8Cil->show();
-    }
-    // Narrower than their panels, the strips scroll sideways: the scroll
-    // bars go below the panels, not over them.
-    const int toolHeight = ToolWindowHeight();
-    int d = FitStripBox(PanelRealTime, dataStripBox, dataStripBarHeight);
-    if (PanelOBD->isVisibleTo(this))
-        d += FitStripBox(PanelOBD, obdStripBox, obdStripBarHeight);
-    if (d != 0)
-        GrowBy(d, toolHeight);
+    // The room the 8-column panel has in the frame's width (the strip's
+    // view), with the temperature panel hidden.
+    const QMargins m = PanelRealTime->layout()->contentsMargins();
+    const int spacing = PanelRealTime->layout()->spacing();
+    const int room = width() - m.left() - m.right() - PanelBenzina->width() - PanelGiri->width()
+        - PanelPressione->width() - 3 * spacing;
+    PanelTemp->setVisible(EightColumnMinWidth + PanelTemp->width() + spacing < room);
+    PanelTempi8Cil->show();
 }
 
-int TFrameRealTime::FitStripBox(QWidget* strip, QScrollArea* box, int& barHeight)
+int TFrameRealTime::FitStrips()
 {
-    const bool scrolls = strip->layout()->minimumSize().width() > width();
-    const int bar = scrolls ? box->horizontalScrollBar()->sizeHint().height() : 0;
-    const int d = bar - barHeight;
-    barHeight = bar;
-    if (d != 0)
-        box->setFixedHeight(strip->height() + bar);
-    return d;
+    int height = StatusBar->height();
+    const auto fit = [&](QWidget* strip, QScrollArea* box) {
+        if (box->isHidden())
+            return;
+        // Narrower than its panels, the strip scrolls sideways: the scroll
+        // bar goes below the panels, not over them.
+        const bool scrolls = strip->layout()->minimumSize().width() > width();
+        const int h = strip->height() + (scrolls ? box->horizontalScrollBar()->sizeHint().height() : 0);
+        if (box->minimumHeight() != h || box->maximumHeight() != h)
+            box->setFixedHeight(h);
+        height += h;
+    };
+    fit(PanelRealTime, dataStripBox);
+    fit(PanelOBD, obdStripBox);
+    return height;
+}
+
+void TFrameRealTime::FitHeight(int toolHeight)
+{
+    if (!dataStripBox)
+        return;
+    const int wanted = FitStrips();
+    const int d = wanted - fittedHeight;
+    fittedHeight = wanted;
+    if (ToolWindowHeight() == 0) {
+        // Docked: as high as what it shows, whatever the way there was.
+        ChangeHeight(this, wanted - height());
+        if (HostPanel)
+            ChangeHeight(HostPanel, wanted - HostPanel->height());
+        return;
+    }
+    if (d == 0)
+        return;
+    // Undocked, the tool window's layout gives the frame its height; the
+    // window changes by as much as the frame's content (the user may have
+    // made it taller). Its layout first takes the frame's new minimum,
+    // which would else hold a shrinking window at the old one.
+    updateGeometry();
+    if (QLayout* layout = undockedForm->layout())
+        layout->activate();
+    undockedForm->resize(undockedForm->width(), qMax(0, toolHeight + d));
+    // Grown, the window stays wholly on its screen.
+    if (d > 0)
+        KeepWindowOnScreen(undockedForm);
+}
+
+void TFrameRealTime::FitHeightLater()
+{
+    // Changed while a resize is handled, the heights would escape the
+    // frame's layout and its host's alignment under way.
+    if (fitPending)
+        return;
+    fitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fitPending = false;
+            FitHeight(ToolWindowHeight());
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- Data strip and its undocking
@@ -587,9 +640,13 @@ void TFrameRealTime::ShowDataPanel(bool show)
     if (show == DataPanelShown)
         return;
     DataPanelShown = show;
+    const int toolHeight = ToolWindowHeight();
     PanelRealTime->setVisible(show);
     dataStripBox->setVisible(show);
     UndockButton->setVisible(show);
+    // The panel as high as what it shows: without the strip, the room goes
+    // to the window above it.
+    FitHeight(toolHeight);
 }
 
 void TFrameRealTime::CommutatoreImageClick()
@@ -646,6 +703,9 @@ void TFrameRealTime::DockBack()
     RealTimeUndockedForm = nullptr;
     UndockButton->show();
     Undocked = false;
+    // Laid out for the width it has back.
+    FrameResize();
+    FitHeight(0);
 }
 
 QPoint TFrameRealTime::UndockedPlace(QPoint cursor, QPoint stored, QSize frame,
@@ -673,31 +733,9 @@ int TFrameRealTime::ToolWindowHeight() const
     return undockedForm && parentWidget() == undockedForm ? undockedForm->height() : 0;
 }
 
-void TFrameRealTime::GrowBy(int d, int toolHeight)
-{
-    const bool undocked = ToolWindowHeight() > 0;
-    // Undocked, the tool window's layout gives the frame its height.
-    if (!undocked)
-        ChangeHeight(this, d);
-    if (HostPanel)
-        ChangeHeight(HostPanel, d);
-    if (!undocked)
-        return;
-    // The window's layout first takes the frame's new minimum, which would
-    // else hold a shrinking window at the old one.
-    updateGeometry();
-    if (QLayout* layout = undockedForm->layout())
-        layout->activate();
-    undockedForm->resize(undockedForm->width(), qMax(0, toolHeight + d));
-    // Grown by the OBD strip, the window stays wholly on its screen.
-    if (d > 0)
-        KeepWindowOnScreen(undockedForm);
-}
-
 void TFrameRealTime::SetHostPanels(QWidget* hostPanel, QWidget* secondPanel)
 {
     HostPanel = hostPanel;
     SecondPanel = secondPanel;
-    if (HostPanel && !PanelOBD->isVisibleTo(this))
-        ChangeHeight(HostPanel, -ObdPanelHeight);
+    FitHeight(0);
 }

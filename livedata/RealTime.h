@@ -173,17 +173,23 @@ private:
     void BuildObdStrip();
     void BuildStatusBar();
     void ShowBankLabels();
+    // The 8-column times for the frame's width and the undock button.
     void FrameResize();
-    // The strip's box as high as the strip, plus its scroll bar's height
-    // while the frame is narrower than the strip's panels; gives the change.
-    int FitStripBox(QWidget* strip, QScrollArea* box, int& barHeight);
+    // Each shown strip's box as high as its strip, plus its scroll bar while
+    // the frame is narrower than the strip's panels; gives the height of the
+    // shown boxes and the status bar.
+    int FitStrips();
+    // The frame's heights for its width and what it shows (the one layout
+    // of a resize, of a strip shown or hidden and of docking back): docked,
+    // the frame and its host panel as high as FitStrips; undocked, the tool
+    // window (toolHeight high before the change) changes by as much.
+    void FitHeight(int toolHeight);
+    // FitHeight once the resize under way has been handled.
+    void FitHeightLater();
     bool EightColumnView() const;
     void ShowObdPacket(bool packet9);
     void ColourBank(int bank, bool packet9, int statusConn, int available, int fuelSystemStatus);
     void ShowFrontProbes();
-    // Changes the height of the frame and the host panel by d, and that of
-    // the tool window (while undocked) to toolHeight + d.
-    void GrowBy(int d, int toolHeight);
     // The tool window's height while the frame lives in it, else 0.
     int ToolWindowHeight() const;
     // Places a new tool window (its frame the given size): at the stored
@@ -205,9 +211,10 @@ private:
     // The data and OBD strips scroll sideways in these when the frame is
     // narrower than their panels; a box grows by its scroll bar's height then.
     QScrollArea* dataStripBox = nullptr;
-    int dataStripBarHeight = 0;
     QScrollArea* obdStripBox = nullptr;
-    int obdStripBarHeight = 0;
+    // The height FitStrips gave last, and a FitHeight asked for.
+    int fittedHeight = 0;
+    bool fitPending = false;
 };
 
 // The panel's tool window while the panel is undocked; null otherwise.

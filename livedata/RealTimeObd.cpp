@@ -375,16 +375,7 @@ void TFrameRealTime::ShowObdPanel(bool show)
         const int toolHeight = ToolWindowHeight();
         PanelOBD->setVisible(show);
         obdStripBox->setVisible(show);
-        int d = show ? ObdPanelHeight : -ObdPanelHeight;
-        // Shown, the strip gets its scroll bar (when it needs one) below.
-        if (!show) {
-            d -= obdStripBarHeight;
-            obdStripBarHeight = 0;
-            obdStripBox->setFixedHeight(ObdPanelHeight);
-        }
-        GrowBy(d, toolHeight);
-        if (show)
-            FrameResize();
+        FitHeight(toolHeight);
     }
     ObdPanelShown = show;
 }

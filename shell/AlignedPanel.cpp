@@ -30,6 +30,17 @@ void TAlignedPanel::Realign()
     if (m_aligning)
         return;
     m_aligning = true;
+    // An edge child that takes another width or height as it is placed
+    // gives the others their room again.
+    for (int pass = 0; pass < 4; ++pass)
+        if (AlignPass())
+            break;
+    m_aligning = false;
+}
+
+bool TAlignedPanel::AlignPass()
+{
+    bool kept = true;
     QRect free = contentsRect();
     // Edges first, in child order, then the client children over the rest.
     for (QObject* o : children()) {
@@ -37,14 +48,20 @@ void TAlignedPanel::Realign()
         if (!w || w->isWindow() || w->isHidden())
             continue;
         switch (AlignOf(w)) {
-        case TAlign::Left:
-            w->setGeometry(free.left(), free.top(), w->width(), free.height());
+        case TAlign::Left: {
+            const QRect place(free.left(), free.top(), w->width(), free.height());
+            w->setGeometry(place);
+            kept = kept && w->geometry() == place;
             free.setLeft(free.left() + w->width());
             break;
-        case TAlign::Bottom:
-            w->setGeometry(free.left(), free.bottom() + 1 - w->height(), free.width(), w->height());
+        }
+        case TAlign::Bottom: {
+            const QRect place(free.left(), free.bottom() + 1 - w->height(), free.width(), w->height());
+            w->setGeometry(place);
+            kept = kept && w->geometry() == place;
             free.setBottom(free.bottom() - w->height());
             break;
+        }
         default:
             break;
         }
@@ -54,7 +71,7 @@ void TAlignedPanel::Realign()
         if (w && !w->isWindow() && AlignOf(w) == TAlign::Client)
             w->setGeometry(free);
     }
-    m_aligning = false;
+    return kept;
 }
 
 void TAlignedPanel::resizeEvent(QResizeEvent* event)

@@ -25,5 +25,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One placing of every child; false when an edge child changed its own
+    // size as it was placed.
+    bool AlignPass();
+
     bool m_aligning = false;
 };

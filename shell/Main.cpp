@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -225,12 +226,11 @@ void TFormMain::BuildForm()
 
 void TFormMain::BuildButtonColumn()
 {
-    PanelButton = new TPanelImage(PanelUp);
+    PanelButton = new TPanelImage(nullptr);
     PanelButton->setObjectName(QStringLiteral("PanelButton"));
     PanelButton->resize(PanelButtonWidth, 540);
     // Its own font: the column keeps it in the floating window too.
     PanelButton->setFont(PixelFont(QStringLiteral("Arial"), 16, true));
-    SetAlign(PanelButton, TAlign::Left);
 
     struct TCommand {
         QPushButton** Glyph;
@@ -289,6 +289,18 @@ void TFormMain::BuildButtonColumn()
     MainMenuButton->setObjectName(QStringLiteral("MainMenuButton"));
     MainMenuButton->hide();
     connect(MainMenuButton, &QPushButton::clicked, this, [this] { SetToolbarMode(ToolbarMenu); });
+
+    // Docked, the column lies at the left edge in a scroll box, so that a
+    // window too small for it scrolls each button into view.
+    PanelButton->setMinimumSize(PanelButtonWidth, SkinButtonExit->geometry().bottom() + 1 + 10);
+    PanelButtonBox = MakePageScrollBox(PanelButton);
+    PanelButtonBox->setParent(PanelUp);
+    PanelButtonBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PanelButtonBox->setFocusPolicy(Qt::NoFocus);
+    PanelButtonBox->resize(PanelButtonWidth, 540);
+    PanelButton->resize(PanelButtonWidth, 540);
+    PanelButtonBox->installEventFilter(this);
+    SetAlign(PanelButtonBox, TAlign::Left);
 }
 
 void TFormMain::BuildMenuWindow()
@@ -587,6 +599,8 @@ void TFormMain::changeEvent(QEvent* event)
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched == PanelButtonBox)
+        FitButtonColumn();
     if (event->type() == QEvent::Resize && MenuWindowScrollBox) {
         if (watched == MenuWindow)
             MenuWindowScrollBox->setGeometry(MenuWindow->rect());

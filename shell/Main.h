@@ -160,6 +160,8 @@ public:
     TAlignedPanel* Client = nullptr;
     TAlignedPanel* PanelUp = nullptr;
     TPanelImage* PanelButton = nullptr;
+    // Scrolls the docked column in a window too small for it.
+    QScrollArea* PanelButtonBox = nullptr;
     TPanelImage* MenuWindow = nullptr;
     QLabel* LabelECU = nullptr;
     QWidget* MenuWindowPanelButton = nullptr;
@@ -277,6 +279,9 @@ private:
     bool FormClose();
     // Places the menu window's buttons: centred across, a third down.
     void CentreMenuButtons();
+    // The docked column's box as wide as the column, plus its scroll bar
+    // while the box is lower than the column.
+    void FitButtonColumn();
     void RecreateTaskBar();
     // The window's size at the design client size, menu bar included.
     QSize DesignSize() const;

@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "controls/ButtonImage.h"
@@ -50,20 +52,17 @@ void TFormMain::SetToolbarMode(int mode)
 {
     const auto dock = [this] {
         MenuWindow->hide();
+        PanelButtonBox->show();
         PanelButton->show();
         FrameConfigA->ShowExitButton(false);
         DiagnosisPageSet->ShowExitButton(false);
         if (ButtonsUndockedForm && PanelButton->parentWidget() == ButtonsUndockedForm) {
-            QWidget* oldParent = ButtonsUndockedForm->OldParent ? ButtonsUndockedForm->OldParent.data() : PanelUp;
-            PanelButton->setParent(oldParent);
-            // The column goes back to the left edge, before the pages.
-            PanelButton->stackUnder(MenuWindow);
+            // The column goes back into its box at the left edge.
+            PanelButtonBox->setWidget(PanelButton);
             PanelButton->show();
             delete ButtonsUndockedForm;
             ButtonsUndockedForm = nullptr;
             UndockButton->show();
-            if (auto* panel = qobject_cast<TAlignedPanel*>(oldParent))
-                panel->Realign();
         }
         FrameConfigA->show();
         if (DiagnosisPageSet->parentWidget() == PanelUp)
@@ -84,8 +83,10 @@ void TFormMain::SetToolbarMode(int mode)
             ButtonsUndockedForm = new TButtonsUndockedForm(this, dm.GetZoomFactor());
             if (dm.Skin)
                 SetGrey(ButtonsUndockedForm, *dm.Skin);
-            ButtonsUndockedForm->OldParent = PanelButton->parentWidget();
+            ButtonsUndockedForm->OldParent = PanelButtonBox;
             ButtonsUndockedForm->MainForm = this;
+            PanelButtonBox->takeWidget();
+            PanelButtonBox->hide();
             PanelButton->setParent(ButtonsUndockedForm);
             PanelButton->move(0, 0);
             const QRect exit = SkinButtonExit->geometry();
@@ -104,6 +105,7 @@ void TFormMain::SetToolbarMode(int mode)
         if (toolbarMode != ToolbarMenu)
             dock();
         PanelButton->hide();
+        PanelButtonBox->hide();
         MenuWindow->show();
         MenuWindow->raise();
         FrameConfigA->ShowExitButton(false);
@@ -198,6 +200,14 @@ void TFormMain::CentreMenuButtons()
     // scroll box, never cut off at its top or left.
     const QSize free = MenuWindowPanelButton->parentWidget()->size() - MenuWindowPanelButton->size();
     MenuWindowPanelButton->move(std::max(0, free.width() / 2), std::max(0, free.height() / 3));
+}
+
+void TFormMain::FitButtonColumn()
+{
+    const bool scrolls = PanelButton->minimumHeight() > PanelButtonBox->height();
+    const int width = PanelButton->minimumWidth() + (scrolls ? PanelButtonBox->verticalScrollBar()->sizeHint().width() : 0);
+    if (PanelButtonBox->width() != width)
+        PanelButtonBox->resize(width, PanelButtonBox->height());
 }
 
 void TFormMain::RecreateTaskBar()

@@ -6,14 +6,16 @@
 # - connected through the ECU menu, in toolbar modes 3, 1 and 2, the status
 #   bar lies at the main window's bottom with the connection panel's text and
 #   a signal bar of (level + 94) x 267 / 50 pixels, and the whole OBD strip
-#   lies right above it;
+#   lies right above it; so too after the running window (connected, the
+#   configuration pages shown) is shrunk to 800 x 600 and 652 x 492 and grown
+#   back to 1016 x 748;
 # - the live-data window undocked through its button lies wholly on the
 #   screen, its corner at the cursor moved just enough;
 # - the undocked live-data window is 200 high with the OBD strip and 125
 #   without it, and closing the program stores its place;
 # - the program prints no Qt painting or font warning in the whole session.
-# Pictures: <bin>/screenshots/e2e-<size>-mode<M>.png, e2e-<size>-undocked.png,
-# e2e-<size>-undocked-obd.png, e2e-<size>-undocked-screen.png (the whole screen).
+# Pictures: <bin>/screenshots/e2e-<size>-mode<M>.png, e2e-<size>-resized-<W>x<H>.png,
+# e2e-<size>-undocked.png, e2e-<size>-undocked-obd.png, e2e-<size>-undocked-screen.png (the whole screen).
 # Usage: EndToEndLayout.sh BUILD_DIR
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -151,15 +153,26 @@ placed() {
 # Configure button, then the other modes, then the panel undocked.
 connected_checks() {
   # The button lies a third of the free height down the menu window, under the
-  # menu bar; the live-data panel below is 125 high without the OBD strip. A
-  # click while the connect still holds the window is tried again.
+  # menu bar; below it the live-data panel shows its status bar alone (25
+  # high). A click while the connect still holds the window is tried again.
   menu_bar=20
   for _ in 1 2 3; do
-    xdotool mousemove --window "$main" 282 $(( menu_bar + (main_height - menu_bar - 125 - 484) / 3 + 50 )) click 1
+    xdotool mousemove --window "$main" 282 $(( menu_bar + (main_height - menu_bar - 25 - 484) / 3 + 50 )) click 1
     xdotool mousemove 0 0
     wait_status "$main" "e2e-$size-mode3" 5 73 && break
   done
   check_status "$main" "e2e-$size-mode3" 10 73
+
+  # ---- The running window shrunk to 800 x 600 and its least size, then grown
+  # back: the status bar whole at its bottom each time, the OBD strip (or,
+  # while it scrolls sideways, its scroll bar) right above it.
+  for wanted in 800x600 652x492 1016x748; do
+    xdotool windowsize --sync "$main" "${wanted%x*}" "${wanted#*x}"
+    rows=73
+    [ "$wanted" = 1016x748 ] || rows=
+    check_status "$main" "e2e-$size-resized-$wanted" 10 $rows
+    [ "$width x $height" = "${wanted%x*} x ${wanted#*x}" ] || fail "the window is $width x $height, not $wanted"
+  done
 
   # ---- The side column, then the floating one.
   focus_window "$main"

@@ -5,11 +5,15 @@
 // and at its end: <bin>/screenshots/maps-page-800x600.png, -end.png.
 // The docked live-data panel at the same sizes, with 4 and 8 cylinders: its
 // strips' panels side by side and every value label, with its caption and
-// unit, within reach. Pictures: <bin>/screenshots/live-panel-800x600-<n>cyl.png,
-// -end.png (the data strip scrolled to its end).
+// unit, within reach, the last column of the times clear of its panel's
+// border, each panel of the status bar with its text whole or out of the bar.
+// Pictures: <bin>/screenshots/live-panel-800x600-<n>cyl.png, -end.png (the
+// data strip scrolled to its end).
 // The menu window's big buttons at the same sizes, each within reach and none
 // under the live-data panel. Pictures: <bin>/screenshots/menu-window-800x600.png,
-// -end.png.
+// -end.png. The side column's buttons likewise: side-column-652x492-end.png.
+// The running window shrunk and grown again: every panel where it lies in a
+// window built at each size.
 #include "CommandsFixture.h"
 #include "ScreenshotHelpers.h"
 
@@ -23,6 +27,7 @@
 #include "pages/ConfigA.h"
 #include "pages/ConfigMaps.h"
 #include "pages/DiagnosiA.h"
+#include "shell/AlignedPanel.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -30,6 +35,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace {
 // The size of the part of w that can be brought into view: what its
@@ -250,6 +259,37 @@ protected:
                 }
                 EXPECT_GT(checked, 0) << at;
             }
+            // The last column of the times keeps from the panel's right
+            // border the room the columns keep between them.
+            TPanelImage* times = cylinders > 4 ? frame->PanelTempi8Cil : frame->PanelTempi;
+            std::vector<QWidget*> columns;
+            for (TZorLabel* label : times->findChildren<TZorLabel*>())
+                if (label->isVisible() && label->y() == frame->TInjGas[0]->y())
+                    columns.push_back(label);
+            std::sort(columns.begin(), columns.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+            ASSERT_EQ(int(columns.size()), cylinders) << at;
+            const int gap = columns[1]->x() - (columns[0]->geometry().right() + 1);
+            // The border: the first column its picture paints other than
+            // the panel's own colour.
+            const QImage piece = times->Picture(TPanelImage::pCenterRight);
+            int inked = 0;
+            while (inked < piece.width()
+                   && (qAlpha(piece.pixel(inked, piece.height() / 2)) == 0
+                       || QColor(piece.pixel(inked, piece.height() / 2)) == times->Color()))
+                ++inked;
+            const int border = times->PieceRect(TPanelImage::pCenterRight).left() + inked;
+            EXPECT_GE(border - (columns.back()->geometry().right() + 1), gap)
+                << at << ": " << Describe(columns.back()).toStdString() << ", the border from " << border;
+            // Each panel of the status bar shows its text whole inside the
+            // bar, or gives way: out of the bar.
+            for (QLabel* panel : frame->StatusBar->findChildren<QLabel*>()) {
+                if (!panel->isVisible() || !panel->geometry().intersects(frame->StatusBar->rect()))
+                    continue;
+                const int indent = panel->fontMetrics().horizontalAdvance(u'x') / 2;
+                EXPECT_TRUE(frame->StatusBar->rect().contains(panel->geometry())) << at << ": " << Describe(panel).toStdString();
+                EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()) + indent, panel->contentsRect().width())
+                    << at << ": " << Describe(panel).toStdString() << " " << panel->text().toStdString();
+            }
             if (size != QSize(800, 600))
                 continue;
             // Pictures with the data strip at its start and scrolled to its end.
@@ -278,7 +318,8 @@ TEST_F(LivePanelScroll, EveryValueOfEightCylindersIsWithinReachInASmallWindow)
 
 // The menu window's big buttons in a small window: each can be scrolled into
 // view wholly, and none lies under the live-data panel, with the panel as the
-// menu window leaves it and at its tallest (data and OBD strips shown).
+// menu window leaves it (the status bar alone, right below the menu window)
+// and at its tallest (data and OBD strips shown).
 // Pictures: <bin>/screenshots/menu-window-800x600.png, -end.png (scrolled to
 // its end).
 TEST_F(PageScroll, EveryBigButtonOfTheMenuWindowIsWithinReachInASmallWindow)
@@ -321,11 +362,19 @@ TEST_F(PageScroll, EveryBigButtonOfTheMenuWindowIsWithinReachInASmallWindow)
                 EXPECT_FALSE(shown(button).intersects(live)) << at << ": " << Describe(button).toStdString();
             }
             EXPECT_FALSE(shown(main.MenuWindow).intersects(live)) << at;
-            if (size != QSize(800, 600) || tallest)
+            if (tallest)
                 continue;
-            // Pictures at its start and scrolled to its end.
+            // The menu window takes the room down to the status bar, which
+            // is all the live panel shows here.
+            EXPECT_EQ(live.height(), frame->StatusBar->height()) << at;
+            EXPECT_EQ(shown(main.MenuWindow).bottom() + 1, live.top()) << at;
             auto* box = main.MenuWindow->findChild<QScrollArea*>();
             ASSERT_NE(box, nullptr) << at;
+            if (size != QSize(800, 600))
+                continue;
+            // Room enough for the buttons' height; pictures at its start and
+            // scrolled to its end.
+            EXPECT_EQ(box->verticalScrollBar()->maximum(), 0) << at;
             for (const bool end : {false, true}) {
                 box->horizontalScrollBar()->setValue(end ? box->horizontalScrollBar()->maximum() : 0);
                 box->verticalScrollBar()->setValue(end ? box->verticalScrollBar()->maximum() : 0);
@@ -336,5 +385,224 @@ TEST_F(PageScroll, EveryBigButtonOfTheMenuWindowIsWithinReachInASmallWindow)
             box->horizontalScrollBar()->setValue(0);
             box->verticalScrollBar()->setValue(0);
         }
+    }
+}
+
+// The side column's buttons in a small window: each can be scrolled into
+// view wholly, beside the pages. Picture: <bin>/screenshots/side-column-652x492-end.png
+// (scrolled to its end).
+TEST_F(PageScroll, EveryButtonOfTheSideColumnIsWithinReachInASmallWindow)
+{
+    TFormMain& main = ConnectedSmall();
+    ASSERT_FALSE(HasFailure());
+    main.SetToolbarMode(TFormMain::ToolbarSide);
+    main.BtnConfigClick(main.SkinButtonConfig);
+    const std::vector<TButtonImage*> buttons = {main.SkinButtonConfig,  main.SkinButtonDiagnosi, main.SkinButtonSaveConfig,
+                                                main.SkinButtonLoadConfig, main.SkinButtonProgram, main.SkinButtonReset,
+                                                main.SkinButtonExit};
+    for (const QSize size : {QSize(800, 600), main.minimumSize()}) {
+        const std::string at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString();
+        main.resize(size);
+        QTest::qWait(50);
+        ASSERT_EQ(main.size(), size);
+        for (TButtonImage* button : buttons) {
+            ASSERT_TRUE(button->isVisible()) << at;
+            EXPECT_EQ(ReachableSize(button), button->size()) << at << ": " << Describe(button).toStdString();
+            EXPECT_LE(button->mapTo(&main, QPoint(button->width(), 0)).x(), main.FrameConfigA->mapTo(&main, QPoint()).x())
+                << at << ": " << Describe(button).toStdString();
+        }
+    }
+    auto* box = qobject_cast<QScrollArea*>(main.PanelButton->parentWidget()->parentWidget());
+    ASSERT_NE(box, nullptr);
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    QTest::qWait(100);
+    EXPECT_TRUE(ScreenArea(main.frameGeometry()).save(ShotPath(QStringLiteral("side-column-652x492-end"))));
+}
+
+// ---- The window resized while it runs
+
+namespace {
+// Where each panel of the main window lies in it, by name (an empty
+// rectangle while hidden): the window's client area, the upper and lower
+// panels and what they hold, the live-data panel's strips (their scroll
+// boxes), its status bar and the status bar's panels.
+using TPanels = std::map<std::string, QRect>;
+
+TPanels PanelsOf(TFormMain& main)
+{
+    QTest::qWait(50);
+    std::vector<QWidget*> panels;
+    const auto childrenOf = [&panels](QWidget* parent) {
+        for (QWidget* w : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!w->isWindow())
+                panels.push_back(w);
+    };
+    auto* frame = qobject_cast<TFrameRealTime*>(main.RealTimeFrame);
+    for (QWidget* parent : {main.centralWidget(), static_cast<QWidget*>(main.PanelUp),
+                            static_cast<QWidget*>(main.PanelDown), static_cast<QWidget*>(frame), frame->StatusBar})
+        childrenOf(parent);
+    TPanels out;
+    for (QWidget* w : panels)
+        if (!w->objectName().isEmpty())
+            out[w->objectName().toStdString()] = w->isVisible() ? QRect(w->mapTo(&main, QPoint()), w->size()) : QRect();
+    return out;
+}
+
+std::string Where(const QRect& r)
+{
+    if (r.isNull())
+        return "hidden";
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// What the main window shows: the configuration pages (the first one) or
+// the diagnosis pages opened from the menu window's big buttons, the menu
+// window itself, or the configuration pages beside the side column.
+enum class TView { Configuration, Diagnosis, MenuWindow, SideColumn };
+const TView Views[] = {TView::Configuration, TView::Diagnosis, TView::MenuWindow, TView::SideColumn};
+
+std::string Name(TView view)
+{
+    switch (view) {
+    case TView::Configuration: return "configuration pages";
+    case TView::Diagnosis: return "diagnosis";
+    case TView::MenuWindow: return "menu window";
+    case TView::SideColumn: return "side column";
+    }
+    return {};
+}
+}
+
+class WindowResize : public PageScroll {
+protected:
+    void Show(TFormMain& main, TView view)
+    {
+        if (view == TView::SideColumn) {
+            main.SetToolbarMode(TFormMain::ToolbarSide);
+            main.BtnConfigClick(main.SkinButtonConfig);
+            return;
+        }
+        main.SetToolbarMode(TFormMain::ToolbarMenu);
+        if (view == TView::Configuration)
+            main.BtnConfigClick(main.MenuWindowConfigura);
+        else if (view == TView::Diagnosis)
+            main.BtnDiagnosiClick(main.MenuWindowDiagnosi);
+    }
+
+    // The view as the unit's first OBD refresh leaves it, connected.
+    void ShowWithObd(TFormMain& main, TView view)
+    {
+        Show(main, view);
+        if (module->IsConnected())
+            qobject_cast<TFrameRealTime*>(main.RealTimeFrame)->ShowObdPanel(true);
+    }
+
+    // The panels of a window built at each size in each view, disconnected
+    // (the OBD strip hidden) and connected.
+    void BuildReferences()
+    {
+        for (const QSize size : Sizes) {
+            TFormMain& main = Main();
+            main.resize(size);
+            main.showNormal();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+            ASSERT_EQ(main.size(), size);
+            for (const bool connected : {false, true}) {
+                if (connected) {
+                    main.BtnConnectClick(nullptr);
+                    ASSERT_TRUE(module->IsConnected());
+                }
+                for (const TView view : Views) {
+                    ShowWithObd(main, view);
+                    built[{size.width(), connected, view}] = PanelsOf(main);
+                }
+            }
+            main.close();
+            form.reset();
+        }
+    }
+
+    // The panels lie where they lie in the window built at the window's
+    // size, the status bar whole inside the window; every value of the live
+    // panel, every big and side button and every control of the page shown
+    // can be scrolled into view.
+    void ExpectAsBuilt(TFormMain& main, TView view, const std::string& how)
+    {
+        const std::string at = QStringLiteral("%1x%2, ").arg(main.width()).arg(main.height()).toStdString() + Name(view)
+            + (module->IsConnected() ? ", connected" : "") + how;
+        const TPanels now = PanelsOf(main);
+        const auto reference = built.find({main.width(), module->IsConnected(), view});
+        ASSERT_NE(reference, built.end()) << at;
+        for (const auto& [name, rect] : reference->second) {
+            // A page set not hosted yet is hidden.
+            const auto it = now.find(name);
+            EXPECT_EQ(Where(it == now.end() ? QRect() : it->second), Where(rect)) << at << ": " << name;
+        }
+        auto* frame = qobject_cast<TFrameRealTime*>(main.RealTimeFrame);
+        const QRect bar(frame->StatusBar->mapTo(&main, QPoint()), frame->StatusBar->size());
+        EXPECT_TRUE(frame->StatusBar->isVisible() && main.rect().contains(bar)) << at << ": status bar " << Where(bar);
+        for (QWidget* strip : {frame->PanelRealTime, frame->PanelOBD})
+            if (strip->isVisible())
+                for (TZorLabel* label : strip->findChildren<TZorLabel*>())
+                    if (label->isVisible())
+                        EXPECT_EQ(ReachableSize(label), label->size()) << at << ": " << Describe(label).toStdString();
+        for (QWidget* column : {main.PanelButton, main.MenuWindow})
+            if (column->isVisible())
+                for (auto* button : column->findChildren<TButtonImage*>())
+                    if (button->isVisible())
+                        EXPECT_EQ(ReachableSize(button), button->size()) << at << ": " << Describe(button).toStdString();
+        if (main.HostedPageSet && main.HostedPageSet->isVisible())
+            if (auto* pages = main.HostedPageSet->findChild<QTabWidget*>())
+                ExpectReachable(pages->currentWidget(), QString::fromStdString(at));
+    }
+
+    // From the design size down to 800 x 600 and the minimum, and back.
+    void ExpectFollowsBothWays(TFormMain& main, TView view, const std::string& how)
+    {
+        for (const QSize size : {QSize(800, 600), main.minimumSize(), QSize(1016, 748)}) {
+            main.resize(size);
+            QTest::qWait(50);
+            ASSERT_EQ(main.size(), size);
+            ExpectAsBuilt(main, view, how);
+        }
+    }
+
+    const QSize Sizes[3] = {QSize(800, 600), QSize(652, 492), QSize(1016, 748)};
+    std::map<std::tuple<int, bool, TView>, TPanels> built;
+};
+
+// Shrunk and grown again, docked and after the live panel docks back, each
+// view lies as in a window built at each size.
+TEST_F(WindowResize, EveryPanelFollowsTheWindowBothWays)
+{
+    BuildReferences();
+    ASSERT_FALSE(HasFatalFailure());
+    TFormMain& main = Main();
+    main.showNormal();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_EQ(main.size(), QSize(1016, 748));
+    // Disconnected: the OBD strip hidden.
+    Show(main, TView::Configuration);
+    ExpectFollowsBothWays(main, TView::Configuration, "");
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    for (const TView view : Views) {
+        ShowWithObd(main, view);
+        ExpectFollowsBothWays(main, view, "");
+    }
+    // The live panel undocked at the design size and docked back at 800 x 600.
+    auto* frame = qobject_cast<TFrameRealTime*>(main.RealTimeFrame);
+    ShowWithObd(main, TView::Configuration);
+    frame->UndockButtonClick();
+    ASSERT_NE(RealTimeUndockedForm, nullptr);
+    main.resize(800, 600);
+    QTest::qWait(50);
+    frame->UndockButtonClick();
+    QTest::qWait(50);
+    ASSERT_EQ(RealTimeUndockedForm, nullptr);
+    ExpectAsBuilt(main, TView::Configuration, ", docked back");
+    for (const TView view : Views) {
+        ShowWithObd(main, view);
+        ExpectFollowsBothWays(main, view, ", docked back");
     }
 }

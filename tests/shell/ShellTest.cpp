@@ -145,14 +145,14 @@ TEST_F(MainWindowTest, ToolbarModesMoveTheButtonColumn)
     // From the floating column to the menu window: docked back first.
     main.SetToolbarMode(TFormMain::ToolbarMenu);
     EXPECT_EQ(ButtonsUndockedForm, nullptr);
-    EXPECT_EQ(main.PanelButton->parentWidget(), main.PanelUp);
+    EXPECT_TRUE(main.PanelUp->isAncestorOf(main.PanelButton));
     EXPECT_TRUE(main.FrameConfigA->isHidden());
     // Closing the tool window returns to the side column.
     main.SetToolbarMode(TFormMain::ToolbarUndocked);
     ButtonsUndockedForm->close();
     EXPECT_TRUE(Becomes([&] { return main.ToolbarMode(); }, int(TFormMain::ToolbarSide)));
     EXPECT_EQ(ButtonsUndockedForm, nullptr);
-    EXPECT_EQ(main.PanelButton->parentWidget(), main.PanelUp);
+    EXPECT_TRUE(main.PanelUp->isAncestorOf(main.PanelButton));
     EXPECT_FALSE(main.PanelButton->isHidden());
     // Another number records the side column and changes nothing.
     for (int mode : {0, 4}) {
