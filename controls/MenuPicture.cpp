@@ -70,9 +70,9 @@ public:
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
         if (type != CT_MenuBarItem || !item || item->icon.isNull())
             return QProxyStyle::sizeFromContents(type, option, size, widget);
-        const int extent = pixelMetric(PM_SmallIconSize, option, widget);
         const QSize title = TitleSize(*item, widget);
-        const QSize contents(extent + Gap + title.width(), std::max(extent, title.height()));
+        const int extent = Extent(title, option, widget);
+        const QSize contents(extent + Gap + title.width(), title.height());
         return QProxyStyle::sizeFromContents(type, option, contents, widget);
     }
 
@@ -90,8 +90,9 @@ public:
         ground.text.clear();
         QProxyStyle::drawControl(element, &ground, painter, widget);
 
-        const int extent = pixelMetric(PM_SmallIconSize, option, widget);
-        const int titleWidth = TitleSize(*item, widget).width();
+        const QSize titleSize = TitleSize(*item, widget);
+        const int extent = Extent(titleSize, option, widget);
+        const int titleWidth = titleSize.width();
         const QRect& r = item->rect;
         const int left = r.left() + std::max(0, (r.width() - extent - Gap - titleWidth) / 2);
         const bool enabled = item->state & State_Enabled;
@@ -113,6 +114,12 @@ public:
     }
 
 private:
+    // The picture is no taller than the title, so the bar keeps its height.
+    int Extent(const QSize& title, const QStyleOption* option, const QWidget* widget) const
+    {
+        return std::min(pixelMetric(PM_SmallIconSize, option, widget), title.height());
+    }
+
     static QSize TitleSize(const QStyleOptionMenuItem& item, const QWidget* widget)
     {
         const QFontMetrics metrics = widget ? widget->fontMetrics() : item.fontMetrics;

@@ -69,7 +69,8 @@ private:
         if (!view)
             return;
         const auto rows = [view] { return view->model()->rowCount(view->rootIndex()); };
-        QTest::qWaitFor([&] { return rows() > 0; }, 2000);
+        // An empty folder lists nothing: the wait may run out.
+        (void)QTest::qWaitFor([&] { return rows() > 0; }, 2000);
         QTest::qWait(100);
         for (int r = 0; r < rows(); ++r) {
             const QModelIndex index = view->model()->index(r, 0, view->rootIndex());

@@ -80,8 +80,9 @@ TEST_F(CommandsFixture, TheAcquisitionMenuBarItemShowsWhetherARecordingRuns)
         road.Stop();
         ASSERT_FALSE(module->Recording);
         // The save question comes after the stop; but not from the chart window.
-        if (road.Saves)
+        if (road.Saves) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.Unsaved(); }, 5000));
+        }
         ExpectMenuBarPicture(bar, item, mpNeutral);
     }
     if (scope)
