@@ -536,8 +536,8 @@ void TFrameConfigA::ApplyTexts()
                 const int index = c->currentIndex();
                 c->clear();
                 c->addItems(TextList(t, e.Texts));
-                // An index the new items do not hold shows no item.
-                c->setCurrentIndex(index < c->count() ? index : -1);
+                if (index < c->count())
+                    c->setCurrentIndex(index);
             }
             break;
         case tHint:

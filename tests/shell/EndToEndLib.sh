@@ -158,3 +158,31 @@ click_button() {
   local menu_bar=26
   xdotool mousemove --window "$main" 70 $((menu_bar + 8 + 74 * $1 + 34)) click 1
 }
+
+# A click on the empty end of the menu bar of the main window $main: the
+# program's window is active (without a window manager nothing gives the
+# focus back once a notice has gone).
+activate() {
+  local width
+  width=$(xwininfo -id "$main" | awk '/Width:/{print $2}')
+  xdotool mousemove --window "$main" $((width - 30)) 10 click 1
+  sleep 0.5
+}
+
+# ECU > Connect (the menu's first item) or Disconnect (its second), in English.
+ecu_menu() {
+  activate
+  xdotool key --clearmodifiers alt+e
+  sleep 0.5
+  [ "$1" = connect ] && xdotool key Return || xdotool key Down Return
+}
+
+# ECU > Disconnect, then waits for the unit to write its memory file $memory
+# (a failure named after $1 when it does not).
+disconnect() {
+  local before
+  before=$(stat -c %y "$memory" 2>/dev/null)
+  ecu_menu disconnect
+  wait_changed 100 "$memory" "$before" || fail "the unit's memory was not written at the disconnect ($1)"
+  sleep 1.5
+}

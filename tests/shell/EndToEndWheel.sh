@@ -21,29 +21,6 @@ printf 'family=0x5C\nsubfamily=1\nmemory=%s\n' "$memory" > "$prog/ProtoZor.ini"
 # Code 4: the cylinders.
 echo "4 0 8" > "$memory"
 
-# A click on the empty end of the menu bar: the program's window is active.
-activate() {
-  xdotool mousemove --window "$main" 770 10 click 1
-  sleep 0.5
-}
-
-# ECU > Connect (the menu's first item) or Disconnect (its second).
-ecu_menu() {
-  activate
-  xdotool key --clearmodifiers alt+e
-  sleep 0.5
-  [ "$1" = connect ] && xdotool key Return || xdotool key Down Return
-}
-
-disconnect() {
-  local before
-  before=$(stat -c %y "$memory" 2>/dev/null)
-  ecu_menu disconnect
-  # The unit writes its memory at the disconnect.
-  wait_changed 100 "$memory" "$before" || fail "the unit's memory was not written at the disconnect ($1)"
-  sleep 1.5
-}
-
 # Wheel notches at window point $1,$2: $3 down (button 5), then $4 up (button 4).
 notches() {
   xdotool mousemove --window "$main" "$1" "$2"

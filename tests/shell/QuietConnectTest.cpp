@@ -100,6 +100,14 @@ std::map<QString, QString> Shown(TFormMain& main)
     return shown;
 }
 
+// The window shown and active, as a window manager keeps it once clicked.
+void ShowActive(TFormMain& main)
+{
+    main.show();
+    main.activateWindow();
+    QApplication::setActiveWindow(&main);
+}
+
 // The controls of a page that the installer sets: lists, check boxes, radio
 // buttons, sliders, number fields, grids.
 bool IsSetting(const QWidget* w)
@@ -148,8 +156,9 @@ QStringList Settings(QWidget* page)
 // as a program just started finds it: the window clicked (active, as a
 // window manager keeps it), connect, every page of F1-F10, the diagnosis
 // pages, disconnect. Nothing reached the unit; the cylinder list shows its
-// count, and no item for a count it does not hold (the family 0x40 unit with
-// 6 or 8). The family 0x40 unit holds a phonic-wheel bit that it does not
+// count, and no item for a count it does not offer (the family 0x40 unit
+// with 6 or 8), also after the language is applied again and F1 rebuilds the
+// list. The family 0x40 unit holds a phonic-wheel bit that it does not
 // support.
 TEST_F(CommandsFixture, ConnectingAndShowingEveryPageLeavesAnInitialisedUnitAsItWas)
 {
@@ -173,9 +182,7 @@ TEST_F(CommandsFixture, ConnectingAndShowingEveryPageLeavesAnInitialisedUnitAsIt
             Preset(4, 0, cylinders);
             Preset(57, 0, unit.Family == 0x40 ? 0x80 : 0);  // RPMRuotaFonica
             TFormMain& main = Main();
-            main.show();
-            main.activateWindow();
-            QApplication::setActiveWindow(&main);
+            ShowActive(main);
             ClearLog();
             main.BtnConnectClick(main.MenuConnect);
             ASSERT_TRUE(module->IsConnected());
@@ -183,7 +190,15 @@ TEST_F(CommandsFixture, ConnectingAndShowingEveryPageLeavesAnInitialisedUnitAsIt
             ASSERT_NE(list, nullptr);
             EXPECT_EQ(list->count(), int(unit.List.size()));
             const auto held = std::find(unit.List.begin(), unit.List.end(), cylinders);
-            EXPECT_EQ(list->currentIndex(), held == unit.List.end() ? -1 : int(held - unit.List.begin()));
+            const int shown = held == unit.List.end() ? -1 : int(held - unit.List.begin());
+            EXPECT_EQ(list->currentIndex(), shown);
+            // The language applied again refills the lists; F1 rebuilds this one.
+            int language = module->Translator->LanguageIndex;
+            main.ApplyLanguage(language);
+            FunctionKey(main, 1)->trigger();
+            QApplication::processEvents();
+            EXPECT_EQ(list->count(), int(unit.List.size()));
+            EXPECT_EQ(list->currentIndex(), shown);
             for (int key = 1; key <= 10; ++key) {
                 FunctionKey(main, key)->trigger();
                 QApplication::processEvents();
@@ -192,51 +207,12 @@ TEST_F(CommandsFixture, ConnectingAndShowingEveryPageLeavesAnInitialisedUnitAsIt
             main.BtnDiagnosiClick(main.BtnDiagnosi);
             ShowEveryPage(main.DiagnosisPageSet);
             main.BtnConfigClick(main.BtnConfig);
-            if (held == unit.List.end()) {
-                EXPECT_EQ(list->currentIndex(), -1);
-            }
+            EXPECT_EQ(list->currentIndex(), shown);
             main.BtnDisconnectClick(main.MenuDisconnect);
             EXPECT_EQ(Peek(4), cylinders);
             const std::vector<SimCallRecord> changes = UnitChanges(*this);
             EXPECT_TRUE(changes.empty()) << Describe(changes);
         }
-}
-
-// A family 0x40 unit holding 6 or 8 cylinders, which its list does not
-// offer: after the connect, and after the language is applied again (which
-// refills the lists) and F1 rebuilds the list, it shows no item; on every
-// page nothing is written, and the unit keeps its count.
-TEST_F(CommandsFixture, TheCylinderListShowsNoItemForACountItDoesNotOffer)
-{
-    for (int cylinders : {6, 8}) {
-        SCOPED_TRACE(testing::Message() << cylinders << " cylinders");
-        form.reset();
-        ASSERT_EQ(Sim(SimSelectUnit, 0x40, 1), 0);
-        Preset(4, 0, cylinders);
-        TFormMain& main = Main();
-        main.show();
-        main.activateWindow();
-        QApplication::setActiveWindow(&main);
-        ClearLog();
-        main.BtnConnectClick(main.MenuConnect);
-        ASSERT_TRUE(module->IsConnected());
-        auto* list = main.FrameConfigA->findChild<TZorComboBox*>(QStringLiteral("NumeroCilindri"));
-        ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->currentIndex(), -1);
-        int language = module->Translator->LanguageIndex;
-        main.ApplyLanguage(language);
-        FunctionKey(main, 1)->trigger();
-        QApplication::processEvents();
-        EXPECT_EQ(list->count(), 2);
-        EXPECT_EQ(list->currentIndex(), -1);
-        EXPECT_EQ(list->currentText(), QString());
-        ShowEveryPage(main.FrameConfigA);
-        main.BtnDisconnectClick(main.MenuDisconnect);
-        EXPECT_EQ(list->currentIndex(), -1);
-        EXPECT_EQ(Peek(4), cylinders);
-        const std::vector<SimCallRecord> changes = UnitChanges(*this);
-        EXPECT_TRUE(changes.empty()) << Describe(changes);
-    }
 }
 
 // The same connect with the window active, never activated, and after the
@@ -297,9 +273,7 @@ TEST_F(CommandsFixture, TheWheelOverASettingWithoutTheFocusScrollsThePageAndChan
         form.reset();
         ASSERT_EQ(Sim(SimSelectUnit, family, subFamily), 0);
         TFormMain& main = Main();
-        main.show();
-        main.activateWindow();
-        QApplication::setActiveWindow(&main);
+        ShowActive(main);
         main.resize(800, 600);
         QTest::qWait(50);
         ASSERT_EQ(main.size(), QSize(800, 600));
