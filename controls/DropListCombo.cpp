@@ -1,6 +1,7 @@
 #include "controls/DropListCombo.h"
 
 #include "controls/NumberEntry.h"
+#include "controls/WheelFocus.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,6 +13,7 @@ TDropListCombo::TDropListCombo(QWidget* parent, bool labelFollowsEnabled)
     // Only the user's choices count as changes; an index set by code does not.
     connect(this, &QComboBox::activated, this, [this](int) { Change(); });
     view()->installEventFilter(this);
+    WheelOnlyWhenFocused(this);
 }
 
 bool TDropListCombo::DroppedDown() const

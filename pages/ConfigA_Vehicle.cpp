@@ -176,10 +176,6 @@ void TFrameConfigA::TabParametriVeicoloShow(bool refresh)
 {
     if (!dm)
         return;
-    TZorNumber* cylinders = dm->Number(u"NumeroCilindri");
-    int v = cylinders ? cylinders->GetIntValue() : 1;
-    if (v < 0)
-        v = 1;
     int wanted = NumeroCilindri->count();
     if (dm->FamilyCode == EcuFamilyAt)
         wanted = 2;
@@ -191,9 +187,11 @@ void TFrameConfigA::TabParametriVeicoloShow(bool refresh)
             items << (dm->Translator ? dm->Translator->GetString(94 + i) : CylinderItems[i]);
         NumeroCilindri->clear();
         NumeroCilindri->addItems(items);
-        // The list shows the unit's value; it never writes one of its own
-        // (during a connect the value is not read yet).
-        NumeroCilindri->SelectFromValue(v);
+        // The list shows the unit's value, read now (during a connect it is
+        // not read yet), by the list's own rule: no item for a count it does
+        // not offer or a value that does not convert. It never writes one of
+        // its own.
+        NumeroCilindri->RefreshFromValue();
     }
     if (refresh) {
         SetRememberedIndex(NumeroCilindri, -2);

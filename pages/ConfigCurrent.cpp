@@ -6,6 +6,7 @@
 #include "controls/ButtonImage.h"
 #include "controls/NumericEditEx.h"
 #include "controls/ValueEditEx.h"
+#include "controls/WheelFocus.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorComboBox.h"
 #include "controls/ZorGrid.h"
@@ -271,6 +272,7 @@ void TPageAcquisizioneCorrente::BuildEmulationModeSheet()
     SliderEmuCurrent->setObjectName(QStringLiteral("SliderEmuCurrent"));
     SliderEmuCurrent->setRange(0, 255);
     SliderEmuCurrent->setGeometry(526, 88, 262, 22);
+    WheelOnlyWhenFocused(SliderEmuCurrent);
     ValueSliderEmuCurrent = new QLabel(QStringLiteral("0"), page);
     ValueSliderEmuCurrent->setObjectName(QStringLiteral("ValueSliderEmuCurrent"));
     ValueSliderEmuCurrent->setGeometry(792, 88, 44, 22);

@@ -4,6 +4,7 @@
 #include "controls/PageControl.h"
 #include "controls/PageRoom.h"
 #include "controls/ValueEditEx.h"
+#include "controls/WheelFocus.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorComboBox.h"
 #include "datamodule/iodata.h"
@@ -211,6 +212,8 @@ void TPageIniettori::BuildAssociation()
     ComboBoxInjGas = new QComboBox(page);
     ComboBoxInjGas->setObjectName(QStringLiteral("ComboBoxInjGas"));
     ComboBoxInjGas->resize(ColumnWidths[3] - 6, 24);
+    for (QComboBox* combo : {ComboBoxExStaccaInj, ComboBoxBank, ComboBoxInjGas})
+        WheelOnlyWhenFocused(combo);
     connect(ComboBoxExStaccaInj, &QComboBox::activated, this, &TPageIniettori::ComboBoxExStaccaInjChange);
     connect(ComboBoxBank, &QComboBox::activated, this, &TPageIniettori::ComboBoxBankChange);
     connect(ComboBoxInjGas, &QComboBox::activated, this, &TPageIniettori::ComboBoxInjGasChange);

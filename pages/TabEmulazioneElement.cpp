@@ -2,6 +2,7 @@
 
 #include "controls/NumericEditEx.h"
 #include "controls/ScreenScaler.h"
+#include "controls/WheelFocus.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -43,6 +44,7 @@ TEmulazioneElementFrame::TEmulazioneElementFrame(QWidget* parent)
     TrackBar->setPageStep(1);
     TrackBar->setTickPosition(QSlider::TicksBelow);
     TrackBar->setGeometry(4, 42, 110, 24);
+    WheelOnlyWhenFocused(TrackBar);
     LabelMin = new QLabel(QStringLiteral("min"), PanelData);
     LabelMin->setObjectName(QStringLiteral("LabelTrackMin"));
     LabelMin->setGeometry(4, 66, 40, 14);

@@ -2,11 +2,19 @@
 #include "controls/EditEx.h"
 #include "controls/KeyComboBox.h"
 #include "controls/NumericEdit.h"
+#include "controls/WheelFocus.h"
 #include "controls/ZorLabeledEdit.h"
+#include "support/WheelTurn.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(ZorLabeledEdit, ValueLimitsAndFilter)
 {
@@ -211,4 +219,47 @@ TEST(KeyComboBox, ClosedListChangeIsReportedAsEnter)
     EXPECT_EQ(f.combo->SavedIndex(), 1);
     EXPECT_EQ(enters, 1);
     EXPECT_FALSE(f.combo->DroppedDown());
+}
+
+// In a scroll box, a list and a slider without the focus leave a wheel turn
+// to the box, which scrolls; neither changes nor takes the focus. With the
+// focus the turn is theirs.
+TEST(WheelFocus, OnlyAFocusedControlTakesTheWheel)
+{
+    QScrollArea box;
+    auto* page = new QWidget;
+    page->resize(300, 1000);
+    auto* list = new TKeyComboBox(page);
+    list->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    list->setCurrentIndex(0);
+    auto* slider = new QSlider(Qt::Horizontal, page);
+    slider->move(0, 40);
+    slider->setRange(0, 10);
+    slider->setValue(5);
+    WheelOnlyWhenFocused(slider);
+    auto* other = new QLineEdit(page);
+    other->move(0, 80);
+    box.setWidget(page);
+    box.resize(320, 200);
+    ShowActive(box);
+    struct Case {
+        QWidget* control;
+        std::function<int()> value;
+    };
+    for (const Case& c : {Case{list, [list] { return list->currentIndex(); }},
+                          Case{slider, [slider] { return slider->value(); }}}) {
+        SCOPED_TRACE(c.control->metaObject()->className());
+        other->setFocus();
+        box.verticalScrollBar()->setValue(0);
+        const int before = c.value();
+        TurnWheel(c.control, -1);
+        EXPECT_GT(box.verticalScrollBar()->value(), 0);
+        EXPECT_EQ(c.value(), before);
+        EXPECT_TRUE(other->hasFocus());
+        c.control->setFocus();
+        const int scrolled = box.verticalScrollBar()->value();
+        TurnWheel(c.control, -1);
+        EXPECT_EQ(box.verticalScrollBar()->value(), scrolled);
+        EXPECT_NE(c.value(), before);
+    }
 }

@@ -1,17 +1,31 @@
-// Connecting to an initialised unit and showing the pages write nothing to
+// Connecting to an initialised unit, showing the pages and turning the
+// mouse wheel over a control that does not have the focus write nothing to
 // it, and what the windows show after a connect does not depend on where
 // the focus has been.
 #include "CommandsFixture.h"
 
+#include "controls/DrawGrid.h"
+#include "controls/PageControl.h"
 #include "controls/ZorComboBox.h"
+#include "pages/ConfigA.h"
+#include "pages/DiagnosiA.h"
 #include "shell/Deny.h"
+#include "support/WheelTurn.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
 #include <QTabWidget>
+#include <QTest>
 
 #include <map>
 
@@ -86,25 +100,79 @@ std::map<QString, QString> Shown(TFormMain& main)
     return shown;
 }
 
+// The window shown and active, as a window manager keeps it once clicked.
+void ShowActive(TFormMain& main)
+{
+    main.show();
+    main.activateWindow();
+    QApplication::setActiveWindow(&main);
+}
+
+// The controls of a page that the installer sets: lists, check boxes, radio
+// buttons, sliders, number fields, grids.
+bool IsSetting(const QWidget* w)
+{
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractButton*>(w)
+           || qobject_cast<const QGroupBox*>(w) || qobject_cast<const QSlider*>(w)
+           || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QLineEdit*>(w)
+           || dynamic_cast<const TCustomDrawGrid*>(w);
+}
+
+// The nearest ancestor of w of the kind T.
+template <class T>
+T* Enclosing(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* t = qobject_cast<T*>(p))
+            return t;
+    return nullptr;
+}
+
+// What the settings of a page show (a read-only field shows what the unit
+// reports as it comes).
+QStringList Settings(QWidget* page)
+{
+    QStringList shown;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        QString value;
+        if (auto* list = qobject_cast<QComboBox*>(w))
+            value = QString::number(list->currentIndex());
+        else if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
+            value = QString::number(button->isChecked());
+        else if (auto* slider = qobject_cast<QSlider*>(w))
+            value = QString::number(slider->value());
+        else if (auto* field = qobject_cast<QLineEdit*>(w); field && !field->isReadOnly())
+            value = field->text();
+        else
+            continue;
+        shown << w->objectName() + u'=' + value;
+    }
+    return shown;
+}
+
 } // namespace
 
 // A unit of every family and sub-family with every cylinder count it takes,
 // as a program just started finds it: the window clicked (active, as a
 // window manager keeps it), connect, every page of F1-F10, the diagnosis
 // pages, disconnect. Nothing reached the unit; the cylinder list shows its
-// count. The family 0x40 unit holds a phonic-wheel bit that it does not
+// count, and no item for a count it does not offer (the family 0x40 unit
+// with 6 or 8), also after the language is applied again and F1 rebuilds the
+// list. The family 0x40 unit holds a phonic-wheel bit that it does not
 // support.
 TEST_F(CommandsFixture, ConnectingAndShowingEveryPageLeavesAnInitialisedUnitAsItWas)
 {
     struct Unit {
         int Family;
         int SubFamily;
+        std::vector<int> List;  // the counts its list offers
         std::vector<int> Cylinders;
     };
     const std::vector<int> shortList = {3, 4};
     const std::vector<int> longList = {3, 4, 5, 6, 8};
-    const Unit units[] = {{0x40, 1, shortList}, {0x5C, 1, longList}, {0x5C, 2, longList},
-                          {0x5C, 3, shortList}, {0x5C, 4, shortList}};
+    const Unit units[] = {{0x40, 1, shortList, {3, 4, 6, 8}}, {0x5C, 1, longList, longList},
+                          {0x5C, 2, longList, longList},      {0x5C, 3, shortList, shortList},
+                          {0x5C, 4, shortList, shortList}};
     for (const Unit& unit : units)
         for (int cylinders : unit.Cylinders) {
             SCOPED_TRACE(testing::Message() << std::hex << unit.Family << " sub " << unit.SubFamily << std::dec << ", "
@@ -114,16 +182,23 @@ TEST_F(CommandsFixture, ConnectingAndShowingEveryPageLeavesAnInitialisedUnitAsIt
             Preset(4, 0, cylinders);
             Preset(57, 0, unit.Family == 0x40 ? 0x80 : 0);  // RPMRuotaFonica
             TFormMain& main = Main();
-            main.show();
-            main.activateWindow();
-            QApplication::setActiveWindow(&main);
+            ShowActive(main);
             ClearLog();
             main.BtnConnectClick(main.MenuConnect);
             ASSERT_TRUE(module->IsConnected());
             auto* list = main.FrameConfigA->findChild<TZorComboBox*>(QStringLiteral("NumeroCilindri"));
             ASSERT_NE(list, nullptr);
-            EXPECT_EQ(list->count(), int(unit.Cylinders.size()));
-            EXPECT_EQ(list->currentIndex(), int(std::find(longList.begin(), longList.end(), cylinders) - longList.begin()));
+            EXPECT_EQ(list->count(), int(unit.List.size()));
+            const auto held = std::find(unit.List.begin(), unit.List.end(), cylinders);
+            const int shown = held == unit.List.end() ? -1 : int(held - unit.List.begin());
+            EXPECT_EQ(list->currentIndex(), shown);
+            // The language applied again refills the lists; F1 rebuilds this one.
+            int language = module->Translator->LanguageIndex;
+            main.ApplyLanguage(language);
+            FunctionKey(main, 1)->trigger();
+            QApplication::processEvents();
+            EXPECT_EQ(list->count(), int(unit.List.size()));
+            EXPECT_EQ(list->currentIndex(), shown);
             for (int key = 1; key <= 10; ++key) {
                 FunctionKey(main, key)->trigger();
                 QApplication::processEvents();
@@ -132,6 +207,7 @@ TEST_F(CommandsFixture, ConnectingAndShowingEveryPageLeavesAnInitialisedUnitAsIt
             main.BtnDiagnosiClick(main.BtnDiagnosi);
             ShowEveryPage(main.DiagnosisPageSet);
             main.BtnConfigClick(main.BtnConfig);
+            EXPECT_EQ(list->currentIndex(), shown);
             main.BtnDisconnectClick(main.MenuDisconnect);
             EXPECT_EQ(Peek(4), cylinders);
             const std::vector<SimCallRecord> changes = UnitChanges(*this);
@@ -182,5 +258,86 @@ TEST_F(CommandsFixture, WhatAConnectShowsDoesNotDependOnWhereTheFocusHasBeen)
                     << (it == shown.end() ? std::string("nothing") : it->second.toStdString());
             }
         }
+    }
+}
+
+// Every setting of every page of F1-F10 and of the diagnosis pages, each in
+// turn without the focus, under a wheel turn down and up in a window small
+// enough for the pages to scroll: no page shows another value, nothing
+// reaches the unit, and the turn scrolls the page (the vehicle page's
+// ignition list).
+TEST_F(CommandsFixture, TheWheelOverASettingWithoutTheFocusScrollsThePageAndChangesNothing)
+{
+    for (const auto& [family, subFamily] : {std::pair{0x40, 1}, std::pair{0x5C, 1}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << family << " sub " << subFamily);
+        form.reset();
+        ASSERT_EQ(Sim(SimSelectUnit, family, subFamily), 0);
+        TFormMain& main = Main();
+        ShowActive(main);
+        main.resize(800, 600);
+        QTest::qWait(50);
+        ASSERT_EQ(main.size(), QSize(800, 600));
+        main.BtnConnectClick(main.MenuConnect);
+        ASSERT_TRUE(module->IsConnected());
+        ClearLog();
+
+        main.BtnConfigClick(main.BtnConfig);
+        auto& config = *qobject_cast<TFrameConfigA*>(main.FrameConfigA);
+        config.PageConfig->setCurrentWidget(config.TabParametriVeicolo);
+        QTest::qWait(50);
+        auto* box = Enclosing<QScrollArea>(config.Accensione);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(config.Accensione->isEnabled());
+        ASSERT_GT(box->verticalScrollBar()->maximum(), 0) << box->size().width() << "x" << box->size().height() << " "
+                                                          << box->widget()->minimumSize().width() << "x"
+                                                          << box->widget()->minimumSize().height();
+        box->verticalScrollBar()->setValue(0);
+        const int ignition = config.Accensione->currentIndex();
+        TurnWheel(config.Accensione, -1);
+        EXPECT_GT(box->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(config.Accensione->currentIndex(), ignition);
+        EXPECT_FALSE(config.Accensione->hasFocus());
+        EXPECT_TRUE(UnitChanges(*this).empty()) << Describe(UnitChanges(*this));
+        ClearLog();
+
+        int turned = 0;
+        const std::function<void(QTabWidget*, const QString&)> everyPage = [&](QTabWidget* pages, const QString& set) {
+            for (int i = 0; i < pages->count(); ++i) {
+                if (!pages->isTabVisible(i) || !pages->isTabEnabled(i) || pages->widget(i)->objectName() == u"TabEsci")
+                    continue;
+                pages->setCurrentIndex(i);
+                QApplication::processEvents();
+                QWidget* page = pages->widget(i);
+                const QString where = set + u'/' + pages->tabText(i);
+                for (QWidget* w : page->findChildren<QWidget*>()) {
+                    if (!w->isVisible() || !w->isEnabled() || !IsSetting(w))
+                        continue;
+                    if (w->hasFocus())
+                        w->clearFocus();
+                    const QStringList before = Settings(page);
+                    TurnWheel(w, -1);
+                    TurnWheel(w, 1);
+                    ++turned;
+                    const std::vector<SimCallRecord> changes = UnitChanges(*this);
+                    ASSERT_EQ(Settings(page), before) << where.toStdString() << ", " << w->objectName().toStdString();
+                    ASSERT_TRUE(changes.empty())
+                        << where.toStdString() << ", " << w->objectName().toStdString() << ":\n" << Describe(changes);
+                }
+                for (QTabWidget* inner : page->findChildren<QTabWidget*>())
+                    if (Enclosing<QTabWidget>(inner) == pages)
+                        everyPage(inner, where);
+            }
+        };
+        for (int key = 1; key <= 10; ++key) {
+            FunctionKey(main, key)->trigger();
+            QApplication::processEvents();
+        }
+        everyPage(config.PageConfig, QStringLiteral("configuration"));
+        main.BtnDiagnosiClick(main.BtnDiagnosi);
+        everyPage(qobject_cast<TFrameDiagnA*>(main.DiagnosisPageSet)->PageControlDiagnosi,
+                  QStringLiteral("diagnosis"));
+        EXPECT_GT(turned, 0);
+        main.BtnConfigClick(main.BtnConfig);
+        main.BtnDisconnectClick(main.MenuDisconnect);
     }
 }
