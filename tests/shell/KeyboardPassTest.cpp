@@ -75,6 +75,7 @@ protected:
         for (int key = 1; key <= 10; ++key) {
             main.findChild<QAction*>(QStringLiteral("ActionF%1").arg(key))->trigger();
             QApplication::processEvents();
+            Activate(main);
             visit(QStringLiteral("F%1").arg(key), pages->tabBar());
         }
         main.BtnDiagnosiClick(&main);
@@ -82,6 +83,7 @@ protected:
         for (int i = 0; i + 1 < diagnosis->count(); ++i) {
             diagnosis->setCurrentIndex(i);
             QApplication::processEvents();
+            Activate(main);
             visit(diagnosis->widget(i)->objectName(), diagnosis->tabBar());
         }
     }
@@ -92,7 +94,8 @@ protected:
         std::vector<QPointer<QWidget>> stops;
         start->setFocus(Qt::TabFocusReason);
         QTest::keyClick(start, Qt::Key_Tab);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        if (QWidget* focus = QApplication::focusWidget())
+            QTest::keyClick(focus, Qt::Key_Tab, Qt::ShiftModifier);
         for (int i = 0; i < 200; ++i) {
             QWidget* focus = QApplication::focusWidget();
             if (!focus || (!stops.empty() && focus == stops.front()))
