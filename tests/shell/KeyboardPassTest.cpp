@@ -107,8 +107,9 @@ protected:
     }
 };
 
-// Every check box of every page is a Tab stop; Space toggles it and writes
-// its own cell only, a second Space toggles it back. Space on a radio group
+// Every check box of every page is a Tab stop; Space toggles a box bound to
+// a variable (and the changeover's engine-temperature box) and writes its
+// own cell only, a second Space toggles it back. Space on a radio group
 // keeps its choice and writes nothing. Nothing switches the fuel.
 TEST_F(KeyboardPass, SpaceTogglesEachPageCheckBoxAndWritesItsOwnCellOnly)
 {
@@ -127,24 +128,29 @@ TEST_F(KeyboardPass, SpaceTogglesEachPageCheckBoxAndWritesItsOwnCellOnly)
                 continue;
             SCOPED_TRACE(Name(box).toStdString());
             EXPECT_TRUE(reached.count(box)) << "Tab does not reach it";
-            if (!box->Value())
-                continue;
-            ++boxes;
-            const int code = CodeByte(box->Value()->Descriptor());
+            // The changeover's engine-temperature box writes the engine
+            // temperature; the other boxes without a variable of their own
+            // are their page's to carry out.
+            const TZorSerialData* variable = box->Value();
+            if (box->objectName() == u"CheckBoxTMotore")
+                variable = module->FindVariable(u"TMotorePerCambio");
             const bool checked = box->isChecked();
             box->setFocus(Qt::TabFocusReason);
             ClearLog();
             QTest::keyClick(box, Qt::Key_Space);
-            EXPECT_NE(box->isChecked(), checked);
-            std::set<int> expected{code};
-            // The engine's own temperature sensor keeps the changeover
-            // temperature and the correction axis in degrees: both are
-            // written again in the new characteristic.
-            if (box->objectName() == u"SensoreTemperaturaMotore")
-                for (const char16_t* name : {u"TemperaturaRiduttorePerCambio", u"RiferimentiTemperaturaRiduttore"})
-                    expected.insert(CodeByte(module->FindVariable(name)->Descriptor()));
             const std::set<int> codes = WrittenCodes(*this);
-            EXPECT_EQ(codes, expected);
+            if (variable) {
+                ++boxes;
+                EXPECT_NE(box->isChecked(), checked);
+                std::set<int> expected{CodeByte(variable->Descriptor())};
+                // The engine's own temperature sensor keeps the changeover
+                // temperature and the correction axis in degrees: both are
+                // written again in the new characteristic.
+                if (box->objectName() == u"SensoreTemperaturaMotore")
+                    for (const char16_t* name : {u"TemperaturaRiduttorePerCambio", u"RiferimentiTemperaturaRiduttore"})
+                        expected.insert(CodeByte(module->FindVariable(name)->Descriptor()));
+                EXPECT_EQ(codes, expected);
+            }
             QTest::keyClick(box, Qt::Key_Space);
             EXPECT_EQ(box->isChecked(), checked);
             written.insert(codes.begin(), codes.end());
