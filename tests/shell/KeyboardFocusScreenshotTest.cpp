@@ -1,6 +1,7 @@
 // Pictures of the focus reached by Tab alone in each skin, connected to the
 // unit: a check box of the changeover page, the fuel switch of the live-data
-// panel and the radio group of the OBD page. The platform's name ends each
+// panel, the radio group of the OBD page and the picture button of the
+// diagnosis checks. The platform's name ends each
 // file name (offscreen in the test's own process, xcb under xvfb-run).
 #include "CommandsFixture.h"
 #include "ScreenshotHelpers.h"
@@ -8,6 +9,8 @@
 #include "program/ZorSkin.h"
 
 #include <QAction>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QApplication>
 #include <QTest>
 
@@ -33,7 +36,7 @@ protected:
     }
 };
 
-TEST_F(KeyboardFocusScreenshot, CheckBoxFuelSwitchAndRadioGroupInEachSkin)
+TEST_F(KeyboardFocusScreenshot, CheckBoxFuelSwitchRadioGroupAndPictureButtonInEachSkin)
 {
     for (int8_t skin : {0, 1, 2}) {
         SCOPED_TRACE(int(skin));
@@ -67,6 +70,16 @@ TEST_F(KeyboardFocusScreenshot, CheckBoxFuelSwitchAndRadioGroupInEachSkin)
         ASSERT_TRUE(TabTo("OBDTipoSelezione"));
         QTest::qWait(200);
         ASSERT_TRUE(main.grab().save(Shot(QStringLiteral("keyboard-focus-radio-group") + suffix)));
+        // The diagnosis checks: the picture button that starts a check.
+        main.BtnDiagnosiClick(&main);
+        auto* diagnosis = main.DiagnosisPageSet->findChild<QTabWidget*>(QStringLiteral("PageControlDiagnosi"));
+        ASSERT_NE(diagnosis, nullptr);
+        diagnosis->setCurrentWidget(main.DiagnosisPageSet->findChild<QWidget*>(QStringLiteral("TabSheetCheck")));
+        QApplication::processEvents();
+        diagnosis->tabBar()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(TabTo("ButtonImagePlay"));
+        QTest::qWait(200);
+        ASSERT_TRUE(main.grab().save(Shot(QStringLiteral("keyboard-focus-picture-button") + suffix)));
         main.BtnDisconnectClick(nullptr);
     }
 }
