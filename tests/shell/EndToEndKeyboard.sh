@@ -24,23 +24,6 @@ printf 'memory=%s\n' "$memory" > "$prog/ProtoZor.ini"
 shots=$build/bin/screenshots
 mkdir -p "$shots"
 
-# ECU > Connect (the menu's first item) or Disconnect (its second), by keys.
-ecu_menu() {
-  focus_window "$main"
-  xdotool key --clearmodifiers alt+e
-  sleep 0.5
-  [ "$1" = connect ] && xdotool key Return || xdotool key Down Return
-}
-
-disconnect() {
-  local before
-  before=$(stat -c %y "$memory" 2>/dev/null)
-  ecu_menu disconnect
-  # The unit writes its memory at the disconnect.
-  wait_changed 100 "$memory" "$before" || fail "the unit's memory was not written at the disconnect ($1)"
-  sleep 1
-}
-
 tabs() { for _ in $(seq 1 "$1"); do xdotool key Tab; sleep 0.15; done; }
 
 # The codes of the cells whose lines differ between two memory files.
@@ -95,14 +78,7 @@ if launch "$prog/QuillonDesk" ""; then
   tabs 2
   xdotool key space
   # The start-and-stop warning: Enter closes it.
-  w=$(wait_dialog $pid . 50)
-  if [ -z "$w" ]; then
-    fail "Space on the start-and-stop box showed no warning"
-  else
-    focus_window "$w"
-    xdotool key Return
-    sleep 0.5
-  fi
+  answer_dialog . Return "Space on the start-and-stop box showed no warning" && sleep 0.5
   focus_window "$main"
   probe grab "$main" "$shots/e2e-keyboard-after-space.png"
   # On to the fuel switch of the live-data panel: a stop with its mark.

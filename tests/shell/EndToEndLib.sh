@@ -158,3 +158,54 @@ click_button() {
   local menu_bar=26
   xdotool mousemove --window "$main" 70 $((menu_bar + 8 + 74 * $1 + 34)) click 1
 }
+
+# A click on the empty end of the menu bar of the main window $main: the
+# program's window is active (without a window manager nothing gives the
+# focus back once a notice has gone).
+activate() {
+  local width
+  width=$(xwininfo -id "$main" | awk '/Width:/{print $2}')
+  xdotool mousemove --window "$main" $((width - 30)) 10 click 1
+  sleep 0.5
+}
+
+# ECU > Connect (the menu's first item) or Disconnect (its second).
+ecu_menu() {
+  activate
+  xdotool key --clearmodifiers alt+e
+  sleep 0.5
+  [ "$1" = connect ] && xdotool key Return || xdotool key Down Return
+}
+
+# ECU > Disconnect; the unit writes its memory file $memory then (a failure
+# named after $1 when it does not).
+disconnect() {
+  local before
+  before=$(stat -c %y "$memory" 2>/dev/null)
+  ecu_menu disconnect
+  wait_changed 100 "$memory" "$before" || fail "the unit's memory was not written at the disconnect ($1)"
+  sleep 1.5
+}
+
+# Types the name $2 into the file box $1 (in place of what it proposes) and
+# confirms it.
+type_file_name() {
+  focus_window "$1"
+  sleep 0.5
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 5 "$2"
+  xdotool key Return
+}
+
+# Presses the key $2 in the dialog of process $pid titled $1 once it shows;
+# a failure (the text $3) and false when none comes.
+answer_dialog() {
+  local w
+  w=$(wait_dialog $pid "$1" 50)
+  if [ -z "$w" ]; then
+    fail "$3"; return 1
+  fi
+  focus_window "$w"
+  sleep 0.3
+  xdotool key "$2"
+}
