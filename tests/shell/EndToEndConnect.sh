@@ -22,33 +22,6 @@ echo "4 0 8" > "$memory"
 
 cylinders() { awk '$1 == 4 && $2 == 0 { print $3 }' "$memory" 2>/dev/null; }
 
-# A click on the empty end of the menu bar: the program's window is active
-# (without a window manager nothing gives the focus back once a notice has
-# gone).
-activate() {
-  local width
-  width=$(xwininfo -id "$main" | awk '/Width:/{print $2}')
-  xdotool mousemove --window "$main" $((width - 30)) 10 click 1
-  sleep 0.5
-}
-
-# ECU > Connect (the menu's first item) or Disconnect (its second).
-ecu_menu() {
-  activate
-  xdotool key --clearmodifiers alt+e
-  sleep 0.5
-  [ "$1" = connect ] && xdotool key Return || xdotool key Down Return
-}
-
-disconnect() {
-  local before
-  before=$(stat -c %y "$memory" 2>/dev/null)
-  ecu_menu disconnect
-  # The unit writes its memory at the disconnect.
-  wait_changed 100 "$memory" "$before" || fail "the unit's memory was not written at the disconnect ($1)"
-  sleep 1.5
-}
-
 if launch "$prog/QuillonDesk" ""; then
   # The side column of command buttons (click_button).
   xdotool windowfocus --sync "$main"
