@@ -1,4 +1,5 @@
 #include "controls/ButtonImage.h"
+#include "controls/FocusMark.h"
 #include "controls/Repaint.h"
 
 #include <QKeyEvent>
@@ -128,6 +129,10 @@ void TButtonImage::paintEvent(QPaintEvent*)
         flags |= Qt::TextWordWrap;
     p.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(160, 160, 160));
     p.drawText(captionRect, flags, m_caption);
+    // Keyboard focus that no picture of its own shows (none, or the button
+    // is selected) gets the focus mark.
+    if (hasFocus() && m_focusWithKey && isEnabled() && !(which == spFocused && m_focused != m_notSelected))
+        DrawFocusMark(p, r.adjusted(3, 3, -3, -3), palette().color(QPalette::ButtonText));
 }
 
 void TButtonImage::keyPressEvent(QKeyEvent* event)

@@ -1,5 +1,7 @@
 #include "controls/PageControl.h"
 
+#include "controls/FocusMark.h"
+
 #include <QPainter>
 #include <QStyleOptionTab>
 
@@ -76,6 +78,8 @@ void TOwnerDrawTabBar::paintEvent(QPaintEvent* event)
         OnDrawTab(painter, i, i == currentIndex(), tabRect(i));
         painter.restore();
     }
+    if (hasFocus() && currentIndex() >= 0)
+        DrawFocusMark(painter, tabRect(currentIndex()).adjusted(3, 3, -3, -3), palette().color(QPalette::WindowText));
 }
 
 TPageControl::TPageControl(QWidget* parent)

@@ -74,6 +74,9 @@ QScrollArea* MakePageScrollBox(QWidget* content)
     auto* box = new QScrollArea;
     box->setObjectName(QStringLiteral("ScrollBox") + content->objectName());
     box->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own: it shows nothing of a focus, and Tab into
+    // its controls scrolls each into view.
+    box->setFocusPolicy(Qt::NoFocus);
     box->setWidgetResizable(true);
     box->setWidget(content);
     return box;

@@ -1,18 +1,23 @@
 #include "controls/ZorCheckBox.h"
 
+#include "controls/FocusMark.h"
 #include "controls/NumberEntry.h"
 #include "controls/Resizer.h"
 #include "ecu/ZorNumber.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 TZorCheckBox::TZorCheckBox(QWidget* parent)
     : QCheckBox(parent)
     , m_resizer(new TResizer(this))
 {
     setTristate(false);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the box; a click toggles it without taking the focus.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QCheckBox::toggled, this, [this] { Click(); });
 }
 
@@ -137,6 +142,13 @@ void TZorCheckBox::paintEvent(QPaintEvent* event)
     const QImage& picture = isChecked() ? m_pictureChecked : m_pictureNotChecked;
     if (!m_transparent || picture.isNull()) {
         QCheckBox::paintEvent(event);
+        if (hasFocus()) {
+            QPainter p(this);
+            QStyleOptionButton option;
+            initStyleOption(&option);
+            const QRect mark = style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, this);
+            DrawFocusMark(p, mark.adjusted(-1, 0, 1, 0).intersected(rect()), palette().color(QPalette::WindowText));
+        }
         return;
     }
     QPainter p(this);
@@ -146,7 +158,10 @@ void TZorCheckBox::paintEvent(QPaintEvent* event)
     p.setOpacity(1.0);
     p.setPen(enabled ? palette().color(QPalette::WindowText) : QColor(Qt::gray));
     const QRect textRect(picture.width() + 5, 0, width() - picture.width() - 5, height());
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+    QRect drawn;
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text(), &drawn);
+    if (hasFocus())
+        DrawFocusMark(p, drawn.isEmpty() ? rect() : drawn.adjusted(-2, -1, 2, 1), palette().color(QPalette::WindowText));
 }
 
 void TZorCheckBox::mousePressEvent(QMouseEvent* event)
@@ -162,9 +177,25 @@ void TZorCheckBox::mouseReleaseEvent(QMouseEvent*) {}
 
 void TZorCheckBox::mouseMoveEvent(QMouseEvent*) {}
 
-void TZorCheckBox::keyPressEvent(QKeyEvent*) {}
+void TZorCheckBox::keyPressEvent(QKeyEvent* event)
+{
+    // Space toggles the box that has the focus (once per press); every
+    // other key goes on to the parent.
+    if (IsPlainSpace(*event)) {
+        if (!event->isAutoRepeat()) {
+            setChecked(!isChecked());
+            update();
+        }
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
 
-void TZorCheckBox::keyReleaseEvent(QKeyEvent*) {}
+void TZorCheckBox::keyReleaseEvent(QKeyEvent* event)
+{
+    event->setAccepted(IsPlainSpace(*event));
+}
 
 void TZorCheckBox::changeEvent(QEvent* event)
 {

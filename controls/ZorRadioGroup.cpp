@@ -1,5 +1,8 @@
 #include "controls/ZorRadioGroup.h"
 
+#include "controls/FocusMark.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -7,6 +10,9 @@
 TZorRadioGroup::TZorRadioGroup(QWidget* parent)
     : QGroupBox(parent)
 {
+    // One Tab stop for the group: the arrows choose the item, the buttons
+    // themselves take no focus.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void TZorRadioGroup::SetItems(const QStringList& items)
@@ -132,6 +138,47 @@ void TZorRadioGroup::paintEvent(QPaintEvent* event)
             textX = target.x() + target.width() + 10;
         }
         p.drawText(QPoint(textX, TextTop(i) + fontMetrics().ascent()), m_items.value(i));
+        // The focus mark goes round the chosen item (the first while none is).
+        if (hasFocus() && i == qMax(0, ItemIndex())) {
+            const QRect text(textX, TextTop(i), fontMetrics().horizontalAdvance(m_items.value(i)), fontMetrics().height());
+            DrawFocusMark(p, text.adjusted(-3, -1, 3, 1), palette().color(QPalette::WindowText));
+        }
+    }
+}
+
+void TZorRadioGroup::keyPressEvent(QKeyEvent* event)
+{
+    // The arrows choose the item before or after the chosen one, Space the
+    // first while none is chosen; each choice clicks its button as a mouse
+    // click does.
+    const int n = int(m_buttons.size());
+    const int index = ItemIndex();
+    int wanted = -2;
+    if (!(event->modifiers() & ~Qt::KeypadModifier)) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            wanted = index < 0 ? 0 : qMax(0, index - 1);
+            break;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            wanted = index < 0 ? 0 : qMin(n - 1, index + 1);
+            break;
+        case Qt::Key_Space:
+            wanted = qMax(0, index);
+            break;
+        default:
+            break;
+        }
+    }
+    if (wanted == -2 || n == 0) {
+        QGroupBox::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (wanted != index && isEnabled() && m_buttons[wanted]->isEnabled()) {
+        m_buttons[wanted]->click();
+        Arrange();
     }
 }
 

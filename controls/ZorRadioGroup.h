@@ -1,6 +1,7 @@
 #pragma once
 // A radio group whose items are drawn as pictures (checked, not checked) with
-// their texts beside; a click anywhere in an item's band checks it.
+// their texts beside; a click anywhere in an item's band checks it. The group
+// is one Tab stop whose arrows choose the item.
 #include <QGroupBox>
 #include <QImage>
 #include <QStringList>
@@ -38,6 +39,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Arrange();

@@ -1,10 +1,12 @@
 #include "livedata/LiveImage.h"
 
+#include "controls/FocusMark.h"
 #include "program/Picture.h"
 #include "program/ProgramGlobals.h"
 #include "program/ZorSkin.h"
 
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,6 +26,27 @@ void TLiveImage::ShowPicture(int number)
     m_number = number;
     if (const QImage* picture = BrandPng(number))
         SetPicture(*picture);
+}
+
+void TLiveImage::paintEvent(QPaintEvent* event)
+{
+    TZorImage::paintEvent(event);
+    if (hasFocus()) {
+        QPainter p(this);
+        DrawFocusMark(p, rect(), palette().color(QPalette::WindowText));
+    }
+}
+
+void TLiveImage::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (OnClick && (IsPlainSpace(*event) || (enter && !(event->modifiers() & ~Qt::KeypadModifier)))) {
+        if (!event->isAutoRepeat())
+            OnClick();
+        event->accept();
+        return;
+    }
+    TZorImage::keyPressEvent(event);
 }
 
 void TLiveImage::mouseReleaseEvent(QMouseEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 // A small picture of the live views (switch, lights, key, OBD state): shows a
-// brand picture by number, remembers which one, and reports clicks.
+// brand picture by number, remembers which one, and reports clicks. One that
+// takes the focus shows the focus mark and takes Space or Enter as a click.
 #include "controls/ZorShapes.h"
 
 #include <functional>
@@ -26,6 +27,8 @@ public:
     std::function<void()> OnDblClick;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

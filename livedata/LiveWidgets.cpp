@@ -101,6 +101,8 @@ TFuelSwitchImages MakeFuelSwitchImages(QWidget* parent, QPoint switchAt, QPoint 
     out.Switch->setGeometry(QRect(switchAt, QSize(66, 66)));
     out.Switch->setCursor(Qt::PointingHandCursor);
     out.Switch->OnClick = std::move(onClick);
+    // A Tab stop: Space or Enter there switches the fuel as a click does.
+    out.Switch->setFocusPolicy(Qt::TabFocus);
     for (int i = 0; i < 4; ++i) {
         out.Lights[size_t(i)] = new TLiveImage(parent, QStringLiteral("CommutatoreLed%1").arg(i + 1));
         out.Lights[size_t(i)]->setGeometry(QRect(lightsAt + QPoint(i * 16, 0), QSize(15, 15)));

@@ -3,6 +3,7 @@
 #include "controls/ButtonImage.h"
 #include "controls/ControlSkin.h"
 #include "controls/NumericEditEx.h"
+#include "controls/FocusMark.h"
 #include "controls/PageControl.h"
 #include "controls/PageRoom.h"
 #include "controls/ScreenScaler.h"
@@ -117,6 +118,9 @@ protected:
             p.drawText(captionRect, Qt::AlignHCenter | Qt::AlignTop, tabText(index));
             const int tag = frame->TabTag(frame->PageConfig->widget(index));
             p.drawText(r.adjusted(0, 0, 0, -2), Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("F%1").arg(tag + 1));
+            // The focus mark in the colour of the active tab's caption.
+            if (active && hasFocus())
+                DrawFocusMark(p, r.adjusted(2, 2, -2, -2), white);
         }
     }
 
@@ -230,6 +234,7 @@ QWidget* TFrameConfigA::PageArea(QWidget* tabSheet, const char* scrollName)
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QLatin1String(scrollName ? scrollName : "ScrollBox"));
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(false);
     auto* area = new QWidget;
     area->setObjectName(tabSheet->objectName() + QStringLiteral("Area"));

@@ -48,6 +48,7 @@ TPagePressioneBenzina::TPagePressioneBenzina(TFrameConfigA* frame, TSerialDataMo
     ScrollBoxPressioneBenzina = new QScrollArea(this);
     ScrollBoxPressioneBenzina->setObjectName(QStringLiteral("ScrollBoxPressioneBenzina"));
     ScrollBoxPressioneBenzina->setFrameShape(QFrame::NoFrame);
+    ScrollBoxPressioneBenzina->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(ScrollBoxPressioneBenzina);
     area = new QWidget;
     area->setObjectName(QStringLiteral("TabPressioneBenzinaArea"));

@@ -160,6 +160,7 @@ QScrollArea* NewScrollBox(QWidget* parent, const char* name, QSize content)
     auto* box = new QScrollArea(parent);
     box->setObjectName(QLatin1String(name));
     box->setFrameShape(QFrame::NoFrame);
+    box->setFocusPolicy(Qt::NoFocus);
     box->setWidgetResizable(true);
     auto* inside = new QWidget;
     inside->setMinimumSize(content);
@@ -249,6 +250,7 @@ void TFrameDiagnA::BuildFramePages()
     ScrollBoxMainDiagnosi = new QScrollArea(PanelDiagnosi);
     ScrollBoxMainDiagnosi->setObjectName(QStringLiteral("ScrollBoxMainDiagnosi"));
     ScrollBoxMainDiagnosi->setFrameShape(QFrame::NoFrame);
+    ScrollBoxMainDiagnosi->setFocusPolicy(Qt::NoFocus);
     ScrollBoxMainDiagnosi->setWidgetResizable(true);
     panelLayout->addWidget(ScrollBoxMainDiagnosi);
 

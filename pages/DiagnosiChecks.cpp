@@ -107,6 +107,7 @@ void TFrameDiagnA::BuildChecksPage()
     ScrollBoxCheck = new QScrollArea(TabSheetCheck);
     ScrollBoxCheck->setObjectName(QStringLiteral("ScrollBoxCheck"));
     ScrollBoxCheck->setFrameShape(QFrame::NoFrame);
+    ScrollBoxCheck->setFocusPolicy(Qt::NoFocus);
     ScrollBoxCheck->setWidgetResizable(true);
     auto* inside = new QWidget;
     inside->setMinimumSize(PanelRect.right() + PanelRect.x(), PanelRect.bottom() + PanelRect.y());

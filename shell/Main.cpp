@@ -647,6 +647,9 @@ void TFormMain::ShowConfigPages(QObject* sender)
         HostedPageSet->show();
         HostedPageSet->raise();
         MenuWindow->hide();
+        // The set beneath is hidden too, so that Tab stays on the pages shown.
+        if (DiagnosisPageSet && HostedPageSet != DiagnosisPageSet)
+            DiagnosisPageSet->hide();
         ShowRealTimeDataPanel(RealTimeFrame, true);
     } else {
         HostedPageSet->show();
@@ -669,6 +672,7 @@ void TFormMain::BtnDiagnosiClick(QObject* sender)
         MenuWindow->hide();
         DiagnosisPageSet->show();
         DiagnosisPageSet->raise();
+        FrameConfigA->hide();
         ShowRealTimeDataPanel(RealTimeFrame, true);
     } else if (sender) {
         DiagnosisPageSet->show();

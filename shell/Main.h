@@ -129,6 +129,10 @@ public:
     void ConnectCurrentCommands();
     // True when the focused widget takes typed text (lists too when asked).
     static bool TextFieldFocused(bool listsToo);
+    // True when the focused widget acts on Space itself (a text field, a
+    // list, a button or box, a radio group): Space is then its, not the
+    // fuel switch's.
+    static bool SpaceActsOnFocus();
 
     // ---- Connecting
     void ConnectAndInitialise();

@@ -3,6 +3,7 @@
 // the wireless signal bar.
 #include "shell/Main.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -22,6 +23,7 @@
 
 #include "controls/MenuPicture.h"
 #include "controls/PageSet.h"
+#include "controls/ZorRadioGroup.h"
 #include "datamodule/iodata.h"
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorVector.h"
@@ -36,8 +38,8 @@
 #include "shell/PageSetCalls.h"
 
 namespace {
-// The form's key preview: Esc and the space bar, and the shortcuts that a
-// text field keeps for itself.
+// The form's key preview: Esc and the space bar (left to a focused control
+// that acts on it), and the shortcuts that a text field keeps for itself.
 class TKeyPreview : public QObject {
 public:
     explicit TKeyPreview(TFormMain* form)
@@ -71,7 +73,7 @@ protected:
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & ~Qt::KeypadModifier)
             return false;
-        if (key->key() == Qt::Key_Escape || (key->key() == Qt::Key_Space && !TFormMain::TextFieldFocused(true)))
+        if (key->key() == Qt::Key_Escape || (key->key() == Qt::Key_Space && !TFormMain::SpaceActsOnFocus()))
             return form->FormKeyPress(key->key() == Qt::Key_Escape ? 27 : 32);
         return false;
     }
@@ -103,6 +105,12 @@ bool TFormMain::TextFieldFocused(bool listsToo)
     if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->isEditable())
         return true;
     return listsToo && (qobject_cast<QAbstractItemView*>(focus) || qobject_cast<QComboBox*>(focus));
+}
+
+bool TFormMain::SpaceActsOnFocus()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return TextFieldFocused(true) || qobject_cast<QAbstractButton*>(focus) || qobject_cast<TZorRadioGroup*>(focus);
 }
 
 void TFormMain::ConnectCommands()

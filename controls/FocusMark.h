@@ -1,0 +1,14 @@
+#pragma once
+// The focus mark of the controls that paint themselves, and the one key
+// that acts on a focused box.
+class QKeyEvent;
+class QPainter;
+class QColor;
+class QRect;
+
+// A dotted frame inside rect, in the colour of the control's text: it shows
+// on every skin's background as the caption does.
+void DrawFocusMark(QPainter& painter, const QRect& rect, const QColor& color);
+
+// Space alone (the keypad's too).
+bool IsPlainSpace(const QKeyEvent& event);

@@ -1,0 +1,85 @@
+// Pictures of the focus reached by Tab alone in each skin, connected to the
+// unit: a check box of the changeover page, the fuel switch of the live-data
+// panel, the radio group of the OBD page and the picture button of the
+// diagnosis checks. The platform's name ends each
+// file name (offscreen in the test's own process, xcb under xvfb-run).
+#include "CommandsFixture.h"
+#include "ScreenshotHelpers.h"
+
+#include "program/ZorSkin.h"
+
+#include <QAction>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QApplication>
+#include <QTest>
+
+class KeyboardFocusScreenshot : public CommandsFixture {
+protected:
+    // Tab from the focused widget until name has the focus.
+    static bool TabTo(const char* name)
+    {
+        for (int i = 0; i < 60; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus)
+                return false;
+            if (focus->objectName() == QLatin1String(name))
+                return true;
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        return false;
+    }
+
+    static QString Shot(const QString& name)
+    {
+        return ShotPath(name + u'-' + QGuiApplication::platformName());
+    }
+};
+
+TEST_F(KeyboardFocusScreenshot, CheckBoxFuelSwitchRadioGroupAndPictureButtonInEachSkin)
+{
+    for (int8_t skin : {0, 1, 2}) {
+        SCOPED_TRACE(int(skin));
+        form.reset();
+        TFormMain& main = Main();
+        module->Skin->SetSkin(skin);
+        main.ApplySkin();
+        main.move(0, 0);
+        main.resize(1024, 768);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        main.BtnConnectClick(nullptr);
+        ASSERT_TRUE(module->IsConnected());
+        main.BtnConfigClick(&main);
+        main.activateWindow();
+        QApplication::setActiveWindow(&main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        main.findChild<QAction*>(QStringLiteral("ActionF2"))->trigger();
+        QApplication::processEvents();
+        main.findChild<QWidget*>(QStringLiteral("Cambio"))->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(TabTo("CheckBoxTMotore"));
+        QTest::qWait(200);
+        const QString suffix = QStringLiteral("-skin%1").arg(int(skin));
+        ASSERT_TRUE(main.grab().save(Shot(QStringLiteral("keyboard-focus-checkbox") + suffix)));
+        ASSERT_TRUE(TabTo("CommutatoreImage"));
+        QTest::qWait(200);
+        ASSERT_TRUE(main.grab().save(Shot(QStringLiteral("keyboard-focus-fuel-switch") + suffix)));
+        main.findChild<QAction*>(QStringLiteral("ActionF5"))->trigger();
+        QApplication::processEvents();
+        main.findChild<QWidget*>(QStringLiteral("OBDVag"))->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(TabTo("OBDTipoSelezione"));
+        QTest::qWait(200);
+        ASSERT_TRUE(main.grab().save(Shot(QStringLiteral("keyboard-focus-radio-group") + suffix)));
+        // The diagnosis checks: the picture button that starts a check.
+        main.BtnDiagnosiClick(&main);
+        auto* diagnosis = main.DiagnosisPageSet->findChild<QTabWidget*>(QStringLiteral("PageControlDiagnosi"));
+        ASSERT_NE(diagnosis, nullptr);
+        diagnosis->setCurrentWidget(main.DiagnosisPageSet->findChild<QWidget*>(QStringLiteral("TabSheetCheck")));
+        QApplication::processEvents();
+        diagnosis->tabBar()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(TabTo("ButtonImagePlay"));
+        QTest::qWait(200);
+        ASSERT_TRUE(main.grab().save(Shot(QStringLiteral("keyboard-focus-picture-button") + suffix)));
+        main.BtnDisconnectClick(nullptr);
+    }
+}

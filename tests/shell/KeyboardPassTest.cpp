@@ -1,0 +1,253 @@
+// The pages from the keyboard alone, connected to the simulated unit: Tab
+// reaches every check box, radio group and the fuel switch, each stop shows
+// the focus, Space acts on the focused control and switches the fuel only
+// on the switch itself or where no control takes it.
+#include "CommandsFixture.h"
+
+#include "controls/ZorCheckBox.h"
+#include "controls/ZorRadioGroup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <set>
+
+namespace {
+
+constexpr int FuelSwitchCode = 70;  // CommutazioneDaPc
+
+// The code byte of the word that names a variable to the unit.
+int CodeByte(uint32_t descriptor)
+{
+    return int(descriptor & Descriptor::CodeMask);
+}
+
+QString Name(const QWidget* w)
+{
+    return w ? QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName() : QStringLiteral("none");
+}
+
+// The unit's cells (by code byte) the program wrote while connected.
+std::set<int> WrittenCodes(TSimAccess& sim)
+{
+    std::set<int> codes;
+    for (const SimCallRecord& r : sim.Writes())
+        if (r.Linked == 1)
+            codes.insert(CodeByte(r.Descriptor));
+    return codes;
+}
+
+} // namespace
+
+class KeyboardPass : public CommandsFixture {
+protected:
+    TFormMain& Connected()
+    {
+        TFormMain& main = Main();
+        main.resize(1024, 768);
+        main.show();
+        Activate(main);
+        main.BtnConnectClick(main.MenuConnect);
+        EXPECT_TRUE(module->IsConnected());
+        Activate(main);
+        return main;
+    }
+
+    static void Activate(TFormMain& main)
+    {
+        main.activateWindow();
+        QApplication::setActiveWindow(&main);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
+
+    // The pages in turn: F1 to F10, then the diagnosis pages but the exit
+    // tab; each is handed to visit with the widget that starts its Tab walk.
+    template <class Visit>
+    void EveryPage(TFormMain& main, Visit visit)
+    {
+        main.BtnConfigClick(&main);
+        auto* pages = main.FrameConfigA->findChild<QTabWidget*>(QStringLiteral("PageConfig"));
+        for (int key = 1; key <= 10; ++key) {
+            main.findChild<QAction*>(QStringLiteral("ActionF%1").arg(key))->trigger();
+            QApplication::processEvents();
+            Activate(main);
+            visit(QStringLiteral("F%1").arg(key), pages->tabBar());
+        }
+        main.BtnDiagnosiClick(&main);
+        auto* diagnosis = main.DiagnosisPageSet->findChild<QTabWidget*>(QStringLiteral("PageControlDiagnosi"));
+        for (int i = 0; i + 1 < diagnosis->count(); ++i) {
+            diagnosis->setCurrentIndex(i);
+            QApplication::processEvents();
+            Activate(main);
+            visit(diagnosis->widget(i)->objectName(), diagnosis->tabBar());
+        }
+    }
+
+    // The Tab stops from start round to it again (start is the first).
+    static std::vector<QPointer<QWidget>> TabStops(QWidget* start)
+    {
+        std::vector<QPointer<QWidget>> stops;
+        start->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(start, Qt::Key_Tab);
+        if (QWidget* focus = QApplication::focusWidget())
+            QTest::keyClick(focus, Qt::Key_Tab, Qt::ShiftModifier);
+        for (int i = 0; i < 200; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || (!stops.empty() && focus == stops.front()))
+                break;
+            stops.emplace_back(focus);
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        return stops;
+    }
+};
+
+// Every check box of every page is a Tab stop; Space toggles a box bound to
+// a variable (and the changeover's engine-temperature box) and writes its
+// own cell only, a second Space toggles it back. Space on a radio group
+// keeps its choice and writes nothing. Nothing switches the fuel.
+TEST_F(KeyboardPass, SpaceTogglesEachPageCheckBoxAndWritesItsOwnCellOnly)
+{
+    TFormMain& main = Connected();
+    const int fuel = Peek(FuelSwitchCode);
+    int boxes = 0;
+    std::set<int> written;
+    EveryPage(main, [&](const QString& page, QWidget* start) {
+        SCOPED_TRACE(page.toStdString());
+        std::set<QWidget*> reached;
+        for (const QPointer<QWidget>& stop : TabStops(start))
+            reached.insert(stop);
+        QWidget* pageWidget = start->parentWidget();
+        for (TZorCheckBox* box : pageWidget->findChildren<TZorCheckBox*>()) {
+            if (!box->isVisibleTo(main.window()) || !box->isVisible() || !box->isEnabled())
+                continue;
+            SCOPED_TRACE(Name(box).toStdString());
+            EXPECT_TRUE(reached.count(box)) << "Tab does not reach it";
+            // The changeover's engine-temperature box writes the engine
+            // temperature; the other boxes without a variable of their own
+            // are their page's to carry out.
+            const TZorSerialData* variable = box->Value();
+            if (box->objectName() == u"CheckBoxTMotore")
+                variable = module->FindVariable(u"TMotorePerCambio");
+            const bool checked = box->isChecked();
+            box->setFocus(Qt::TabFocusReason);
+            ClearLog();
+            QTest::keyClick(box, Qt::Key_Space);
+            const std::set<int> codes = WrittenCodes(*this);
+            if (variable) {
+                ++boxes;
+                EXPECT_NE(box->isChecked(), checked);
+                std::set<int> expected{CodeByte(variable->Descriptor())};
+                // The engine's own temperature sensor keeps the changeover
+                // temperature and the correction axis in degrees: both are
+                // written again in the new characteristic.
+                if (box->objectName() == u"SensoreTemperaturaMotore")
+                    for (const char16_t* name : {u"TemperaturaRiduttorePerCambio", u"RiferimentiTemperaturaRiduttore"})
+                        expected.insert(CodeByte(module->FindVariable(name)->Descriptor()));
+                EXPECT_EQ(codes, expected);
+            }
+            QTest::keyClick(box, Qt::Key_Space);
+            EXPECT_EQ(box->isChecked(), checked);
+            written.insert(codes.begin(), codes.end());
+        }
+        for (TZorRadioGroup* group : pageWidget->findChildren<TZorRadioGroup*>()) {
+            if (!group->isVisible() || !group->isEnabled())
+                continue;
+            SCOPED_TRACE(Name(group).toStdString());
+            EXPECT_TRUE(reached.count(group)) << "Tab does not reach it";
+            const int index = group->ItemIndex();
+            group->setFocus(Qt::TabFocusReason);
+            ClearLog();
+            QTest::keyClick(group, Qt::Key_Space);
+            EXPECT_EQ(group->ItemIndex(), std::max(0, index));
+            EXPECT_EQ(WrittenCodes(*this), std::set<int>{});
+        }
+    });
+    EXPECT_GT(boxes, 20);
+    EXPECT_EQ(written.count(FuelSwitchCode), 0u);
+    EXPECT_EQ(Peek(FuelSwitchCode), fuel);
+}
+
+// Each Tab stop of every page looks different while it has the focus: none
+// is a stop where nothing shows it.
+TEST_F(KeyboardPass, EveryTabStopShowsTheFocus)
+{
+    TFormMain& main = Connected();
+    EveryPage(main, [&](const QString& page, QWidget* start) {
+        SCOPED_TRACE(page.toStdString());
+        const std::vector<QPointer<QWidget>> stops = TabStops(start);
+        ASSERT_GE(stops.size(), 2u);
+        for (size_t i = 0; i < stops.size(); ++i) {
+            QWidget* stop = stops[i];
+            QWidget* other = stops[(i + 1) % stops.size()];
+            if (!stop || !other)
+                continue;
+            SCOPED_TRACE(Name(stop).toStdString());
+            stop->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            const QImage focused = stop->grab().toImage();
+            other->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            EXPECT_NE(focused, stop->grab().toImage()) << "nothing shows the focus";
+        }
+    });
+}
+
+// Space on the fuel switch switches the fuel (the unit's request cell is
+// written); on a check box, a radio group, a button or a number field it is
+// that control's, and the fuel stays.
+TEST_F(KeyboardPass, SpaceSwitchesTheFuelOnTheSwitchOnly)
+{
+    TFormMain& main = Connected();
+    main.BtnConfigClick(&main);
+    struct Case {
+        const char* Key;
+        const char* Control;
+        bool Switches;
+    };
+    const Case cases[] = {
+        {"ActionF2", "CommutatoreImage", true},
+        {"ActionF2", "CheckBoxTMotore", false},
+        {"ActionF2", "SogliaGiri", false},
+        {"ActionF5", "OBDVag", false},
+        {"ActionF4", "ButtonGasMapReset", false},
+        {"ActionF7", "RadioGroupDoppieIniettate", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Control);
+        main.findChild<QAction*>(QLatin1String(c.Key))->trigger();
+        QApplication::processEvents();
+        Activate(main);
+        auto* control = main.findChild<QWidget*>(QLatin1String(c.Control));
+        ASSERT_NE(control, nullptr);
+        if (std::string(c.Control) == "RadioGroupDoppieIniettate") {
+            // On the extra-injections page of the strategies.
+            auto* sheet = main.findChild<QTabWidget*>(QStringLiteral("PageControlStratInj"));
+            ASSERT_NE(sheet, nullptr);
+            for (int i = 0; i < sheet->count(); ++i)
+                if (sheet->widget(i)->isAncestorOf(control))
+                    sheet->setCurrentIndex(i);
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(control->isVisible());
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        ClearLog();
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            // The reset asks first; Space pressing the button is enough here.
+            bool pressed = false;
+            QObject::connect(button, &QPushButton::pressed, [&] { pressed = true; });
+            QTest::keyPress(control, Qt::Key_Space);
+            EXPECT_TRUE(pressed);
+            button->setDown(false);
+        } else {
+            QTest::keyClick(control, Qt::Key_Space);
+        }
+        EXPECT_EQ(WrittenCodes(*this).count(FuelSwitchCode), c.Switches ? 1u : 0u);
+    }
+}
