@@ -70,8 +70,9 @@ public:
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
         if (type != CT_MenuBarItem || !item || item->icon.isNull())
             return QProxyStyle::sizeFromContents(type, option, size, widget);
+        // As tall as the title alone, so the bar keeps its height.
+        const int extent = pixelMetric(PM_SmallIconSize, option, widget);
         const QSize title = TitleSize(*item, widget);
-        const int extent = Extent(title, option, widget);
         const QSize contents(extent + Gap + title.width(), title.height());
         return QProxyStyle::sizeFromContents(type, option, contents, widget);
     }
@@ -90,10 +91,9 @@ public:
         ground.text.clear();
         QProxyStyle::drawControl(element, &ground, painter, widget);
 
-        const QSize titleSize = TitleSize(*item, widget);
-        const int extent = Extent(titleSize, option, widget);
-        const int titleWidth = titleSize.width();
         const QRect& r = item->rect;
+        const int extent = std::min(pixelMetric(PM_SmallIconSize, option, widget), r.height());
+        const int titleWidth = TitleSize(*item, widget).width();
         const int left = r.left() + std::max(0, (r.width() - extent - Gap - titleWidth) / 2);
         const bool enabled = item->state & State_Enabled;
         const qreal ratio = widget ? widget->devicePixelRatio() : painter->device()->devicePixelRatio();
@@ -114,12 +114,6 @@ public:
     }
 
 private:
-    // The picture is no taller than the title, so the bar keeps its height.
-    int Extent(const QSize& title, const QStyleOption* option, const QWidget* widget) const
-    {
-        return std::min(pixelMetric(PM_SmallIconSize, option, widget), title.height());
-    }
-
     static QSize TitleSize(const QStyleOptionMenuItem& item, const QWidget* widget)
     {
         const QFontMetrics metrics = widget ? widget->fontMetrics() : item.fontMetrics;

@@ -543,14 +543,16 @@ protected:
         EXPECT_TRUE(frame->StatusBar->isVisible() && main.rect().contains(bar)) << at << ": status bar " << Where(bar);
         for (QWidget* strip : {frame->PanelRealTime, frame->PanelOBD})
             if (strip->isVisible())
-                for (TZorLabel* label : strip->findChildren<TZorLabel*>())
+                for (TZorLabel* label : strip->findChildren<TZorLabel*>()) {
                     if (label->isVisible())
                         EXPECT_EQ(ReachableSize(label), label->size()) << at << ": " << Describe(label).toStdString();
+                }
         for (QWidget* column : {main.PanelButton, main.MenuWindow})
             if (column->isVisible())
-                for (auto* button : column->findChildren<TButtonImage*>())
+                for (auto* button : column->findChildren<TButtonImage*>()) {
                     if (button->isVisible())
                         EXPECT_EQ(ReachableSize(button), button->size()) << at << ": " << Describe(button).toStdString();
+                }
         if (main.HostedPageSet && main.HostedPageSet->isVisible())
             if (auto* pages = main.HostedPageSet->findChild<QTabWidget*>())
                 ExpectReachable(pages->currentWidget(), QString::fromStdString(at));
