@@ -373,7 +373,7 @@ void TPageIniettori::AssociazioneIniettoriShow()
         ComboBoxExStaccaInj->setItemIcon(i, Ball(i < 4 ? QColor(0x90, 0x90, 0x90) : QColor(0xD0, 0x20, 0x20)));
     if (TZorNumber* phase = dm ? dm->Number(u"SfasamentoIniettoriGas") : nullptr) {
         loading = true;
-        SfasamentoInjComboBox->setCurrentIndex(ItemOrFirst(phase->GetIntValue(), SfasamentoInjComboBox->count()));
+        SfasamentoInjComboBox->setCurrentIndex(ItemOrNone(phase->GetIntValue(), SfasamentoInjComboBox->count()));
         loading = false;
     }
     GridSequenza->update();
@@ -401,16 +401,18 @@ void TPageIniettori::DrawSequenceCell(QPainter& painter, int col, int row, const
     } else {
         const int v = SequenceByte(row);
         if (col == 1) {
-            const int pair = WirePairOf(v);
-            text = ComboBoxExStaccaInj->itemText(ItemOrFirst(pair, ComboBoxExStaccaInj->count()));
-            const QIcon ball = Ball(pair > 3 ? QColor(0xD0, 0x20, 0x20) : QColor(0x90, 0x90, 0x90));
-            ball.paint(&painter, QRect(rect.left() + 2, rect.center().y() - 7, 14, 14));
-            textLeft = rect.left() + 20;
+            const int pair = ItemOrNone(WirePairOf(v), ComboBoxExStaccaInj->count());
+            if (pair >= 0) {
+                text = ComboBoxExStaccaInj->itemText(pair);
+                const QIcon ball = Ball(pair > 3 ? QColor(0xD0, 0x20, 0x20) : QColor(0x90, 0x90, 0x90));
+                ball.paint(&painter, QRect(rect.left() + 2, rect.center().y() - 7, 14, 14));
+                textLeft = rect.left() + 20;
+            }
         } else if (col == 2) {
             const int banks = dm && dm->Number(u"AssociazioneCilBank") ? dm->Number(u"AssociazioneCilBank")->RawValue() : 0;
             text = ComboBoxBank->itemText(BankOf(banks, row));
         } else {
-            text = ComboBoxInjGas->itemText(ItemOrFirst(GasInjectorOf(v), ComboBoxInjGas->count()));
+            text = ComboBoxInjGas->itemText(ItemOrNone(GasInjectorOf(v), ComboBoxInjGas->count()));
         }
     }
     painter.drawText(QRect(textLeft, rect.top(), rect.right() - textLeft, rect.height()),
@@ -455,9 +457,9 @@ void TPageIniettori::GridSequenzaSelectCell(int col, int row)
     }
     const int v = SequenceByte(row);
     const int banks = dm && dm->Number(u"AssociazioneCilBank") ? dm->Number(u"AssociazioneCilBank")->RawValue() : 0;
-    ComboBoxExStaccaInj->setCurrentIndex(ItemOrFirst(WirePairOf(v), ComboBoxExStaccaInj->count()));
+    ComboBoxExStaccaInj->setCurrentIndex(ItemOrNone(WirePairOf(v), ComboBoxExStaccaInj->count()));
     ComboBoxBank->setCurrentIndex(BankOf(banks, row));
-    ComboBoxInjGas->setCurrentIndex(ItemOrFirst(GasInjectorOf(v), ComboBoxInjGas->count()));
+    ComboBoxInjGas->setCurrentIndex(ItemOrNone(GasInjectorOf(v), ComboBoxInjGas->count()));
 }
 
 void TPageIniettori::WriteSequence(int row, uint8_t value)
@@ -490,7 +492,7 @@ void TPageIniettori::ComboBoxBankChange(int index)
 
 void TPageIniettori::SfasamentoIniettoriComboBoxChange(int index)
 {
-    if (loading || !dm || !dm->IsConnected())
+    if (loading || index < 0 || !dm || !dm->IsConnected())
         return;
     // Only from the association page or the strategies' research page.
     QWidget* rd = frame->TabStrategie;

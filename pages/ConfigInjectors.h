@@ -32,8 +32,9 @@ inline uint8_t WithGasInjector(int v, int index) { return uint8_t((v & ~0xF0) | 
 int WithBank(int banks, int cylinder, int bank);
 // The bank (0 or 1) of a cylinder (from 1); 0 outside the 16 bits.
 int BankOf(int banks, int cylinder);
-// An index that lies beyond a list of count items shows item 0.
-inline int ItemOrFirst(int index, int count) { return index >= 0 && index < count ? index : 0; }
+// The item a list of count items shows for index: none (-1) when the list
+// does not hold it.
+inline int ItemOrNone(int index, int count) { return index >= 0 && index < count ? index : -1; }
 // The cylinders whose wire pair (first) or gas injector (second) another
 // cylinder shares, among the first cylinders bytes; 0-based rows.
 std::pair<std::vector<int>, std::vector<int>> AssociationConflicts(const std::vector<int>& bytes, int cylinders);

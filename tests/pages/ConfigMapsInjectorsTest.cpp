@@ -110,8 +110,9 @@ TEST(InjectorAssociation, NibblesAndBankBits)
     EXPECT_EQ(WithBank(0x0001, 0, 1), 0x0001);
     EXPECT_EQ(BankOf(0x0004, 3), 1);
     EXPECT_EQ(BankOf(0xFFFF, 40), 0);
-    EXPECT_EQ(ItemOrFirst(9, 4), 0);
-    EXPECT_EQ(ItemOrFirst(3, 4), 3);
+    EXPECT_EQ(ItemOrNone(9, 4), -1);
+    EXPECT_EQ(ItemOrNone(-1, 4), -1);
+    EXPECT_EQ(ItemOrNone(3, 4), 3);
     // Doubled wire pairs and doubled injectors, among the cylinders only.
     const auto [wires, injectors] = AssociationConflicts({0x00, 0x11, 0x02, 0x31, 0x21}, 4);
     EXPECT_EQ(wires, (std::vector<int>{1, 3}));
@@ -461,9 +462,10 @@ TEST_F(ConfigMapsTest, CylinderCountBeyondTheTableIsBounded)
     ShowPage(f.TabIniettori);
     TPageIniettori& p = Injectors();
     EXPECT_LE(p.GridSequenza->RowCount(), 9);
+    // The lists hold neither nibble: they show no item.
     p.GridSequenzaSelectCell(1, 1);
-    EXPECT_EQ(p.ComboBoxExStaccaInj->currentIndex(), 0);
-    EXPECT_EQ(p.ComboBoxInjGas->currentIndex(), 0);
+    EXPECT_EQ(p.ComboBoxExStaccaInj->currentIndex(), -1);
+    EXPECT_EQ(p.ComboBoxInjGas->currentIndex(), -1);
     p.GridSequenza->repaint();  // paints without reading past the table
     EXPECT_EQ(Peek(SequenzaGasCode, 0), 0xEE);  // nothing written back
 }

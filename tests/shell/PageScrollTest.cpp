@@ -544,14 +544,16 @@ protected:
         for (QWidget* strip : {frame->PanelRealTime, frame->PanelOBD})
             if (strip->isVisible())
                 for (TZorLabel* label : strip->findChildren<TZorLabel*>()) {
-                    if (label->isVisible())
+                    if (label->isVisible()) {
                         EXPECT_EQ(ReachableSize(label), label->size()) << at << ": " << Describe(label).toStdString();
+                    }
                 }
         for (QWidget* column : {main.PanelButton, main.MenuWindow})
             if (column->isVisible())
                 for (auto* button : column->findChildren<TButtonImage*>()) {
-                    if (button->isVisible())
+                    if (button->isVisible()) {
                         EXPECT_EQ(ReachableSize(button), button->size()) << at << ": " << Describe(button).toStdString();
+                    }
                 }
         if (main.HostedPageSet && main.HostedPageSet->isVisible())
             if (auto* pages = main.HostedPageSet->findChild<QTabWidget*>())
