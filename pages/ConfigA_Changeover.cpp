@@ -48,7 +48,9 @@ void TFrameConfigA::BuildChangeoverPage()
     LabelNotaCambio->setGeometry(510, 14, 330, 120);
     LabelNotaCambio->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    CheckBoxTMotore->OnClick = [this](QObject*) { CheckBoxTMotoreClick(CheckBoxTMotore->hasFocus()); };
+    // A click or Space is the installer's: the box takes no focus from the
+    // mouse, so only the page's own change (updatingTmotore) is not.
+    CheckBoxTMotore->OnClick = [this](QObject*) { CheckBoxTMotoreClick(!updatingTmotore); };
     ZorCheckBoxStartStopFunction->OnClick = [this](QObject*) {
         if (ZorCheckBoxStartStopFunction->isVisible() && ZorCheckBoxStartStopFunction->isChecked())
             ShowMessage(dm && dm->Translator ? dm->Translator->GetString(608) : QString(), ApplicationTitle(),

@@ -313,7 +313,10 @@ TEST_F(ConfigBehaviourTest, EngineTemperatureConditionSwitchesOnAndOff)
     EXPECT_TRUE(f.CheckBoxTMotore->isVisible());
     EXPECT_FALSE(f.CheckBoxTMotore->isChecked());
     EXPECT_FALSE(f.TempMotoreCambio->isVisible());
-    Click(f.CheckBoxTMotore);
+    // A mouse click (the box takes no focus from it) writes the saved temperature.
+    QTest::mouseClick(f.CheckBoxTMotore, Qt::LeftButton, {}, QPoint(6, f.CheckBoxTMotore->height() / 2));
+    EXPECT_TRUE(f.CheckBoxTMotore->isChecked());
+    EXPECT_FALSE(f.CheckBoxTMotore->hasFocus());
     EXPECT_TRUE(f.TempMotoreCambio->isVisible());
     EXPECT_EQ(Peek(163), 65 + 40);
     ASSERT_TRUE(Type(f.TempMotoreCambio, QStringLiteral("80")));
