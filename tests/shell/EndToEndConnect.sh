@@ -15,10 +15,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 source "$(dirname "$0")/EndToEndLib.sh"
 
 private_program "$build" connect
-memory=$home/unit.mem
-printf 'family=0x5C\nsubfamily=1\nmemory=%s\n' "$memory" > "$prog/ProtoZor.ini"
-# Code 4: the cylinders.
-echo "4 0 8" > "$memory"
+eight_cylinder_unit
 
 cylinders() { awk '$1 == 4 && $2 == 0 { print $3 }' "$memory" 2>/dev/null; }
 

@@ -209,3 +209,11 @@ answer_dialog() {
   sleep 0.3
   xdotool key "$2"
 }
+
+# The simulated unit of the program made by private_program: family 0x5C,
+# sub-family 1, with 8 cylinders (code 4); its memory is the file $memory.
+eight_cylinder_unit() {
+  memory=$home/unit.mem
+  printf 'family=0x5C\nsubfamily=1\nmemory=%s\n' "$memory" > "$prog/ProtoZor.ini"
+  echo "4 0 8" > "$memory"
+}

@@ -16,10 +16,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 source "$(dirname "$0")/EndToEndLib.sh"
 
 private_program "$build" wheel
-memory=$home/unit.mem
-printf 'family=0x5C\nsubfamily=1\nmemory=%s\n' "$memory" > "$prog/ProtoZor.ini"
-# Code 4: the cylinders.
-echo "4 0 8" > "$memory"
+eight_cylinder_unit
 
 # Wheel notches at window point $1,$2: $3 down (button 5), then $4 up (button 4).
 notches() {
