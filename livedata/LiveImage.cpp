@@ -39,8 +39,9 @@ void TLiveImage::paintEvent(QPaintEvent* event)
 
 void TLiveImage::keyPressEvent(QKeyEvent* event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (OnClick && (IsPlainSpace(*event) || (enter && !(event->modifiers() & ~Qt::KeypadModifier)))) {
+    // Space only: the window may give the switch its focus unasked, and an
+    // Enter meant for something else must not switch the running car's fuel.
+    if (OnClick && IsPlainSpace(*event)) {
         if (!event->isAutoRepeat())
             OnClick();
         event->accept();

@@ -1,7 +1,7 @@
 #pragma once
 // A small picture of the live views (switch, lights, key, OBD state): shows a
 // brand picture by number, remembers which one, and reports clicks. One that
-// takes the focus shows the focus mark and takes Space or Enter as a click.
+// takes the focus shows the focus mark and takes Space as a click.
 #include "controls/ZorShapes.h"
 
 #include <functional>

@@ -101,7 +101,7 @@ TFuelSwitchImages MakeFuelSwitchImages(QWidget* parent, QPoint switchAt, QPoint 
     out.Switch->setGeometry(QRect(switchAt, QSize(66, 66)));
     out.Switch->setCursor(Qt::PointingHandCursor);
     out.Switch->OnClick = std::move(onClick);
-    // A Tab stop: Space or Enter there switches the fuel as a click does.
+    // A Tab stop: Space there switches the fuel as a click does.
     out.Switch->setFocusPolicy(Qt::TabFocus);
     for (int i = 0; i < 4; ++i) {
         out.Lights[size_t(i)] = new TLiveImage(parent, QStringLiteral("CommutatoreLed%1").arg(i + 1));

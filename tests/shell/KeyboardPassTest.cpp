@@ -250,4 +250,11 @@ TEST_F(KeyboardPass, SpaceSwitchesTheFuelOnTheSwitchOnly)
         }
         EXPECT_EQ(WrittenCodes(*this).count(FuelSwitchCode), c.Switches ? 1u : 0u);
     }
+    // Enter on the focused switch switches nothing.
+    auto* fuelSwitch = main.findChild<QWidget*>(QStringLiteral("CommutatoreImage"));
+    ASSERT_NE(fuelSwitch, nullptr);
+    fuelSwitch->setFocus(Qt::TabFocusReason);
+    ClearLog();
+    QTest::keyClick(fuelSwitch, Qt::Key_Return);
+    EXPECT_EQ(WrittenCodes(*this).count(FuelSwitchCode), 0u);
 }
