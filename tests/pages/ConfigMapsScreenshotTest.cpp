@@ -300,7 +300,9 @@ TEST_F(ConfigMapsScreenshots, PetrolPressureAndEmulationPages)
 
 // The references dialog of the petrol pressure map, in each language, as it
 // stays after an OK refused for a breakpoint out of order:
-// config-map-references-en.png, config-map-references-it.png.
+// config-map-references-en.png, config-map-references-it.png; for the last
+// two past the limit (-limited-) and within one rpm (-step-); and after Down
+// from the first edit to the last (-down-).
 TEST_F(ConfigMapsScreenshots, ReferencesDialogAfterARefusedOk)
 {
     Preset(3, 0, 0x0800);    // sensor connected
@@ -341,13 +343,51 @@ TEST_F(ConfigMapsScreenshots, ReferencesDialogAfterARefusedOk)
             dialog->Edit(n - 1)->setText(FloatToStr(max + 1000));
             dialog->ButtonOk->click();
             ASSERT_TRUE(dialog->isVisible());
-            dialog->BoxRiferimenti->ensureWidgetVisible(dialog->Edit(n - 1));
             QTest::qWait(100);
             saved = dialog->grab().save(ScreenshotPath(limited));
             dialog->ButtonAnnulla->click();
         });
         QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(3, 0).center());
         EXPECT_TRUE(saved) << limited.toStdString();
+
+        // The first edit focused with the view at the bottom, the last two
+        // rpm breakpoints typed with fractions of an rpm: both show the
+        // breakpoint the unit would keep, the OK refused, and the focused
+        // edit is in view.
+        const QString step = QStringLiteral("config-map-references-step-%1.png").arg(language ? "it" : "en");
+        saved = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TFormRiferimenti*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            const int n = dialog->Count();
+            const double before = dialog->Edit(n - 2)->GetValue();
+            dialog->Edit(n - 2)->setText(FloatToStr(before + 0.6));
+            dialog->Edit(n - 1)->setText(FloatToStr(before + 0.8));
+            dialog->Edit(0)->setFocus();
+            dialog->ButtonOk->click();
+            ASSERT_TRUE(dialog->isVisible());
+            QTest::qWait(100);
+            saved = dialog->grab().save(ScreenshotPath(step));
+            dialog->ButtonAnnulla->click();
+        });
+        QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(3, 0).center());
+        EXPECT_TRUE(saved) << step.toStdString();
+
+        // Down from the first edit to the last: the focused edit in view.
+        const QString walked = QStringLiteral("config-map-references-down-%1.png").arg(language ? "it" : "en");
+        saved = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TFormRiferimenti*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->Edit(0)->setFocus();
+            for (int i = 1; i < dialog->Count(); ++i)
+                QTest::keyClick(dialog->Edit(i - 1), Qt::Key_Down);
+            QTest::qWait(100);
+            saved = dialog->grab().save(ScreenshotPath(walked));
+            dialog->ButtonAnnulla->click();
+        });
+        QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(3, 0).center());
+        EXPECT_TRUE(saved) << walked.toStdString();
     }
     Dm().Translator->SetLanguage(0);
 }
