@@ -45,6 +45,15 @@ protected:
         MapFixture::SetUp();
         SetDecimalSeparator('.');
     }
+    // Rpm breakpoints 1000, 1500, ... 6500 that must keep rising; the grid shown.
+    void RisingRpmAxis()
+    {
+        for (int i = 0; i < 12; ++i)
+            Preset(RpmCode, i, 1000 + 500 * i);
+        ASSERT_TRUE(rpm->ReadFromEcu());
+        grid->ColReferences()->SortType = stAscent;
+        form->show();
+    }
     // Selects data cells (data coordinates, inclusive).
     void Select(int left, int top, int right, int bottom)
     {
@@ -360,11 +369,7 @@ TEST_F(ZorGridTest, ArrowsLeaveTheGridAtItsEdges)
 
 TEST_F(ZorGridTest, ReferencesDialogInsistsOnTheOrder)
 {
-    for (int i = 0; i < 12; ++i)
-        Preset(RpmCode, i, 1000 + 500 * i);
-    ASSERT_TRUE(rpm->ReadFromEcu());
-    grid->ColReferences()->SortType = stAscent;
-    form->show();
+    RisingRpmAxis();
     bool refused = false;
     OnNextDialog([&](QDialog* dialog) {
         auto* refs = qobject_cast<TFormRiferimenti*>(dialog);
@@ -402,11 +407,7 @@ TEST_F(ZorGridTest, ReferencesDialogInsistsOnTheOrder)
 // view; an order refused brings the offending edit back into view.
 TEST_F(ZorGridTest, ReferencesDialogKeepsTheFocusedEditInView)
 {
-    for (int i = 0; i < 12; ++i)
-        Preset(RpmCode, i, 1000 + 500 * i);
-    ASSERT_TRUE(rpm->ReadFromEcu());
-    grid->ColReferences()->SortType = stAscent;
-    form->show();
+    RisingRpmAxis();
     std::vector<int> unseen;
     bool refused = false;
     OnNextDialog([&](QDialog* dialog) {
