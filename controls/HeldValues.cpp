@@ -22,6 +22,12 @@ bool HeldUserValueAt(TZorVector* vector, int index, double& out)
     return true;
 }
 
+double UserValueOnceWritten(TZorVector* vector, int index, double x)
+{
+    const int raw = vector->ConvertToEcuAt(x, index, nullptr);
+    return IsConversionError(raw) ? x : vector->ConvertToUserAt(raw, index);
+}
+
 std::vector<double> HeldUserValues(TZorVector* vector)
 {
     std::vector<double> values;

@@ -32,6 +32,7 @@ TFormModMappa::TFormModMappa(QWidget* parent) : QDialog(parent)
     EditValore->setGeometry(8, 16, 129, 24);
     EditValore->setFont(large);
     EditValore->installEventFilter(this);
+    KeepToTypedKeys(EditValore);
 
     GroupModalita = new QGroupBox(QString::fromUtf8("Modalità"), this);
     GroupModalita->setObjectName(QStringLiteral("GroupModalita"));
@@ -104,31 +105,24 @@ void TFormModMappa::SetItemIndex(int index)
         ModeItems[index]->setChecked(true);
 }
 
-QChar TFormModMappa::EditValoreKeyPress(QChar key) const
+TNumberFilter TFormModMappa::ValueRules() const
 {
     TNumberFilter rules;
     rules.DecimalAllowed = RealNumbers;
-    return FilterNumberChar(key, EditValore, rules);
+    return rules;
+}
+
+QChar TFormModMappa::EditValoreKeyPress(QChar key) const
+{
+    return FilterNumberChar(key, EditValore, ValueRules());
 }
 
 bool TFormModMappa::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == EditValore && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QChar typed = TypedChar(key);
-        // Enter and Escape reach the buttons, Tab the next control; keys that
-        // type nothing move the caret, select all or copy.
-        if (typed.isNull() || typed == QChar(13) || typed == QChar(27) || key->key() == Qt::Key_Tab
-            || key->key() == Qt::Key_Backtab || SelectsOrCopies(key))
-            return false;
-        const QChar filtered = EditValoreKeyPress(typed);
-        if (filtered.isNull())
-            return true;
-        if (filtered != typed) {
-            EditValore->insert(QString(filtered));
-            return true;
-        }
-    }
+    // Enter and Escape reach the buttons, Tab the next control.
+    if (watched == EditValore && event->type() == QEvent::KeyPress
+        && TakeNumberKey(EditValore, static_cast<QKeyEvent*>(event), ValueRules()))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

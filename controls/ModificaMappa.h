@@ -3,6 +3,8 @@
 // how to apply it to the selected cells: set, add, or change by a percentage.
 #include <QDialog>
 
+struct TNumberFilter;
+
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -53,6 +55,7 @@ private:
     // Widens the edit, the operations and the dialog until every operation's
     // caption shows whole; the buttons stay beside the operations.
     void FitCaptions();
+    TNumberFilter ValueRules() const;
 
     int mode = 0;
 };

@@ -2,10 +2,15 @@
 
 #include "platform/Numbers.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 
 #include <cmath>
 #include <limits>
@@ -62,6 +67,97 @@ QChar FilterNumberChar(QChar c, const QLineEdit* edit, const TNumberFilter& rule
             return c;
     }
     return QChar(0);
+}
+
+bool TakeNumberKey(QLineEdit* edit, const QKeyEvent* event, const TNumberFilter& rules)
+{
+    const QChar typed = TypedChar(event);
+    if (typed.isNull() || typed == QChar(13) || typed == QChar(27) || event->key() == Qt::Key_Tab
+        || event->key() == Qt::Key_Backtab || SelectsOrCopies(event))
+        return false;
+    const QChar filtered = FilterNumberChar(typed, edit, rules);
+    if (filtered == typed)
+        return false;
+    if (!filtered.isNull())
+        edit->insert(QString(filtered));
+    return true;
+}
+
+namespace {
+
+class TTypedKeysOnly : public QObject {
+public:
+    explicit TTypedKeysOnly(QLineEdit* edit)
+        : QObject(edit)
+        , m_edit(edit)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowMenuWithoutPaste(const QContextMenuEvent* event);
+
+    QLineEdit* m_edit;
+};
+
+bool TTypedKeysOnly::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_edit)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste);
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        // The middle button pastes the X selection.
+        return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+    case QEvent::ContextMenu:
+        if (m_edit->contextMenuPolicy() != Qt::DefaultContextMenu)
+            return false;
+        ShowMenuWithoutPaste(static_cast<QContextMenuEvent*>(event));
+        return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        event->ignore();
+        return true;
+    case QEvent::InputMethodQuery: {
+        // Without an input method every key arrives as a key, through the filter.
+        auto* query = static_cast<QInputMethodQueryEvent*>(event);
+        if (!(query->queries() & Qt::ImEnabled))
+            return false;
+        query->setValue(Qt::ImEnabled, false);
+        query->accept();
+        return true;
+    }
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TTypedKeysOnly::ShowMenuWithoutPaste(const QContextMenuEvent* event)
+{
+    QMenu* menu = m_edit->createStandardContextMenu();
+    // The item is known by its connection to paste(), by address or by name.
+    for (QAction* action : menu->actions())
+        if (QObject::disconnect(action, &QAction::triggered, m_edit, &QLineEdit::paste)
+            || QObject::disconnect(action, SIGNAL(triggered()), m_edit, SLOT(paste())))
+            action->setEnabled(false);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+}  // namespace
+
+void KeepToTypedKeys(QLineEdit* edit)
+{
+    edit->setAcceptDrops(false);
+    edit->installEventFilter(new TTypedKeysOnly(edit));
 }
 
 bool PrecisionAllowsDecimals(double precision, bool zeroAllows)

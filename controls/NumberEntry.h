@@ -28,6 +28,18 @@ struct TNumberFilter {
 };
 QChar FilterNumberChar(QChar c, const QLineEdit* edit, const TNumberFilter& rules);
 
+// A key for a plain line edit through the number filter, from an event
+// filter: true when the key is taken (dropped, or its filtered character
+// typed); false lets it reach the edit (keys that type nothing, Enter,
+// Escape, Tab, select all and copy, and characters that pass unchanged).
+bool TakeNumberKey(QLineEdit* edit, const QKeyEvent* event, const TNumberFilter& rules);
+
+// Keeps a number field to the text its typed keys bring, which pass its
+// filter: pasting by key (Shift+Insert), by the middle button (the X
+// selection) or by the context menu's Paste, dropped text and input-method
+// text are refused, as Ctrl+V is.
+void KeepToTypedKeys(QLineEdit* edit);
+
 // Whether a precision allows decimals: its text holds the decimal separator,
 // or (zeroAllows) it is 0.
 bool PrecisionAllowsDecimals(double precision, bool zeroAllows = true);

@@ -1,6 +1,6 @@
 #pragma once
 // The skinned one-line edits that take numbers: their typed keys go through
-// the number filter.
+// the number filter, and no other text gets in.
 #include "controls/Companions.h"
 #include "controls/NumberEntry.h"
 
@@ -37,6 +37,7 @@ protected:
     TNumberLineEdit(QWidget* parent, bool labelFollowsEnabled)
         : TSkinnedHost<QLineEdit>(parent, labelFollowsEnabled)
     {
+        KeepToTypedKeys(this);
     }
 
     enum TTyped { tkEnter, tkTyped, tkDropped };

@@ -50,6 +50,7 @@ void TFormRiferimenti::AddReference(const QString& label, bool disableLimit, dou
     edit->SetMinValue(minValue);
     edit->SetPrecision(precision);
     edit->SetValue(value);
+    edit->installEventFilter(this);
     if (!edits.empty()) {
         edits.back()->SetNextControl(edit);
         edit->SetPrevControl(edits.back());
@@ -67,10 +68,13 @@ bool TFormRiferimenti::FormCloseQuery()
 {
     if (sortType != 1 && sortType != 2)
         return true;
-    // The write limits each breakpoint: the order is checked on the values
-    // that will reach the unit, and the edits show them.
-    for (TNumericEdit* edit : edits)
-        edit->TakeLimited();
+    // The order is checked on the values that will reach the unit, and the
+    // edits show them.
+    for (int i = 0; i < Count(); ++i) {
+        edits[i]->TakeLimited();
+        if (heldValue)
+            edits[i]->SetValue(heldValue(i, edits[i]->GetValue()));
+    }
     for (int i = 0; i + 1 < Count(); ++i) {
         const double a = edits[i]->GetValue();
         const double b = edits[i + 1]->GetValue();
@@ -78,6 +82,7 @@ bool TFormRiferimenti::FormCloseQuery()
         if (wrong) {
             ShowMessage(sortError, windowTitle(), MB_OK | MB_ICONERROR);
             edits[i]->setFocus(Qt::OtherFocusReason);
+            BoxRiferimenti->ensureWidgetVisible(edits[i]);
             return false;
         }
     }
@@ -89,4 +94,14 @@ void TFormRiferimenti::done(int result)
     if (result == QDialog::Accepted && !FormCloseQuery())
         return;
     QDialog::done(result);
+}
+
+bool TFormRiferimenti::eventFilter(QObject* watched, QEvent* event)
+{
+    // However an edit gets the focus (arrows, Enter, Tab, the order check),
+    // the box scrolls it into view.
+    if (event->type() == QEvent::FocusIn)
+        if (auto* edit = qobject_cast<TNumericEdit*>(watched))
+            BoxRiferimenti->ensureWidgetVisible(edit);
+    return QDialog::eventFilter(watched, event);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // TFormRiferimenti: the references dialog of the map grid. One numeric edit
-// per breakpoint; closing with OK can insist that they are strictly sorted
-// as they will be written, within their limits.
+// per breakpoint, the focused one always in view; closing with OK can insist
+// that they are strictly sorted as the unit will hold them.
 #include <QDialog>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -26,6 +27,10 @@ public:
 
     void SetSortType(int type) { sortType = type; }
     void SetSortErrorText(const QString& text) { sortError = text; }
+    // The value breakpoint i holds once the value is written (within the
+    // write's limits, converted and rounded as the unit keeps it); without
+    // it, the edit's value.
+    void SetHeldValue(std::function<double(int, double)> held) { heldValue = std::move(held); }
     // Adds the label and the edit ("Edit" and the index) of the next breakpoint.
     void AddReference(const QString& label, bool disableLimit, double minValue, double maxValue, double precision,
                       double value);
@@ -37,10 +42,12 @@ public:
 
 protected:
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* box;
     std::vector<TNumericEdit*> edits;
     int sortType = 0;
     QString sortError;
+    std::function<double(int, double)> heldValue;
 };

@@ -197,7 +197,8 @@ public:
     void CopyToClipboard();
     void PasteFromClipboard();
     TFormModMappa* ModifyDialog() const { return modifyDialog; }
-    // The in-place editor of the current cell (with goEditing only).
+    // The in-place editor of the current cell (with goEditing only); it takes
+    // typed numbers only.
     void ShowEditor();
     QLineEdit* InplaceEditor() const { return inplaceEditor; }
 

@@ -2,6 +2,7 @@
 // clipboard, keyboard and mouse entry points.
 #include "controls/HeldValues.h"
 #include "controls/ModificaMappa.h"
+#include "controls/NumberEntry.h"
 #include "controls/ZorGrid.h"
 #include "ecu/ZorMatrix.h"
 #include "platform/Numbers.h"
@@ -84,6 +85,7 @@ void TZorGrid::ShowEditor()
         inplaceEditor->setFrame(false);
         connect(inplaceEditor, &QLineEdit::editingFinished, this, &TZorGrid::EditorDone);
         inplaceEditor->installEventFilter(this);
+        KeepToTypedKeys(inplaceEditor);
     }
     editedCell = {Col(), Row()};
     double value = 0;
@@ -109,6 +111,9 @@ bool TZorGrid::eventFilter(QObject* watched, QEvent* event)
             setFocus(Qt::OtherFocusReason);
             return true;
         }
+        // Other keys go through the number filter.
+        if (TakeNumberKey(inplaceEditor, static_cast<QKeyEvent*>(event), {}))
+            return true;
     }
     return TCustomDrawGrid::eventFilter(watched, event);
 }

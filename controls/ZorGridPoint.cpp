@@ -295,6 +295,7 @@ void TZorGrid::ShowReferencesDialog(TGridReference* reference)
     TFormRiferimenti dialog(this);
     dialog.SetSortType(reference->SortType);
     dialog.SetSortErrorText(MsgValue(texts, QStringLiteral("SortError")));
+    dialog.SetHeldValue([vector](int i, double value) { return UserValueOnceWritten(vector, i, value); });
     dialog.setWindowTitle(MsgValue(texts, QStringLiteral("Caption")));
     dialog.LabelTitolo->setText(MsgValue(texts, QStringLiteral("RefTitle")));
     dialog.ButtonOk->setText(MsgValue(texts, QStringLiteral("ButtonOk")));

@@ -1,12 +1,19 @@
 #include "ControlsTestSupport.h"
+#include "controls/ModificaMappa.h"
 #include "controls/NumericEdit.h"
 #include "controls/NumericEditEx.h"
 #include "controls/ValueEditEx.h"
+#include "controls/ZorGrid.h"
 #include "controls/ZorLabeledEdit.h"
+#include "ecu/ZorMatrix.h"
 #include "platform/Numbers.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -112,6 +119,79 @@ TEST(NumericEdit, EveryNumberFieldSelectsAllAndCopies)
             QTest::keyClick(e, key, Qt::ControlModifier);
         EXPECT_EQ(e->text(), QStringLiteral("1650"));
     }
+}
+
+// Text reaches a number field only through its typed keys: Shift+Insert,
+// the middle button, the context menu's Paste, a drop and an input method
+// bring none, in every number field (the map dialog's value, the grid's
+// in-place editor among them).
+TEST(NumericEdit, EveryNumberFieldRefusesPastedText)
+{
+    Separators sep(QLatin1Char('.'), QLatin1Char(','));
+    TZorMatrix cells;
+    cells.SetColCount(3);
+    QWidget form;
+    TFormModMappa modify(&form);
+    auto* grid = new TZorGrid(&form);
+    grid->SetData(&cells);
+    grid->SetOptions(grid->Options() | goEditing);
+    grid->SetCurrent(2, 1);
+    grid->ShowEditor();
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    const std::pair<const char*, QLineEdit*> fields[] = {
+        {"TNumericEdit", new TNumericEdit(&form)},
+        {"TNumericEditEx", new TNumericEditEx(&form)},
+        {"TZorLabeledEdit", new TZorLabeledEdit(&form)},
+        {"TValueEditEx", new TValueEditEx(&form)},
+        {"TFormModMappa", modify.EditValore},
+        {"in-place editor", grid->InplaceEditor()},
+    };
+    QClipboard* clipboard = QApplication::clipboard();
+    for (const auto& [name, e] : fields) {
+        SCOPED_TRACE(name);
+        clipboard->setText(QStringLiteral("x-9;"));
+        if (clipboard->supportsSelection())
+            clipboard->setText(QStringLiteral("2100"), QClipboard::Selection);
+        e->setText(QStringLiteral("1600"));
+        e->setCursorPosition(1);
+        QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier);
+        QTest::mouseClick(e, Qt::MiddleButton, {}, QPoint(4, e->height() / 2));
+        EXPECT_EQ(e->text(), QStringLiteral("1600"));
+
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(4, 4), e->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(e, &menuEvent);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(QStringLiteral("&Paste")))
+                paste = action;
+        ASSERT_NE(paste, nullptr);
+        EXPECT_FALSE(paste->isEnabled());
+        paste->trigger();
+        menu->close();
+        EXPECT_EQ(e->text(), QStringLiteral("1600"));
+
+        EXPECT_FALSE(e->acceptDrops());
+        QMimeData dragged;
+        dragged.setText(QStringLiteral("2100"));
+        QDropEvent drop(QPointF(4, 4), Qt::CopyAction, &dragged, Qt::LeftButton, {});
+        QApplication::sendEvent(e, &drop);
+        EXPECT_EQ(e->text(), QStringLiteral("1600"));
+
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(e, &query);
+        EXPECT_FALSE(query.value(Qt::ImEnabled).toBool());
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("x-9;"));
+        QApplication::sendEvent(e, &composed);
+        EXPECT_EQ(e->text(), QStringLiteral("1600"));
+    }
+    // Typing still works, through the filter.
+    QLineEdit* editor = grid->InplaceEditor();
+    editor->clear();
+    Type(editor, QStringLiteral("x4;2"));
+    EXPECT_EQ(editor->text(), QStringLiteral("42"));
 }
 
 TEST(NumericEdit, CommaLocaleAndTheExFilter)

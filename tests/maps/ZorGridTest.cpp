@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -43,6 +44,15 @@ protected:
     {
         MapFixture::SetUp();
         SetDecimalSeparator('.');
+    }
+    // Rpm breakpoints 1000, 1500, ... 6500 that must keep rising; the grid shown.
+    void RisingRpmAxis()
+    {
+        for (int i = 0; i < 12; ++i)
+            Preset(RpmCode, i, 1000 + 500 * i);
+        ASSERT_TRUE(rpm->ReadFromEcu());
+        grid->ColReferences()->SortType = stAscent;
+        form->show();
     }
     // Selects data cells (data coordinates, inclusive).
     void Select(int left, int top, int right, int bottom)
@@ -359,11 +369,7 @@ TEST_F(ZorGridTest, ArrowsLeaveTheGridAtItsEdges)
 
 TEST_F(ZorGridTest, ReferencesDialogInsistsOnTheOrder)
 {
-    for (int i = 0; i < 12; ++i)
-        Preset(RpmCode, i, 1000 + 500 * i);
-    ASSERT_TRUE(rpm->ReadFromEcu());
-    grid->ColReferences()->SortType = stAscent;
-    form->show();
+    RisingRpmAxis();
     bool refused = false;
     OnNextDialog([&](QDialog* dialog) {
         auto* refs = qobject_cast<TFormRiferimenti*>(dialog);
@@ -395,6 +401,49 @@ TEST_F(ZorGridTest, ReferencesDialogInsistsOnTheOrder)
     grid->ColReferences()->SetType(rtStrings);
     QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(2, 0).center());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Up and Down walk the breakpoints with the focused edit always scrolled into
+// view; an order refused brings the offending edit back into view.
+TEST_F(ZorGridTest, ReferencesDialogKeepsTheFocusedEditInView)
+{
+    RisingRpmAxis();
+    std::vector<int> unseen;
+    bool refused = false;
+    OnNextDialog([&](QDialog* dialog) {
+        auto* refs = qobject_cast<TFormRiferimenti*>(dialog);
+        ASSERT_EQ(refs->Count(), 12);
+        QApplication::setActiveWindow(refs);
+        QWidget* viewport = refs->BoxRiferimenti->viewport();
+        const auto seen = [&](int i) {
+            TNumericEdit* edit = refs->Edit(i);
+            return edit->hasFocus()
+                   && viewport->rect().contains(QRect(edit->mapTo(viewport, QPoint(0, 0)), edit->size()));
+        };
+        refs->Edit(0)->setFocus();
+        for (int i = 1; i < 12; ++i) {
+            QTest::keyClick(refs->Edit(i - 1), Qt::Key_Down);
+            if (!seen(i))
+                unseen.push_back(i);
+        }
+        for (int i = 10; i >= 0; --i) {
+            QTest::keyClick(refs->Edit(i + 1), Qt::Key_Up);
+            if (!seen(i))
+                unseen.push_back(i);
+        }
+        // The first two out of order while the last edit is in view.
+        refs->Edit(1)->SetValue(1000);
+        refs->Edit(11)->setFocus();
+        refs->BoxRiferimenti->ensureWidgetVisible(refs->Edit(11));
+        refs->ButtonOk->click();
+        refused = refs->isVisible();
+        if (!seen(0))
+            unseen.push_back(-1);
+        refs->ButtonAnnulla->click();
+    });
+    QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(2, 0).center());
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(unseen, std::vector<int>{});
 }
 
 TEST_F(ZorGridTest, MarkerSitsAtTheWorkedBreakpoints)

@@ -210,7 +210,8 @@ TEST_F(ConfigMapsTest, BadPasteSpeaksTheLanguageInUse)
 }
 
 // Every map's axes rise: the references dialog refuses an axis out of order,
-// also one that the write's limits would leave out of order, stays open with
+// also one that the write's limits or the unit's own step (a fraction of an
+// rpm) would leave out of order, stays open with
 // the message and the focus on the first edit of the offending pair, and
 // nothing reaches the unit; in both languages.
 TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
@@ -236,6 +237,7 @@ TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
         const char* What;
         std::function<void(TFormRiferimenti*, const std::vector<double>&)> Change;
         int Offending;
+        bool AtLimit = false;
     };
     // The last two typed rising past the axis limit, as by mouse or Tab: the
     // write would limit both to it.
@@ -247,6 +249,15 @@ TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
         d->Edit(n - 2)->setText(FloatToStr(last->MaxValue() + 10));
         last->setText(FloatToStr(last->MaxValue() + 20));
     };
+    // The last two typed with fractions of one step of the unit, rising:
+    // the unit would keep the same breakpoint twice (a whole number when the
+    // axis has no precision of its own).
+    const auto withinOneStep = [](TFormRiferimenti* d, const std::vector<double>& a) {
+        const int n = int(a.size());
+        const double step = d->Edit(n - 1)->Precision() > 0 ? d->Edit(n - 1)->Precision() : 1;
+        d->Edit(n - 2)->setText(FloatToStr(a[n - 2] + 0.6 * step));
+        d->Edit(n - 1)->setText(FloatToStr(a[n - 2] + 0.8 * step));
+    };
     const TCase cases[] = {
         {"third below the second",
          [](TFormRiferimenti* d, const std::vector<double>& a) { d->Edit(2)->SetValue((a[0] + a[1]) / 2); }, 1},
@@ -254,7 +265,8 @@ TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
          0},
         {"third far above the fourth", [](TFormRiferimenti* d, const std::vector<double>&) { d->Edit(2)->SetValue(99999); },
          2},
-        {"last two past the limit", pastTheLimit, -2},
+        {"last two past the limit", pastTheLimit, -2, true},
+        {"last two within one step", withinOneStep, -2},
     };
     int refused = 0;
     for (int language : {0, 1}) {
@@ -273,7 +285,7 @@ TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
                     bool stayed = false;
                     QWidget* focused = nullptr;
                     QWidget* offending = nullptr;
-                    QString lastShown, limitShown;
+                    QString lastShown, beforeLastShown, limitShown;
                     QTimer::singleShot(0, [&] {
                         auto* dialog = qobject_cast<TFormRiferimenti*>(QApplication::activeModalWidget());
                         ASSERT_NE(dialog, nullptr);
@@ -289,6 +301,7 @@ TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
                         offending = dialog->Edit(c.Offending < 0 ? dialog->Count() + c.Offending : c.Offending);
                         TNumericEdit* last = dialog->Edit(dialog->Count() - 1);
                         lastShown = last->text();
+                        beforeLastShown = dialog->Edit(dialog->Count() - 2)->text();
                         limitShown = FloatToStr(last->MaxValue());
                         dialog->ButtonAnnulla->click();
                     });
@@ -301,8 +314,11 @@ TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
                     EXPECT_EQ(prompt.Boxes[0].Text, message);
                     EXPECT_TRUE(Writes().empty());
                     if (c.Offending < 0) {
-                        // The edits show what the write would have made of them.
-                        EXPECT_EQ(lastShown, limitShown);
+                        // The edits show what the unit would have held: the
+                        // same breakpoint twice.
+                        EXPECT_EQ(lastShown, beforeLastShown);
+                        if (c.AtLimit)
+                            EXPECT_EQ(lastShown, limitShown);
                     }
                     ++refused;
                 }
@@ -311,7 +327,7 @@ TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
     }
     Dm().Translator->SetLanguage(0);
     f.ApplyTexts();
-    EXPECT_EQ(refused, 2 * 4 * 2 * 4);
+    EXPECT_EQ(refused, 2 * 4 * 2 * 5);
 }
 
 TEST_F(ConfigMapsTest, ExtraInjectionMapOptionShowsThePanelAndLocksTheFrame)

@@ -40,6 +40,8 @@
 
 #include <dlfcn.h>
 
+#include <functional>
+
 namespace {
 
 constexpr int MappaGasCode = 32;
@@ -300,7 +302,9 @@ TEST_F(ConfigMapsScreenshots, PetrolPressureAndEmulationPages)
 
 // The references dialog of the petrol pressure map, in each language, as it
 // stays after an OK refused for a breakpoint out of order:
-// config-map-references-en.png, config-map-references-it.png.
+// config-map-references-en.png, config-map-references-it.png; for the last
+// two past the limit (-limited-) and within one rpm (-step-); and after Down
+// from the first edit to the last (-down-).
 TEST_F(ConfigMapsScreenshots, ReferencesDialogAfterARefusedOk)
 {
     Preset(3, 0, 0x0800);    // sensor connected
@@ -310,44 +314,57 @@ TEST_F(ConfigMapsScreenshots, ReferencesDialogAfterARefusedOk)
     f.ApplySkin();
     ShowPage(f.TabPressioneBenzina);
     TZorGrid* grid = f.PagePressioneBenzina->MappaBenzinaGiriMap;
-    for (int language : {0, 1}) {
-        Dm().Translator->SetLanguage(language);
-        f.ApplyTexts();
-        const QString name = QStringLiteral("config-map-references-%1.png").arg(language ? "it" : "en");
+    // Opens the dialog on the rpm axis, changes it (a refused OK stays
+    // open), saves its picture config-map-references<kind>-<language>.png
+    // and cancels.
+    const auto picture = [&](const char* kind, int language,
+                             const std::function<void(TFormRiferimenti*)>& change, bool refused) {
+        const QString name =
+            QStringLiteral("config-map-references%1-%2.png").arg(QLatin1String(kind), language ? "it" : "en");
         bool saved = false;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<TFormRiferimenti*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            dialog->Edit(2)->SetValue(dialog->Edit(0)->GetValue());
-            dialog->ButtonOk->click();
-            ASSERT_TRUE(dialog->isVisible());
+            change(dialog);
+            if (refused) {
+                dialog->ButtonOk->click();
+                ASSERT_TRUE(dialog->isVisible());
+            }
             QTest::qWait(100);
             saved = dialog->grab().save(ScreenshotPath(name));
             dialog->ButtonAnnulla->click();
         });
         QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(3, 0).center());
         EXPECT_TRUE(saved) << name.toStdString();
-
+    };
+    for (int language : {0, 1}) {
+        Dm().Translator->SetLanguage(language);
+        f.ApplyTexts();
+        picture("", language, [](TFormRiferimenti* d) { d->Edit(2)->SetValue(d->Edit(0)->GetValue()); }, true);
         // The last two rpm breakpoints typed past the axis limit: the edits
-        // show the limit that the write would give both, the OK refused.
-        const QString limited = QStringLiteral("config-map-references-limited-%1.png").arg(language ? "it" : "en");
-        saved = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<TFormRiferimenti*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            const int n = dialog->Count();
-            const double max = dialog->Edit(n - 1)->MaxValue();
-            dialog->Edit(n - 2)->setText(FloatToStr(max + 500));
-            dialog->Edit(n - 1)->setText(FloatToStr(max + 1000));
-            dialog->ButtonOk->click();
-            ASSERT_TRUE(dialog->isVisible());
-            dialog->BoxRiferimenti->ensureWidgetVisible(dialog->Edit(n - 1));
-            QTest::qWait(100);
-            saved = dialog->grab().save(ScreenshotPath(limited));
-            dialog->ButtonAnnulla->click();
-        });
-        QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(3, 0).center());
-        EXPECT_TRUE(saved) << limited.toStdString();
+        // show the limit that the write would give both.
+        picture("-limited", language, [](TFormRiferimenti* d) {
+            const int n = d->Count();
+            const double max = d->Edit(n - 1)->MaxValue();
+            d->Edit(n - 2)->setText(FloatToStr(max + 500));
+            d->Edit(n - 1)->setText(FloatToStr(max + 1000));
+        }, true);
+        // The first edit focused with the view at the top, the last two rpm
+        // breakpoints typed with fractions of an rpm: both show the
+        // breakpoint the unit would keep, and the focused edit is in view.
+        picture("-step", language, [](TFormRiferimenti* d) {
+            const int n = d->Count();
+            const double before = d->Edit(n - 2)->GetValue();
+            d->Edit(n - 2)->setText(FloatToStr(before + 0.6));
+            d->Edit(n - 1)->setText(FloatToStr(before + 0.8));
+            d->Edit(0)->setFocus();
+        }, true);
+        // Down from the first edit to the last: the focused edit in view.
+        picture("-down", language, [](TFormRiferimenti* d) {
+            d->Edit(0)->setFocus();
+            for (int i = 1; i < d->Count(); ++i)
+                QTest::keyClick(d->Edit(i - 1), Qt::Key_Down);
+        }, false);
     }
     Dm().Translator->SetLanguage(0);
 }

@@ -5,10 +5,15 @@
 # the configuration pages, F1-F10 and the diagnosis pages are each walked
 # with Tab, then on the changeover page (F2) Tab reaches "Changeover by
 # engine temperature" and "Start and stop function" and Space ticks each
-# (Enter closes the start-and-stop warning); Tab goes on to the fuel switch. At the disconnect the unit's
+# (Enter closes the start-and-stop warning); Tab goes on to the fuel switch.
+# Back on F2, with "2100" held as the X selection and the clipboard, a middle
+# click on "Rpm threshold" and the Paste of its context menu put nothing in
+# the field, and Enter writes back the 1600 it shows. At the disconnect the unit's
 # memory differs only in the two cells chosen: the engine temperature (code
 # 163) and the start-and-stop bit (code 124); the fuel-switch cell (code 70)
-# is untouched. Pictures: <bin>/screenshots/e2e-keyboard-*.png.
+# and the rpm threshold (code 5) are untouched. Pictures:
+# <bin>/screenshots/e2e-keyboard-*.png (e2e-keyboard-number-menu.png: the
+# screen with the field's context menu, its Paste greyed).
 # Usage: EndToEndKeyboard.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -84,6 +89,32 @@ if launch "$prog/QuillonDesk" ""; then
   # On to the fuel switch of the live-data panel: a stop with its mark.
   tabs 1
   probe grab "$main" "$shots/e2e-keyboard-fuel-switch.png"
+
+  # Pasted text stays out of a number field: the middle button, then the
+  # context menu's Paste (its key "p"; Escape closes the menu when the item
+  # did not), each followed by Enter.
+  ASAN_OPTIONS=detect_leaks=0 "$build/bin/e2e_window_probe" select 2100 30 2>/dev/null &
+  selector=$!
+  sleep 1
+  xdotool key F2
+  sleep 0.5
+  rpm_field="300 119"
+  xdotool mousemove --window "$main" $rpm_field click 2
+  sleep 0.3
+  xdotool key Return
+  sleep 0.5
+  xdotool mousemove --window "$main" $rpm_field click 3
+  sleep 0.5
+  root=$(xwininfo -root | awk '/Window id:/{print $4}')
+  probe grab "$((root))" "$shots/e2e-keyboard-number-menu.png"
+  xdotool key p
+  sleep 0.3
+  [ -n "$(wait_typed $pid '' '_NET_WM_WINDOW_TYPE_POPUP_MENU' 3)" ] && xdotool key Escape
+  sleep 0.3
+  xdotool key Return
+  sleep 0.5
+  kill $selector 2>/dev/null
+  wait $selector 2>/dev/null
   disconnect second
   codes=$(changed_codes "$home/before.mem" "$memory")
   [ "$codes" = "124 163 " ] || fail "the unit's memory changed in the cells $codes, not just 124 and 163: $(diff <(sort "$home/before.mem") <(sort "$memory") | head -20 | tr '\n' ' ')"

@@ -14,8 +14,13 @@
 //       above=N           rows of the picture panels right above the status bar
 //                         (between the grey margins): 73 for the OBD strip,
 //                         96 for the data strip
+//   e2e_window_probe select TEXT SECONDS
+//     holds TEXT as the X selection (what the middle button pastes) and as
+//     the clipboard for SECONDS seconds.
 // WINDOW is a decimal X window id (as xdotool prints it).
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -117,11 +122,21 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s grab|status WINDOW [FILE.png]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s grab|status WINDOW [FILE.png] | select TEXT SECONDS\n", argv[0]);
         return 2;
     }
     const QString command = QString::fromLatin1(argv[1]);
     bool ok = false;
+    if (command == QLatin1String("select")) {
+        const int seconds = argc > 3 ? QString::fromLatin1(argv[3]).toInt(&ok) : 0;
+        if (!ok || seconds <= 0 || !QGuiApplication::clipboard()->supportsSelection())
+            return 2;
+        const QString text = QString::fromLocal8Bit(argv[2]);
+        QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+        QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+        return app.exec();
+    }
     const WId window = WId(QString::fromLatin1(argv[2]).toULongLong(&ok));
     if (!ok || !QGuiApplication::primaryScreen())
         return 2;
