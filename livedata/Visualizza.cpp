@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -42,6 +43,8 @@ constexpr unsigned WM_POWERBROADCAST = 0x0218;
 constexpr int TemperatureBarTag = 128;
 constexpr int TemperatureBarMax = 114;
 constexpr int TemperatureBarBase = 77;
+// The OBD picture's Tag while no status is shown: any status is drawn next.
+constexpr int ObdNoStatus = 119;
 
 struct TDiagnosisRow {
     const char16_t* Variable;
@@ -139,13 +142,11 @@ TFormVisualizza::TFormVisualizza(QWidget* owner)
     QDir().mkpath(AcquisitionsFolder);
     for (TLiveImage* light : DiagnosiImage)
         light->ShowPicture(lpLightOff);
-    LabelFuelSystemStatus1->clear();
-    LabelFuelSystemStatus2->clear();
     for (QWidget* w : std::initializer_list<QWidget*>{TempGasImage, TempRidImage, TempGasIndicator, TempRidIndicator})
         w->setAttribute(Qt::WA_AlwaysShowToolTips);
     EscPressed = false;
     ApplyTexts();
-    OBDImage2->ShowPicture(lpObdOff);
+    ShowObdOff();
     // Keys reach the form first.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -330,7 +331,7 @@ void TFormVisualizza::BuildFuelAndObd()
     OBDPanel->setGeometry(8, 116, 229, 176);
     OBDImage2 = new TLiveImage(OBDPanel, QStringLiteral("OBDImage2"));
     OBDImage2->setGeometry(4, 0, 48, 48);
-    OBDImage2->Tag = 119;
+    OBDImage2->Tag = ObdNoStatus;
     ConnectionType = MakeLabel(OBDPanel, QStringLiteral("ConnectionType"), QString(), {58, 0, 168, 48});
     ConnectionType->setWordWrap(true);
     LabelFuelSystemStatus1 = MakeLabel(OBDPanel, QStringLiteral("LabelFuelSystemStatus1"), QString(), {4, 56, 222, 20});
@@ -369,7 +370,7 @@ void TFormVisualizza::ApplyTexts()
     for (size_t i = 0; i < DiagnosiLabel.size(); ++i)
         DiagnosiLabel[i]->setText(t.GetString(DiagnosisTexts[i]));
     // The connection text is written again in the new language at the next refresh.
-    OBDImage2->Tag = 119;
+    OBDImage2->Tag = ObdNoStatus;
 }
 
 void TFormVisualizza::ApplySkin()
@@ -446,6 +447,11 @@ void TFormVisualizza::showEvent(QShowEvent* event)
     }
     UpdateKeyImage(false);
     UpdateFuelSwitch(false);
+    // Without a link nothing the unit said before is shown as live.
+    if (!dm.IsConnected()) {
+        LiveRefresh(true);
+        ShowObdOff();
+    }
     ShowConnectionStatus(int8_t(OBDImage2->Tag));
     ShowRecordingState(dm.Recording);
 }
@@ -506,16 +512,17 @@ void TFormVisualizza::WMDataModuleStatus(WPARAM wParam, LPARAM code)
     }
 }
 
-void TFormVisualizza::LiveRefresh()
+void TFormVisualizza::LiveRefresh(bool cleared)
 {
-    const int giri = PacketInt(dm, u"Giri");
+    // Cleared: every reading 0, as the live-data panel shows a closed link.
+    const auto integer = [&](const char16_t* variable) { return cleared ? 0 : PacketInt(dm, variable); };
+    const int giri = integer(u"Giri");
     ZORGaugeGiri->SetValue(giri);
     SetTextIfChanged(LabelGiri, FloatToStrF(giri, TFloatFormat::ffFixed, 4, 0));
-    SetTemperature(PacketInt(dm, u"TempGas"), TempGasIndicator, TempGasLabelValue, TempGasImage, LastGasTemperature);
-    SetTemperature(PacketInt(dm, u"TempRid"), TempRidIndicator, TempRidLabelValue, TempRidImage,
-                   LastReducerTemperature);
+    SetTemperature(integer(u"TempGas"), TempGasIndicator, TempGasLabelValue, TempGasImage, LastGasTemperature);
+    SetTemperature(integer(u"TempRid"), TempRidIndicator, TempRidLabelValue, TempRidImage, LastReducerTemperature);
     auto gauge = [&](TSmallGauge& g, const char16_t* variable) {
-        const double v = PacketValue(dm, variable);
+        const double v = cleared ? 0 : PacketValue(dm, variable);
         g.Gauge->SetValue(int(std::trunc(v * 1000)));
         SetTextIfChanged(g.Value, FloatToStrF(v, TFloatFormat::ffNumber, 4, 2));
     };
@@ -523,8 +530,8 @@ void TFormVisualizza::LiveRefresh()
     gauge(Lambda2, u"Lambda2");
     gauge(PressGas, u"PressDiff");
     gauge(Map, u"PressColl");
-    ShowDiagnosis();
-    UpdateKeyImage(false);
+    ShowDiagnosis(cleared);
+    UpdateKeyImage(cleared);
     // A recording that ended on its own gives the menu back.
     if (RecordingLabel->isVisibleTo(CenterPanel) != dm.Recording)
         ShowRecordingState(dm.Recording);
@@ -545,12 +552,12 @@ void TFormVisualizza::SetTemperature(int t, QWidget* bar, QLabel* value, QWidget
     last = t;
 }
 
-void TFormVisualizza::ShowDiagnosis()
+void TFormVisualizza::ShowDiagnosis(bool cleared)
 {
     const TZorSkin& skin = *dm.Skin;
     bool anyClear = false;
     for (const TDiagnosisRow& row : DiagnosisRows) {
-        const bool error = PacketInt(dm, row.Variable) != 0;
+        const bool error = !cleared && PacketInt(dm, row.Variable) != 0;
         anyClear = anyClear || !error;
         SetTextColor(DiagnosiLabel[size_t(row.Line)], ToQColor(error ? skin.MainColor : skin.GreyColor));
         DiagnosiImage[size_t(row.Line)]->ShowPicture(error ? lpLightReserve : lpLightOff);
@@ -573,6 +580,16 @@ void TFormVisualizza::ShowConnectionStatus(int8_t status)
     // The text as the system's 8-bit code page holds it.
     ShowObdConnection(dm, {OBDPanel, OBDImage2, ConnectionType, LabelFuelSystemStatus1, LabelFuelSystemStatus2}, status,
                       true);
+}
+
+void TFormVisualizza::ShowObdOff()
+{
+    OBDImage2->Tag = ObdNoStatus;
+    OBDImage2->ShowPicture(lpObdOff);
+    ConnectionType->clear();
+    LabelFuelSystemStatus1->clear();
+    LabelFuelSystemStatus2->clear();
+    OBDErrors->hide();
 }
 
 void TFormVisualizza::ShowFuelSystemStatus(bool packet8)
@@ -610,8 +627,16 @@ bool TFormVisualizza::FormKeyPress(int key)
 
 bool TFormVisualizza::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && FormKeyPress(static_cast<QKeyEvent*>(event)->key()))
-        return true;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Keys typed into an open menu are the menu's: Space and Enter take
+        // its item, Esc closes it. The menu bar walked from the keyboard
+        // keeps its keys as well, but Esc there still leaves the dashboard.
+        const bool menuKey = qobject_cast<QMenu*>(watched)
+                             || (qobject_cast<QMenuBar*>(watched) && key != Qt::Key_Escape);
+        if (!menuKey && FormKeyPress(key))
+            return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -146,9 +146,12 @@ private:
     void BuildDiagnosis();
     void BuildFuelAndObd();
     void BuildMenu();
-    void LiveRefresh();
+    // cleared: the readings of a closed link (all 0), not the packets'.
+    void LiveRefresh(bool cleared = false);
     void SetTemperature(int t, QWidget* bar, QLabel* value, QWidget* image, double& last);
-    void ShowDiagnosis();
+    void ShowDiagnosis(bool cleared);
+    // The OBD state as before the first report: no picture of a link, no text.
+    void ShowObdOff();
     // Keys go to the form first: space switches fuel, Esc leaves.
     bool FormKeyPress(int key);
     // The menu as the recorder's state says: a recording that ended on its

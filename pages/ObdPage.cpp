@@ -465,7 +465,7 @@ void TObdPage::ApplyTexts()
     OBDComboProtocollo->setCurrentIndex(protocol);
     ObdLoading = loading;
     OBDVag->setText(ObdText(372));
-    OBDErrorLabel->setText(ObdText(534));
+    OBDErrorLabel->setText(NoCodesText());
     PageControlErrorOBD->setTabText(PageControlErrorOBD->indexOf(TabErroriCondizionati), ObdText(822));
     DescribeListedCodes();
 }

@@ -169,6 +169,9 @@ private:
     // The selected row of the selective list, -1 when none.
     int SelectedSelectiveRow() const;
     QString ActionText(int action) const;
+    // What the label shows in place of the present codes: that the unit
+    // reports none, or that no unit is connected.
+    static QString NoCodesText();
     // The erase boxes' click handlers run one at a time.
     bool m_eraseClickBusy = false;
     // Set while UpdateObdControls changes controls whose events would run it again.

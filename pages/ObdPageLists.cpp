@@ -191,6 +191,7 @@ void TObdPage::ShowObdErrorList(int counts)
     const int permanent = (counts >> 8) & 0xFF;
     if (!dm || (current == 0 && permanent == 0)) {
         PanelErroriOBD->hide();
+        OBDErrorLabel->setText(NoCodesText());
         OBDErrorLabel->show();
         if (OBDErrorsListView->topLevelItemCount() > 0)
             OBDErrorsListView->clear();
@@ -234,6 +235,11 @@ void TObdPage::ShowObdErrorList(int counts)
         if (std::find(selected.begin(), selected.end(), c) != selected.end())
             row->setSelected(true);
     }
+}
+
+QString TObdPage::NoCodesText()
+{
+    return SerialDataModule && SerialDataModule->IsConnected() ? ObdText(534) : ObdText(325);
 }
 
 void TObdPage::DescribeListedCodes()

@@ -141,8 +141,11 @@ TFormMain::TFormMain(TSerialDataModule& dataModule, bool showSplash)
     // 16.
     if (showSplash)
         ShowSplash();
-    // 18. Every bound control shows the values loaded at start.
+    // 18. Every bound control shows the values loaded at start, and the
+    // lambda rows only the probes set up, as after a disconnect.
     dm.NotifyAllVariables();
+    ShowLambdaRow(1);
+    ShowLambdaRow(2);
     // 19.
     ApplyEcuFamilyToFrames();
     // 20.

@@ -153,6 +153,9 @@ public:
     // ---- Message handlers
     LRESULT WMPowerBroadcast(WPARAM wParam, LPARAM lParam);
     LRESULT WMDataModuleStatus(WPARAM wParam, LPARAM lParam);
+    // The live-data panel's row of lambda probe 1 or 2, shown while the
+    // probe is set up.
+    void ShowLambdaRow(int probe);
     LRESULT WMDataModuleProgress(WPARAM wParam, LPARAM lParam);
     LRESULT WMDataModuleAction(WPARAM wParam, LPARAM lParam);
 

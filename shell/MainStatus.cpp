@@ -86,6 +86,14 @@ QString InjectorBitsText(unsigned bits, bool digits)
     return text;
 }
 
+void TFormMain::ShowLambdaRow(int probe)
+{
+    if (probe == 1)
+        SetShown(Control(RealTimeFrame, "Lambda1"), UserValue(dm, u"SondaLambda1") != 0);
+    else
+        SetShown(Control(RealTimeFrame, "Lambda2"), UserValue(dm, u"SondaLambda2") != 0);
+}
+
 LRESULT TFormMain::WMDataModuleStatus(WPARAM wParam, LPARAM lParam)
 {
     const int code = int(lParam);
@@ -234,10 +242,7 @@ LRESULT TFormMain::WMDataModuleStatus(WPARAM wParam, LPARAM lParam)
         break;
     }
     case dsLambdaProbe:
-        if (value == 1)
-            SetShown(Control(frame, "Lambda1"), UserValue(dm, u"SondaLambda1") != 0);
-        else
-            SetShown(Control(frame, "Lambda2"), UserValue(dm, u"SondaLambda2") != 0);
+        ShowLambdaRow(value);
         break;
     case dsObdErrorCount: {
         QWidget* errors = Control(frame, "OBDErrors");

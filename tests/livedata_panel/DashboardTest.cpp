@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include "controls/PanelImage.h"
 #include <QFile>
 #include <QLabel>
@@ -137,6 +138,96 @@ TEST_F(LiveFixture, EscClosesEnterOnTheExitButtonWithThePointerElsewhereDoesNot)
     // Status code 0 (link closed) closes it too.
     dashboard->HandleMessage(WM_DATAMODULE_STATUS, 0, 0);
     EXPECT_FALSE(dashboard->isVisible());
+}
+
+// Keys typed into the open Acquisition menu are the menu's: Space takes its
+// first item, Enter runs it, Esc closes the menu alone; Esc on the menu bar
+// it leaves behind closes the dashboard. None switches the fuel.
+TEST_F(LiveFixture, KeysInTheOpenMenuBelongToTheMenu)
+{
+    TSerialDataModule& dm = Connected();
+    MakeViews();
+    int starts = 0;
+    dm.ActionStartAcquisizione.OnExecute = [&] {
+        ++starts;
+        dm.Recording = true;
+    };
+    dashboard->PrepareShow();
+    dashboard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dashboard.get()));
+    QMenuBar* bar = dashboard->VisualizzaMenu;
+    QMenu* menu = dashboard->MenuAcquisizione;
+    const auto open = [&] {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        return QTest::qWaitFor([&] { return menu->isVisible(); }, 2000);
+    };
+    ASSERT_TRUE(open());
+    QTest::keyClick(menu, Qt::Key_Space);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->activeAction(), dashboard->MenuStartAcquisizione);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(dashboard->RecordingLabel->isVisibleTo(dashboard->CenterPanel));
+
+    ASSERT_TRUE(open());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 2000));
+    EXPECT_TRUE(dashboard->isVisible());
+    EXPECT_TRUE(dm.Recording);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_FALSE(dashboard->isVisible());
+    EXPECT_EQ(mainForm->Count(WM_DATAMODULE_ACTION, 1), 0);
+    dm.ActionStartAcquisizione.OnExecute = nullptr;
+    dm.Recording = false;
+}
+
+// Shown after the link has closed, the dashboard shows nothing the unit said
+// before: gauges, bars and their texts at 0, no diagnosis light, the key off
+// and the OBD state as before the first report.
+TEST_F(LiveFixture, ShownWithoutALinkTheDashboardShowsNoReading)
+{
+    TSerialDataModule& dm = Connected(true);
+    MakeViews();
+    dm.NotifyWindow = dashboard.get();
+    dashboard->PrepareShow();
+    dashboard->show();
+    // The engine runs, warms up, and the unit reads the car's OBD.
+    for (int i = 0; i < 2400 && dashboard->LabelFuelSystemStatus1->text().isEmpty(); ++i)
+        dm.TimerRefreshTimer();
+    for (int i = 0; i < 2400 && dashboard->LastReducerTemperature == 0; ++i)
+        dm.TimerRefreshTimer();
+    ASSERT_NE(dashboard->ZORGaugeGiri->Value(), 0);
+    ASSERT_NE(dashboard->Map.Gauge->Value(), 0);
+    ASSERT_NE(dashboard->LastGasTemperature, 0);
+    ASSERT_EQ(dashboard->OBDImage2->PictureNumber(), lpObdConnected);
+    ASSERT_FALSE(dashboard->ConnectionType->text().isEmpty());
+    dashboard->hide();
+    dm.NotifyWindow = mainForm.get();
+    dm.Disconnect(true);
+
+    dashboard->PrepareShow();
+    dashboard->show();
+    const QString zero = QStringLiteral("0,00");
+    EXPECT_EQ(dashboard->ZORGaugeGiri->Value(), 0);
+    EXPECT_EQ(dashboard->LabelGiri->text(), QStringLiteral("0"));
+    for (const TFormVisualizza::TSmallGauge* g :
+         {&dashboard->Lambda1, &dashboard->Lambda2, &dashboard->Map, &dashboard->PressGas}) {
+        EXPECT_EQ(g->Gauge->Value(), 0);
+        EXPECT_EQ(g->Value->text(), zero);
+    }
+    EXPECT_EQ(dashboard->TempGasLabelValue->text(), QStringLiteral("0 °C"));
+    EXPECT_EQ(dashboard->TempRidLabelValue->text(), QStringLiteral("0 °C"));
+    EXPECT_FALSE(dashboard->TempGasIndicator->isVisibleTo(dashboard.get()));
+    EXPECT_FALSE(dashboard->TempRidIndicator->isVisibleTo(dashboard.get()));
+    for (const TLiveImage* light : dashboard->DiagnosiImage)
+        EXPECT_EQ(light->PictureNumber(), lpLightOff);
+    EXPECT_EQ(dashboard->Chiave->PictureNumber(), lpKeyOff);
+    EXPECT_EQ(dashboard->OBDImage2->PictureNumber(), lpObdOff);
+    EXPECT_TRUE(dashboard->ConnectionType->text().isEmpty());
+    EXPECT_TRUE(dashboard->LabelFuelSystemStatus1->text().isEmpty());
+    EXPECT_TRUE(dashboard->LabelFuelSystemStatus2->text().isEmpty());
+    EXPECT_FALSE(dashboard->OBDErrors->isVisibleTo(dashboard->OBDPanel));
+    dashboard->hide();
 }
 
 TEST_F(LiveFixture, FuelSwitchGoesToTheMainWindowOnly)

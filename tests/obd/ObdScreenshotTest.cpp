@@ -1,6 +1,7 @@
 // Pictures of the OBD page and the selective-code dialog under a real X
 // server, for a look: <bin>/screenshots/obd-*.png (obd-page-erased-unit.png:
-// the erased codes of the simulated unit as it ships).
+// the erased codes of the simulated unit as it ships; obd-page-not-connected-it.png:
+// the present codes after the link has closed).
 #include "ObdPageFixture.h"
 
 #include "controls/ZorCheckBox.h"
@@ -108,6 +109,12 @@ TEST_F(ObdScreenshot, PageTabsAndDialog)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&italian));
     Shoot(italian, "obd-selective-dialog-it.png");
     Shoot(p, "obd-page-it.png");
+    italian.close();
+
+    // The link closed: no present code, and the page says why.
+    dm->Disconnect(true);
+    p.ShowObdErrorList(0);
+    Shoot(p, "obd-page-not-connected-it.png");
 }
 
 }  // namespace

@@ -172,8 +172,10 @@ TEST_F(StatusTest, TheGasPressureGoesToZeroWithTheOtherLiveValuesAtDisconnect)
     }
 }
 
-// Before the first connection the data strip shows no reading: what it
-// shows after a disconnect (a gas temperature table turns a raw 0 into 226 °C).
+// Before the first connection the data strip shows no reading and no row
+// the unit does not have: what it shows after a disconnect (a gas
+// temperature table turns a raw 0 into 226 °C; the lambda rows follow the
+// probes set up).
 TEST_F(StatusTest, BeforeTheFirstConnectionTheLiveValuesShowWhatTheyShowAfterADisconnect)
 {
     TFormMain& main = Main();
@@ -183,7 +185,8 @@ TEST_F(StatusTest, BeforeTheFirstConnectionTheLiveValuesShowWhatTheyShowAfterADi
         std::map<QString, QString> shown;
         for (const QLabel* label : strip->findChildren<QLabel*>())
             if (!label->objectName().isEmpty())
-                shown[label->objectName()] = label->text();
+                shown[label->objectName()] =
+                    label->isVisibleTo(strip) ? label->text() : QStringLiteral("(hidden) ") + label->text();
         return shown;
     };
     const std::map<QString, QString> atStart = texts();

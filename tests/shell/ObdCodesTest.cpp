@@ -88,15 +88,17 @@ TEST_F(ObdCodesTest, SelectedCodesStaySelectedWhileConnectedAndCopyTakesThem)
 
 // With the diagnostic connection off (the box unticked, the unit's set-up
 // without OBD as a vehicle without OBD writes it, the link down) the page
-// lists no present code; on again, the unit's codes come back.
+// lists no present code; on again, the unit's codes come back. Without a
+// link the page says so, not that the car has no errors, in either language.
 TEST_F(ObdCodesTest, NoPresentCodesWhileTheDiagnosticConnectionIsOff)
 {
     TObdPage& page = ListedPage();
-    const auto expectNone = [&](const char* why) {
+    const auto expectNone = [&](const char* why, int text = 534) {
         SCOPED_TRACE(why);
         EXPECT_TRUE(QTest::qWaitFor([&] { return page.OBDErrorsListView->topLevelItemCount() == 0; }, 5000));
         EXPECT_TRUE(page.PanelErroriOBD->isHidden());
         EXPECT_FALSE(page.OBDErrorLabel->isHidden());
+        EXPECT_EQ(page.OBDErrorLabel->text(), module->Translator->GetString(text));
     };
     page.OBDAbilitaConnessione->click();
     ASSERT_FALSE(Peek(CodeObdDescriptor, 0) & ObdOn);
@@ -112,7 +114,12 @@ TEST_F(ObdCodesTest, NoPresentCodesWhileTheDiagnosticConnectionIsOff)
 
     form->BtnDisconnectClick(form->MenuDisconnect);
     ASSERT_FALSE(module->IsConnected());
-    expectNone("disconnected");
+    expectNone("disconnected", 325);
+    for (int language : {1, 0}) {
+        int index = language;
+        form->ApplyLanguage(index);
+        expectNone(language ? "disconnected, in Italian" : "disconnected, in English", 325);
+    }
 }
 
 // What the page lists is described in the language in use.
