@@ -11,6 +11,7 @@
 #include "pages/CodiciOBDSelettivi.h"
 #include "pages/ObdTexts.h"
 #include "platform/Messages.h"
+#include "platform/ReadFile.h"
 #include "platform/SaveFile.h"
 #include "platform/UserPrompt.h"
 #include "platform/Win1252.h"
@@ -466,9 +467,14 @@ void TObdPage::ButtonLoadObdClick()
     const QString path = UserPrompt().OpenFileName(request);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (const TReadResult opened = OpenRegularFile(path, file); opened != TReadResult::Read) {
+        // A device, a pipe or a folder is told; a file gone is passed over.
+        if (opened == TReadResult::NotRegular)
+            ShowMessage(ReadFailureText(QString(), opened, path, dm->Translator), ApplicationTitle(),
+                        MB_OK | MB_ICONERROR);
         return;
+    }
     // Only the first two lines count.
     const QByteArray first = file.readLine(1 << 20);
     if (!first.startsWith('*'))
