@@ -290,7 +290,8 @@ TEST_F(ObdListsTest, StatisticsLineOfARecordingFillsTheStatistics)
     // A name that is a pipe is not opened (it would wait for a writer): it is told.
     const QString pipe = AcquisitionsFolder + QStringLiteral("/pipe.txt");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    prompt.FileAnswers = {pipe};
+    prompt.FileAnswers.resize(qsizetype(prompt.Dialogs.size()));
+    prompt.FileAnswers.append(pipe);
     p.ButtonLoadObdClick();
     ASSERT_EQ(prompt.Boxes.size(), 4u);
     EXPECT_EQ(prompt.Boxes.back().Text, dm->Translator->GetFormattedString(937, pipe));
