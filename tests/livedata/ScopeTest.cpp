@@ -576,20 +576,9 @@ TEST_F(ScopeFixture, PrintsAndSavesTheChart)
 
 TEST_F(ScopeFixture, ExtremeValuesKeepTheWindowAnswering)
 {
-    // Ten seconds in which two charted channels hold the extremes of a
-    // recorded integer, with a marker; shown with the automatic range as the
-    // main window opens it, and with the fixed one.
-    TAcquisitionRecording r;
-    for (int s = 0; s < 400; ++s) {
-        r.BeginSample(25 * (s + 1));
-        r.WriteChannelValue(1, std::numeric_limits<int32_t>::min());
-        r.WriteChannelValue(44, std::numeric_limits<int32_t>::max());
-        if (s == 100)
-            r.WriteMarker();
-    }
-    r.Finish(10010, {1, 44});
-    const QString path = dir.filePath("extreme.lxm");
-    ASSERT_TRUE(SaveAcquisitionFile(r, path));
+    // The file of the extremes, shown with the automatic range as the main
+    // window opens it, and with the fixed one.
+    const QString path = WriteExtremeFile("extreme.lxm");
     TSerialDataModule& dm = Build();
     for (bool autoRange : {true, false}) {
         SCOPED_TRACE(autoRange ? "automatic range" : "fixed range");

@@ -109,21 +109,11 @@ TEST_F(ScopeFixture, ScreenshotReloadedThirtyMinutes)
 // Made lower down to the smallest height it allows and back on a screen with
 // room for it: the chart gives way, every control of the row under it and
 // the options panel stay whole. Pictures at the smallest height, a recording
-// with extreme values charted, then the options panel over it:
+// of extreme values charted, then the options panel over it:
 // livedata-scope-smallest*.png.
 TEST_F(ScopeFixture, ScreenshotSmallestHeight)
 {
-    TAcquisitionRecording r;
-    for (int s = 0; s < 400; ++s) {
-        r.BeginSample(25 * (s + 1));
-        r.WriteChannelValue(1, 800 + s * 5);
-        r.WriteChannelValue(44, s % 200 < 100 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min());
-        if (s == 150)
-            r.WriteMarker();
-    }
-    r.Finish(10010, {1, 44});
-    const QString path = dir.filePath("extreme.lxm");
-    ASSERT_TRUE(SaveAcquisitionFile(r, path));
+    const QString path = WriteExtremeFile("extreme.lxm");
     TSerialDataModule& dm = Build();
     auto w = Window(dm);
     w->SetAutoRange(true);
