@@ -37,6 +37,8 @@
 namespace {
 
 constexpr int ObdErrorSlots = 10;
+// The note of a recording whose statistics line is not valid (%s: its name).
+constexpr int InvalidStatisticsLineText = 962;
 
 // What a code row keeps beside its texts: its trouble code, so that a new
 // language can describe it again, its picture and its erase action.
@@ -484,8 +486,8 @@ void TObdPage::ButtonLoadObdClick()
         second.chop(1);
     const std::optional<TObdStatistics> s = ParseStatisticsLine(second);
     if (!s) {
-        ShowMessage(QStringLiteral("The statistics line of the file is not valid:\n%1").arg(path), ApplicationTitle(),
-                    MB_OK | MB_ICONERROR);
+        ShowMessage(dm->Translator ? dm->Translator->GetFormattedString(InvalidStatisticsLineText, path) : path,
+                    ApplicationTitle(), MB_OK | MB_ICONERROR);
         return;
     }
     if (TZorNumber* count = dm->Number(u"OBDErrorsDeletedCount"))

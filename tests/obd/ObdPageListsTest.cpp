@@ -281,7 +281,8 @@ TEST_F(ObdListsTest, StatisticsLineOfARecordingFillsTheStatistics)
     p.ButtonLoadObdClick();
     write("*recording\nNC300EM1ES12EIC1\n");
     p.ButtonLoadObdClick();
-    EXPECT_EQ(prompt.Boxes.size(), 3u);
+    ASSERT_EQ(prompt.Boxes.size(), 3u);
+    EXPECT_EQ(prompt.Boxes[0].Text, dm->Translator->GetFormattedString(962, path));
     write("recording\nNC9EM1ES12EIC1\n");
     p.ButtonLoadObdClick();
     EXPECT_EQ(dm->Number(u"OBDErrorsDeletedCount")->GetIntValue(), 3);
