@@ -38,6 +38,8 @@ public:
     void PrintFromDialog(const std::function<void(QPrinter&)>& print);
     // The chart as shown, as a bitmap file written whole or not at all.
     TSaveResult SaveBitmap(const QString& path);
+    // Text number of the note that the bitmap could not be saved.
+    static constexpr int NotSavedText = 961;
 
     // A vertical bar from value y0 to y1 at time x, width pixels wide.
     void PaintBar(QPainter& painter, double x, double y0, double y1, const QColor& colour, int width = 3) const;

@@ -1,7 +1,5 @@
 #include "livedata/AcquisitionFile.h"
 
-#include <QFile>
-
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -190,17 +188,17 @@ QString TAcquisitionFileData::ConfigValue(const QString& tag, const QString& mis
 
 TAcquisitionFileData ReadAcquisitionFile(const QString& path)
 {
-    QFile file(path);
-    TAcquisitionFileData data;
-    if (!file.open(QIODevice::ReadOnly)) {
-        data.Problem = QStringLiteral("The file cannot be opened.");
+    QByteArray bytes;
+    const TReadResult read = ReadRegularFile(path, MaxAcquisitionFileBytes, bytes);
+    if (read != TReadResult::Read) {
+        TAcquisitionFileData data;
+        data.Read = read;
+        data.Problem = read == TReadResult::TooLarge     ? QStringLiteral("The file is too large.")
+                       : read == TReadResult::NotRegular ? QStringLiteral("The name is not that of a regular file.")
+                                                         : QStringLiteral("The file cannot be opened.");
         return data;
     }
-    if (file.size() > MaxAcquisitionFileBytes) {
-        data.Problem = QStringLiteral("The file is too large.");
-        return data;
-    }
-    return ParseAcquisitionXml(file.readAll());
+    return ParseAcquisitionXml(std::move(bytes));
 }
 
 TAcquisitionFileData ParseAcquisitionXml(QByteArray bytes)

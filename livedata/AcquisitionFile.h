@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ReadFile.h"
+
 class TAcquisitionRecording;
 enum class TSaveResult;
 
@@ -31,6 +33,7 @@ enum TAcquisitionReadResult {
 struct TAcquisitionFileData {
     TAcquisitionReadResult Result = arUnreadable;
     QString Problem;  // what went wrong, for a partial or failed read
+    TReadResult Read = TReadResult::Read;  // why the file was not read (arUnreadable)
 
     QString DateTime;
     bool HasConfig = false;

@@ -137,7 +137,7 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, 
     AxisX->setRange(0, 10);
 
     QStringList lines;
-    if (!ReadTextRecordingLines(fileName, lines, Problem))
+    if (!ReadTextRecordingLines(fileName, lines, Problem, dm.Translator))
         return;
     const TDrtRecording recording = ParseDrtRecording(lines);
     ChartDrt->setTitle(recording.Title);

@@ -19,7 +19,9 @@
 #include <QTimer>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "controls/ButtonImage.h"
 #include "controls/ControlSkin.h"
@@ -45,6 +47,13 @@ constexpr int DesignWidth = 968;
 constexpr int DesignHeight = 687;
 constexpr int MenuHeight = 24;
 constexpr int ChartPanelHeight = 500;
+// The row of controls under the chart: its gap above, its height and the
+// margin below it at the design size.
+constexpr int ControlsGap = 8;
+constexpr int ControlsHeight = 136;
+constexpr int ControlsMargin = DesignHeight - (MenuHeight + 4 + ChartPanelHeight + ControlsGap + ControlsHeight);
+// The least the chart keeps when the window is lower than the design.
+constexpr int MinChartPanelHeight = 100;
 
 // The bar colours of the three marker kinds (up, down) and of the cursors.
 const QColor MarkerColours[3][2] = {{QColor(0x80, 0, 0), QColor(Qt::red)},
@@ -91,7 +100,39 @@ void RestoreRange(QValueAxis* axis, double min, double max)
 void NiceTicks(QValueAxis* axis)
 {
     axis->setTickAnchor(0);
-    axis->setTickInterval(NiceStep(axis->max() - axis->min()));
+    // Never finer than the axis' numbers can step: every tick moves on.
+    const double magnitude = std::max(std::abs(axis->min()), std::abs(axis->max()));
+    axis->setTickInterval(std::max(NiceStep(axis->max() - axis->min()), magnitude * 1e-12));
+}
+
+// Values beyond this are drawn at it: the axes' labels stay readable.
+constexpr double AxisLimit = 1e12;
+
+double OnAxis(double v)
+{
+    return std::isnan(v) ? 0 : std::clamp(v, -AxisLimit, AxisLimit);
+}
+
+// [min, max] as an axis can draw it: within the limit, in order, and wide
+// enough for its ends to be told apart.
+void Drawable(double& min, double& max)
+{
+    min = OnAxis(min);
+    max = OnAxis(max);
+    if (max < min)
+        std::swap(min, max);
+    const double least = 1e-9 * std::max({std::abs(min), std::abs(max), 1.0});
+    if (max - min < least) {
+        const double middle = min / 2 + max / 2;
+        min = middle - least / 2;
+        max = middle + least / 2;
+    }
+}
+
+// A marker bar's end: the value as a whole number an int holds.
+int MarkerEnd(double v)
+{
+    return int(std::clamp(OnAxis(v), double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 QCheckBox* CheckBox(QWidget* parent, const char* name, QRect r)
@@ -151,6 +192,8 @@ TFormGraficoScope::TFormGraficoScope(QWidget* owner, TSerialDataModule& dataModu
         } else {
             setWindowState(Qt::WindowMaximized);
         }
+        // Lower than this the options panel would not fit under the menu bar.
+        setMinimumHeight(std::min(MenuHeight + PanelTracce->height() + ControlsGap, area.height()));
     }
     ApplyTexts();
     ResetMarkers();
@@ -200,7 +243,13 @@ void TFormGraficoScope::OpenTraceOptions()
         ShowError(TraceOptionsCreateError);
         return;
     case TTraceOptions::orDamaged:
-        ShowMessage(TraceOptionsDamagedMessage(TraceOptions.DamagedCopy), windowTitle(), MB_OK | MB_ICONWARNING);
+        ShowMessage(TraceOptionsDamagedMessage(TraceOptions.DamagedCopy, dm.Translator), windowTitle(),
+                    MB_OK | MB_ICONWARNING);
+        break;
+    case TTraceOptions::orNotRegular:
+        ShowMessage(TraceOptionsDamagedMessage(QString(), dm.Translator) + u'\n'
+                        + ReadFailureText(QString(), TReadResult::NotRegular, TraceOptions.Path, dm.Translator),
+                    windowTitle(), MB_OK | MB_ICONWARNING);
         break;
     default:
         break;
@@ -241,7 +290,10 @@ void TFormGraficoScope::BuildChart()
     AxisY->setLabelFormat(QStringLiteral("%.1f"));
     for (QValueAxis* axis : {AxisX, AxisY}) {
         axis->setTickType(QValueAxis::TicksDynamic);
-        connect(axis, &QValueAxis::rangeChanged, this, [axis] { NiceTicks(axis); });
+        // The axis lays its ticks out as soon as its range has changed: the
+        // step fits each end as it changes, before that.
+        connect(axis, &QValueAxis::minChanged, this, [axis] { NiceTicks(axis); });
+        connect(axis, &QValueAxis::maxChanged, this, [axis] { NiceTicks(axis); });
     }
     AxisY->setMinorTickCount(4);
     ChartDrt->addAxis(AxisX, Qt::AlignBottom);
@@ -292,23 +344,29 @@ void TFormGraficoScope::BuildChart()
 
 void TFormGraficoScope::BuildControls()
 {
-    const int top = MenuHeight + 4 + ChartPanelHeight + 8;
+    // The controls lie on their own panel under the chart, which follows the
+    // chart's lower edge.
+    PanelBottom = new QWidget(this);
+    PanelBottom->setObjectName(QStringLiteral("PanelBottom"));
+    PanelBottom->setGeometry(0, MenuHeight + 4 + ChartPanelHeight + ControlsGap, DesignWidth, ControlsHeight);
+    QWidget* bottom = PanelBottom;
+    const int top = 0;
     // Picture buttons with the skin's icon (64 x 40) carry their caption in
     // a label under them; the wide ones draw it beside their icon.
-    auto iconButton = [this](const char* name, int x, int y, QLabel** caption) {
-        TButtonImage* b = PictureButton(this, name, QRect(x, y, 64, 40));
+    auto iconButton = [bottom](const char* name, int x, int y, QLabel** caption) {
+        TButtonImage* b = PictureButton(bottom, name, QRect(x, y, 64, 40));
         if (caption) {
-            *caption = Label(this, QRect(x - 8, y + 42, 80, 18), Qt::AlignHCenter | Qt::AlignTop);
+            *caption = Label(bottom, QRect(x - 8, y + 42, 80, 18), Qt::AlignHCenter | Qt::AlignTop);
             (*caption)->setObjectName(QLatin1String(name) + QStringLiteral("Caption"));
         }
         return b;
     };
     ButtonRunStop = iconButton("ButtonRunStop", 27, top, &LabelRunStop);
-    ButtonSaveFile = PictureButton(this, "ButtonSaveFile", QRect(9, top + 66, 110, 32));
-    ButtonLoadFile = PictureButton(this, "ButtonLoadFile", QRect(9, top + 104, 110, 32));
+    ButtonSaveFile = PictureButton(bottom, "ButtonSaveFile", QRect(9, top + 66, 110, 32));
+    ButtonLoadFile = PictureButton(bottom, "ButtonLoadFile", QRect(9, top + 104, 110, 32));
     ButtonPrint = iconButton("ButtonPrint", DesignWidth - 146, top, &LabelPrint);
     ButtonEsporta = iconButton("ButtonEsporta", DesignWidth - 76, top, &LabelEsporta);
-    ButtonEsci = PictureButton(this, "ButtonEsci", QRect(DesignWidth - 121, top + 104, 110, 32));
+    ButtonEsci = PictureButton(bottom, "ButtonEsci", QRect(DesignWidth - 121, top + 104, 110, 32));
     connect(ButtonRunStop, &QPushButton::clicked, this, [this] { ButtonRunStopClick(); });
     connect(ButtonSaveFile, &QPushButton::clicked, this, [this] { ButtonSaveFileClick(); });
     connect(ButtonLoadFile, &QPushButton::clicked, this, [this] { ButtonLoadFileClick(); });
@@ -317,9 +375,9 @@ void TFormGraficoScope::BuildControls()
     connect(ButtonEsci, &QPushButton::clicked, this, [this] { close(); });
 
     // Value range and time window.
-    PanelParametriOscilloscopio = new TPanelImage(this);
+    PanelParametriOscilloscopio = new TPanelImage(bottom);
     PanelParametriOscilloscopio->setObjectName(QStringLiteral("PanelParametriOscilloscopio"));
-    PanelParametriOscilloscopio->setGeometry(128, top, 340, 136);
+    PanelParametriOscilloscopio->setGeometry(128, top, 340, ControlsHeight);
     QWidget* p = PanelParametriOscilloscopio;
     auto* labelMin = Label(p, QRect(8, 14, 90, 26));
     labelMin->setObjectName(QStringLiteral("LabelMinRange"));
@@ -373,7 +431,7 @@ void TFormGraficoScope::BuildControls()
         connect(b, &QPushButton::clicked, this, [this, tag] { ButtonCursorClick(tag); });
         ++tag;
     }
-    PanelArrows = new QWidget(this);
+    PanelArrows = new QWidget(bottom);
     PanelArrows->setObjectName(QStringLiteral("PanelArrows"));
     PanelArrows->setGeometry(cx, top + 66, 64, 30);
     ButtonImageDecrease = new QPushButton(QStringLiteral("\u25C0"), PanelArrows);
@@ -567,11 +625,21 @@ void TFormGraficoScope::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     if (!PanelChart || initialChartHeight == 0)
         return;
-    const int panelHeight = height() < initialChartHeight + MenuHeight + 54 + 120
-                                ? std::max(100, height() - MenuHeight - 54 - 120)
-                                : initialChartHeight;
+    // The chart gives way first: the controls stay whole under it.
+    const int panelHeight = std::clamp(height() - (MenuHeight + 4 + ControlsGap + ControlsHeight + ControlsMargin),
+                                       std::min(MinChartPanelHeight, initialChartHeight), initialChartHeight);
     PanelChart->resize(width() - 18, panelHeight);
     ChartView->resize(PanelChart->width() - 12, panelHeight - 12);
+    PanelBottom->setGeometry(0, PanelChart->y() + panelHeight + ControlsGap, width(), ControlsHeight);
+    if (PanelTracce->isVisible())
+        PlaceOptionsPanel(PanelTracce->pos());
+}
+
+void TFormGraficoScope::PlaceOptionsPanel(QPoint p)
+{
+    const int right = std::max(0, width() - PanelTracce->width());
+    const int bottom = std::max(MenuHeight, height() - PanelTracce->height());
+    PanelTracce->move(std::clamp(p.x(), 0, right), std::clamp(p.y(), MenuHeight, bottom));
 }
 
 void TFormGraficoScope::SendAction(int code)
@@ -695,8 +763,8 @@ void TFormGraficoScope::EnableMarkerNavigation(bool enable)
 
 void TFormGraficoScope::ResetMarkers()
 {
-    MarkerTop = int(std::trunc(AxisY->max()));
-    MarkerBottom = int(std::trunc(AxisY->min()));
+    MarkerTop = MarkerEnd(std::trunc(AxisY->max()));
+    MarkerBottom = MarkerEnd(std::trunc(AxisY->min()));
     MarkerPending = false;
     MarkerPositions.clear();
     MarkerKinds.clear();
@@ -756,6 +824,7 @@ void TFormGraficoScope::SetLeftAxis(double min, double max)
         std::swap(min, max);
     if (max == min)
         max = min + 1;
+    Drawable(min, max);
     AxisY->setRange(min, max);
 }
 
@@ -765,12 +834,12 @@ void TFormGraficoScope::RefreshMarkersAndRange()
     TracesYRange(minY, maxY);
     if (!MarkerPositions.empty()) {
         if (AutoRange) {
-            MarkerTop = int(std::nearbyint(maxY + 0.5));
-            MarkerBottom = int(std::nearbyint(minY - 0.5));
+            MarkerTop = MarkerEnd(std::nearbyint(maxY + 0.5));
+            MarkerBottom = MarkerEnd(std::nearbyint(minY - 0.5));
             SetLeftAxis(MarkerBottom, MarkerTop);
         } else {
-            MarkerTop = AxisY->max() > maxY ? int(std::trunc(AxisY->max())) : int(std::nearbyint(maxY + 0.5));
-            MarkerBottom = AxisY->min() > minY ? int(std::trunc(AxisY->min())) : int(std::nearbyint(minY - 0.5));
+            MarkerTop = MarkerEnd(AxisY->max() > maxY ? std::trunc(AxisY->max()) : std::nearbyint(maxY + 0.5));
+            MarkerBottom = MarkerEnd(AxisY->min() > minY ? std::trunc(AxisY->min()) : std::nearbyint(minY - 0.5));
         }
         DrawCursors();
         ChartView->viewport()->update();
@@ -799,8 +868,10 @@ void TFormGraficoScope::ApplyZoomPercent(int percent)
     const double f = 100.0 / percent;
     const double cx = (AxisX->min() + AxisX->max()) / 2, hx = (AxisX->max() - AxisX->min()) / 2 * f;
     const double cy = (AxisY->min() + AxisY->max()) / 2, hy = (AxisY->max() - AxisY->min()) / 2 * f;
-    AxisX->setRange(cx - hx, cx + hx);
-    AxisY->setRange(cy - hy, cy + hy);
+    double x0 = cx - hx, x1 = cx + hx;
+    Drawable(x0, x1);
+    AxisX->setRange(x0, x1);
+    SetLeftAxis(cy - hy, cy + hy);
 }
 
 void TFormGraficoScope::ActionZoomInExecute()
@@ -903,7 +974,8 @@ void TFormGraficoScope::ButtonEsportaClick()
     if (path.isEmpty())
         return;
     if (const TSaveResult result = SaveChartBitmap(path); result != TSaveResult::Saved)
-        ShowError(SaveFailureText(QStringLiteral("Error: the chart could not be saved!"), result, dm.Translator));
+        ShowError(SaveFailureText(dm.Translator ? dm.Translator->GetString(TScopeChartView::NotSavedText) : QString(),
+                                  result, dm.Translator));
 }
 
 // ---- Closing

@@ -43,6 +43,11 @@ class TZorLineSeries;
 constexpr int ScopeActionToggleAcquisition = 3;  // start, or stop without a save dialog
 constexpr int ScopeActionClosed = 6;
 
+// Text numbers of the window's notes: an acquisition file read in part, a
+// text recording read in part (%s: the lines left out).
+constexpr int PartlyReadAcquisitionText = 935;
+constexpr int PartlyReadTextRecordingText = 936;
+
 // The chart's marker kinds.
 enum TMarkerKind : int { mkUser = 0, mkAutomatic = 1, mkEcu = 2 };
 
@@ -201,6 +206,8 @@ public:
     QCheckBox* CheckLegend = nullptr;
     QCheckBox* CheckCursori = nullptr;
     QCheckBox* CheckAutoMarker = nullptr;
+    // The row of controls under the chart.
+    QWidget* PanelBottom = nullptr;
     QWidget* PanelLoad = nullptr;
     QLabel* LabelLoading = nullptr;
     QProgressBar* ProgressBarLoadData = nullptr;
@@ -268,6 +275,9 @@ private:
     void UpdatePreview();
     QString SelectedSection() const;
     void ShowError(const QString& text);
+    // The options panel at p, moved as little as needed to lie whole under
+    // the menu bar.
+    void PlaceOptionsPanel(QPoint p);
 
     TSerialDataModule& dm;
     std::vector<std::unique_ptr<TZorLineSeries>> traces;

@@ -219,7 +219,7 @@ void TFormGraficoScope::MenuGestioneTracceClick()
     StoreTraceChecks();
     PanelTracce->raise();
     PanelTracce->show();
-    PanelTracce->move((width() - PanelTracce->width()) / 2, (height() - PanelTracce->height()) / 2);
+    PlaceOptionsPanel(QPoint((width() - PanelTracce->width()) / 2, (height() - PanelTracce->height()) / 2));
     TraceOptions.Load();
     TreeView->clear();
     OptionSections.clear();

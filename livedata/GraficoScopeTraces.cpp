@@ -215,8 +215,10 @@ void TFormGraficoScope::LoadAcquisitionXml()
     const TAcquisitionFileData data = ReadAcquisitionFile(AcquisitionFileName);
     if (data.Result == arUnreadable || data.Result == arNotXml || !data.HasSeries) {
         PanelLoad->hide();
-        ShowMessage(QStringLiteral("Bad acquisition File! \nIt's impossible to continue!"), windowTitle(),
-                    MB_OK | MB_ICONERROR);
+        const QString bad = QStringLiteral("Bad acquisition File! \nIt's impossible to continue!");
+        ShowMessage(data.Result == arUnreadable ? ReadFailureText(bad, data.Read, AcquisitionFileName, dm.Translator)
+                                                : bad,
+                    windowTitle(), MB_OK | MB_ICONERROR);
         return;
     }
     FileTraceTags.clear();
@@ -255,16 +257,15 @@ void TFormGraficoScope::LoadAcquisitionXml()
     for (const auto& t : traces)
         if (t->Empty())
             t->Series->setVisible(false);
-    if (data.Result == arPartial)
-        ShowMessage(QStringLiteral("The acquisition file was read only in part:\n") + data.Problem, windowTitle(),
-                    MB_OK | MB_ICONWARNING);
+    if (data.Result == arPartial && dm.Translator)
+        ShowMessage(dm.Translator->GetString(PartlyReadAcquisitionText), windowTitle(), MB_OK | MB_ICONWARNING);
 }
 
 void TFormGraficoScope::LoadRealTimeText(const QString& fileName)
 {
     QStringList lines;
     QString problem;
-    if (!ReadTextRecordingLines(fileName, lines, problem)) {
+    if (!ReadTextRecordingLines(fileName, lines, problem, dm.Translator)) {
         ShowMessage(problem, ApplicationTitle(), MB_OK | MB_ICONERROR);
         return;
     }
@@ -298,9 +299,8 @@ void TFormGraficoScope::LoadRealTimeText(const QString& fileName)
                     t->AddPoint(table.Times[row], v / t->GraphFactor);
             }
         }
-        if (table.BadLines > 0)
-            ShowMessage(QStringLiteral("The file was read only in part: %1 lines without a valid time were left out.")
-                            .arg(table.BadLines),
+        if (table.BadLines > 0 && dm.Translator)
+            ShowMessage(dm.Translator->GetFormattedString(PartlyReadTextRecordingText, QString::number(table.BadLines)),
                         ApplicationTitle(), MB_OK | MB_ICONWARNING);
     }
     RedrawTraces();

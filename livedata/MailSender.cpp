@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "program/Translator.h"
+
 TMailSender::TMailSender(QObject* parent)
     : QObject(parent)
     , Program(QStandardPaths::findExecutable(QStringLiteral("xdg-email")))
@@ -59,24 +61,25 @@ TMailSender::TResult TMailSender::Send(const QString& subject, const QString& pa
     return mrStarted;
 }
 
-QString TMailSender::ResultText(TResult result)
+QString TMailSender::ResultText(TResult result, const TTranslator* translator)
 {
+    auto t = [translator](int n) { return translator ? translator->GetString(n) : QString(); };
     switch (result) {
     case mrStarted:
         return QString();
     case mrTooLong:
-        return QStringLiteral("The file's name or folder is too long to be sent by e-mail. No message was sent.");
+        return t(TooLongText);
     case mrNotFound:
         return QStringLiteral("The specified attachment was not found. No message was sent.");
     case mrNoMailProgram:
-        return QStringLiteral("No e-mail program is set up on this computer. No message was sent.");
+        return t(NoMailProgramText);
     case mrBusy:
-        return QStringLiteral("The e-mail program is still busy with the previous message.");
+        return t(BusyText);
     }
     return QString();
 }
 
-QString TMailSender::ExitCodeText(int exitCode)
+QString TMailSender::ExitCodeText(int exitCode, const TTranslator* translator)
 {
     switch (exitCode) {
     case 0:
@@ -84,7 +87,7 @@ QString TMailSender::ExitCodeText(int exitCode)
     case 2:
         return QStringLiteral("The specified attachment could not be opened. No message was sent.");
     case 3:
-        return ResultText(mrNoMailProgram);
+        return ResultText(mrNoMailProgram, translator);
     default:
         return QStringLiteral("One or more unspecified errors occurred. No message was sent.");
     }

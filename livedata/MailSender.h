@@ -9,6 +9,7 @@
 #include <functional>
 
 class QProcess;
+class TTranslator;
 
 class TMailSender : public QObject {
     Q_OBJECT
@@ -43,9 +44,14 @@ public:
     // the action failed), -1 when the command crashed.
     std::function<void(int exitCode)> OnFinished;
 
-    // The text the user is shown for a result or exit code; empty for success.
-    static QString ResultText(TResult result);
-    static QString ExitCodeText(int exitCode);
+    // The text the user is shown for a result or exit code, in the
+    // translator's language where it is the program's own; empty for success.
+    static QString ResultText(TResult result, const TTranslator* translator);
+    static QString ExitCodeText(int exitCode, const TTranslator* translator);
+    // Text numbers of the program's own notes.
+    static constexpr int NoMailProgramText = 958;
+    static constexpr int TooLongText = 959;
+    static constexpr int BusyText = 960;
 
 private:
     QProcess* m_process = nullptr;

@@ -1,12 +1,12 @@
 #include "livedata/TextRecording.h"
 
-#include <QFile>
-
 #include <cmath>
 #include <limits>
 
 #include "platform/Numbers.h"
+#include "platform/ReadFile.h"
 #include "platform/Win1252.h"
+#include "program/SaveNotice.h"
 
 namespace {
 const char* const DrtTitles[DrtSeriesCount] = {"RPM",      "LAMBDA1",  "LAMBDA2",  "TINJGAS1",  "TINJGAS2", "TINJGAS3",
@@ -36,23 +36,21 @@ double ViewerNumber(const QString& field)
 }
 }
 
-bool ReadTextRecordingLines(const QString& path, QStringList& lines, QString& problem)
+bool ReadTextRecordingLines(const QString& path, QStringList& lines, QString& problem, const TTranslator* translator)
 {
     lines.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("Error: the file doesn't exist!");
+    const QString missing = QStringLiteral("Error: the file doesn't exist!");
+    QByteArray bytes;
+    const TReadResult read = ReadRegularFile(path, MaxTextRecordingBytes, bytes);
+    if (read != TReadResult::Read) {
+        problem = ReadFailureText(missing, read, path, translator);
         return false;
     }
-    if (file.size() > MaxTextRecordingBytes) {
-        problem = QStringLiteral("Error: the file is too large!");
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
     qsizetype start = 0;
     while (start < bytes.size()) {
         if (lines.size() >= MaxTextRecordingLines) {
-            problem = QStringLiteral("Error: the file has too many lines!");
+            lines.clear();
+            problem = ReadFailureText(missing, TReadResult::TooLarge, path, translator);
             return false;
         }
         qsizetype end = bytes.indexOf('\n', start);

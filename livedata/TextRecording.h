@@ -13,9 +13,13 @@ constexpr qint64 MaxTextRecordingBytes = 64LL * 1024 * 1024;
 constexpr int MaxTextRecordingLines = 2'000'000;
 constexpr int MaxTextRecordingColumns = 256;
 
-// The file's lines as 8-bit text; false when it cannot be read or is too
-// large (problem says why).
-bool ReadTextRecordingLines(const QString& path, QStringList& lines, QString& problem);
+class TTranslator;
+
+// The file's lines as 8-bit text; false when it cannot be read, is not a
+// regular file or is too large (problem says why, in the translator's
+// language).
+bool ReadTextRecordingLines(const QString& path, QStringList& lines, QString& problem,
+                            const TTranslator* translator = nullptr);
 
 // A line trimmed of blanks and control characters at both ends, split at
 // tabs; every column is kept, the last one too.

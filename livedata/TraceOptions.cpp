@@ -2,12 +2,15 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 
 #include "program/ProgramGlobals.h"
+#include "program/Translator.h"
 #include "livedata/AcquisitionChannels.h"
 #include "platform/Numbers.h"
+#include "platform/ReadFile.h"
 #include "platform/SaveFile.h"
 #include "storage/ContainerCipher.h"
 #include "storage/Zorcrypt.h"
@@ -146,12 +149,15 @@ QString TTraceOptions::DefaultPath()
 bool TTraceOptions::Load()
 {
     Store.Clear();
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray image;
+    LastRead = ReadRegularFile(Path, MaxTraceOptionsBytes, image);
+    if (LastRead != TReadResult::Read)
         return false;
+    QBuffer source(&image);
+    source.open(QIODevice::ReadOnly);
     QBuffer plain;
     plain.open(QIODevice::WriteOnly);
-    if (DecryptStream(&file, &plain) != CryptStreamOk)
+    if (DecryptStream(&source, &plain) != CryptStreamOk)
         return false;
     Store.SetText(plain.data());
     return true;
@@ -159,9 +165,12 @@ bool TTraceOptions::Load()
 
 bool TTraceOptions::Save(TSaveResult* result) const
 {
-    // Enciphered in memory, then written whole.
+    // Enciphered in memory, then written whole; never in place of a device,
+    // a pipe or a folder of that name.
+    const QFileInfo target(Path);
     QByteArray image;
-    const TSaveResult saved = EncipherContainer(Store.GetBytes(), TContainerVersion::V0101, image)
+    const TSaveResult saved = (!target.exists() || target.isFile())
+                                      && EncipherContainer(Store.GetBytes(), TContainerVersion::V0101, image)
                                   ? SaveFileWhole(Path, image)
                                   : TSaveResult::Refused;
     if (result)
@@ -176,6 +185,12 @@ TTraceOptions::TOpenResult TTraceOptions::Open()
     TOpenResult result = orLoaded;
     if (QFile::exists(Path)) {
         if (!Load()) {
+            if (LastRead == TReadResult::NotRegular) {
+                // Neither copied nor replaced: the defaults hold for this run.
+                EnsureSections();
+                OpenSave = TSaveResult::Refused;
+                return orNotRegular;
+            }
             // Keep the user's file aside before the defaults replace it.
             QString aside = Path + QStringLiteral(".damaged");
             for (int n = 1; QFile::exists(aside) && n < 100; ++n)
@@ -295,11 +310,13 @@ bool TTraceOptions::WriteFileFactor(const QString& section, int factor)
     return true;
 }
 
-QString TraceOptionsDamagedMessage(const QString& keptAs)
+QString TraceOptionsDamagedMessage(const QString& keptAs, const TTranslator* translator)
 {
-    QString text = QStringLiteral("The oscilloscope ini file could not be read; the default trace options are used.");
+    if (!translator)
+        return keptAs;
+    QString text = translator->GetString(TraceOptionsDamagedText);
     if (!keptAs.isEmpty())
-        text += QStringLiteral("\nThe damaged file was kept as ") + keptAs + QLatin1Char('.');
+        text += u'\n' + translator->GetFormattedString(TraceOptionsKeptText, keptAs);
     return text;
 }
 

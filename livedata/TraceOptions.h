@@ -9,7 +9,10 @@
 
 #include "storage/ZorMemIniFile.h"
 
+#include "platform/ReadFile.h"
 #include "platform/SaveFile.h"
+
+class TTranslator;
 
 using TTraceColor = uint32_t;  // 0x00BBGGRR
 
@@ -48,10 +51,14 @@ public:
     TMemIniData Store;
 
     // Replaces the store by the file; false (store empty) when it cannot be
-    // read or deciphered.
+    // read or deciphered. Only a regular file of at most MaxTraceOptionsBytes
+    // is read (LastRead tells why not).
     bool Load();
-    // Writes the store to the file whole or not at all; the reason of a
-    // failure in result when given.
+    static constexpr qint64 MaxTraceOptionsBytes = 4 * 1024 * 1024;
+    TReadResult LastRead = TReadResult::Read;
+    // Writes the store to the file whole or not at all (never in place of
+    // anything but a regular file); the reason of a failure in result when
+    // given.
     bool Save(TSaveResult* result = nullptr) const;
 
     enum TOpenResult {
@@ -59,6 +66,7 @@ public:
         orCreated,       // no file: the defaults were written
         orDamaged,       // unreadable: kept aside under DamagedCopy, defaults written
         orCannotCreate,  // no file and none can be written
+        orNotRegular,    // a device, a pipe or a folder: neither read nor written, defaults used
     };
     // Reads the file, adds the default sections that are missing and saves.
     TOpenResult Open();
@@ -90,5 +98,8 @@ public:
 // The messages of the options file.
 inline const QString TraceOptionsCreateError = QStringLiteral("Error: It's impossible to create the oscilloscope ini file!");
 inline const QString TraceOptionsSaveError = QStringLiteral("Error: It's impossible to save the config file!");
-QString TraceOptionsDamagedMessage(const QString& keptAs);
+// Text numbers: the file could not be read; where the damaged one was kept (%s).
+inline constexpr int TraceOptionsDamagedText = 939;
+inline constexpr int TraceOptionsKeptText = 957;
+QString TraceOptionsDamagedMessage(const QString& keptAs, const TTranslator* translator);
 QString TraceOptionsMissingMessage(const QString& tag);

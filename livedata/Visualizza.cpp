@@ -718,7 +718,7 @@ void TFormVisualizza::ActionInviaExecute()
         const QString subject = FromWin1252(ToWin1252(QStringLiteral("File : ") + QFileInfo(path).fileName()));
         const TMailSender::TResult result = MailSender->Send(subject, path);
         if (result != TMailSender::mrStarted)
-            ShowMessage(TMailSender::ResultText(result), windowTitle(), MB_OK | MB_ICONERROR);
+            ShowMessage(TMailSender::ResultText(result, dm.Translator), windowTitle(), MB_OK | MB_ICONERROR);
     }
     raise();
     activateWindow();
@@ -726,7 +726,7 @@ void TFormVisualizza::ActionInviaExecute()
 
 void TFormVisualizza::MailFinished(int exitCode)
 {
-    const QString text = TMailSender::ExitCodeText(exitCode);
+    const QString text = TMailSender::ExitCodeText(exitCode, dm.Translator);
     if (!text.isEmpty())
         ShowMessage(text, windowTitle(), MB_OK | MB_ICONERROR);
     raise();

@@ -488,8 +488,7 @@ void TPageAcquisizioneCorrente::ButtonEsportaClick()
         return;
     DialogFolder = QFileInfo(path).absolutePath();
     if (const TSaveResult result = SaveChartBitmap(path); result != TSaveResult::Saved)
-        ShowMessage(SaveFailureText(QStringLiteral("Error: the chart could not be saved!"), result,
-                                    dm ? dm->Translator : nullptr),
+        ShowMessage(SaveFailureText(Text(TScopeChartView::NotSavedText), result, dm ? dm->Translator : nullptr),
                     QApplication::applicationName(), MB_OK | MB_ICONERROR);
 }
 

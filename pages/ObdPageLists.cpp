@@ -11,6 +11,7 @@
 #include "pages/CodiciOBDSelettivi.h"
 #include "pages/ObdTexts.h"
 #include "platform/Messages.h"
+#include "platform/ReadFile.h"
 #include "platform/SaveFile.h"
 #include "platform/UserPrompt.h"
 #include "platform/Win1252.h"
@@ -36,6 +37,8 @@
 namespace {
 
 constexpr int ObdErrorSlots = 10;
+// The note of a recording whose statistics line is not valid (%s: its name).
+constexpr int InvalidStatisticsLineText = 962;
 
 // What a code row keeps beside its texts: its trouble code, so that a new
 // language can describe it again, its picture and its erase action.
@@ -472,9 +475,14 @@ void TObdPage::ButtonLoadObdClick()
     const QString path = UserPrompt().OpenFileName(request);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (const TReadResult opened = OpenRegularFile(path, file); opened != TReadResult::Read) {
+        // A device, a pipe or a folder is told; a file gone is passed over.
+        if (opened == TReadResult::NotRegular)
+            ShowMessage(ReadFailureText(QString(), opened, path, dm->Translator), ApplicationTitle(),
+                        MB_OK | MB_ICONERROR);
         return;
+    }
     // Only the first two lines count.
     const QByteArray first = file.readLine(1 << 20);
     if (!first.startsWith('*'))
@@ -484,8 +492,8 @@ void TObdPage::ButtonLoadObdClick()
         second.chop(1);
     const std::optional<TObdStatistics> s = ParseStatisticsLine(second);
     if (!s) {
-        ShowMessage(QStringLiteral("The statistics line of the file is not valid:\n%1").arg(path), ApplicationTitle(),
-                    MB_OK | MB_ICONERROR);
+        ShowMessage(dm->Translator ? dm->Translator->GetFormattedString(InvalidStatisticsLineText, path) : path,
+                    ApplicationTitle(), MB_OK | MB_ICONERROR);
         return;
     }
     if (TZorNumber* count = dm->Number(u"OBDErrorsDeletedCount"))

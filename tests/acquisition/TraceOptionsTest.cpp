@@ -75,7 +75,7 @@ TEST_F(TraceOptionsTest, ChangesSurviveAndDamageIsKeptAside)
     QFile kept(damaged.DamagedCopy);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "not a container");
-    EXPECT_TRUE(TraceOptionsDamagedMessage(damaged.DamagedCopy).contains(damaged.DamagedCopy));
+    EXPECT_TRUE(TraceOptionsDamagedMessage(damaged.DamagedCopy, nullptr).contains(damaged.DamagedCopy));
     TTraceOptions repaired;
     repaired.Path = o.Path;
     EXPECT_EQ(repaired.Open(), TTraceOptions::orLoaded);

@@ -138,7 +138,7 @@ TEST_F(DiskFullFixture, EveryWriterFailsSaysSoAndKeepsThePreviousFile)
              scope->ButtonEsportaClick();
              return prompt.Boxes.empty();
          },
-         [&](const QString&) { return QStringLiteral("Error: the chart could not be saved!\n") + Note(); }},
+         [&](const QString&) { return Text(TScopeChartView::NotSavedText) + u'\n' + Note(); }},
         {"OBD code list",
          [&] {
              const QString path = dir.filePath(QStringLiteral("codes.txt"));

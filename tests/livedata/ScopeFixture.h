@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 #include "controls/ScopeChartView.h"
 
 // Code 3 toggles the recording, code 6 notes the closing.
@@ -90,6 +92,24 @@ protected:
                 r.WriteMarker();
         }
         r.Finish(ms + 10, {1, 2, 49});
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(SaveAcquisitionFile(r, path));
+        return path;
+    }
+    // Ten seconds in which two charted channels hold the extremes of a
+    // recorded integer in every sample (RPM the lowest, the gas temperature
+    // the highest), with a marker at 2.525 s.
+    QString WriteExtremeFile(const QString& name)
+    {
+        TAcquisitionRecording r;
+        for (int s = 0; s < 400; ++s) {
+            r.BeginSample(25 * (s + 1));
+            r.WriteChannelValue(1, std::numeric_limits<int32_t>::min());
+            r.WriteChannelValue(44, std::numeric_limits<int32_t>::max());
+            if (s == 100)
+                r.WriteMarker();
+        }
+        r.Finish(10010, {1, 44});
         const QString path = dir.filePath(name);
         EXPECT_TRUE(SaveAcquisitionFile(r, path));
         return path;

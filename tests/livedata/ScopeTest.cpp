@@ -2,10 +2,12 @@
 // the export, markers, zoom, range, cursors, text recordings, printing.
 #include "ScopeFixture.h"
 
+#include "livedata/GraficoDrt.h"
 #include "livedata/SpreadsheetExport.h"
 #include "livedata/TextRecording.h"
 
 #include <QChart>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
@@ -21,6 +23,8 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QApplication>
+
+#include <limits>
 
 #include "controls/ButtonImage.h"
 #include "controls/ScopeChartView.h"
@@ -568,4 +572,73 @@ TEST_F(ScopeFixture, PrintsAndSavesTheChart)
     const QString screenshots = BuildBinFolder() + "/screenshots";
     QDir().mkpath(screenshots);
     image.save(screenshots + "/livedata-printed-chart.png");
+}
+
+TEST_F(ScopeFixture, ExtremeValuesKeepTheWindowAnswering)
+{
+    // The file of the extremes, shown with the automatic range as the main
+    // window opens it, and with the fixed one.
+    const QString path = WriteExtremeFile("extreme.lxm");
+    TSerialDataModule& dm = Build();
+    for (bool autoRange : {true, false}) {
+        SCOPED_TRACE(autoRange ? "automatic range" : "fixed range");
+        auto w = Window(dm);
+        w->SetAutoRange(autoRange);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        prompt.FileAnswers.append(path);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        w->ButtonLoadFileClick();
+        ASSERT_EQ(w->Traces().size(), 2u);
+        w->ChartView->viewport()->repaint();
+        QTest::qWait(50);
+        if (autoRange) {
+            EXPECT_EQ(w->MarkerTop, w->AxisY->max());
+        }
+        w->ActionZoomInExecute();
+        w->ActionNextMarkerExecute();
+        w->ChartView->viewport()->repaint();
+        EXPECT_LT(elapsed.elapsed(), 5000);
+        // A handful of ticks on either axis.
+        for (QValueAxis* axis : {w->AxisX, w->AxisY})
+            EXPECT_LE((axis->max() - axis->min()) / axis->tickInterval(), 25);
+    }
+}
+
+TEST_F(ScopeFixture, ReadingNotesAreInTheUsersLanguage)
+{
+    TSerialDataModule& dm = Build();
+    dm.Translator->SetLanguage(1);
+    const TTranslator& t = *dm.Translator;
+    auto w = Window(dm);
+    auto put = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    // An acquisition read in part, a text recording with a line left out.
+    w->AcquisitionFileName = put("partial.lxm",
+                                 "<acquisitionData><time value=\"25\"><P001>1000</P001></time><time value=\"x\"/>"
+                                 "<Series><P001>0</P001></Series></acquisitionData>");
+    w->LoadAcquisitionXml();
+    EXPECT_EQ(prompt.Boxes.back().Text, t.GetString(935));
+    w->LoadRealTimeText(put("old.txt", "Recording\r\nTIME\tRPM\t\r\n100\t800\t\r\nx\t900\t\r\n"));
+    EXPECT_EQ(prompt.Boxes.back().Text, t.GetFormattedString(936, QStringLiteral("1")));
+    // Names that link to a device: the chart window (either kind of file)
+    // and the viewer tell so and read nothing.
+    for (const char* name : {"zerolink.lxm", "zerolink.txt"}) {
+        const QString link = dir.filePath(name);
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), link));
+        prompt.FileAnswers.append(link);
+        w->ButtonLoadFileClick();
+        EXPECT_EQ(prompt.Boxes.back().Text, t.GetFormattedString(937, link));
+        EXPECT_TRUE(w->Traces().empty());
+    }
+    ShowTextRecording(nullptr, dm, dir.filePath("zerolink.txt"), {});
+    EXPECT_EQ(prompt.Boxes.back().Text, t.GetFormattedString(937, dir.filePath("zerolink.txt")));
+    const QStringList italian = {t.GetString(935), t.GetString(936), t.GetString(937)};
+    dm.Translator->SetLanguage(0);
+    EXPECT_NE(italian, (QStringList{t.GetString(935), t.GetString(936), t.GetString(937)}));
 }

@@ -3,6 +3,8 @@
 // <bin>/screenshots/livedata-*.png.
 #include "ScopeFixture.h"
 
+#include "controls/ButtonImage.h"
+#include "controls/PanelImage.h"
 #include "controls/ScopeChartView.h"
 #include "livedata/GraficoDrt.h"
 #include "program/ZorSkin.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QCheckBox>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QDir>
 #include <QValueAxis>
@@ -18,6 +21,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 void Shoot(QWidget& w, const QString& name)
@@ -100,6 +104,59 @@ TEST_F(ScopeFixture, ScreenshotReloadedThirtyMinutes)
     w->ButtonCursorClick(1);
     w->ChartDrtClick(1100);
     Shoot(*w, "livedata-scope-cursors");
+}
+
+// Made lower down to the smallest height it allows and back on a screen with
+// room for it: the chart gives way, every control of the row under it and
+// the options panel stay whole. Pictures at the smallest height, a recording
+// of extreme values charted, then the options panel over it:
+// livedata-scope-smallest*.png.
+TEST_F(ScopeFixture, ScreenshotSmallestHeight)
+{
+    const QString path = WriteExtremeFile("extreme.lxm");
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    w->SetAutoRange(true);
+    prompt.FileAnswers = {path};
+    w->ButtonLoadFileClick();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    const QSize design = w->size();
+    ASSERT_EQ(design, QSize(968, 687));
+    ASSERT_GT(w->minimumHeight(), 0);
+    ASSERT_LT(w->minimumHeight(), design.height());
+    const QRect chartAtDesign = w->PanelChart->geometry();
+    const QPoint runAtDesign = w->ButtonRunStop->mapTo(w.get(), QPoint());
+    auto whole = [&](QWidget* c) { return w->rect().contains(QRect(c->mapTo(w.get(), QPoint()), c->size())); };
+    const int menuBottom = w->findChild<QMenuBar*>()->geometry().bottom();
+    for (int h : {design.height(), 650, w->minimumHeight(), 420, 350}) {
+        SCOPED_TRACE(h);
+        w->resize(design.width(), h);
+        QTest::qWait(20);
+        EXPECT_GE(w->height(), w->minimumHeight());
+        EXPECT_GE(w->PanelBottom->y(), w->PanelChart->geometry().bottom());
+        for (QWidget* c : w->PanelBottom->findChildren<QWidget*>()) {
+            if (c->isVisibleTo(w.get())) {
+                EXPECT_TRUE(whole(c)) << c->objectName().toStdString();
+            }
+        }
+        EXPECT_GE(w->PanelChart->height(), 100);
+        w->MenuGestioneTracceClick();
+        EXPECT_TRUE(whole(w->PanelTracce));
+        EXPECT_GT(w->PanelTracce->y(), menuBottom);
+        w->ButtonCancelClick();
+    }
+    w->resize(design.width(), w->minimumHeight());
+    Shoot(*w, "livedata-scope-smallest");
+    w->MenuGestioneTracceClick();
+    w->TreeView->setCurrentItem(w->TreeView->topLevelItem(3));
+    Shoot(*w, "livedata-scope-smallest-options");
+    w->ButtonCancelClick();
+    // Back at the design size the window is as it was built.
+    w->resize(design);
+    QTest::qWait(20);
+    EXPECT_EQ(w->PanelChart->geometry(), chartAtDesign);
+    EXPECT_EQ(w->ButtonRunStop->mapTo(w.get(), QPoint()), runAtDesign);
 }
 
 TEST_F(ScopeFixture, ScreenshotOptionsPanel)

@@ -348,7 +348,7 @@ TEST_F(MailFixture, RecordedFileGoesToTheMailProgramAsAnArgument)
 
 TEST_F(MailFixture, WithoutAMailProgramTheUserIsTold)
 {
-    Offline();
+    TSerialDataModule& dm = Offline();
     const QString path = Recording(QStringLiteral("a.TXT"));
     dashboard->MailSender->Program = folder.filePath(QStringLiteral("none"));
     prompt.FileAnswers = {path};
@@ -363,6 +363,14 @@ TEST_F(MailFixture, WithoutAMailProgramTheUserIsTold)
     ASSERT_TRUE(dashboard->MailSender->WaitForFinished(5000));
     EXPECT_TRUE(Becomes([&] { return prompt.Boxes.size(); }, size_t(2)));
     EXPECT_TRUE(prompt.Boxes[1].Text.contains(QStringLiteral("No e-mail program")));
+    // In Italian, in Italian.
+    dm.Translator->SetLanguage(1);
+    dashboard->MailSender->Program = folder.filePath(QStringLiteral("none"));
+    prompt.FileAnswers.append(path);
+    dashboard->ActionInviaExecute();
+    ASSERT_EQ(prompt.Boxes.size(), 3u);
+    EXPECT_TRUE(prompt.Boxes[2].Text.startsWith(QStringLiteral("Su questo computer")));
+    dm.Translator->SetLanguage(0);
 }
 
 TEST_F(MailFixture, TooLongAPathIsRefusedAndACancelledDialogSendsNothing)

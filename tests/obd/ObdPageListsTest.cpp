@@ -9,12 +9,15 @@
 #include "program/ProgramGlobals.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 #include <array>
 
@@ -278,11 +281,23 @@ TEST_F(ObdListsTest, StatisticsLineOfARecordingFillsTheStatistics)
     p.ButtonLoadObdClick();
     write("*recording\nNC300EM1ES12EIC1\n");
     p.ButtonLoadObdClick();
-    EXPECT_EQ(prompt.Boxes.size(), 3u);
+    ASSERT_EQ(prompt.Boxes.size(), 3u);
+    EXPECT_EQ(prompt.Boxes[0].Text, dm->Translator->GetFormattedString(962, path));
     write("recording\nNC9EM1ES12EIC1\n");
     p.ButtonLoadObdClick();
     EXPECT_EQ(dm->Number(u"OBDErrorsDeletedCount")->GetIntValue(), 3);
     EXPECT_EQ(values(u"OBDErrorsStat")[0], 307);
+
+    // A name that is a pipe is not opened (it would wait for a writer): it is told.
+    const QString pipe = AcquisitionsFolder + QStringLiteral("/pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    prompt.FileAnswers.resize(qsizetype(prompt.Dialogs.size()));
+    prompt.FileAnswers.append(pipe);
+    p.ButtonLoadObdClick();
+    ASSERT_EQ(prompt.Boxes.size(), 4u);
+    EXPECT_EQ(prompt.Boxes.back().Text, dm->Translator->GetFormattedString(937, pipe));
+    EXPECT_EQ(dm->Number(u"OBDErrorsDeletedCount")->GetIntValue(), 3);
+    QFile::remove(pipe);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 # - the chart window after a live run: a drag zooms in, Zoom > Undo zoom and a
 #   drag to the left show the whole run again, and a cursor placed with a
 #   click keeps its time through every zoom (the window's pixels, read from
-#   outside, are those from before the zoom again).
+#   outside, are those from before the zoom again); made as low as it allows
+#   and back, its controls stay whole and in reach.
 # Usage: EndToEndChart.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -147,6 +148,34 @@ if start 2; then
     drag 500 150
     shot back
     same whole back || fail "a drag to the left did not undo the zoom"
+    # Made as low as it allows: the chart gives way and the row of controls
+    # keeps its place under it, whole (Load, on its lowest line, opens its
+    # box); back at its own height the row is where it was.
+    height=$(xwininfo -id "$scope" | awk '/Height:/{print $2}')
+    low=$(xprop -id "$scope" WM_NORMAL_HINTS | sed -n 's/.*minimum size: [0-9]* by \([0-9]*\).*/\1/p')
+    # A click on Load with the row at $1 shows the open box (closed again).
+    load_opens() {
+      xdotool mousemove --window "$scope" 64 $(($1 + 120)) click 1
+      local box
+      box=$(wait_dialog $pid '^Open an acquisition$' 50)
+      [ -n "$box" ] || return 1
+      focus_window "$box"
+      xdotool key Escape
+      sleep 0.5
+      focus_window "$scope"
+    }
+    if [ -z "$low" ] || [ "$low" -ge "$height" ]; then
+      fail "the chart window has no smallest height below its own ($low, $height)"
+    else
+      xdotool windowsize "$scope" 968 "$low"
+      sleep 1
+      "$probe" grab "$scope" "$bin/screenshots/e2e-chart-smallest.png"
+      [ "$(xwininfo -id "$scope" | awk '/Height:/{print $2}')" = "$low" ] || fail "the chart window did not take its smallest height"
+      load_opens $((row - height + low)) || fail "at its smallest height the chart window's Load is out of reach"
+      xdotool windowsize "$scope" 968 "$height"
+      sleep 1
+      load_opens $row || fail "back at its own height the chart window's Load is not in its place"
+    fi
   fi
   # The live run recorded: closing offers it.
   exit_saving "$home/Documents/run.lxm"

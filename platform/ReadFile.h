@@ -1,0 +1,24 @@
+#pragma once
+// Files read from disk: regular files only and up to a bound. A device, a
+// pipe or a folder is never opened for reading (a pipe would wait for a
+// writer, a device give bytes without end).
+#include <QByteArray>
+#include <QString>
+
+class QFile;
+
+enum class TReadResult {
+    Read,
+    Missing,     // no such file
+    NotRegular,  // a device, a pipe, a socket or a folder
+    TooLarge,    // more than the bound
+    Failed,      // it could not be opened or read
+};
+
+// Opens the regular file at path (a link is followed) for reading into
+// file; Read when it is open.
+TReadResult OpenRegularFile(const QString& path, QFile& file);
+
+// The bytes of the regular file at path when it holds at most maxBytes;
+// bytes stays empty otherwise.
+TReadResult ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
