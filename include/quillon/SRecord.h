@@ -31,8 +31,8 @@ constexpr int SRecordAddressBytes(int type)
     }
 }
 
-namespace srecord_detail {
-constexpr int HexDigit(char c)
+// The value of a hexadecimal digit (either case), -1 for another character.
+constexpr int SRecordHexDigit(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -42,13 +42,14 @@ constexpr int HexDigit(char c)
         return c - 'a' + 10;
     return -1;
 }
+
+namespace srecord_detail {
 constexpr bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 }  // namespace srecord_detail
 
 // One record, without its line end.
 inline TSRecordFault CheckSRecord(const char* line, size_t size)
 {
-    using srecord_detail::HexDigit;
     if (!line || size < 2 || line[0] != 'S' || line[1] < '0' || line[1] > '9' || SRecordAddressBytes(line[1] - '0') < 0)
         return TSRecordFault::NotARecord;
     const size_t digits = size - 2;
@@ -56,8 +57,8 @@ inline TSRecordFault CheckSRecord(const char* line, size_t size)
         return TSRecordFault::OddDigits;
     unsigned sum = 0;
     for (size_t i = 2; i < size; i += 2) {
-        const int high = HexDigit(line[i]);
-        const int low = HexDigit(line[i + 1]);
+        const int high = SRecordHexDigit(line[i]);
+        const int low = SRecordHexDigit(line[i + 1]);
         if (high < 0 || low < 0)
             return TSRecordFault::NotHexadecimal;
         sum += unsigned(high << 4 | low);
@@ -65,7 +66,7 @@ inline TSRecordFault CheckSRecord(const char* line, size_t size)
     const size_t bytes = digits / 2;  // the count byte and those it counts
     if (bytes < 2)
         return TSRecordFault::CountMismatch;
-    const size_t count = size_t(HexDigit(line[2]) << 4 | HexDigit(line[3]));
+    const size_t count = size_t(SRecordHexDigit(line[2]) << 4 | SRecordHexDigit(line[3]));
     if (count != bytes - 1 || count < size_t(SRecordAddressBytes(line[1] - '0')) + 1)
         return TSRecordFault::CountMismatch;
     if ((sum & 0xFF) != 0xFF)
