@@ -1,5 +1,7 @@
 #include "datamodule/FirmwareHeader.h"
 
+#include "quillon/SRecord.h"
+
 #include <QtEndian>
 
 namespace {
@@ -40,6 +42,9 @@ int CheckFirmwareHeader(QByteArrayView image, const TFirmwareUnit& unit, int& ma
         return fcMalformedHeader;
     major = h.Major;
     minor = h.Minor;
+    const TSRecordScan records = ScanSRecords(image.data() + 4, size_t(length));
+    if (!records.Loadable() || records.DataRecords == 0)
+        return fcDamagedImage;
     if (unit.ProgramVersionNumber < h.MinProgramVersion)
         return fcProgramTooOld;
     if (!unit.PetrolPressureAvailable)

@@ -16,6 +16,7 @@ enum TFirmwareCheck : int {
     fcNotForThisUnit5C = 9,
     fcUnitFamily3B = 10,
     fcOtherFamily = 11,
+    fcDamagedImage = 12,
     fcHardwareNotSuitable = 22,
 };
 
@@ -30,6 +31,8 @@ struct TFirmwareUnit {
 // image: a firmware image as the container reader delivers it, a 32-bit
 // little-endian text length followed by the S-record text. A length word
 // that does not fit the bytes given, a header of other than three S0 records
-// or a second record without ten hexadecimal bytes is malformed. major and
-// minor are set whenever the header could be read.
+// or a second record without ten hexadecimal bytes is malformed. A text
+// with a record that is not well formed, without data records or without
+// one end record as its last is damaged (checked before the unit is). major
+// and minor are set whenever the header could be read.
 int CheckFirmwareHeader(QByteArrayView image, const TFirmwareUnit& unit, int& major, int& minor);

@@ -265,6 +265,9 @@ public:
     QString EngineName;
     std::array<QString, MessageTextCount> MessageTexts;
     bool BulkTransfer = false;
+    // While the write-all gives the unit back the values held: handlers leave
+    // the values of other variables as held (no sensor defaults, no re-reads).
+    bool WriteAllActive = false;
     bool ObdPageActive = false;
     bool FileOperationActive = false;
     bool DefaultTimeBase = true;

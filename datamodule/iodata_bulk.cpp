@@ -98,7 +98,9 @@ bool TSerialDataModule::WriteAllToEcu()
         if (TZorSerialData* v = FindVariable(name))
             v->Refresh();
 
+    WriteAllActive = true;
     bool ok = TransferEach(*this, false, [](TZorSerialData* v) { return v->ReadOnly || v->WriteCurrentToEcu(); });
+    WriteAllActive = false;
 
     SetElementAccess(*this, true);
     BulkTransfer = false;

@@ -90,7 +90,8 @@ void TSerialDataModule::TipoSensoreLivelloGasSetData(TZorSerialData* sender)
     const TLevelSensorChoice choice = ChooseLevelSensor(position, sensors.List, sensors.Count);
     if (choice.Kind != TLevelSensorChoice::Refused)
         SetLevelThresholdScale(choice.Inverted);
-    if (choice.Kind == TLevelSensorChoice::BrandSensor) {
+    // The write-all gives the unit back the thresholds it held, not the sensor's own.
+    if (choice.Kind == TLevelSensorChoice::BrandSensor && !WriteAllActive) {
         const TGasLevelSensorRecord& r = *choice.Record;
         const int thresholds[] = {r.Reserve, r.Quarter, r.Half, r.ThreeQuarters};
         for (int i = 0; i < 4; ++i)
@@ -178,10 +179,14 @@ void TSerialDataModule::ApplyGasTemperatureSensor(bool keepValues)
 
 void TSerialDataModule::TipoSensoreTemperaturaGasSetData(TZorSerialData* sender)
 {
-    for (const char16_t* name : {u"RiferimentiTemperaturaGas", u"TemperaturaGasPerCambio"})
-        if (TZorSerialData* v = FindVariable(name))
-            v->Refresh();
-    ApplyGasTemperatureSensor(true);
+    // The write-all gives the unit back the temperatures held, in the scale
+    // they are held in; the unit's own are not read back then.
+    if (!WriteAllActive) {
+        for (const char16_t* name : {u"RiferimentiTemperaturaGas", u"TemperaturaGasPerCambio"})
+            if (TZorSerialData* v = FindVariable(name))
+                v->Refresh();
+        ApplyGasTemperatureSensor(true);
+    }
     CommitIfRequested(sender);
 }
 

@@ -78,7 +78,9 @@ case $target in
     done
     options+=(-max_len=4096) ;;
   fuzz_firmware)
-    cp -f tests/firmware/data/program.s19 "$corpus"/ ;;
+    # A packed image's text, good and in the shapes of damage a copy or a
+    # transfer gives (cut short, a bad checksum, a bad digit, a cut record).
+    cp -f tests/firmware/data/program.s19 fuzz/firmware/seeds/*.s19 "$corpus"/ ;;
   fuzz_settings)
     cp -f tests/storage/data/sample.ini "$corpus"/
     printf '[General]\nComPort=3\nLanguage=1\nWinMode=3\nPersData="ABC"\nUseStandardFolder=Yes\nLoadIndex=-1\n' \

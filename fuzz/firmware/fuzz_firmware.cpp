@@ -1,5 +1,5 @@
-// The firmware header check on arbitrary images: as given (length word
-// included) and with a length word that fits the text.
+// The firmware check (header and records) on arbitrary images: as given
+// (length word included) and with a length word that fits the text.
 #include "datamodule/FirmwareHeader.h"
 
 #include <QByteArray>

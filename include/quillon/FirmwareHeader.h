@@ -5,6 +5,8 @@
 // (its count, address and seven data bytes), scrambled with six masks, tell
 // the firmware version, the target family and sub-family and the oldest
 // program version that may load it.
+#include "quillon/SRecord.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -73,15 +75,6 @@ inline TFirmwareHeaderBytes EncodeFirmwareHeader(const TFirmwareHeader& h, uint8
 // hexadecimal bytes.
 inline bool ReadFirmwareHeader(const char* text, size_t size, TFirmwareHeader& out)
 {
-    const auto hexDigit = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
     int records = 0;
     int kept = 0;  // characters kept of the current record
     char second[FirmwareHeaderRecordChars];
@@ -104,8 +97,8 @@ inline bool ReadFirmwareHeader(const char* text, size_t size, TFirmwareHeader& o
         return false;
     TFirmwareHeaderBytes b{};
     for (int i = 0; i < FirmwareHeaderBytes; ++i) {
-        const int high = hexDigit(second[2 * i]);
-        const int low = hexDigit(second[2 * i + 1]);
+        const int high = SRecordHexDigit(second[2 * i]);
+        const int low = SRecordHexDigit(second[2 * i + 1]);
         if (high < 0 || low < 0)
             return false;
         b[size_t(i)] = uint8_t(high << 4 | low);

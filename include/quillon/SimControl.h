@@ -162,7 +162,8 @@ enum : int {
     SimStatusAbsent = 0x04,      // the unit lacks the variable (StatusVariableAbsent)
     SimStatusBadRequest = 0x08,  // bad argument: null buffer, index or address out of range,
                                  // unknown packet, Ext form under generation 1 or plain form
-                                 // under generation 2
+                                 // under generation 2, a firmware image the boot loader
+                                 // cannot take
     SimStatusBootMode = 0x10,    // the unit runs its boot loader
 };
 
@@ -173,8 +174,10 @@ struct SimProfile {
     int32_t BootMode;    // 1: Identify answers in boot mode until a firmware download
 };
 // Firmware download: an image whose length word is not 1..8 MiB is refused
-// and touches nothing. Any other failed attempt (an injected fault) leaves the
-// unit in boot mode until a download succeeds. A successful one restarts the
+// and touches nothing. Any other failed attempt (an injected fault, or an
+// S-record text with a record that is not well formed or without one end
+// record as its last: status SimStatusBadRequest) leaves the unit in boot
+// mode until a download succeeds. A successful one restarts the
 // unit from its initial memory (so the emulation tables and every parameter
 // written since are reset), out of boot mode, with "SerialNumberNotInEcu" as
 // its serial number (code 0) and the version of the image's header, when it

@@ -2,6 +2,7 @@
 #include "SimObd.h"
 
 #include "quillon/FirmwareHeader.h"
+#include "quillon/SRecord.h"
 
 #include <algorithm>
 #include <climits>
@@ -484,6 +485,12 @@ int TSimProtocol::DownloadFirmware(const void* image, int a, int b, int c)
         }
         sim::Settings& s = State();
         const char* text = static_cast<const char*>(image) + sizeof textLength;
+        // The boot loader has erased the program when it finds a record it
+        // cannot take, or no end record.
+        if (!ScanSRecords(text, size_t(textLength)).Loadable()) {
+            call.Status = SimStatusBadRequest;
+            return false;
+        }
         s.Firmware.assign(text, size_t(textLength));
         ++s.FirmwareDownloads;
         // The new firmware starts from its initial memory, reports the version

@@ -312,9 +312,13 @@ TEST_F(SimulatedEcuTest, DownloadRestartsTheUnitWithTheImagesVersion)
     ASSERT_TRUE(ecu->WriteValue(5 | TwoBytes, 1850));
 
     const TFirmwareHeaderBytes b = EncodeFirmwareHeader({3, 14, 0x40, 1, 0x0300}, 10, {1, 2, 3});
+    unsigned sum = 0;
+    for (uint8_t byte : b)
+        sum += byte;
     const QByteArray text = "S00600004844521B\r\nS0" +
                             QByteArray(reinterpret_cast<const char*>(b.data()), int(b.size())).toHex() +
-                            "00\r\nS00600004844521B\r\nS9030000FC\r\n";
+                            QByteArray::number(~sum & 0xFF, 16).rightJustified(2, '0') +
+                            "\r\nS00600004844521B\r\nS9030000FC\r\n";
     const QByteArray image = FirmwareImage(text);
 
     // A failed attempt leaves the unit in its boot loader.
@@ -341,6 +345,35 @@ TEST_F(SimulatedEcuTest, DownloadRestartsTheUnitWithTheImagesVersion)
     ASSERT_EQ(ecu->DownloadFirmware(FirmwareImage("S9030000FC\r\n").constData(), 2, 1, 0), 0);
     EXPECT_EQ(Peek(60, 0), 1);
     EXPECT_EQ(Peek(60, 1), 0);
+}
+
+TEST_F(SimulatedEcuTest, BootLoaderRefusesADamagedImageAndStaysInBootMode)
+{
+    const QByteArray good = "S00600004844521B\r\nS1050000AABB95\r\nS9030000FC\r\n";
+    const QByteArray damaged[] = {
+        "S00600004844521B\r\nS1050000AA",            // cut inside a record, no end record
+        "S00600004844521B\r\nS1050000AABB96\r\nS9030000FC\r\n",  // checksum
+        "S00600004844521B\r\nS1050000ZZBB95\r\nS9030000FC\r\n",  // not hexadecimal
+        "S00600004844521B\r\nS1060000AABB95\r\nS9030000FC\r\n",  // count
+        "S00600004844521B\r\nS1050000AABB95\r\n",  // no end record
+        "S00600004844521B\r\nS9030000FC\r\nS1050000AABB95\r\n",  // a record after it
+        "S00600004844521B\r\nS9030000FC\r\nS9030000FC\r\n",  // two end records
+        "S00600004844521B\r\nS4030000FC\r\nS9030000FC\r\n",  // no such type
+    };
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(ecu->WriteValue(5 | TwoBytes, 1850));
+    for (const QByteArray& text : damaged) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(ecu->DownloadFirmware(FirmwareImage(text).constData(), 2, 1, 0), SimStatusBadRequest);
+        EXPECT_EQ(Sim(SimFirmwareInfo), 0);
+        EcuIdentity id;
+        ASSERT_TRUE(Connect(ecu, id));
+        EXPECT_EQ(id.Bytes[1], EcuIdentityBootMode);
+    }
+    EXPECT_EQ(Peek(5, 0), 1850);  // nothing of the damaged images taken
+    ASSERT_EQ(ecu->DownloadFirmware(FirmwareImage(good).constData(), 2, 1, 0), 0);
+    EXPECT_TRUE(ecu->WaitReady());
+    EXPECT_EQ(Sim(SimFirmwareInfo), good.size());
 }
 
 TEST_F(SimulatedEcuTest, LivePacketsFollowTheEngineModel)

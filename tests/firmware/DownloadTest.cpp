@@ -1,8 +1,12 @@
 // The data module's firmware download against the simulated ECU, on the
 // fake clock.
+#include "DamagedImages.h"
 #include "FirmwareFixture.h"
 
 #include "datamodule/SerialNumber.h"
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -34,6 +38,39 @@ public:
     static constexpr int AttemptFailed = 7;  // positions in MessageTexts
     static constexpr int NotRestored = 8;
     static constexpr int CommitFailed = 4;
+
+    // The unit's whole memory, (code, index) -> raw value, as it writes it to
+    // a memory file at a commit. The unit keeps no memory file afterwards
+    // (one that is not there), so that a download starts from its own.
+    using TMemory = std::map<std::pair<int, int>, int>;
+    TMemory UnitMemory()
+    {
+        const QString dump = programFolder.filePath(QStringLiteral("unit%1.mem").arg(dumps++));
+        const auto useMemoryFile = [&](const QString& file) {
+            const QString profile = programFolder.filePath(QStringLiteral("memory.ini"));
+            QFile f(profile);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("memory=" + file.toUtf8() + "\n");
+            f.close();
+            EXPECT_EQ(SimData(SimLoadProfileFile, profile.toUtf8().constData()), 0);
+        };
+        useMemoryFile(dump);
+        uint8_t answer = 0;
+        int count = 0;
+        EXPECT_TRUE(module->ZorConnection.Protocol()->SendCommand(18, &answer, 1, &count));
+        useMemoryFile(dump + QStringLiteral(".none"));
+        TMemory memory;
+        QFile f(dump);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() == 3)
+                memory[{fields[0].toInt(), fields[1].toInt()}] = fields[2].toInt();
+        }
+        EXPECT_FALSE(memory.empty());
+        return memory;
+    }
+    int dumps = 0;
 
     // Progress: the download's start(s), then one end.
     void ExpectProgressEnded()
@@ -96,6 +133,77 @@ TEST_F(DownloadFixture, RestoresSerialNumberParametersAndEmulationTablesThenComm
     EXPECT_FALSE(Statuses({dsSerialNumber}).empty());
 }
 
+TEST_F(DownloadFixture, UnitGetsBackEverySettingItHeldByteForByte)
+{
+    // The level-sensor list: the brand's sensors (the first inverted, the
+    // second plain), then the two fixed ones (plain, inverted).
+    struct Case {
+        const char* Name;
+        int Family, SubFamily;
+        const char* File;
+        int LevelSensor;
+        int GasSensor;
+    };
+    const Case cases[] = {
+        {"0x40, inverted brand sensor", 0x40, 1, "fw40.fdn", 0, 0},
+        {"0x40, plain brand sensor", 0x40, 1, "fw40.fdn", 1, 1},
+        {"0x5C/2, inverted fixed sensor", 0x5C, 2, "fw5c2.fdn", 3, 2},
+        {"0x5C/3, plain brand sensor", 0x5C, 3, "fw5c3.fdn", 1, 1},
+    };
+    constexpr int FirmwareVersionCode = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FreshUnit();
+        SetProfile(c.Family, c.SubFamily);
+        TSerialDataModule& dm = Build();
+        ASSERT_EQ(ConnectAsCommand(dm), crConnected);
+        ASSERT_TRUE(dm.ReadAllFromEcu());
+        // The installer's choices: a sensor, then thresholds of his own.
+        ASSERT_TRUE(dm.Number(u"TipoSensoreLivelloGas")->SetUserValue(c.LevelSensor));
+        const double thresholds[] = {31, 77, 128, 201};
+        const char16_t* names[] = {u"Riserva", u"Livello14", u"Livello24", u"Livello34"};
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(dm.Number(names[i])->SetUserValue(thresholds[i]));
+        ASSERT_TRUE(dm.Number(u"TipoSensoreTemperaturaGas")->SetUserValue(c.GasSensor));
+        ASSERT_TRUE(dm.Number(u"TemperaturaGasPerCambio")->SetUserValue(35));
+        ASSERT_TRUE(dm.Number(u"GiriPerCambio")->SetUserValue(2100));
+        double cell = 0;
+        ASSERT_TRUE(dm.Matrix(u"MappaGas")->GetUserValueAt(&cell, 2, 3));
+        ASSERT_TRUE(dm.Matrix(u"MappaGas")->SetUserValueAt(cell + 0.5, 2, 3));
+        TZorVector* emulation = dm.Vector(u"TabellaEmulazioneSwitch");
+        std::vector<double> switches(size_t(emulation->ArrayDimension()), 0.0);
+        for (size_t i = 0; i < switches.size(); ++i)
+            switches[i] = double(9 - i % 8);
+        ASSERT_TRUE(emulation->SetUserValues(switches));
+        dm.SaveEmulationTables();
+        dm.FindVariable(u"NumeroSeriale")->Refresh();
+        dm.SavedCylinderCount = dm.Number(u"NumeroCilindri")->GetIntValue();
+
+        TMemory before = UnitMemory();
+        ASSERT_EQ(dm.DownloadFirmware(Image(c.File)), 0);
+        TMemory after = UnitMemory();
+        const std::pair<int, int> version{FirmwareVersionCode, 0};
+        EXPECT_NE(after[version], before[version]);
+        for (TMemory* m : {&before, &after})
+            for (int i = 0; i < 2; ++i)
+                m->erase({FirmwareVersionCode, i});
+        // A cell the unit never held holds 0.
+        std::set<std::pair<int, int>> cells;
+        for (const TMemory* m : {&before, &after})
+            for (const auto& entry : *m)
+                cells.insert(entry.first);
+        std::string changed;
+        for (const auto& cell : cells)
+            if (before[cell] != after[cell])
+                changed += " " + std::to_string(cell.first) + "/" + std::to_string(cell.second) + ": " +
+                           std::to_string(before[cell]) + " > " + std::to_string(after[cell]);
+        EXPECT_EQ(changed, "");
+        EXPECT_EQ(dm.Number(u"Riserva")->GetValue(), thresholds[0]);
+        EXPECT_EQ(dm.Number(u"Livello34")->GetValue(), thresholds[3]);
+        EXPECT_TRUE(prompt.Boxes.empty());
+    }
+}
+
 TEST_F(DownloadFixture, UnitWithoutSerialNumberGetsAGeneratedOne)
 {
     for (int i = 0; i < 20; ++i)
@@ -136,6 +244,24 @@ TEST_F(DownloadFixture, EachFailedAttemptIsToldBeforeTheNext)
             EXPECT_FALSE(dm.FileOperationActive);
             ExpectProgressEnded();
         }
+    }
+}
+
+TEST_F(DownloadFixture, ImageTheBootLoaderRefusesFailsEveryAttemptAndClosesTheLink)
+{
+    for (const TDamagedImage& d : DamagedImages(Image("fw40.fdn"))) {
+        SCOPED_TRACE(d.Name);
+        FreshUnit();
+        TSerialDataModule& dm = Ready();
+        EXPECT_EQ(dm.DownloadFirmware(d.Image), SimStatusBadRequest);
+        EXPECT_EQ(Log(SimOpDownloadFirmware).size(), 5u);
+        EXPECT_EQ(Shown(AttemptFailed), 4);
+        EXPECT_EQ(Shown(NotRestored), 0);
+        EXPECT_EQ(Sim(SimFirmwareInfo), 0);
+        EXPECT_FALSE(dm.IsConnected());
+        EXPECT_FALSE(dm.TimerRefresh.isActive());
+        EXPECT_FALSE(dm.FileOperationActive);
+        ExpectProgressEnded();
     }
 }
 

@@ -1,5 +1,7 @@
 // Firmware header check on files made by the firmware packer, and on images
 // built in memory for the malformed cases the packer does not write.
+#include "DamagedImages.h"
+
 #include "datamodule/EcuTexts.h"
 #include "datamodule/FirmwareHeader.h"
 #include "storage/Mycrc32.h"
@@ -20,17 +22,33 @@ QByteArray Fixture(const char* name)
 
 QByteArray Image(const QByteArray& text)
 {
-    QByteArray image(4, '\0');
-    qToLittleEndian<qint32>(qint32(text.size()), image.data());
-    return image + text;
+    return FramedImage(text);
+}
+
+// An S-record line of the type with these bytes after its count.
+QByteArray Record(int type, const QByteArray& bytes)
+{
+    QByteArray all = char(bytes.size() + 1) + bytes;
+    unsigned sum = 0;
+    for (char c : all)
+        sum += uint8_t(c);
+    all.append(char(~sum & 0xFF));
+    return "S" + QByteArray::number(type) + all.toHex().toUpper() + "\r\n";
 }
 
 // Three S0 records around the header bytes of h.
-QByteArray HeaderText(const TFirmwareHeader& h)
+QByteArray Header(const TFirmwareHeader& h)
 {
     const TFirmwareHeaderBytes b = EncodeFirmwareHeader(h, 10, {0x11, 0x22, 0x33});
-    QByteArray second = QByteArray(reinterpret_cast<const char*>(b.data()), int(b.size())).toHex().toUpper();
-    return "S00A0000515549\r\nS0" + second + "FF\r\nS0050000414243\r\nS1050000AABBCC\r\nS9030000FC\r\n";
+    const QByteArray second(reinterpret_cast<const char*>(b.data()) + 1, int(b.size()) - 1);
+    return Record(0, QByteArray("\0\0QUI", 5)) + Record(0, second) + Record(0, QByteArray("\0\0ABC", 5));
+}
+// A data record and the end record.
+const QByteArray Body = Record(1, QByteArray("\0\0\xAA\xBB", 4)) + Record(9, QByteArray(2, '\0'));
+
+QByteArray HeaderText(const TFirmwareHeader& h)
+{
+    return Header(h) + Body;
 }
 
 constexpr int Program = 3 * 256 + 2;
@@ -131,13 +149,51 @@ TEST(FirmwareHeader, ScanTakesOnlyTheLeadingS0Records)
     const TFirmwareHeader h{5, 1, 0x40, 1, 0x0100};
     int major = 0;
     int minor = 0;
-    // Text before the first S0 record is not a record.
-    EXPECT_EQ(CheckFirmwareHeader(Image("junk;\r\n" + HeaderText(h)), Unit40, major, minor), fcAccepted);
+    // Text before the first S0 record is no part of the header; as it is no
+    // record either, the image is damaged.
+    EXPECT_EQ(CheckFirmwareHeader(Image("junk;\r\n" + HeaderText(h)), Unit40, major, minor), fcDamagedImage);
     EXPECT_EQ(major, 5);
     // An S0 record after the first data record is not part of the header.
-    EXPECT_EQ(CheckFirmwareHeader(Image(HeaderText(h) + "S00600004844521B\r\n"), Unit40, major, minor), fcAccepted);
+    EXPECT_EQ(CheckFirmwareHeader(Image(Header(h) + Record(1, QByteArray("\0\x10\x01", 3)) +
+                                        Record(0, QByteArray("\0\0HDR", 5)) + Body),
+                                  Unit40, major, minor),
+              fcAccepted);
     // Lower-case hexadecimal reads the same.
     EXPECT_EQ(CheckFirmwareHeader(Image(HeaderText(h).toLower().replace("s", "S")), Unit40, major, minor),
+              fcAccepted);
+}
+
+TEST(FirmwareHeader, DamagedImageIsRefusedWithItsOwnCode)
+{
+    const QByteArray good = Fixture("fw40.fdn");
+    const QByteArray header = Header({2, 7, 0x40, 1, 0x0300});
+    const QByteArray data = Record(1, QByteArray("\x10\0\x01\x02", 4));
+    const QByteArray end = Record(9, QByteArray("\x10\0", 2));
+    std::vector<TDamagedImage> images = DamagedImages(good);
+    images.insert(images.end(), {
+        {"no data record", Image(header + end)},
+        {"no end record", Image(header + data)},
+        {"two end records", Image(header + data + end + end)},
+        {"a record after the end record", Image(header + end + data)},
+        {"a record of no type", Image(header + data + "S4030000FC\r\n" + end)},
+        {"an odd number of digits", Image(header + data.left(data.size() - 3) + "\r\n" + end)},
+        {"a count that leaves no address", Image(header + data + "S901FE\r\n")},
+        {"text after the records", Image(header + data + end + "\x1A")},
+    });
+    for (const TDamagedImage& d : images) {
+        int major = -1;
+        int minor = -1;
+        EXPECT_EQ(CheckFirmwareHeader(d.Image, Unit40, major, minor), fcDamagedImage) << d.Name;
+        EXPECT_EQ(major, 2) << d.Name;
+        EXPECT_EQ(minor, 7) << d.Name;
+    }
+    // Before the unit is looked at; what is no damage passes.
+    int major = 0;
+    int minor = 0;
+    EXPECT_EQ(CheckFirmwareHeader(DamagedImages(good)[0].Image, Unit(0x31, 1), major, minor), fcDamagedImage);
+    EXPECT_EQ(CheckFirmwareHeader(Image(header + data + end), Unit40, major, minor), fcAccepted);
+    EXPECT_EQ(CheckFirmwareHeader(Image(header + "\r\n  " + QByteArray(data).replace("\r\n", "\n") + end.chopped(2)), Unit40,
+                                  major, minor),
               fcAccepted);
 }
 

@@ -1,5 +1,6 @@
 // The reprogram command below the main window, with the packed firmware
 // files, the simulated ECU and the fake clock.
+#include "DamagedImages.h"
 #include "FirmwareFixture.h"
 
 #include "program/ProgramGlobals.h"
@@ -168,6 +169,38 @@ TEST_F(ReprogramFixture, RefusalsEndTheCommandBeforeAnyDownload)
             EXPECT_TRUE(prompt.Boxes.empty());
         }
         EXPECT_EQ(familyApplied, 0);
+    }
+}
+
+TEST_F(ReprogramFixture, DamagedFileIsRefusedBeforeAnythingReachesTheUnit)
+{
+    QTemporaryDir folder;
+    std::vector<std::pair<const char*, QString>> files;
+    for (const TDamagedImage& d : DamagedImages(Image("fw40.fdn"))) {
+        const QString path = folder.filePath(QString::number(files.size()) + QStringLiteral(".fdn"));
+        ASSERT_EQ(EncryptBufferToFile(d.Image.mid(4), path), 1);
+        files.emplace_back(d.Name, path);
+    }
+    for (const bool linkOpen : {false, true}) {
+        for (const auto& [name, path] : files) {
+            SCOPED_TRACE(std::string(name) + (linkOpen ? ", link open" : ", link closed"));
+            FreshUnit();
+            TSerialDataModule& dm = Build();
+            if (linkOpen) {
+                ASSERT_EQ(ConnectAsCommand(dm), crConnected);
+            }
+            ClearLog();
+            prompt.Boxes.clear();
+            EXPECT_EQ(Reprogram(dm, path), TReprogramResult::HeaderRejected);
+            EXPECT_EQ(BoxTexts(), std::vector<QString>{Text(335) + QStringLiteral("12)")});
+            ASSERT_EQ(prompt.Boxes.size(), 1u);
+            EXPECT_EQ(prompt.Boxes[0].Flags, MB_OK | MB_ICONERROR);
+            EXPECT_TRUE(Log(SimOpDownloadFirmware).empty());
+            EXPECT_TRUE(Writes().empty());
+            EXPECT_EQ(dm.IsConnected(), linkOpen);
+            EXPECT_EQ(Sim(SimFirmwareInfo), 0);
+            EXPECT_EQ(familyApplied, 0);
+        }
     }
 }
 

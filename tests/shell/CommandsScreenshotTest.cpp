@@ -1,7 +1,8 @@
 // Pictures of the main window's commands under a real X server: the main
 // window after a language change (English, Italian), the language chooser,
-// the reset question and the firmware file dialog in Italian, and the preview
-// of a configuration file in the save dialog.
+// the reset question and the firmware file dialog in Italian, the refusal of
+// a damaged firmware file, and the preview of a configuration file in the
+// save dialog.
 #include "CommandsFixture.h"
 
 #include "controls/ButtonImage.h"
@@ -16,6 +17,7 @@
 #include "shell/BalloonHint.h"
 #include "shell/DialogPrompt.h"
 #include "shell/LanguageSwitch.h"
+#include "storage/Mycrc32.h"
 
 #include <QHeaderView>
 #include <QTreeView>
@@ -243,6 +245,55 @@ TEST_F(CommandsScreenshot, FileDialogsShowEveryDetailWhole)
         }
     }
     SetUserPrompt(&prompt);
+}
+
+// PROGRAM with a firmware file whose first data record is cut short: the
+// refusal in words, the unit still linked and nothing downloaded.
+TEST_F(CommandsScreenshot, DamagedFirmwareFileIsRefusedInWords)
+{
+    const QByteArray damaged = "S00A00005155494C4C4F4ED1\r\nS00A8928183D47261CC43D65\r\n"
+                               "S0130000667720322E303720666F722034302F31DD\r\nS11310000B30557A9FC4\r\n"
+                               "S11310105B80A5CAEF14395E83A8CDF2173C6186C4\r\nS9031000EC\r\n";
+    ASSERT_TRUE(QDir().mkpath(FirmwareFolder));
+    const QString path = FirmwareFolder + QStringLiteral("/damaged.fdn");
+    ASSERT_EQ(EncryptBufferToFile(damaged, path), 1);
+    const SimEngine stopped{SimEngineStopped, 25};
+    ASSERT_EQ(SimData(SimSetEngine, &stopped), 0);
+    TFormMain& main = ConnectedOnScreen();
+    ClearLog();
+    // The file chosen; the message boxes the program's own.
+    struct TChosenFile : TDialogPrompt {
+        QString File;
+        QString OpenFileName(FileDialogRequest&) override { return File; }
+    } dialogs;
+    dialogs.File = path;
+    SetUserPrompt(&dialogs);
+    QString shown;
+    bool saved = false;
+    // The box that ends the command, once it shows.
+    QTimer poll;
+    poll.start(100);
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box && ++tries < 100)
+            return;
+        poll.stop();
+        if (!box || !QTest::qWaitForWindowExposed(box)) {
+            ADD_FAILURE() << "no message box";
+            return;
+        }
+        shown = box->text();
+        saved = ScreenArea(box->frameGeometry()).save(ShotPath(QStringLiteral("commands-firmware-damaged")));
+        box->accept();
+    });
+    main.BtnProgramClick(main.BtnProgram);
+    SetUserPrompt(&prompt);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(shown, Text(335) + QStringLiteral("12)"));
+    EXPECT_TRUE(module->IsConnected());
+    EXPECT_TRUE(Log(SimOpDownloadFirmware).empty());
+    EXPECT_TRUE(Writes().empty());
 }
 
 TEST_F(CommandsScreenshot, ConfigurationPreview)

@@ -5,7 +5,9 @@
 # through the Save command, close; change the unit's memory; start again,
 # connect, load the file back through the Load command, disconnect, close;
 # the unit holds the saved value again. Ctrl+O opens the chart window and
-# switches back to the main window.
+# switches back to the main window. Then a firmware download through the
+# PROGRAM command: a damaged file refused, a good one that leaves the unit
+# holding every setting it held.
 # Usage: EndToEndCommands.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -143,4 +145,63 @@ if start 2; then
 fi
 [ "$(unit_value)" = "$saved" ] || { fail "the unit holds $(unit_value), not the saved $saved"; cat "$home/run2.log"; }
 
-finish "commands" 1 2
+# ---- Run 3: the installer's own gas-level thresholds in the unit (code 24);
+# PROGRAM with a damaged firmware file is refused and leaves the unit as it
+# was, linked; PROGRAM with a good one gives the unit back every setting it
+# held, only its firmware version (code 60) new.
+firmware=$home/Documents/Quillon/Firmware
+mkdir -p "$firmware"
+ASAN_OPTIONS=detect_leaks=0 "$build/bin/fwpack" --version 2.7 --family 0x40 --subfamily 1 --min-program 3.0 \
+  "$firmware/good.fdn" || fail "fwpack wrote no firmware file"
+# The same image with its first data record cut to 20 characters.
+ASAN_OPTIONS=detect_leaks=0 "$build/bin/zorcrypt" decipher "$firmware/good.fdn" "$home/good.s19" > /dev/null
+awk '/^S1/ && !cut { $0 = substr($0, 1, 20) "\r"; cut = 1 } { print }' "$home/good.s19" > "$home/damaged.s19"
+ASAN_OPTIONS=detect_leaks=0 "$build/bin/zorcrypt" encipher 0 "$home/damaged.s19" "$firmware/damaged.fdn" > /dev/null
+[ -f "$firmware/damaged.fdn" ] || fail "no damaged firmware file"
+awk '$1 == 24 && $2 < 4 { $3 = 30 + 50 * $2 } { print }' "$memory" > "$memory.new" && mv "$memory.new" "$memory"
+# A unit is programmed with the engine stopped.
+echo "engine=stopped" >> "$prog/ProtoZor.ini"
+held=$home/held.mem
+cp "$memory" "$held"
+# The unit's memory without its firmware version; a cell it does not hold
+# holds 0.
+settings() { awk '$1 != 60 && $3 != 0' "$1"; }
+
+# Qt's own title of an open dialog without a caption of its own.
+firmware_dialog='^Open$'
+# PROGRAM (the side column's fifth button) with the firmware file $1; the
+# message box that ends it (captioned as the main window) answered with Return.
+program() {
+  local box
+  activate
+  click_button 4
+  choose_file "$firmware_dialog" $pid "$firmware/$1" || return 1
+  box=$(wait_dialog $pid '^Quillon Tern$' 600)
+  [ -n "$box" ] || { fail "PROGRAM with $1 ended in no message"; windows $pid; return 1; }
+  focus_window "$box"
+  sleep 0.3
+  xdotool key Return
+  sleep 1
+}
+
+if start 3; then
+  connect
+  before=$(stat -c %y "$memory")
+  program damaged.fdn
+  [ "$(stat -c %y "$memory")" = "$before" ] || fail "the damaged firmware file reached the unit"
+  # Still linked: the disconnect writes the unit's memory, which is the one held.
+  disconnect "after the damaged file"
+  settings "$memory" | diff -q - <(settings "$held") > /dev/null || fail "the damaged firmware file changed the unit"
+  connect
+  before=$(stat -c %y "$memory")
+  program good.fdn
+  # The download ends with its commit: the unit writes its memory.
+  wait_changed 100 "$memory" "$before" || fail "the unit's memory was not written after the download"
+  [ "$(awk '$1 == 60 { printf "%s ", $3 }' "$memory")" = "2 7 " ] || fail "the unit does not report firmware 2.07"
+  if ! settings "$memory" | diff - <(settings "$held") > "$home/download.diff"; then
+    fail "the download changed the unit's settings:"; head -20 "$home/download.diff"
+  fi
+  stop 3
+fi
+
+finish "commands" 1 2 3

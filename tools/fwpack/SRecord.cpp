@@ -1,22 +1,6 @@
 #include "SRecord.h"
 
-#include <cctype>
-
-namespace {
-int AddressBytes(int type)
-{
-    switch (type) {
-    case 0: case 1: case 5: case 9:
-        return 2;
-    case 2: case 6: case 8:
-        return 3;
-    case 3: case 7:
-        return 4;
-    default:
-        return -1;
-    }
-}
-}  // namespace
+#include "quillon/SRecord.h"
 
 QByteArray SRecordLine(int type, QByteArrayView address, QByteArrayView data)
 {
@@ -33,21 +17,22 @@ QByteArray SRecordLine(int type, QByteArrayView address, QByteArrayView data)
 
 QString CheckSRecordLine(QByteArrayView line)
 {
-    if (line.size() < 4 || line[0] != 'S' || line[1] < '1' || line[1] > '9' || line[1] == '4')
+    // The header records are the packer's own.
+    if (line.size() >= 2 && line[0] == 'S' && line[1] == '0')
         return QStringLiteral("not a data, count or start record");
-    const QByteArray hex = line.sliced(2).toByteArray();
-    if (hex.size() % 2 != 0)
+    switch (CheckSRecord(line.data(), size_t(line.size()))) {
+    case TSRecordFault::None:
+        return {};
+    case TSRecordFault::NotARecord:
+        return QStringLiteral("not a data, count or start record");
+    case TSRecordFault::OddDigits:
         return QStringLiteral("odd number of digits");
-    for (char c : hex)
-        if (!std::isxdigit(uint8_t(c)))
-            return QStringLiteral("not hexadecimal");
-    const QByteArray bytes = QByteArray::fromHex(hex);
-    if (uint8_t(bytes[0]) != bytes.size() - 1 || bytes.size() - 2 < AddressBytes(line[1] - '0'))
+    case TSRecordFault::NotHexadecimal:
+        return QStringLiteral("not hexadecimal");
+    case TSRecordFault::CountMismatch:
         return QStringLiteral("count does not match");
-    unsigned sum = 0;
-    for (char c : bytes)
-        sum += uint8_t(c);
-    if ((sum & 0xFF) != 0xFF)
+    case TSRecordFault::BadChecksum:
         return QStringLiteral("bad checksum");
+    }
     return {};
 }
