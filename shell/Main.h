@@ -149,6 +149,9 @@ public:
     // ---- Configuration-file preview in the file dialogs
     void OpenDialogConfigSelectionChange(const QString& fileName);
     void DialogClose();
+    // The label under which the configuration pages show a variable; empty
+    // when no control of theirs shows it.
+    QString ConfigurationCaption(const TZorSerialData* variable) const;
 
     // ---- Message handlers
     LRESULT WMPowerBroadcast(WPARAM wParam, LPARAM lParam);

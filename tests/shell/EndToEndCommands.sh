@@ -5,7 +5,8 @@
 # through the Save command, close; change the unit's memory; start again,
 # connect, load the file back through the Load command, disconnect, close;
 # the unit holds the saved value again. Ctrl+O opens the chart window and
-# switches back to the main window.
+# switches back to the main window. The saved file cut short is refused by
+# the Load command, and the unit's memory stays as it was.
 # Usage: EndToEndCommands.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -143,4 +144,25 @@ if start 2; then
 fi
 [ "$(unit_value)" = "$saved" ] || { fail "the unit holds $(unit_value), not the saved $saved"; cat "$home/run2.log"; }
 
-finish "commands" 1 2
+# ---- Run 3: the saved file cut short (its first 150 lines, enciphered
+# again) is refused in words by the Load command, and the unit's memory
+# stays as it was.
+file=$(find "$configurations" -name "$config_name.*" | head -n 1)
+if [ -n "$file" ] && "$build/bin/zorcrypt" decipher "$file" "$home/whole.txt" >/dev/null 2>&1; then
+  head -n 150 "$home/whole.txt" > "$home/cut.txt"
+  "$build/bin/zorcrypt" encipher 0 "$home/cut.txt" "$file" >/dev/null 2>&1 || fail "the cut file was not written"
+else
+  fail "no saved file to cut"
+fi
+unit_before=$(sort "$memory")
+if start 3; then
+  connect
+  click_button 3
+  choose_listed "Configuration files" $pid
+  answer_dialog '^Quillon$' Return "the cut file was loaded without a word" && sleep 1
+  disconnect "run 3"
+  stop 3
+fi
+[ "$(sort "$memory")" = "$unit_before" ] || { fail "the refused load changed the unit's memory"; diff <(echo "$unit_before") <(sort "$memory") | head; }
+
+finish "commands" 1 2 3
