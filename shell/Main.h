@@ -32,6 +32,7 @@ class TPowerMonitor;
 class TReprogramCommand;
 class TSerialDataModule;
 class TW6TaskBar;
+class TZorSerialData;
 
 // Keeps one long command (or closing) from starting while another runs:
 // false when the flag was already set; clears it again when it set it.

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "ecu/HexValueRecord.h"
+#include "program/Translator.h"
 #include "ecu/ZorPacketData.h"
 #include "storage/MemIniAdapter.h"
 #include "storage/Mycrc32.h"
@@ -154,10 +155,12 @@ TEST_F(ConfigurationFixture, AFailedSaveReportsAndWritesNoPlainCopy)
     EXPECT_FALSE(dm.SaveConfiguration(folder));
     EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[0]});
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
-    // A folder that cannot hold the file: the enciphering fails and says so.
+    // A folder that cannot hold the file: the file could not be written.
     prompt.Boxes.clear();
-    EXPECT_FALSE(dm.SaveConfiguration(FilePath(QStringLiteral("missing/folder/x.cfg"))));
-    EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[1]});
+    bool written = true;
+    EXPECT_FALSE(dm.SaveConfiguration(FilePath(QStringLiteral("missing/folder/x.cfg")), &written));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(BoxTexts(), QStringList{dm.Translator->GetString(924)});
     EXPECT_FALSE(dm.FileOperationActive);
     // A save over an old file replaces it whole; no plain copy is left beside it.
     const QString folder2 = FilePath(QStringLiteral("plain"));
@@ -303,6 +306,7 @@ TEST_F(ConfigurationFixture, AFileCutShortOrWithoutItsAxesIsRefusedBeforeAnythin
         {"an axis of all 0", replaced(u"RiferimentiRigheDoppieIniettate", "F3 631E FFFF 1 1 0 0 0 0 0 0")},
         {"a gas map short of values", replaced(u"MappaGas", "F8 C120 FF C C 80 80 80")},
     };
+    ReadAll(dm);
     const auto before = KeyedValues(dm);
     const QString path = FilePath(QStringLiteral("damaged.qln"));
     for (const auto& c : cases) {

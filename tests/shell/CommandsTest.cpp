@@ -408,7 +408,7 @@ TEST_F(CommandsFixture, ARefusedSaveLeavesTheUnitAndTheStatusBarAsTheyWere)
     }
     ASSERT_TRUE(previousFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(previousFile.readAll(), previousBytes);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("Previous.qln"), QStringLiteral("notes.txt")}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("Previous.qln"), QStringLiteral("notes.txt")}));
 }
 
 // A file cut short is refused by the load command before anything reaches
