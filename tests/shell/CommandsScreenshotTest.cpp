@@ -277,16 +277,23 @@ TEST_F(CommandsScreenshot, RefusedSaveAndUnwrittenSettingsBoxes)
     // Pictures the box once it shows, then closes it.
     const auto shoot = [&](const char* name) {
         saved = false;
-        QTimer::singleShot(300, [&saved, &shown, name] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !QTest::qWaitForWindowExposed(box)) {
-                ADD_FAILURE() << "no box for " << name;
+        auto* timer = new QTimer;
+        timer->setInterval(100);
+        QObject::connect(timer, &QTimer::timeout, [timer, &saved, &shown, name] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible() || !QTest::qWaitForWindowExposed(box))
+                    continue;
+                timer->stop();
+                timer->deleteLater();
+                QTest::qWait(200);
+                shown = box->text();
+                saved = ScreenArea(box->frameGeometry()).save(ShotPath(QLatin1String(name)));
+                box->accept();
                 return;
             }
-            shown = box->text();
-            saved = ScreenArea(box->frameGeometry()).save(ShotPath(QLatin1String(name)));
-            box->accept();
         });
+        timer->start();
     };
     QDir().mkpath(ConfigurationsFolder + QStringLiteral("/LPG"));
     const QString regular = ConfigurationsFolder + QStringLiteral("/LPG/notes.txt");
