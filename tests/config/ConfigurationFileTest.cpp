@@ -9,8 +9,6 @@
 #include "storage/Mycrc32.h"
 #include "storage/ZorMemIniFile.h"
 
-#include <functional>
-
 namespace {
 
 const QString Section = QString::fromLatin1(ConfigSection);
@@ -54,12 +52,13 @@ QStringList MapLines(TSerialDataModule& dm)
     return lines << QString::fromLatin1(EcuFamilyKey) + QStringLiteral("=F0 63 FF 1 1 2");
 }
 
-// The deciphered text of a file, changed and enciphered again.
-void Rewrite(const QString& path, const std::function<QByteArray(const QByteArray&)>& change)
+// The deciphered text of the data module's configuration, saved at path.
+QByteArray SavedText(TSerialDataModule& dm, const QString& path)
 {
+    EXPECT_TRUE(dm.SaveConfiguration(path));
     TMemoryBlock block;
-    ASSERT_TRUE(DecryptFileToMemory(path, &block));
-    ASSERT_EQ(EncryptBufferToFile(change(block.Payload().toByteArray()), path), 1);
+    EXPECT_TRUE(DecryptFileToMemory(path, &block));
+    return block.Payload().toByteArray();
 }
 
 std::vector<int> Values(const QString& record)
@@ -270,11 +269,7 @@ TEST_F(ConfigurationFixture, AFileCutShortOrWithoutItsAxesIsRefusedBeforeAnythin
 {
     TSerialDataModule& dm = Build();
     Connect(dm);
-    const QString good = FilePath(QStringLiteral("good.qln"));
-    ASSERT_TRUE(dm.SaveConfiguration(good));
-    TMemoryBlock block;
-    ASSERT_TRUE(DecryptFileToMemory(good, &block));
-    const QByteArray text = block.Payload().toByteArray();
+    const QByteArray text = SavedText(dm, FilePath(QStringLiteral("good.qln")));
     const QList<QByteArray> lines = text.split('\n');
     ASSERT_GT(lines.size(), 300);
     const auto lineOf = [&](const char16_t* name) {
@@ -339,11 +334,7 @@ TEST_F(ConfigurationFixture, AHugeFileOrOneWithTooManyUnknownKeysIsRefused)
 {
     TSerialDataModule& dm = Build();
     Connect(dm);
-    const QString good = FilePath(QStringLiteral("good.qln"));
-    ASSERT_TRUE(dm.SaveConfiguration(good));
-    TMemoryBlock block;
-    ASSERT_TRUE(DecryptFileToMemory(good, &block));
-    const QByteArray text = block.Payload().toByteArray();
+    const QByteArray text = SavedText(dm, FilePath(QStringLiteral("good.qln")));
     const auto withUnknownKeys = [&](int count) {
         QByteArray out = text;
         for (int i = 0; i < count; ++i)
