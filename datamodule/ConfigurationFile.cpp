@@ -10,6 +10,7 @@
 #include "storage/MemIniAdapter.h"
 #include "storage/Mycrc32.h"
 #include "program/SaveNotice.h"
+#include "program/Translator.h"
 #include "platform/SaveFile.h"
 
 #include <QDir>
@@ -18,6 +19,9 @@
 #include <cmath>
 
 namespace {
+// No file could be made at the target (its folder is missing or takes no file).
+constexpr int TextConfigurationNotWritten = 924;
+
 // A target that a save could not replace: a file that may not be written,
 // or a folder in which it may not be replaced.
 bool CannotReplace(const QString& path)
@@ -29,8 +33,10 @@ bool CannotReplace(const QString& path)
 }
 }  // namespace
 
-bool TSerialDataModule::SaveConfiguration(const QString& path)
+bool TSerialDataModule::SaveConfiguration(const QString& path, bool* fileWritten)
 {
+    if (fileWritten)
+        *fileWritten = false;
     if (CannotReplace(path)) {
         ShowMessage(MessageText(this, 27), ApplicationTitle(), MB_OK | MB_ICONERROR);
         return false;
@@ -58,8 +64,10 @@ bool TSerialDataModule::SaveConfiguration(const QString& path)
     const bool written = EncryptBufferToFile(ini.GetBytes(), path, &result) == 1;
     if (!written)
         ShowMessage(result == TSaveResult::WriteFailed ? SaveFailureText(QString(), result, Translator)
-                                                       : MessageText(this, 28),
+                                                       : Translator->GetString(TextConfigurationNotWritten),
                     ApplicationTitle(), MB_OK | MB_ICONERROR);
+    if (fileWritten)
+        *fileWritten = written;
     if (!failed.isEmpty())
         ShowMessage(MessageText(this, 29) + failed, ApplicationTitle(), MB_OK | MB_ICONINFORMATION);
     return allSaved && written;

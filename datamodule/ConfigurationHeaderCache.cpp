@@ -71,7 +71,7 @@ TConfigurationFileHeader ReadConfigurationFileHeader(const QString& path)
 {
     TConfigurationFileHeader out;
     TMemoryBlock block;
-    if (!DecryptFileToMemory(path, &block))
+    if (!ReadConfigurationFile(path, &block))
         return out;
     // Only the header's lines are parsed: a whole file holds hundreds.
     TMemIniData ini;

@@ -131,7 +131,7 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
     // The text, held in memory for the whole load.
     const bool fromFile = resourceNumber <= 0;
     TMemoryBlock block;
-    const bool read = fromFile ? DecryptFileToMemory(path, &block)
+    const bool read = fromFile ? ReadConfigurationFile(path, &block)
                                : !(block = DecipherResource(BasesetLibraryHandle, RT_DEFAULTCONFIG,
                                                             uint32_t(resourceNumber)))
                                       .IsNull();
@@ -148,33 +148,29 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
     ini.DeleteKey(Section, QString::fromLatin1(EcuFamilyKey));
     if (!fileClass)
         return false;
-    bool limited = false;
-    bool extendSequence = false;
-    switch (DecideConfigurationLoad(*fileClass, FamilyCode, SubFamily, fromFile)) {
-    case TLoadDecision::Refuse:
+    const TLoadDecision decision = DecideConfigurationLoad(*fileClass, FamilyCode, SubFamily, fromFile);
+    if (decision == TLoadDecision::Refuse)
         return false;
-    case TLoadDecision::RefuseIncompatible:
+    if (decision == TLoadDecision::RefuseIncompatible) {
         ShowMessage(MessageText(this, 31), ApplicationTitle(), MB_OK | MB_ICONERROR);
         return false;
-    case TLoadDecision::AskLimitedLoad:
-        if (ShowMessage(Translator->GetString(TextLimitedLoadQuestion), ApplicationTitle(),
-                        MB_YESNO | MB_ICONQUESTION) != IDYES)
-            return false;
-        limited = true;
-        break;
-    case TLoadDecision::ExtendSequence:
-        extendSequence = true;
-        break;
-    case TLoadDecision::Proceed:
-        break;
     }
 
-    // The map layout of this ECU; a record that does not convert stops
-    // the load before anything changed.
-    if (!ConvertMapLayout(ini, LayoutConversion(*fileClass, FamilyCode))) {
+    // The whole text is looked at before anything changes: a file without
+    // its maps and axes (cut short, say), a record that does not convert to
+    // the map layout of this ECU, an axis that does not rise, or more keys
+    // than variables could take stop the load.
+    if (!HoldsMapRecords(ini) || !ConvertMapLayout(ini, LayoutConversion(*fileClass, FamilyCode))
+        || !MapRecordsFit(*this, ini) || UnknownKeyCount(*this, ini, Section) > MaxUnknownConfigurationKeys) {
         ShowMessage(MessageText(this, 32), ApplicationTitle(), MB_OK | MB_ICONERROR);
         return false;
     }
+
+    const bool limited = decision == TLoadDecision::AskLimitedLoad;
+    const bool extendSequence = decision == TLoadDecision::ExtendSequence;
+    if (limited && ShowMessage(Translator->GetString(TextLimitedLoadQuestion), ApplicationTitle(),
+                               MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
 
     TFileOperationScope scope(*this, pkLoadConfiguration);
     TVariableModes modes(*this);
@@ -188,7 +184,7 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
     if (gasSensor && IsFamilyVariable(gasSensor)) {
         const TRecordLoad load = LoadVariableRecord(*this, gasSensor, file);
         if (!load.Readable)
-            unreadable += gasSensor->FileKeyName + u'\n';
+            unreadable += UnloadedName(*this, gasSensor);
         if (load.Loaded)
             ApplyGasTemperatureSensor(false);
     }
@@ -222,7 +218,7 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
                     idleCheck = field & 1;
                 const TRecordLoad load = LoadVariableRecord(*this, v, file);
                 if (!load.Readable)
-                    unreadable += v->FileKeyName + u'\n';
+                    unreadable += UnloadedName(*this, v);
                 if (!load.Loaded) {
                     if (v->Name == u"SequenzaGas")
                         SetGasSequenceLength(true, static_cast<TZorVector*>(v)->ArrayDimension());

@@ -6,7 +6,10 @@
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorVector.h"
 #include "storage/CustomIniFile.h"
+#include "storage/ZorMemIniFile.h"
 #include "storage/Mycrc32.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +94,35 @@ void FitRecordToDimension(const TZorSerialData* variable, TCustomIniFile& ini)
     ini.WriteString(variable->FileSection, variable->FileKeyName, FormatHexRecord(*fields));
 }
 
+bool MapRecordsFit(const TSerialDataModule& module, const TMemIniData& ini)
+{
+    const auto fits = [&](const char* name, bool axis) {
+        const TZorSerialData* v = module.FindVariable(QString::fromLatin1(name));
+        if (!v)
+            return true;
+        const QString text = ini.ReadString(v->FileSection, v->FileKeyName, QString());
+        const auto fields = ParseHexRecord(text);
+        if (!fields || fields->size() < 6 || (module.IsFamilyVariable(v) && !RecordFits(v, text)))
+            return false;
+        return !axis || RecordValuesRise(text);
+    };
+    return std::all_of(std::begin(ConfigurationMapNames), std::end(ConfigurationMapNames),
+                       [&](const char* name) { return fits(name, false); })
+        && std::all_of(std::begin(ConfigurationAxisNames), std::end(ConfigurationAxisNames),
+                       [&](const char* name) { return fits(name, true); });
+}
+
+int UnknownKeyCount(const TSerialDataModule& module, const TMemIniData& ini, const QString& section)
+{
+    QSet<QString> known;
+    for (const TZorSerialData* v : module.Variables())
+        if (v->FileSection == section)
+            known.insert(v->FileKeyName);
+    QStringList keys;
+    ini.ReadSection(section, keys);
+    return int(std::count_if(keys.begin(), keys.end(), [&](const QString& key) { return !known.contains(key); }));
+}
+
 bool LastTransferFailed(TSerialDataModule& module)
 {
     return module.IsConnected() && (module.ZorConnection.Protocol()->GetLastStatus() & ~StatusVariableAbsent) != 0;
@@ -102,6 +134,12 @@ void SendLoadedStatus(TSerialDataModule& module)
     TZorNumber* banks = module.Number(u"NumeroBancate");
     module.SendStatus(dsLevelSensorType, level && level->ConvertToUser(level->RawValue()) > 2);
     module.SendStatus(dsBanks, banks ? int(std::lround(banks->ConvertToUser(banks->RawValue()))) : 0);
+}
+
+QString UnloadedName(const TSerialDataModule& module, const TZorSerialData* variable)
+{
+    const QString caption = module.OnVariableCaption ? module.OnVariableCaption(variable) : QString();
+    return (caption.isEmpty() ? variable->FileKeyName : caption) + u'\n';
 }
 
 void ShowUnloadedKeys(const TSerialDataModule& module, const QString& keys)

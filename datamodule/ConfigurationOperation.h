@@ -47,11 +47,21 @@ TRecordLoad LoadVariableRecord(TSerialDataModule& module, TZorSerialData* variab
 // with 0 to the variable's count; other records stay as they are.
 void FitRecordToDimension(const TZorSerialData* variable, TCustomIniFile& ini);
 
+// Whether the maps and axes of the text can be loaded whole: each record
+// fits the variable that takes it (the values of a record that goes through
+// a variable of its own read at least), and each axis rises strictly.
+bool MapRecordsFit(const TSerialDataModule& module, const TMemIniData& ini);
+// The keys of the section that no variable of the data module knows.
+int UnknownKeyCount(const TSerialDataModule& module, const TMemIniData& ini, const QString& section);
+
 // A transfer error of a connected ECU in the last call.
 bool LastTransferFailed(TSerialDataModule& module);
 
 // The level-sensor and bank status messages that follow a load.
 void SendLoadedStatus(TSerialDataModule& module);
+// A variable as the box of values not written names it: its caption where
+// it has one, else its key; with a line break.
+QString UnloadedName(const TSerialDataModule& module, const TZorSerialData* variable);
 // Message 30 with the keys that did not load, one a line; nothing when none.
 void ShowUnloadedKeys(const TSerialDataModule& module, const QString& keys);
 

@@ -6,9 +6,12 @@
 #include "storage/Mycrc32.h"
 #include "storage/ZorMemIniFile.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 namespace {
 const QString Section = QString::fromLatin1(ConfigSection);
@@ -139,6 +142,12 @@ bool HoldsConfiguration(const TMemIniData& ini)
     return ini.SectionExists(Section);
 }
 
+bool ReadConfigurationFile(const QString& path, TMemoryBlock* block)
+{
+    const QFileInfo file(path);
+    return file.isFile() && file.size() <= MaxConfigurationFileBytes && DecryptFileToMemory(path, block);
+}
+
 namespace {
 // The section and key of a catalogue variable's record; false without one.
 bool CatalogueRecordKey(const char* variableName, QString& section, QString& key)
@@ -151,6 +160,24 @@ bool CatalogueRecordKey(const char* variableName, QString& section, QString& key
     return true;
 }
 }  // namespace
+
+bool HoldsMapRecords(const TMemIniData& ini)
+{
+    const auto holds = [&](const char* name) {
+        QString section, key;
+        return CatalogueRecordKey(name, section, key) && ini.ValueExists(section, key);
+    };
+    return std::all_of(std::begin(ConfigurationMapNames), std::end(ConfigurationMapNames), holds)
+        && std::all_of(std::begin(ConfigurationAxisNames), std::end(ConfigurationAxisNames), holds);
+}
+
+bool RecordValuesRise(const QString& record)
+{
+    const auto fields = ParseHexRecord(record);
+    if (!fields || fields->size() <= size_t(HeadFields))
+        return false;
+    return std::adjacent_find(fields->begin() + HeadFields, fields->end(), std::greater_equal<int>()) == fields->end();
+}
 
 bool ReadCatalogueRecordField(const TMemIniData& ini, const char* variableName, int field, int& out)
 {
@@ -207,7 +234,7 @@ bool ReadHeader(const TMemIniData& ini, TConfigurationHeader& header, TMissingFi
 bool ReadHeaderFile(const QString& path, TConfigurationHeader& header, TMissingField missing)
 {
     TMemoryBlock block;
-    if (!DecryptFileToMemory(path, &block))
+    if (!ReadConfigurationFile(path, &block))
         return false;
     const TMemIniData ini(&block);
     return ReadHeader(ini, header, missing);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class TMemIniData;
+class TMemoryBlock;
 
 // The record of the ECU family that wrote a file, last in every file.
 inline constexpr char EcuFamilyKey[] = "F30DE331-FA01-4ADA-AB19-F49BB871D060";
@@ -41,6 +42,29 @@ std::optional<int> ReadFileEcuClass(const TMemIniData& ini);
 // one line. Any other text (plain text, bytes that deciphered to noise) is
 // refused before a variable is touched.
 bool HoldsConfiguration(const TMemIniData& ini);
+
+// The largest configuration file read: many times what a whole
+// configuration takes, so that no file can hold the program for long.
+inline constexpr qint64 MaxConfigurationFileBytes = 1024 * 1024;
+// The most keys of a file that no variable knows, each a variable of its own
+// when loaded.
+inline constexpr int MaxUnknownConfigurationKeys = 256;
+// Deciphers a configuration file into memory: a regular file of at most
+// MaxConfigurationFileBytes. False for anything else.
+bool ReadConfigurationFile(const QString& path, TMemoryBlock* block);
+
+// The calibration maps and their axes, by catalogue name: a configuration
+// without one of them is no whole configuration, since the defaults a
+// missing one would take are no map and no axis.
+inline constexpr const char* ConfigurationMapNames[] = {"MappaGas", "MappaBenzina", "MappaDoppieIniettate",
+                                                        "MappaEmissioni", "MappaBenzinaGiriMap", "CarattSensTempMotore"};
+inline constexpr const char* ConfigurationAxisNames[] = {
+    "RiferimentiGiriMappa", "RiferimentiTempiMappa",  "RiferimentiColonneDoppieIniettate", "RiferimentiRigheDoppieIniettate",
+    "RiferimentiGiriEmissioni", "RiferimentiMapEmissioni", "RiferimentiGiri", "RiferimentiMap"};
+// Whether the INI holds the record of every map and axis above.
+bool HoldsMapRecords(const TMemIniData& ini);
+// Whether the values of a record (after its five head fields) rise strictly.
+bool RecordValuesRise(const QString& record);
 
 // Field n of the record of a catalogue variable, without loading it; false
 // when the variable has no record in the INI or the field is missing.

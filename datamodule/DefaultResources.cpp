@@ -26,7 +26,7 @@ bool LoadRecords(TSerialDataModule& module, TCustomIniFile& ini, QString& failed
             module.RescaleTimeValue(v, ini, TRescaleMode::Loading);
             const TRecordLoad load = LoadVariableRecord(module, v, ini);
             if (!load.Readable || load.TransferError) {
-                failed += v->FileKeyName + u'\n';
+                failed += UnloadedName(module, v);
                 result = false;
             }
         }

@@ -283,6 +283,10 @@ public:
     // offered for saving. False when the user keeps the recording: the
     // program stays open.
     std::function<bool()> OnCloseQuery;
+    // The caption under which the installer knows a variable (the label of
+    // the page control that shows it), given by the window that shows it;
+    // empty for none. Loads name the settings they could not write by it.
+    std::function<QString(const TZorSerialData*)> OnVariableCaption;
     bool MarkerRequested = false;
     QDateTime AcquisitionStartTime;
     std::unique_ptr<TZorSkin> Skin;
@@ -393,8 +397,9 @@ public:
     bool TimeValuesInStandardBase = false;
     // Every ECU variable's record and the ECU family, enciphered into path
     // at once (an old file stays whole when the save fails). True when every
-    // record was written and the file was replaced.
-    bool SaveConfiguration(const QString& path);
+    // record was written and the file was replaced; fileWritten, when
+    // given, tells whether the file was replaced at all.
+    bool SaveConfiguration(const QString& path, bool* fileWritten = nullptr);
     // The header of a file without loading it; false when the file cannot
     // be deciphered or a field cannot be read.
     bool ReadConfigurationHeader(const QString& path, TConfigurationHeader& header);
@@ -546,6 +551,15 @@ public:
     // Windows-1252. On success ConfigurationName holds the whole text and
     // dsConfigurationName is sent.
     bool SetConfigurationName(const QString& text);
+    // The name's row as the unit holds it, and the name: a save that wrote
+    // no file gives them back with RestoreConfigurationName, which writes the
+    // row when it changed and names it again in the status bar.
+    struct TConfigurationNameState {
+        std::vector<double> Row;
+        QString Name;
+    };
+    TConfigurationNameState KeepConfigurationName();
+    void RestoreConfigurationName(const TConfigurationNameState& state);
     // NumeroSeriale from at most 20 characters, written although the
     // variable is read-only. On success SerialNumberText and dsSerialNumber.
     bool SetSerialNumber(const QString& text);

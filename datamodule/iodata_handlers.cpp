@@ -160,6 +160,21 @@ bool TSerialDataModule::SetConfigurationName(const QString& text)
     return true;
 }
 
+TSerialDataModule::TConfigurationNameState TSerialDataModule::KeepConfigurationName()
+{
+    TZorMatrix* table = Matrix(u"NomeConfigurazione");
+    return {table ? TextRow(table) : std::vector<double>(), ConfigurationName};
+}
+
+void TSerialDataModule::RestoreConfigurationName(const TConfigurationNameState& state)
+{
+    TZorMatrix* table = Matrix(u"NomeConfigurazione");
+    if (table && !state.Row.empty() && TextRow(table) != state.Row)
+        table->SetUserRow(state.Row, 0);
+    ConfigurationName = state.Name;
+    SendStatus(dsConfigurationName, 0);
+}
+
 bool TSerialDataModule::SetSerialNumber(const QString& text)
 {
     TZorMatrix* table = Matrix(u"NumeroSeriale");

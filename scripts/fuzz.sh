@@ -76,7 +76,25 @@ case $target in
       done
       rm -f "$f"
     done
-    options+=(-max_len=4096) ;;
+    # Whole files and the damaged shapes a loader must refuse before it
+    # writes anything: cut at a line end and inside a record, without the
+    # time axis or the rows of the extra injections, with a falling axis.
+    whole="$corpus/shape-whole.txt"
+    "$build/bin/zorcrypt" decipher "$build"/outside/baseset/default1.fdn "$whole" >/dev/null 2>&1 || true
+    if [ -s "$whole" ]; then
+      time_axis='F7476223-CCE2-4FED-9896-89BAC8501C3D'
+      rows_axis='F7476223-CCE2-4FED-1284-55BAF8502A3D'
+      head -n 150 "$whole" > "$corpus/shape-cut-at-line.txt"
+      head -c 10000 "$whole" > "$corpus/shape-cut-in-record.txt"
+      grep -v "^$time_axis=" "$whole" > "$corpus/shape-no-time-axis.txt"
+      grep -v "^$rows_axis=" "$whole" > "$corpus/shape-no-rows-axis.txt"
+      awk -v key="$time_axis" 'index($0, key "=") == 1 {
+          sub(/\r$/, ""); n = split($0, f, " "); line = f[1]
+          for (i = 2; i <= 5; i++) line = line " " f[i]
+          for (i = n; i > 5; i--) line = line " " f[i]
+          print line "\r"; next } { print }' "$whole" > "$corpus/shape-falling-axis.txt"
+    fi
+    options+=(-max_len=65536) ;;
   fuzz_firmware)
     # A packed image's text, good and in the shapes of damage a copy or a
     # transfer gives (cut short, a bad checksum, a bad digit, a cut record).

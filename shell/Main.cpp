@@ -172,6 +172,7 @@ TFormMain::TFormMain(TSerialDataModule& dataModule, bool showSplash)
     ConnectCommands();
     // The recording menu follows the recorder, whoever starts or ends it.
     dm.OnRecordingChanged = [this] { ShowRecordingState(); };
+    dm.OnVariableCaption = [this](const TZorSerialData* variable) { return ConfigurationCaption(variable); };
 }
 
 TFormMain::~TFormMain()
@@ -183,6 +184,7 @@ TFormMain::~TFormMain()
     if (dm.NotifyWindow == this)
         dm.NotifyWindow = nullptr;
     dm.OnRecordingChanged = nullptr;
+    dm.OnVariableCaption = nullptr;
     // The unit's link messages must not reach a freed window.
     if (dm.ZorConnection.IsLoaded())
         dm.ZorConnection.Protocol()->SetNotifyWindow(nullptr);

@@ -32,6 +32,7 @@ class TPowerMonitor;
 class TReprogramCommand;
 class TSerialDataModule;
 class TW6TaskBar;
+class TZorSerialData;
 
 // Keeps one long command (or closing) from starting while another runs:
 // false when the flag was already set; clears it again when it set it.
@@ -149,6 +150,9 @@ public:
     // ---- Configuration-file preview in the file dialogs
     void OpenDialogConfigSelectionChange(const QString& fileName);
     void DialogClose();
+    // The label under which the configuration pages show a variable; empty
+    // when no control of theirs shows it.
+    QString ConfigurationCaption(const TZorSerialData* variable) const;
 
     // ---- Message handlers
     LRESULT WMPowerBroadcast(WPARAM wParam, LPARAM lParam);

@@ -16,6 +16,10 @@
 #include <stdexcept>
 
 #include "controls/PageSet.h"
+#include "controls/ValueEditEx.h"
+#include "controls/ZorCheckBox.h"
+#include "controls/ZorComboBox.h"
+#include "controls/ZorLabel.h"
 #include "datamodule/ConfigurationRecords.h"
 #include "datamodule/iodata.h"
 #include "ecu/ZorNumber.h"
@@ -91,8 +95,16 @@ void TFormMain::BtnSaveConfigClick(QObject*)
     QString name = QFileInfo(path).fileName();
     if (const qsizetype dot = name.lastIndexOf(QLatin1Char('.')); dot >= 0)
         name.truncate(dot);
+    // The file carries the new name; a file that was not written gives the
+    // unit its old name back, and nothing is committed.
+    const auto previousName = dm.KeepConfigurationName();
     dm.SetConfigurationName(name);
-    dm.SaveConfiguration(path);
+    bool written = false;
+    dm.SaveConfiguration(path, &written);
+    if (!written) {
+        dm.RestoreConfigurationName(previousName);
+        return;
+    }
     {
         QMutexLocker guard(&dm.ZorConnection.Lock());
         dm.CommitToEcu();
@@ -188,6 +200,34 @@ void TFormMain::BtnLoadConfigClick(QObject*)
     if (BtnConfig->isVisible())
         BtnConfig->setFocus();
     refreshPressureLabel();
+}
+
+// ---- Captions of the settings
+
+QString TFormMain::ConfigurationCaption(const TZorSerialData* variable) const
+{
+    if (!FrameConfigA || !variable)
+        return QString();
+    const auto shown = [variable](QWidget* w) -> QString {
+        const auto labelText = [](const QLabel* label) { return label ? label->text() : QString(); };
+        if (const auto* combo = dynamic_cast<TZorComboBox*>(w); combo && combo->Value() == variable)
+            return labelText(combo->ComboLabel());
+        if (const auto* edit = dynamic_cast<TValueEditEx*>(w); edit && edit->Value() == variable)
+            return labelText(edit->EditLabel());
+        if (const auto* box = dynamic_cast<TZorCheckBox*>(w); box && box->Value() == variable)
+            return box->text();
+        if (const auto* label = dynamic_cast<TZorLabel*>(w); label && label->Value() == variable)
+            return labelText(label->ChildLabel());
+        return QString();
+    };
+    for (QWidget* w : FrameConfigA->findChildren<QWidget*>()) {
+        QString caption = shown(w).remove(QLatin1Char('&')).trimmed();
+        while (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        if (!caption.trimmed().isEmpty())
+            return caption.trimmed();
+    }
+    return QString();
 }
 
 // ---- Preview

@@ -1,7 +1,8 @@
 // A whole configuration file loaded into the data module and the simulated
 // ECU it is connected to: any text in the container, every variable loaded,
 // defaulted or refused, unknown keys made into generic variables. The load
-// must end; a text without the configuration section writes nothing.
+// must end; a text without the configuration section, or without one of
+// its maps and axes, writes nothing.
 #include "FuzzDataModule.h"
 
 #include "quillon/SimControl.h"
@@ -53,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dm.LoadConfiguration(path, 0);
     TMemIniData ini;
     ini.SetText(text);
-    if (!ini.SectionExists(QString::fromLatin1(ConfigSection)) && sim(SimLogCount, 0, 0, nullptr) != 0) {
-        // Nothing at all may reach the unit from a text that is no configuration.
+    if ((!ini.SectionExists(QString::fromLatin1(ConfigSection)) || !HoldsMapRecords(ini))
+        && sim(SimLogCount, 0, 0, nullptr) != 0) {
+        // Nothing at all may reach the unit from a text that is no whole
+        // configuration: no section, or a map or axis missing.
         std::vector<SimCallRecord> log(size_t(sim(SimLogCount, 0, 0, nullptr)));
         sim(SimLogRead, 0, intptr_t(log.size()), log.data());
         for (const SimCallRecord& r : log)

@@ -3,7 +3,9 @@
 #include <QFile>
 
 #include "ecu/HexValueRecord.h"
+#include "program/Translator.h"
 #include "ecu/ZorPacketData.h"
+#include "storage/MemIniAdapter.h"
 #include "storage/Mycrc32.h"
 #include "storage/ZorMemIniFile.h"
 
@@ -31,6 +33,32 @@ void WriteFile(const QString& path, const QStringList& lines)
 QString Key(TSerialDataModule& dm, const char16_t* name)
 {
     return dm.FindVariable(QStringView(name))->FileKeyName;
+}
+
+// The records of the maps and axes as the data module holds them, and the
+// family record of a 12-column file: what every whole configuration carries.
+QStringList MapLines(TSerialDataModule& dm)
+{
+    TMemIniData ini;
+    TMemIniAdapter file(ini);
+    QStringList lines;
+    const auto add = [&](const char* name) {
+        TZorSerialData* v = dm.FindVariable(QString::fromLatin1(name));
+        EXPECT_TRUE(v && v->SaveRecord(file)) << name;
+        lines << v->FileKeyName + u'=' + ini.ReadString(Section, v->FileKeyName, QString());
+    };
+    std::for_each(std::begin(ConfigurationMapNames), std::end(ConfigurationMapNames), add);
+    std::for_each(std::begin(ConfigurationAxisNames), std::end(ConfigurationAxisNames), add);
+    return lines << QString::fromLatin1(EcuFamilyKey) + QStringLiteral("=F0 63 FF 1 1 2");
+}
+
+// The deciphered text of the data module's configuration, saved at path.
+QByteArray SavedText(TSerialDataModule& dm, const QString& path)
+{
+    EXPECT_TRUE(dm.SaveConfiguration(path));
+    TMemoryBlock block;
+    EXPECT_TRUE(DecryptFileToMemory(path, &block));
+    return block.Payload().toByteArray();
 }
 
 std::vector<int> Values(const QString& record)
@@ -107,7 +135,7 @@ TEST_F(ConfigurationFixture, ALoadWithoutAUnitKeepsStandardTimesAndSavesThemAsTh
     dm.TimeBaseA = 5.12;
     dm.TimeBaseB = 10;
     const QString in = FilePath(QStringLiteral("in.cfg"));
-    WriteFile(in, {Key(dm, u"OffsetGas") + QStringLiteral("=F1 227 FFFF 1 1 C8")});
+    WriteFile(in, MapLines(dm) << Key(dm, u"OffsetGas") + QStringLiteral("=F1 227 FFFF 1 1 C8"));
     ASSERT_TRUE(dm.LoadConfiguration(in, 0));
     EXPECT_EQ(dm.Number(u"OffsetGas")->RawValue(), 200);
     const QString out = FilePath(QStringLiteral("out.cfg"));
@@ -126,10 +154,12 @@ TEST_F(ConfigurationFixture, AFailedSaveReportsAndWritesNoPlainCopy)
     EXPECT_FALSE(dm.SaveConfiguration(folder));
     EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[0]});
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
-    // A folder that cannot hold the file: the enciphering fails and says so.
+    // A folder that cannot hold the file: the file could not be written.
     prompt.Boxes.clear();
-    EXPECT_FALSE(dm.SaveConfiguration(FilePath(QStringLiteral("missing/folder/x.cfg"))));
-    EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[1]});
+    bool written = true;
+    EXPECT_FALSE(dm.SaveConfiguration(FilePath(QStringLiteral("missing/folder/x.cfg")), &written));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(BoxTexts(), QStringList{dm.Translator->GetString(924)});
     EXPECT_FALSE(dm.FileOperationActive);
     // A save over an old file replaces it whole; no plain copy is left beside it.
     const QString folder2 = FilePath(QStringLiteral("plain"));
@@ -182,6 +212,10 @@ TEST_F(ConfigurationFixture, RefusedLoadsWriteNothing)
     SetProfile(0x5C, 3);
     TSerialDataModule& asked = Build();
     Connect(asked);
+    QStringList limitedLines = MapLines(asked);
+    limitedLines.removeLast();
+    WriteFile(classThree, limitedLines << Key(asked, u"NumeroCilindri") + QStringLiteral("=F0 4 FF 1 1 8")
+                                       << QString::fromLatin1(EcuFamilyKey) + QStringLiteral("=F0 63 FF 1 1 3"));
     Sim(SimLogClear);
     prompt.Boxes.clear();
     prompt.Answers = {IDNO};
@@ -191,8 +225,6 @@ TEST_F(ConfigurationFixture, RefusedLoadsWriteNothing)
     EXPECT_EQ(WriteCalls(), 0);
     // Yes loads a limited set: more than four cylinders become four.
     prompt.Answers = {IDYES};
-    WriteFile(classThree, {Key(asked, u"NumeroCilindri") + QStringLiteral("=F0 4 FF 1 1 8"),
-                           QString::fromLatin1(EcuFamilyKey) + QStringLiteral("=F0 63 FF 1 1 3")});
     EXPECT_TRUE(asked.LoadConfiguration(classThree, 0));
     EXPECT_EQ(asked.Number(u"NumeroCilindri")->GetValue(), 1);
 }
@@ -229,6 +261,111 @@ TEST_F(ConfigurationFixture, AFileThatIsNoConfigurationIsRefusedBeforeAnythingIs
     }
 }
 
+// The whole file is looked at before anything is written: one cut short,
+// one without an axis or map, or with an axis that does not rise, is refused
+// with text 32 and the unit and the variables stay as they were. A record
+// that a file of an earlier program lacks takes its default.
+TEST_F(ConfigurationFixture, AFileCutShortOrWithoutItsAxesIsRefusedBeforeAnythingIsWritten)
+{
+    TSerialDataModule& dm = Build();
+    Connect(dm);
+    const QByteArray text = SavedText(dm, FilePath(QStringLiteral("good.qln")));
+    const QList<QByteArray> lines = text.split('\n');
+    ASSERT_GT(lines.size(), 300);
+    const auto lineOf = [&](const char16_t* name) {
+        const QByteArray key = Key(dm, name).toLatin1() + '=';
+        for (const QByteArray& line : lines)
+            if (line.startsWith(key))
+                return line;
+        ADD_FAILURE() << key.constData();
+        return QByteArray();
+    };
+    const auto replaced = [&](const char16_t* name, const QByteArray& record) {
+        QByteArray line = lineOf(name);
+        return QByteArray(text).replace(line, Key(dm, name).toLatin1() + '=' + record + '\r');
+    };
+    const auto without = [&](const char16_t* name) { return QByteArray(text).replace(lineOf(name) + '\n', ""); };
+    const struct {
+        const char* Name;
+        QByteArray Text;
+    } cases[] = {
+        {"cut at a line end", lines.mid(0, 150).join('\n') + '\n'},
+        {"cut inside a record", text.left(10000)},
+        {"cut further on", text.left(15000)},
+        {"without the time axis", without(u"RiferimentiTempiMappa")},
+        {"without the rows of the extra injections", without(u"RiferimentiRigheDoppieIniettate")},
+        {"without the gas map", without(u"MappaGas")},
+        {"without the engine temperature table", without(u"CarattSensTempMotore")},
+        {"a time axis that falls", replaced(u"RiferimentiTempiMappa", "F3 C31E FFFF 1 1 C35 864 7A1 6DE 557 494 3D1 30D 24A 187 125 C3")},
+        {"an rpm axis with a point twice", replaced(u"RiferimentiGiriMappa", "F3 C31D FFFF 1 1 1F4 3E8 3E8 7D0 9C4 BB8 DAC FA0 1194 1388 157C 1770")},
+        {"an axis of all 0", replaced(u"RiferimentiRigheDoppieIniettate", "F3 631E FFFF 1 1 0 0 0 0 0 0")},
+        {"a gas map short of values", replaced(u"MappaGas", "F8 C120 FF C C 80 80 80")},
+    };
+    ReadAll(dm);
+    const auto before = KeyedValues(dm);
+    const QString path = FilePath(QStringLiteral("damaged.qln"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(EncryptBufferToFile(c.Text, path), 1);
+        Sim(SimLogClear);
+        prompt.Boxes.clear();
+        EXPECT_FALSE(dm.LoadConfiguration(path, 0));
+        EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[6]});  // text 32
+        EXPECT_EQ(WriteCalls(), 0);
+        EXPECT_FALSE(dm.FileOperationActive || dm.BulkTransfer);
+    }
+    ReadAll(dm);
+    ExpectSameValues(before, KeyedValues(dm));
+
+    // A file of an earlier program without a setting: the setting's default.
+    TZorNumber* offsetGas = dm.Number(u"OffsetGas");
+    ASSERT_TRUE(offsetGas->WriteToEcu(offsetGas->RawValue() + 3));
+    ASSERT_EQ(EncryptBufferToFile(without(u"OffsetGas"), path), 1);
+    prompt.Boxes.clear();
+    EXPECT_TRUE(dm.LoadConfiguration(path, 0)) << BoxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(prompt.Boxes.empty());
+    EXPECT_EQ(offsetGas->GetValue(), offsetGas->DefaultValue);
+}
+
+// A file far larger than a configuration, or one with more keys than a
+// configuration adds, is refused in words before it is read whole, and the
+// browser does not list it.
+TEST_F(ConfigurationFixture, AHugeFileOrOneWithTooManyUnknownKeysIsRefused)
+{
+    TSerialDataModule& dm = Build();
+    Connect(dm);
+    const QByteArray text = SavedText(dm, FilePath(QStringLiteral("good.qln")));
+    const auto withUnknownKeys = [&](int count) {
+        QByteArray out = text;
+        for (int i = 0; i < count; ++i)
+            out += QByteArray("0A0B0C0D-1111-2222-3333-") + QByteArray::number(i).rightJustified(12, '0')
+                + "=F0 F0 FF 1 1 " + QByteArray::number(i % 200, 16) + "\r\n";
+        return out;
+    };
+    const struct {
+        const char* Name;
+        QByteArray Text;
+        bool HeaderReads;
+    } cases[] = {
+        {"larger than a configuration may be", withUnknownKeys(30000), false},
+        {"one unknown key too many", withUnknownKeys(MaxUnknownConfigurationKeys + 1), true},
+    };
+    const QString path = FilePath(QStringLiteral("large.qln"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(EncryptBufferToFile(c.Text, path), 1);
+        EXPECT_EQ(QFileInfo(path).size() > MaxConfigurationFileBytes, !c.HeaderReads);
+        TConfigurationHeader header;
+        EXPECT_EQ(dm.ReadConfigurationHeader(path, header), c.HeaderReads);
+        Sim(SimLogClear);
+        prompt.Boxes.clear();
+        EXPECT_FALSE(dm.LoadConfiguration(path, 0));
+        EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[6]});  // text 32
+        EXPECT_EQ(WriteCalls(), 0);
+        EXPECT_FALSE(dm.FindVariable(u"ConfigLoaded0"));
+    }
+}
+
 TEST_F(ConfigurationFixture, AnUnreadableRecordIsReportedAndTheStateGivenBack)
 {
     TSerialDataModule& dm = Build();
@@ -239,10 +376,9 @@ TEST_F(ConfigurationFixture, AnUnreadableRecordIsReportedAndTheStateGivenBack)
     const bool gasMapSingle = gasMap->SingleElementAccess;
     dm.SetPolling(true);
     const QString path = FilePath(QStringLiteral("bad.cfg"));
-    WriteFile(path, {Key(dm, u"NumeroCilindri") + QStringLiteral("=F0 4 FF 1 1 ZZ"),
-                     Key(dm, u"TipoCarburante") + QStringLiteral("=F0 203 1 1 1 1"),
-                     QStringLiteral("0A0B0C0D-1111-2222-3333-444455556666=F3 2000 FF 2 1 7"),
-                     QString::fromLatin1(EcuFamilyKey) + QStringLiteral("=F0 63 FF 1 1 2")});
+    WriteFile(path, MapLines(dm) << Key(dm, u"NumeroCilindri") + QStringLiteral("=F0 4 FF 1 1 ZZ")
+                                 << Key(dm, u"TipoCarburante") + QStringLiteral("=F0 203 1 1 1 1")
+                                 << QStringLiteral("0A0B0C0D-1111-2222-3333-444455556666=F3 2000 FF 2 1 7"));
     prompt.Boxes.clear();
     EXPECT_FALSE(dm.LoadConfiguration(path, 0));
     ASSERT_EQ(prompt.Boxes.size(), 1u);
@@ -270,8 +406,8 @@ TEST_F(ConfigurationFixture, UnknownKeysLoadThroughGenericVariablesAndAreSavedAg
     // a two-byte vector of code 0xF0 with three elements.
     const QString numberKey = QStringLiteral("11111111-2222-3333-4444-555555555555");
     const QString vectorKey = QStringLiteral("66666666-7777-8888-9999-AAAAAAAAAAAA");
-    WriteFile(path, {numberKey + QStringLiteral("=F0 1000002C FF 1 1 2A"),
-                     vectorKey + QStringLiteral("=F3 33F0 FFFF 3 1 10 20 30")});
+    WriteFile(path, MapLines(dm) << numberKey + QStringLiteral("=F0 1000002C FF 1 1 2A")
+                                 << vectorKey + QStringLiteral("=F3 33F0 FFFF 3 1 10 20 30"));
     Sim(SimLogClear);
     ASSERT_TRUE(dm.LoadConfiguration(path, 0)) << BoxTexts().join(u'|').toStdString();
     TZorSerialData* number = dm.FindVariable(u"ConfigLoaded0");
@@ -296,7 +432,7 @@ TEST_F(ConfigurationFixture, UnknownKeysLoadThroughGenericVariablesAndAreSavedAg
     EXPECT_EQ(value, 0x2A);
 
     // A second load frees the first load's generic variables.
-    WriteFile(path, {vectorKey + QStringLiteral("=F3 33F0 FFFF 3 1 1 2 3")});
+    WriteFile(path, MapLines(dm) << vectorKey + QStringLiteral("=F3 33F0 FFFF 3 1 1 2 3"));
     ASSERT_TRUE(dm.LoadConfiguration(path, 0));
     EXPECT_EQ(dm.FindVariable(u"ConfigLoaded0")->FileKeyName, vectorKey);
     EXPECT_FALSE(dm.FindVariable(u"ConfigLoaded1"));
@@ -375,7 +511,7 @@ TEST_F(ConfigurationFixture, TimesReadFromTheUnitAreSavedInItsOwnBase)
     dm.TimeBaseA = 5.12;
     dm.TimeBaseB = 10;
     const QString in = FilePath(QStringLiteral("in.cfg"));
-    WriteFile(in, {Key(dm, u"OffsetGas") + QStringLiteral("=F1 227 FFFF 1 1 C8")});
+    WriteFile(in, MapLines(dm) << Key(dm, u"OffsetGas") + QStringLiteral("=F1 227 FFFF 1 1 C8"));
     ASSERT_TRUE(dm.LoadConfiguration(in, 0));  // offline: held in the standard base
     Connect(dm);
     ASSERT_TRUE(dm.Number(u"OffsetGas")->WriteToEcu(101));

@@ -17,6 +17,7 @@
 #include "shell/BalloonHint.h"
 #include "shell/DialogPrompt.h"
 #include "shell/LanguageSwitch.h"
+#include "ecu/VariableCatalogue.h"
 #include "storage/Mycrc32.h"
 
 #include <QHeaderView>
@@ -311,6 +312,74 @@ TEST_F(CommandsScreenshot, ConfigurationPreview)
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.ProgramHint->isVisible(); }, 2000));
     const QRect area = main.ProgramHint->frameGeometry().adjusted(-40, -40, 40, 40);
     ASSERT_TRUE(ScreenArea(area).save(ShotPath(QStringLiteral("commands-preview"))));
+}
+
+// The box of a save that could not write its file, in English and in
+// Italian, and the box of the settings a load could not write, named by
+// their captions on the configuration pages.
+TEST_F(CommandsScreenshot, RefusedSaveAndUnwrittenSettingsBoxes)
+{
+    TFormMain& main = ConnectedOnScreen();
+    main.BtnConfigClick(&main);
+    TDialogPrompt dialogs;
+    bool saved = false;
+    QString shown;
+    // Pictures the box once it shows, then closes it.
+    const auto shoot = [&](const char* name) {
+        saved = false;
+        auto* timer = new QTimer;
+        timer->setInterval(100);
+        QObject::connect(timer, &QTimer::timeout, [timer, &saved, &shown, name] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible() || !QTest::qWaitForWindowExposed(box))
+                    continue;
+                timer->stop();
+                timer->deleteLater();
+                QTest::qWait(200);
+                shown = box->text();
+                saved = ScreenArea(box->frameGeometry()).save(ShotPath(QLatin1String(name)));
+                box->accept();
+                return;
+            }
+        });
+        timer->start();
+    };
+    QDir().mkpath(ConfigurationsFolder + QStringLiteral("/LPG"));
+    const QString regular = ConfigurationsFolder + QStringLiteral("/LPG/notes.txt");
+    QFile notes(regular);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    shoot("commands-save-refused");
+    EXPECT_FALSE(module->SaveConfiguration(regular + QStringLiteral("/Customer.qln")));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(shown, Text(924));
+    module->Translator->SetLanguage(1);
+    shoot("commands-save-refused-it");
+    EXPECT_FALSE(module->SaveConfiguration(regular + QStringLiteral("/Customer.qln")));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(shown, Text(924));
+    module->Translator->SetLanguage(0);
+
+    const QString path = ConfigurationsFolder + QStringLiteral("/LPG/Customer.qln");
+    ASSERT_TRUE(module->SaveConfiguration(path));
+    TMemoryBlock block;
+    ASSERT_TRUE(DecryptFileToMemory(path, &block));
+    QByteArray text = block.Payload().toByteArray();
+    // A record of the cylinder count that does not fit it, and a key that
+    // no variable knows with a record that reads as none.
+    const QByteArray key = QByteArray(FindCatalogueVariable("NumeroCilindri")->Base->FileKeyName) + '=';
+    const qsizetype at = text.indexOf(key);
+    ASSERT_GE(at, 0);
+    text = text.left(at) + key + "F0 4 FF 1 1 1 2\r\n0A0B0C0D-1111-2222-3333-444455556666=F3 2000 FF 2 1 7\r\n"
+        + text.mid(text.indexOf('\n', at) + 1);
+    ASSERT_EQ(EncryptBufferToFile(text, path), 1);
+    main.OnChooseConfigurationFile = [&](int) { return path; };
+    shoot("commands-load-unwritten-settings");
+    main.BtnLoadConfigClick(nullptr);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(shown.contains(Text(99))) << shown.toStdString();
+    SetUserPrompt(&prompt);
 }
 
 TEST_F(CommandsScreenshot, ChartWindowFromTheCommand)

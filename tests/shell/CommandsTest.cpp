@@ -19,6 +19,8 @@
 #include "controls/ButtonImage.h"
 #include "controls/PanelImage.h"
 #include "shell/LanguageSwitch.h"
+#include "platform/SaveFile.h"
+#include "support/FileSizeLimit.h"
 
 #include <QAction>
 #include <QDir>
@@ -34,6 +36,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <optional>
 #include <utility>
 
 // ---- Connect and disconnect
@@ -338,6 +341,115 @@ TEST_F(CommandsFixture, SaveAndLoadBringTheUnitBackToTheSavedValues)
     main.BtnLoadConfigClick(nullptr);
     EXPECT_TRUE(module->IsConnected());
     EXPECT_EQ(Peek(32, 0), saved);
+    EXPECT_FALSE(main.Busy);
+}
+
+// A save that writes no file leaves the unit's configuration name, the
+// status bar and the unit's memory as they were, commits nothing, and says
+// that the file was not written; the file that stood there stays.
+TEST_F(CommandsFixture, ARefusedSaveLeavesTheUnitAndTheStatusBarAsTheyWere)
+{
+    TFormMain& main = Main();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    ASSERT_TRUE(module->SetConfigurationName(QStringLiteral("Before")));
+    const QString folder = ConfigurationsFolder + QStringLiteral("/LPG");
+    QDir().mkpath(folder);
+    const QString regular = folder + QStringLiteral("/notes.txt");
+    QFile notes(regular);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("a regular file");
+    notes.close();
+    const QString taken = folder + QStringLiteral("/Taken.qln");
+    ASSERT_TRUE(QDir().mkpath(taken + QStringLiteral("/inside")));
+    const QString previous = folder + QStringLiteral("/Previous.qln");
+    ASSERT_TRUE(module->SaveConfiguration(previous));
+    QFile previousFile(previous);
+    ASSERT_TRUE(previousFile.open(QIODevice::ReadOnly));
+    const QByteArray previousBytes = previousFile.readAll();
+    previousFile.close();
+    const auto nameCells = [this] {
+        std::vector<int> cells;
+        for (int i = 0; i < 30; ++i)
+            cells.push_back(Peek(56, i));
+        return cells;
+    };
+    const struct {
+        const char* Name;
+        QString Path;
+        int Text;
+        bool DiskFull;
+    } cases[] = {
+        {"folder that is a regular file", regular + QStringLiteral("/Customer.qln"), 924, false},
+        {"target that is a folder", taken, 27, false},
+        {"full disk over an earlier file", previous, FileWriteFailedText, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<int> cellsBefore = nameCells();
+        const QString statusBefore = Label(main.RealTimeFrame, "PanelConfigurazione")->toolTip();
+        ClearLog();
+        prompt.Boxes.clear();
+        prompt.FileAnswers << c.Path;
+        {
+            std::optional<TFileSizeLimit> full;
+            if (c.DiskFull)
+                full.emplace(100);
+            main.BtnSaveConfigClick(nullptr);
+        }
+        ASSERT_EQ(prompt.Boxes.size(), 1u);
+        EXPECT_EQ(prompt.Boxes[0].Text, Text(c.Text));
+        EXPECT_EQ(prompt.Boxes[0].Flags, MB_OK | MB_ICONERROR);
+        EXPECT_EQ(module->ConfigurationName, QStringLiteral("Before"));
+        EXPECT_EQ(Label(main.RealTimeFrame, "PanelConfigurazione")->toolTip(), statusBefore);
+        EXPECT_EQ(nameCells(), cellsBefore);
+        EXPECT_EQ(Commits(), 0);
+        EXPECT_FALSE(main.Busy);
+    }
+    ASSERT_TRUE(previousFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(previousFile.readAll(), previousBytes);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("Previous.qln"), QStringLiteral("notes.txt")}));
+}
+
+// A file cut short is refused by the load command before anything reaches
+// the unit; a file whose setting does not read names it by its caption on
+// the configuration pages, a key no page shows by the key.
+TEST_F(CommandsFixture, ALoadNamesUnwrittenSettingsByCaptionAndRefusesACutFile)
+{
+    TFormMain& main = Main();
+    main.BtnConfigClick(&main);
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    QDir().mkpath(ConfigurationsFolder + QStringLiteral("/LPG"));
+    const QString path = ConfigurationsFolder + QStringLiteral("/LPG/Customer.qln");
+    ASSERT_TRUE(module->SaveConfiguration(path));
+    TMemoryBlock block;
+    ASSERT_TRUE(DecryptFileToMemory(path, &block));
+    const QByteArray text = block.Payload().toByteArray();
+    const QByteArray cylinders = QByteArray(FindCatalogueVariable("NumeroCilindri")->Base->FileKeyName) + '=';
+    const qsizetype at = text.indexOf(cylinders);
+    ASSERT_GE(at, 0);
+    const QByteArray unknown = "0A0B0C0D-1111-2222-3333-444455556666";
+    const QByteArray unreadable = text.left(at) + cylinders + "F0 4 FF 1 1 1 2\r\n" + unknown + "=F3 2000 FF 2 1 7\r\n"
+        + text.mid(text.indexOf('\n', at) + 1);
+    main.OnChooseConfigurationFile = [&](int) { return path; };
+
+    ASSERT_EQ(EncryptBufferToFile(unreadable, path), 1);
+    prompt.Boxes.clear();
+    main.BtnLoadConfigClick(nullptr);
+    ASSERT_EQ(prompt.Boxes.size(), 1u);
+    EXPECT_EQ(prompt.Boxes[0].Text, Text(30) + QStringLiteral("\n") + Text(99) + u'\n' + QString::fromLatin1(unknown) + u'\n');
+
+    const QString name = module->ConfigurationName;
+    ASSERT_EQ(EncryptBufferToFile(text.left(10000), path), 1);
+    prompt.Boxes.clear();
+    ClearLog();
+    main.BtnLoadConfigClick(nullptr);
+    ASSERT_EQ(prompt.Boxes.size(), 1u);
+    EXPECT_EQ(prompt.Boxes[0].Text, Text(32));
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(Commits(), 0);
+    EXPECT_EQ(module->ConfigurationName, name);
     EXPECT_FALSE(main.Busy);
 }
 

@@ -5,9 +5,10 @@
 # through the Save command, close; change the unit's memory; start again,
 # connect, load the file back through the Load command, disconnect, close;
 # the unit holds the saved value again. Ctrl+O opens the chart window and
-# switches back to the main window. Then a firmware download through the
-# PROGRAM command: a damaged file refused, a good one that leaves the unit
-# holding every setting it held.
+# switches back to the main window. The saved file cut short is refused by
+# the Load command, and the unit's memory stays as it was. Then a firmware
+# download through the PROGRAM command: a damaged file refused, a good one
+# that leaves the unit holding every setting it held.
 # Usage: EndToEndCommands.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -145,7 +146,28 @@ if start 2; then
 fi
 [ "$(unit_value)" = "$saved" ] || { fail "the unit holds $(unit_value), not the saved $saved"; cat "$home/run2.log"; }
 
-# ---- Run 3: the installer's own gas-level thresholds in the unit (code 24);
+# ---- Run 3: the saved file cut short (its first 150 lines, enciphered
+# again) is refused in words by the Load command, and the unit's memory
+# stays as it was.
+file=$(find "$configurations" -name "$config_name.*" | head -n 1)
+if [ -n "$file" ] && "$build/bin/zorcrypt" decipher "$file" "$home/whole.txt" >/dev/null 2>&1; then
+  head -n 150 "$home/whole.txt" > "$home/cut.txt"
+  "$build/bin/zorcrypt" encipher 0 "$home/cut.txt" "$file" >/dev/null 2>&1 || fail "the cut file was not written"
+else
+  fail "no saved file to cut"
+fi
+unit_before=$(sort "$memory")
+if start 3; then
+  connect
+  click_button 3
+  choose_listed "Configuration files" $pid
+  answer_dialog '^Quillon$' Return "the cut file was loaded without a word" && sleep 1
+  disconnect "run 3"
+  stop 3
+fi
+[ "$(sort "$memory")" = "$unit_before" ] || { fail "the refused load changed the unit's memory"; diff <(echo "$unit_before") <(sort "$memory") | head; }
+
+# ---- Run 4: the installer's own gas-level thresholds in the unit (code 24);
 # PROGRAM with a damaged firmware file is refused and leaves the unit as it
 # was, linked; PROGRAM with a good one gives the unit back every setting it
 # held, only its firmware version (code 60) new.
@@ -184,7 +206,7 @@ program() {
   sleep 1
 }
 
-if start 3; then
+if start 4; then
   connect
   before=$(stat -c %y "$memory")
   program damaged.fdn
@@ -201,7 +223,7 @@ if start 3; then
   if ! settings "$memory" | diff - <(settings "$held") > "$home/download.diff"; then
     fail "the download changed the unit's settings:"; head -20 "$home/download.diff"
   fi
-  stop 3
+  stop 4
 fi
 
-finish "commands" 1 2 3
+finish "commands" 1 2 3 4
