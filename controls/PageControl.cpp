@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QStyleOptionTab>
+#include <QWheelEvent>
 
 TTabBar::TTabBar(QWidget* parent)
     : QTabBar(parent)
@@ -29,12 +30,22 @@ void TTabBar::showEvent(QShowEvent* event)
 
 void TTabBar::tabLayoutChange()
 {
+    // Every change of a tab's visibility lays the tabs out again.
+    for (int i = 0; i < count(); ++i)
+        if (isTabEnabled(i) != isTabVisible(i))
+            setTabEnabled(i, isTabVisible(i));
     QStringList tabs = Tabs();
     const bool changed = tabs != m_laidOut;
     m_laidOut = std::move(tabs);
     if (changed)
         updateGeometry();
     QTabBar::tabLayoutChange();
+}
+
+void TTabBar::wheelEvent(QWheelEvent* event)
+{
+    // Not accepted: the application hands the turn to the parent.
+    event->ignore();
 }
 
 TStylePageControl::TStylePageControl(QWidget* parent)
