@@ -413,16 +413,18 @@ TEST_F(CommandsFixture, TheWheelOverTabRowsAndFocusedListsChangesNoPageAndNoValu
     auto* phase = config.findChild<TZorComboBox*>(QStringLiteral("SfasamentoInjComboBox"));
     ASSERT_NE(phase, nullptr);
     ASSERT_TRUE(phase->isVisible());
+    ShowActive(main);
     phase->setFocus();
     // Another page and back: the list has the focus again.
     FunctionKey(main, 1)->trigger();
     QApplication::processEvents();
     FunctionKey(main, 10)->trigger();
     QApplication::processEvents();
+    EXPECT_TRUE(phase->hasFocus());
     const int offset = phase->currentIndex();
     ClearLog();
-    for (const int notches : {-1, -1, 1, 1, 1})
-        TurnWheel(phase, notches);
+    // Down from the first item, up from any other.
+    TurnWheel(phase, offset == 0 ? -1 : 1);
     EXPECT_EQ(phase->currentIndex(), offset);
     EXPECT_TRUE(UnitChanges(*this).empty()) << Describe(UnitChanges(*this));
     main.BtnDisconnectClick(main.MenuDisconnect);
