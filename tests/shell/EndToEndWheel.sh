@@ -103,17 +103,19 @@ if launch "$prog/QuillonDesk" ""; then
     xdotool key --clearmodifiers "$key"
     sleep 0.5
     sweep
-    tab_row ${main_row%|*} "${main_row#*|}" "the pages ($key)"
     [ -n "${inner[$key]:-}" ] && tab_row ${inner[$key]%|*} "${inner[$key]#*|}" "$key's page"
+    if [ "$key" = F10 ]; then
+      # The phase shift list with the focus.
+      xdotool mousemove --window "$main" 520 100 click 1
+      sleep 0.5
+      xdotool key Escape
+      sleep 0.3
+      notches 520 100 2 0
+      sleep 0.5
+      probe grab "$main" "$build/bin/screenshots/e2e-wheel-injectors.png" || fail "no picture of the injectors page"
+    fi
+    tab_row ${main_row%|*} "${main_row#*|}" "the pages ($key)"
   done
-  # The phase shift list of F10 with the focus.
-  xdotool mousemove --window "$main" 520 100 click 1
-  sleep 0.5
-  xdotool key Escape
-  sleep 0.3
-  notches 520 100 2 0
-  sleep 0.5
-  probe grab "$main" "$build/bin/screenshots/e2e-wheel-injectors.png" || fail "no picture of the injectors page"
   click_button 1
   sleep 1
   sweep
