@@ -6,9 +6,23 @@
 #include <QStyleOptionTab>
 #include <QWheelEvent>
 
+namespace {
+
+// A hidden tab is disabled, a shown one enabled; the current tab is left as
+// it is (only code shows a hidden page) until it is current no more.
+void EnableShownTabs(QTabBar* bar)
+{
+    for (int i = 0; i < bar->count(); ++i)
+        if (i != bar->currentIndex() && bar->isTabEnabled(i) != bar->isTabVisible(i))
+            bar->setTabEnabled(i, bar->isTabVisible(i));
+}
+
+} // namespace
+
 TTabBar::TTabBar(QWidget* parent)
     : QTabBar(parent)
 {
+    connect(this, &QTabBar::currentChanged, this, [this] { EnableShownTabs(this); });
 }
 
 QStringList TTabBar::Tabs() const
@@ -31,9 +45,7 @@ void TTabBar::showEvent(QShowEvent* event)
 void TTabBar::tabLayoutChange()
 {
     // Every change of a tab's visibility lays the tabs out again.
-    for (int i = 0; i < count(); ++i)
-        if (isTabEnabled(i) != isTabVisible(i))
-            setTabEnabled(i, isTabVisible(i));
+    EnableShownTabs(this);
     QStringList tabs = Tabs();
     const bool changed = tabs != m_laidOut;
     m_laidOut = std::move(tabs);
