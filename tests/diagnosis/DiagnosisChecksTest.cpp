@@ -33,6 +33,19 @@ protected:
         return f;
     }
 
+    // The checks page of a connected unit of family 0x5C, sub-family 1,
+    // with six cylinders.
+    TFrameDiagnA& CheckingSixCylinders()
+    {
+        TFrameDiagnA& f = Frame();
+        ConnectUnit();
+        dm().FamilyCode = 0x5C;
+        dm().SubFamily = 1;
+        SetCylinders(6);
+        EnterChecks(f);
+        return f;
+    }
+
     void SetOrderAnswer(std::vector<uint8_t> bytes)
     {
         ASSERT_EQ(Sim(SimSetInjectorOrder, intptr_t(bytes.size()), 0, bytes.data()), 0);
@@ -127,12 +140,7 @@ TEST_F(DiagnosisChecks, TheCheckedOutputStaysChosenWhileTheCheckRuns)
 // and again and never reaches an injector box.
 TEST_F(DiagnosisChecks, SpaceStartsAndStopsTheCheckAgainAndAgain)
 {
-    TFrameDiagnA& f = Frame();
-    ConnectUnit();
-    dm().FamilyCode = 0x5C;
-    dm().SubFamily = 1;
-    SetCylinders(6);
-    EnterChecks(f);
+    TFrameDiagnA& f = CheckingSixCylinders();
     f.resize(900, 560);
     f.show();
     f.activateWindow();
@@ -178,12 +186,7 @@ TEST_F(DiagnosisChecks, InjectorTestSendsTheTickedInjectors)
 
 TEST_F(DiagnosisChecks, EnteringThePageTicksTheBoxesOfTheCylinders)
 {
-    TFrameDiagnA& f = Frame();
-    ConnectUnit();
-    dm().FamilyCode = 0x5C;
-    dm().SubFamily = 1;
-    SetCylinders(6);
-    EnterChecks(f);
+    TFrameDiagnA& f = CheckingSixCylinders();
     EXPECT_EQ(Ticks(f), std::vector<bool>({true, true, true, true, true, true, false, false}));
     // I5 and I6 became ticked, each sending the boxes' mask.
     EXPECT_EQ(OutputBytes(), (Bytes{{128, 0x1F}, {128, 0x3F}}));

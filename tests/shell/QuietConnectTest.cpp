@@ -344,18 +344,33 @@ TEST_F(CommandsFixture, TheWheelOverASettingWithoutTheFocusScrollsThePageAndChan
     }
 }
 
+namespace {
+
+// The main window, shown and active, of a unit of family 0x5C, sub-family 1,
+// with six cylinders.
+class SixCylinderUnit : public CommandsFixture {
+protected:
+    TFormMain& ShownMain()
+    {
+        EXPECT_EQ(Sim(SimSelectUnit, 0x5C, 1), 0);
+        Preset(4, 0, 6);
+        TFormMain& main = Main();
+        ShowActive(main);
+        return main;
+    }
+};
+
+} // namespace
+
 // Over every tab row of every page of F1-F10 and of the diagnosis pages,
 // with the focus or without, wheel notches down and up leave every page as
 // it was shown (no hidden page: none behind F10's row, nor the analogue
 // channels behind the diagnosis row). A list with the focus, the injectors
 // page's phase offset, leaves the turn to the page, also when showing the
 // page again gives it the focus back. Nothing reaches the unit.
-TEST_F(CommandsFixture, TheWheelOverTabRowsAndFocusedListsChangesNoPageAndNoValue)
+TEST_F(SixCylinderUnit, TheWheelOverTabRowsAndFocusedListsChangesNoPageAndNoValue)
 {
-    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 1), 0);
-    Preset(4, 0, 6);
-    TFormMain& main = Main();
-    ShowActive(main);
+    TFormMain& main = ShownMain();
     main.resize(800, 600);
     QTest::qWait(50);
     main.BtnConnectClick(main.MenuConnect);
@@ -433,12 +448,9 @@ TEST_F(CommandsFixture, TheWheelOverTabRowsAndFocusedListsChangesNoPageAndNoValu
 // Injector boxes of the diagnosis checks unticked while no unit was
 // connected show, once one is, what it does: every injector of its cylinder
 // count driven. Nothing is sent for them.
-TEST_F(CommandsFixture, ConnectingShowsTheInjectorsTheUnitDrives)
+TEST_F(SixCylinderUnit, ConnectingShowsTheInjectorsTheUnitDrives)
 {
-    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 1), 0);
-    Preset(4, 0, 6);
-    TFormMain& main = Main();
-    ShowActive(main);
+    TFormMain& main = ShownMain();
     main.BtnDiagnosiClick(main.BtnDiagnosi);
     auto& diagnosis = *qobject_cast<TFrameDiagnA*>(main.DiagnosisPageSet);
     diagnosis.PageControlDiagnosi->setCurrentWidget(diagnosis.TabSheetCheck);
