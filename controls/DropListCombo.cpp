@@ -17,7 +17,7 @@ TDropListCombo::TDropListCombo(QWidget* parent, bool labelFollowsEnabled)
     // Only the user's choices count as changes; an index set by code does not.
     connect(this, &QComboBox::activated, this, [this](int) { Change(); });
     view()->installEventFilter(this);
-    WheelOnlyWhenFocused(this);
+    WheelNeverTaken(this);
 }
 
 bool TDropListCombo::DroppedDown() const

@@ -4,10 +4,25 @@
 
 #include <QPainter>
 #include <QStyleOptionTab>
+#include <QWheelEvent>
+
+namespace {
+
+// A hidden tab is disabled, a shown one enabled; the current tab is left as
+// it is (only code shows a hidden page) until it is current no more.
+void EnableShownTabs(QTabBar* bar)
+{
+    for (int i = 0; i < bar->count(); ++i)
+        if (i != bar->currentIndex() && bar->isTabEnabled(i) != bar->isTabVisible(i))
+            bar->setTabEnabled(i, bar->isTabVisible(i));
+}
+
+} // namespace
 
 TTabBar::TTabBar(QWidget* parent)
     : QTabBar(parent)
 {
+    connect(this, &QTabBar::currentChanged, this, [this] { EnableShownTabs(this); });
 }
 
 QStringList TTabBar::Tabs() const
@@ -29,12 +44,20 @@ void TTabBar::showEvent(QShowEvent* event)
 
 void TTabBar::tabLayoutChange()
 {
+    // Every change of a tab's visibility lays the tabs out again.
+    EnableShownTabs(this);
     QStringList tabs = Tabs();
     const bool changed = tabs != m_laidOut;
     m_laidOut = std::move(tabs);
     if (changed)
         updateGeometry();
     QTabBar::tabLayoutChange();
+}
+
+void TTabBar::wheelEvent(QWheelEvent* event)
+{
+    // Not accepted: the application hands the turn to the parent.
+    event->ignore();
 }
 
 TStylePageControl::TStylePageControl(QWidget* parent)

@@ -15,7 +15,9 @@ class QPainter;
 // measured again when the bar is shown, even when a tab's visibility was set
 // to what it was in between (which would otherwise keep the old widths), and
 // a change of the tabs' widths tells the page control to lay the bar out
-// again.
+// again. The wheel is not the bar's: it goes on to the page under it. A
+// hidden tab is also disabled, so that neither the arrow keys nor Ctrl+Tab
+// step onto its page.
 class TTabBar : public QTabBar {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TTabBar)
@@ -26,6 +28,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void tabLayoutChange() override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // Each tab's visibility and caption.

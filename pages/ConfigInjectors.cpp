@@ -213,7 +213,7 @@ void TPageIniettori::BuildAssociation()
     ComboBoxInjGas->setObjectName(QStringLiteral("ComboBoxInjGas"));
     ComboBoxInjGas->resize(ColumnWidths[3] - 6, 24);
     for (QComboBox* combo : {ComboBoxExStaccaInj, ComboBoxBank, ComboBoxInjGas})
-        WheelOnlyWhenFocused(combo);
+        WheelNeverTaken(combo);
     connect(ComboBoxExStaccaInj, &QComboBox::activated, this, &TPageIniettori::ComboBoxExStaccaInjChange);
     connect(ComboBoxBank, &QComboBox::activated, this, &TPageIniettori::ComboBoxBankChange);
     connect(ComboBoxInjGas, &QComboBox::activated, this, &TPageIniettori::ComboBoxInjGasChange);

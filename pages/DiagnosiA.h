@@ -53,7 +53,8 @@ public:
     void ApplyTexts() override;
     void ShowExitButton(bool show) override;
     // Codes of a closed link stop what the checks page drives; with the link
-    // up again, a restore that could not be sent goes out.
+    // up again, a restore that could not be sent goes out, and the injector
+    // boxes show every injector driven.
     void StatusChanged(int code) override;
     // Stops a running connection check and makes every injector active
     // again (at once, or when the link is next up), and shows that.

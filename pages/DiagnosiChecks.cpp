@@ -48,6 +48,8 @@ constexpr int BoxPitch = 92;
 constexpr int OffScreen = -20000;
 constexpr int AllInjectors = 255;
 constexpr int TextNoOrder = 876;
+// The status of a unit whose link has come up.
+constexpr int LinkUp = 1;
 
 QPixmap Ball(QColor colour)
 {
@@ -272,8 +274,15 @@ void TFrameDiagnA::ShowCheckRunning(bool running)
 {
     // The output being checked stays chosen until the check stops.
     RadioGroupDiagnosiConnessioni->setEnabled(!running);
-    ButtonImageStop->setVisible(running);
-    ButtonImagePlay->setVisible(!running);
+    // The focus goes from the button that hides to the one in its place, so
+    // that the next Space stops or starts the check again.
+    TButtonImage* shown = running ? ButtonImageStop : ButtonImagePlay;
+    TButtonImage* hidden = running ? ButtonImagePlay : ButtonImageStop;
+    const bool focused = hidden->hasFocus();
+    shown->setVisible(true);
+    if (focused)
+        shown->setFocus(Qt::OtherFocusReason);
+    hidden->setVisible(false);
     ButtonImageStop->SetSelected(running);
     ButtonImagePlay->SetSelected(running);
 }
@@ -361,6 +370,10 @@ void TFrameDiagnA::StatusChanged(int code)
     // Every status of the link, the live packets included, is a moment to look.
     if (m_checkRunning || m_injectorsLimited || m_stopCheckPending || m_restoreInjectorsPending)
         WatchLink();
+    // A unit just connected drives every injector it has: the boxes show
+    // that, not what was ticked while there was no link.
+    if (code == LinkUp && SerialDataModule->IsConnected() && !m_injectorsLimited)
+        ShowAllInjectorsActive();
 }
 
 // ---- Operating times

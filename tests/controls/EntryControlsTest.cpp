@@ -7,6 +7,7 @@
 #include "support/WheelTurn.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -212,19 +213,20 @@ TEST(KeyComboBox, ClosedListChangeIsReportedAsEnter)
     ComboForm f;
     int enters = 0;
     f.combo->OnKeyPress = [&](QObject*, QChar& k) { enters += k == QChar(13); };
-    QWheelEvent wheel(QPointF(5, 5), f.combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(f.combo, &wheel);
-    EXPECT_EQ(f.combo->currentIndex(), 1);
-    EXPECT_EQ(f.combo->SavedIndex(), 1);
+    // The incremental search, with the list closed.
+    f.combo->setItemText(2, QStringLiteral("Zeta"));
+    f.Key(Qt::Key_Z);
+    EXPECT_EQ(f.combo->currentIndex(), 2);
+    EXPECT_EQ(f.combo->SavedIndex(), 2);
     EXPECT_EQ(enters, 1);
     EXPECT_FALSE(f.combo->DroppedDown());
 }
 
 // In a scroll box, a list and a slider without the focus leave a wheel turn
 // to the box, which scrolls; neither changes nor takes the focus. With the
-// focus the turn is theirs.
-TEST(WheelFocus, OnlyAFocusedControlTakesTheWheel)
+// focus the turn is the slider's; a list leaves it to the box even then, its
+// item changes only from its open list or by keyboard.
+TEST(WheelFocus, OnlyAFocusedSliderTakesTheWheel)
 {
     QScrollArea box;
     auto* page = new QWidget;
@@ -232,6 +234,10 @@ TEST(WheelFocus, OnlyAFocusedControlTakesTheWheel)
     auto* list = new TKeyComboBox(page);
     list->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     list->setCurrentIndex(0);
+    auto* plainList = new QComboBox(page);
+    plainList->move(0, 120);
+    plainList->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    WheelNeverTaken(plainList);
     auto* slider = new QSlider(Qt::Horizontal, page);
     slider->move(0, 40);
     slider->setRange(0, 10);
@@ -245,9 +251,11 @@ TEST(WheelFocus, OnlyAFocusedControlTakesTheWheel)
     struct Case {
         QWidget* control;
         std::function<int()> value;
+        bool takesWhenFocused;
     };
-    for (const Case& c : {Case{list, [list] { return list->currentIndex(); }},
-                          Case{slider, [slider] { return slider->value(); }}}) {
+    for (const Case& c : {Case{list, [list] { return list->currentIndex(); }, false},
+                          Case{plainList, [plainList] { return plainList->currentIndex(); }, false},
+                          Case{slider, [slider] { return slider->value(); }, true}}) {
         SCOPED_TRACE(c.control->metaObject()->className());
         other->setFocus();
         box.verticalScrollBar()->setValue(0);
@@ -259,7 +267,13 @@ TEST(WheelFocus, OnlyAFocusedControlTakesTheWheel)
         c.control->setFocus();
         const int scrolled = box.verticalScrollBar()->value();
         TurnWheel(c.control, -1);
-        EXPECT_EQ(box.verticalScrollBar()->value(), scrolled);
-        EXPECT_NE(c.value(), before);
+        if (c.takesWhenFocused) {
+            EXPECT_EQ(box.verticalScrollBar()->value(), scrolled);
+            EXPECT_NE(c.value(), before);
+        } else {
+            EXPECT_GT(box.verticalScrollBar()->value(), scrolled);
+            EXPECT_EQ(c.value(), before);
+            EXPECT_TRUE(c.control->hasFocus());
+        }
     }
 }

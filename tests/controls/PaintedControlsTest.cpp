@@ -4,10 +4,14 @@
 #include "controls/PanelImage.h"
 #include "controls/ZorGroupBox.h"
 #include "controls/ZorRadioGroup.h"
+#include "support/WheelTurn.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -16,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <set>
 
 namespace {
 QImage Solid(int w, int h, QColor color)
@@ -316,5 +321,97 @@ TEST(PageControl, TabsHoldTheirCaptions)
         bar->setTabVisible(2, true);
         bar->update();
         EXPECT_TRUE(QTest::qWaitFor(fits, 500)) << kind;
+    }
+}
+
+// The tab row of each kind of page control, focused or not, leaves a wheel
+// turn to the box around it, which scrolls; the page stays. Neither the
+// arrow keys on the row nor Ctrl+Tab on the pages step onto a hidden tab's
+// page, in either direction; a tab shown again is reached again.
+TEST(PageControl, TabRowsLeaveTheWheelAndHiddenPagesAlone)
+{
+    const std::pair<const char*, std::function<QTabWidget*(QWidget*)>> kinds[] = {
+        {"drawn by the style", [](QWidget* parent) { return new TStylePageControl(parent); }},
+        {"drawn by the form", [](QWidget* parent) { return new TPageControl(parent); }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        SCOPED_TRACE(kind);
+        QScrollArea box;
+        auto* inside = new QWidget;
+        inside->resize(600, 1000);
+        QTabWidget* tabs = make(inside);
+        tabs->setGeometry(0, 0, 580, 200);
+        for (const char* caption : {"Gas", "Hidden 1", "Petrol", "Hidden 2", "Extra"})
+            tabs->addTab(new QLineEdit, QString::fromLatin1(caption));
+        tabs->setTabVisible(1, false);
+        tabs->setTabVisible(3, false);
+        box.setWidget(inside);
+        box.resize(620, 300);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        QTabBar* bar = tabs->tabBar();
+
+        for (const bool focused : {false, true}) {
+            SCOPED_TRACE(focused ? "focused" : "not focused");
+            if (focused)
+                bar->setFocus();
+            else
+                tabs->widget(0)->setFocus();
+            tabs->setCurrentIndex(0);
+            box.verticalScrollBar()->setValue(0);
+            for (int turn = 0; turn < 3; ++turn)
+                TurnWheel(bar, -1);
+            EXPECT_EQ(tabs->currentIndex(), 0);
+            EXPECT_GT(box.verticalScrollBar()->value(), 0);
+            TurnWheel(bar, 1);
+            EXPECT_EQ(tabs->currentIndex(), 0);
+        }
+
+        // Every road by key, from every shown tab: the pages it reaches.
+        std::set<int> shown = {0, 2, 4};
+        const auto visited = [&](const std::function<void()>& press) {
+            std::set<int> pages;
+            for (int start : shown) {
+                tabs->setCurrentIndex(start);
+                for (int step = 0; step < 6; ++step) {
+                    press();
+                    pages.insert(tabs->currentIndex());
+                }
+            }
+            return pages;
+        };
+        const auto onRow = [&](Qt::Key key) {
+            return [&, key] {
+                bar->setFocus();
+                QTest::keyClick(bar, key);
+            };
+        };
+        const auto onPage = [&](Qt::KeyboardModifiers modifiers) {
+            return [&, modifiers] {
+                tabs->currentWidget()->setFocus();
+                QTest::keyClick(tabs->currentWidget(), Qt::Key_Tab, modifiers);
+            };
+        };
+        const auto onlyShown = [&](const std::set<int>& pages) {
+            return std::includes(shown.begin(), shown.end(), pages.begin(), pages.end()) && pages.size() > 1;
+        };
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left})
+            EXPECT_TRUE(onlyShown(visited(onRow(key)))) << key;
+        EXPECT_EQ(visited(onPage(Qt::ControlModifier)), shown);
+        EXPECT_EQ(visited(onPage(Qt::ControlModifier | Qt::ShiftModifier)), shown);
+
+        // A page hidden while it is shown gives way once; shown again, it is reached.
+        tabs->setCurrentIndex(2);
+        tabs->setTabVisible(2, false);
+        EXPECT_TRUE(tabs->currentIndex() == 0 || tabs->currentIndex() == 4) << tabs->currentIndex();
+        shown = {0, 4};
+        EXPECT_EQ(visited(onPage(Qt::ControlModifier)), shown);
+        tabs->setTabVisible(3, true);
+        shown = {0, 3, 4};
+        const std::set<int> right = visited(onRow(Qt::Key_Right));
+        EXPECT_TRUE(onlyShown(right));
+        EXPECT_EQ(right.count(3), 1u);
     }
 }

@@ -8,6 +8,7 @@
 #include "controls/ZorRadioGroup.h"
 #include "ecu/ZorVector.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +29,19 @@ protected:
         TFrameDiagnA& f = Frame();
         ConnectUnit();
         SetCylinders(4);
+        EnterChecks(f);
+        return f;
+    }
+
+    // The checks page of a connected unit of family 0x5C, sub-family 1,
+    // with six cylinders.
+    TFrameDiagnA& CheckingSixCylinders()
+    {
+        TFrameDiagnA& f = Frame();
+        ConnectUnit();
+        dm().FamilyCode = 0x5C;
+        dm().SubFamily = 1;
+        SetCylinders(6);
         EnterChecks(f);
         return f;
     }
@@ -121,6 +135,28 @@ TEST_F(DiagnosisChecks, TheCheckedOutputStaysChosenWhileTheCheckRuns)
     EXPECT_EQ(OutputBytes().back(), (std::pair{5, -1}));
 }
 
+// By keyboard the stop button takes the play button's place and back: the
+// focus stays on the one shown, so Space starts and stops the check again
+// and again and never reaches an injector box.
+TEST_F(DiagnosisChecks, SpaceStartsAndStopsTheCheckAgainAndAgain)
+{
+    TFrameDiagnA& f = CheckingSixCylinders();
+    f.resize(900, 560);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.ButtonImagePlay->setFocus(Qt::TabFocusReason);
+    ClearLog();
+    for (int press = 0; press < 4; ++press) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, press % 2 ? f.ButtonImageStop : f.ButtonImagePlay) << press;
+        QTest::keyClick(focus, Qt::Key_Space);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), f.ButtonImagePlay);
+    EXPECT_EQ(OutputBytes(), (Bytes{{9, -1}, {0, -1}, {9, -1}, {0, -1}}));
+    EXPECT_EQ(Ticks(f), std::vector<bool>({true, true, true, true, true, true, false, false}));
+}
+
 TEST_F(DiagnosisChecks, NothingIsSentWithoutALink)
 {
     TFrameDiagnA& f = Frame();
@@ -150,12 +186,7 @@ TEST_F(DiagnosisChecks, InjectorTestSendsTheTickedInjectors)
 
 TEST_F(DiagnosisChecks, EnteringThePageTicksTheBoxesOfTheCylinders)
 {
-    TFrameDiagnA& f = Frame();
-    ConnectUnit();
-    dm().FamilyCode = 0x5C;
-    dm().SubFamily = 1;
-    SetCylinders(6);
-    EnterChecks(f);
+    TFrameDiagnA& f = CheckingSixCylinders();
     EXPECT_EQ(Ticks(f), std::vector<bool>({true, true, true, true, true, true, false, false}));
     // I5 and I6 became ticked, each sending the boxes' mask.
     EXPECT_EQ(OutputBytes(), (Bytes{{128, 0x1F}, {128, 0x3F}}));

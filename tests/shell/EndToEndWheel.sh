@@ -5,9 +5,15 @@
 # connect and disconnect for the unit's memory as it was. Connect again; on
 # the vehicle page six wheel notches down over the ignition list, then one
 # notch down and one up over a grid of points across every page of F1-F10
-# and the diagnosis pages, disconnect: the unit's memory is as it was. No Qt
-# painting or font warning. Picture: <bin>/screenshots/e2e-wheel-vehicle.png
-# (the vehicle page after the notches over the ignition list).
+# and the diagnosis pages. Three notches down over every tab row (the pages'
+# row on each of F1-F10, the rows inside F4, F5, F6, F7 and F10, the
+# diagnosis row on both of its pages) leave the row showing the page it
+# showed: no other page, and none the program hides. On F10 the phase shift
+# list, opened by a click and closed by Escape, keeps its item under the
+# wheel. Disconnect: the unit's memory is as it was. No Qt painting or font
+# warning. Pictures: <bin>/screenshots/e2e-wheel-vehicle.png (the vehicle
+# page after the notches over the ignition list), e2e-wheel-injectors.png
+# (F10 after the notches over its tab rows and the phase shift list).
 # Usage: EndToEndWheel.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -24,6 +30,31 @@ notches() {
   [ "$3" -gt 0 ] && xdotool click --repeat "$3" --delay 60 5
   [ "$4" -gt 0 ] && xdotool click --repeat "$4" --delay 60 4
   return 0
+}
+
+probe() { ASAN_OPTIONS=detect_leaks=0 "$build/bin/e2e_window_probe" "$@" 2>/dev/null; }
+
+# The page's own vertical scroll bar, right of the page area.
+page_bar() { echo 791 200; }
+
+# Three notches down over the tab row at window point $1,$2 whose picture
+# lies in the rectangle $3 (x y w h); then, over the page's scroll bar, as
+# many up (the page back at its top). The row shows the page it showed
+# before ($4 names the row).
+tab_row() {
+  local before after
+  # shellcheck disable=SC2046
+  notches $(page_bar) 0 4
+  sleep 0.3
+  # shellcheck disable=SC2086
+  before=$(probe sum "$main" $3)
+  notches "$1" "$2" 3 0
+  # shellcheck disable=SC2046
+  notches $(page_bar) 0 3
+  sleep 0.4
+  # shellcheck disable=SC2086
+  after=$(probe sum "$main" $3)
+  [ -n "$before" ] && [ "$before" = "$after" ] || fail "the wheel over the tab row of $4 changed the page shown"
 }
 
 # One notch down and one up at points across the page area (right of the
@@ -63,16 +94,36 @@ if launch "$prog/QuillonDesk" ""; then
   notches 380 297 6 0
   sleep 0.5
   mkdir -p "$build/bin/screenshots"
-  ASAN_OPTIONS=detect_leaks=0 "$build/bin/e2e_window_probe" grab "$main" "$build/bin/screenshots/e2e-wheel-vehicle.png" \
-    2>/dev/null || fail "no picture of the vehicle page"
+  probe grab "$main" "$build/bin/screenshots/e2e-wheel-vehicle.png" || fail "no picture of the vehicle page"
+  # The pages' row, and the rows inside pages (point, rectangle).
+  main_row="300 35|150 19 615 32"
+  declare -A inner=([F4]="260 66|155 55 405 23" [F5]="650 72|555 60 235 25" [F6]="210 66|155 55 405 23"
+                    [F7]="300 62|150 51 410 23" [F10]="220 66|155 55 405 23")
   for key in F1 F2 F3 F4 F5 F6 F7 F8 F9 F10; do
     xdotool key --clearmodifiers "$key"
     sleep 0.5
     sweep
+    [ -n "${inner[$key]:-}" ] && tab_row ${inner[$key]%|*} "${inner[$key]#*|}" "$key's page"
+    if [ "$key" = F10 ]; then
+      # The phase shift list with the focus.
+      xdotool mousemove --window "$main" 520 100 click 1
+      sleep 0.5
+      xdotool key Escape
+      sleep 0.3
+      notches 520 100 2 0
+      sleep 0.5
+      probe grab "$main" "$build/bin/screenshots/e2e-wheel-injectors.png" || fail "no picture of the injectors page"
+    fi
+    tab_row ${main_row%|*} "${main_row#*|}" "the pages ($key)"
   done
   click_button 1
   sleep 1
   sweep
+  diagnosis_row="150 17 640 26"
+  tab_row 280 28 "$diagnosis_row" "the diagnosis pages"
+  xdotool mousemove --window "$main" 282 28 click 1
+  sleep 0.5
+  tab_row 280 28 "$diagnosis_row" "the diagnosis pages (Checks)"
   click_button 0
   sleep 1
   disconnect "second"

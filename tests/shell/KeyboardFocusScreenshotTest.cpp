@@ -1,7 +1,8 @@
 // Pictures of the focus reached by Tab alone in each skin, connected to the
 // unit: a check box of the changeover page, the fuel switch of the live-data
 // panel, the radio group of the OBD page and the picture button of the
-// diagnosis checks. The platform's name ends each
+// diagnosis checks, then the stop button in its place once Space started
+// the check. The platform's name ends each
 // file name (offscreen in the test's own process, xcb under xvfb-run).
 #include "CommandsFixture.h"
 #include "ScreenshotHelpers.h"
@@ -80,6 +81,12 @@ TEST_F(KeyboardFocusScreenshot, CheckBoxFuelSwitchRadioGroupAndPictureButtonInEa
         ASSERT_TRUE(TabTo("ButtonImagePlay"));
         QTest::qWait(200);
         ASSERT_TRUE(main.grab().save(Shot(QStringLiteral("keyboard-focus-picture-button") + suffix)));
+        // Space starts the check: the stop button in its place has the focus.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::qWait(200);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String("ButtonImageStop"));
+        ASSERT_TRUE(main.grab().save(Shot(QStringLiteral("keyboard-focus-stop-button") + suffix)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         main.BtnDisconnectClick(nullptr);
     }
 }

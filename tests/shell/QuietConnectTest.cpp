@@ -1,11 +1,12 @@
 // Connecting to an initialised unit, showing the pages and turning the
-// mouse wheel over a control that does not have the focus write nothing to
-// it, and what the windows show after a connect does not depend on where
-// the focus has been.
+// mouse wheel over a control that does not have the focus, a focused list or
+// a tab row write nothing to it, and what the windows show after a connect
+// does not depend on where the focus has been.
 #include "CommandsFixture.h"
 
 #include "controls/DrawGrid.h"
 #include "controls/PageControl.h"
+#include "controls/ZorCheckBox.h"
 #include "controls/ZorComboBox.h"
 #include "pages/ConfigA.h"
 #include "pages/DiagnosiA.h"
@@ -24,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -340,4 +342,130 @@ TEST_F(CommandsFixture, TheWheelOverASettingWithoutTheFocusScrollsThePageAndChan
         main.BtnConfigClick(main.BtnConfig);
         main.BtnDisconnectClick(main.MenuDisconnect);
     }
+}
+
+namespace {
+
+// The main window, shown and active, of a unit of family 0x5C, sub-family 1,
+// with six cylinders.
+class SixCylinderUnit : public CommandsFixture {
+protected:
+    TFormMain& ShownMain()
+    {
+        EXPECT_EQ(Sim(SimSelectUnit, 0x5C, 1), 0);
+        Preset(4, 0, 6);
+        TFormMain& main = Main();
+        ShowActive(main);
+        return main;
+    }
+};
+
+} // namespace
+
+// Over every tab row of every page of F1-F10 and of the diagnosis pages,
+// with the focus or without, wheel notches down and up leave every page as
+// it was shown (no hidden page: none behind F10's row, nor the analogue
+// channels behind the diagnosis row). A list with the focus, the injectors
+// page's phase offset, leaves the turn to the page, also when showing the
+// page again gives it the focus back. Nothing reaches the unit.
+TEST_F(SixCylinderUnit, TheWheelOverTabRowsAndFocusedListsChangesNoPageAndNoValue)
+{
+    TFormMain& main = ShownMain();
+    main.resize(800, 600);
+    QTest::qWait(50);
+    main.BtnConnectClick(main.MenuConnect);
+    ASSERT_TRUE(module->IsConnected());
+    main.BtnConfigClick(main.BtnConfig);
+    auto& config = *qobject_cast<TFrameConfigA*>(main.FrameConfigA);
+    auto& diagnosis = *qobject_cast<TFrameDiagnA*>(main.DiagnosisPageSet);
+    ClearLog();
+
+    // The page of each visible tab row, by the row.
+    const auto pagesShown = [](QWidget* set) {
+        std::map<QTabBar*, int> pages;
+        for (QTabBar* row : set->findChildren<QTabBar*>())
+            if (row->isVisible())
+                pages[row] = row->currentIndex();
+        return pages;
+    };
+    int rows = 0;
+    const auto turnOverEveryRow = [&](QWidget* set, const QString& where) {
+        const std::map<QTabBar*, int> before = pagesShown(set);
+        for (const auto& entry : before) {
+            QTabBar* row = entry.first;
+            ++rows;
+            for (const bool focused : {false, true}) {
+                if (focused)
+                    row->setFocus();
+                else if (row->hasFocus())
+                    row->clearFocus();
+                TurnWheel(row, -1);
+                TurnWheel(row, -1);
+                TurnWheel(row, 1);
+                ASSERT_EQ(pagesShown(set), before) << where.toStdString() << ", the row of "
+                                                   << row->parentWidget()->objectName().toStdString()
+                                                   << (focused ? " with the focus" : "");
+            }
+            row->clearFocus();
+        }
+    };
+    for (int key = 1; key <= 10; ++key) {
+        FunctionKey(main, key)->trigger();
+        QApplication::processEvents();
+        turnOverEveryRow(&config, QStringLiteral("F%1").arg(key));
+    }
+    main.BtnDiagnosiClick(main.BtnDiagnosi);
+    turnOverEveryRow(&diagnosis, QStringLiteral("diagnosis"));
+    diagnosis.PageControlDiagnosi->setCurrentWidget(diagnosis.TabSheetCheck);
+    QApplication::processEvents();
+    turnOverEveryRow(&diagnosis, QStringLiteral("diagnosis checks"));
+    EXPECT_GT(rows, 10);
+    EXPECT_TRUE(UnitChanges(*this).empty()) << Describe(UnitChanges(*this));
+
+    main.BtnConfigClick(main.BtnConfig);
+    FunctionKey(main, 10)->trigger();
+    QApplication::processEvents();
+    auto* phase = config.findChild<TZorComboBox*>(QStringLiteral("SfasamentoInjComboBox"));
+    ASSERT_NE(phase, nullptr);
+    ASSERT_TRUE(phase->isVisible());
+    ShowActive(main);
+    phase->setFocus();
+    // Another page and back: the list has the focus again.
+    FunctionKey(main, 1)->trigger();
+    QApplication::processEvents();
+    FunctionKey(main, 10)->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(phase->hasFocus());
+    const int offset = phase->currentIndex();
+    ClearLog();
+    // Down from the first item, up from any other.
+    TurnWheel(phase, offset == 0 ? -1 : 1);
+    EXPECT_EQ(phase->currentIndex(), offset);
+    EXPECT_TRUE(UnitChanges(*this).empty()) << Describe(UnitChanges(*this));
+    main.BtnDisconnectClick(main.MenuDisconnect);
+}
+
+// Injector boxes of the diagnosis checks unticked while no unit was
+// connected show, once one is, what it does: every injector of its cylinder
+// count driven. Nothing is sent for them.
+TEST_F(SixCylinderUnit, ConnectingShowsTheInjectorsTheUnitDrives)
+{
+    TFormMain& main = ShownMain();
+    main.BtnDiagnosiClick(main.BtnDiagnosi);
+    auto& diagnosis = *qobject_cast<TFrameDiagnA*>(main.DiagnosisPageSet);
+    diagnosis.PageControlDiagnosi->setCurrentWidget(diagnosis.TabSheetCheck);
+    QApplication::processEvents();
+    diagnosis.ZorCheckBoxInj[1]->click();
+    ASSERT_FALSE(diagnosis.ZorCheckBoxInj[1]->isChecked());
+    ClearLog();
+    main.BtnConnectClick(main.MenuConnect);
+    ASSERT_TRUE(module->IsConnected());
+    ASSERT_EQ(diagnosis.PageControlDiagnosi->currentWidget(), diagnosis.TabSheetCheck);
+    std::vector<bool> ticks;
+    for (const TZorCheckBox* box : diagnosis.ZorCheckBoxInj)
+        ticks.push_back(box->isChecked());
+    EXPECT_EQ(ticks, std::vector<bool>({true, true, true, true, true, true, false, false}));
+    EXPECT_FALSE(diagnosis.InjectorTestChanged);
+    EXPECT_TRUE(Log(SimOpSendCommand, 35).empty());
+    main.BtnDisconnectClick(main.MenuDisconnect);
 }

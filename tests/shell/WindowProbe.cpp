@@ -17,6 +17,9 @@
 //   e2e_window_probe select TEXT SECONDS
 //     holds TEXT as the X selection (what the middle button pastes) and as
 //     the clipboard for SECONDS seconds.
+//   e2e_window_probe sum WINDOW X Y W H
+//     prints a checksum of the window's pixels in that rectangle (window
+//     pixels): equal sums, an equal picture there.
 // WINDOW is a decimal X window id (as xdotool prints it).
 #include <QClipboard>
 #include <QGuiApplication>
@@ -27,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 constexpr QRgb Grey = 0xFFCCCCCC;  // the skin's grey, the same in every skin
@@ -116,13 +120,26 @@ int Status(const QImage& image)
     std::printf("above=%d\n", rows);
     return 0;
 }
+
+int Sum(const QImage& image, char** corner)
+{
+    const QRect area = QRect(atoi(corner[0]), atoi(corner[1]), atoi(corner[2]), atoi(corner[3])) & image.rect();
+    if (area.isEmpty())
+        return 2;
+    quint32 sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            sum = sum * 31 + (image.pixel(x, y) & 0xFFFFFF);
+    std::printf("%08x\n", sum);
+    return 0;
+}
 }
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s grab|status WINDOW [FILE.png] | select TEXT SECONDS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s grab|status WINDOW [FILE.png] | select TEXT SECONDS | sum WINDOW X Y W H\n", argv[0]);
         return 2;
     }
     const QString command = QString::fromLatin1(argv[1]);
@@ -144,6 +161,8 @@ int main(int argc, char** argv)
         QImage::Format_RGB32);
     if (image.isNull())
         return 1;
+    if (command == QLatin1String("sum"))
+        return argc == 7 ? Sum(image, argv + 3) : 2;
     if (argc > 3 && !image.save(QString::fromLocal8Bit(argv[3])))
         return 1;
     if (command == QLatin1String("grab"))
