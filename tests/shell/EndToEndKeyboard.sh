@@ -8,7 +8,12 @@
 # (Enter closes the start-and-stop warning); Tab goes on to the fuel switch. At the disconnect the unit's
 # memory differs only in the two cells chosen: the engine temperature (code
 # 163) and the start-and-stop bit (code 124); the fuel-switch cell (code 70)
-# is untouched. Pictures: <bin>/screenshots/e2e-keyboard-*.png.
+# is untouched. The load command's browser from the keyboard: Tab leaves its
+# file list with a row chosen and reaches Exit, where Enter closes it; a
+# filter typed is cleared by Escape, and Escape again closes the browser;
+# nothing is loaded. Then Alt+L opens the language chooser, Right and Enter
+# choose the Italian flag, and the chooser comes again titled in Italian.
+# Pictures: <bin>/screenshots/e2e-keyboard-*.png.
 # Usage: EndToEndKeyboard.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -26,6 +31,16 @@ mkdir -p "$shots"
 
 tabs() { for _ in $(seq 1 "$1"); do xdotool key Tab; sleep 0.15; done; }
 
+# Enter on the menu window's button $1 places after CONFIGURE in the focus
+# order (1 SAVE, 3 LOAD).
+press_menu_button() {
+  focus_window "$main"
+  xdotool key --clearmodifiers ctrl+m
+  sleep 0.5
+  tabs "$1"
+  xdotool key Return
+}
+
 # The codes of the cells whose lines differ between two memory files.
 changed_codes() { diff <(sort "$1") <(sort "$2") | awk '/^[<>]/ { print $2 }' | sort -un | tr '\n' ' '; }
 
@@ -34,6 +49,17 @@ if launch "$prog/QuillonDesk" ""; then
   focus_window "$main"
   ecu_menu connect
   sleep 6
+  # A configuration for the browser to list, saved into the folder of the
+  # unit's fuel.
+  press_menu_button 1
+  w=$(wait_dialog $pid "Save the configuration" 100)
+  if [ -n "$w" ]; then
+    type_file_name "$w" e2e-keyboard
+    sleep 3
+  else
+    fail "SAVE opened no file box"
+  fi
+  [ -n "$(find "$home/Documents/Quillon/Configurations" -name 'e2e-keyboard.*')" ] || fail "no configuration saved"
   disconnect first
   cp "$memory" "$home/before.mem"
 
@@ -84,9 +110,79 @@ if launch "$prog/QuillonDesk" ""; then
   # On to the fuel switch of the live-data panel: a stop with its mark.
   tabs 1
   probe grab "$main" "$shots/e2e-keyboard-fuel-switch.png"
+
+  # LOAD's browser opens on the fuel list; Tab into the file list, Down
+  # chooses the file, Tab leaves the list for the filter, the search button,
+  # "Standard folder", Load and Exit.
+  open_browser() {
+    press_menu_button 3
+    browser=$(wait_window $pid '^Configuration files$' 100)
+    [ -n "$browser" ] || { fail "LOAD opened no browser ($1)"; return 1; }
+    focus_window "$browser"
+    sleep 0.5
+  }
+  browser_closed() {
+    for _ in $(seq 1 20); do
+      [ -z "$(xdotool search --all --onlyvisible --pid $pid --name '^Configuration files$' 2>/dev/null)" ] && return 0
+      sleep 0.1
+    done
+    fail "$1 did not close the browser"
+  }
+  if open_browser "Exit"; then
+    tabs 1
+    xdotool key Down
+    sleep 0.3
+    tabs 4
+    probe grab "$browser" "$shots/e2e-keyboard-browser-load.png"
+    tabs 1
+    # On Exit: Enter closes the browser (in the list it would load the file).
+    xdotool key Return
+    browser_closed "Enter on Exit"
+  fi
+  if open_browser "Escape"; then
+    tabs 1
+    xdotool key Down
+    sleep 0.3
+    tabs 1
+    xdotool type --delay 20 zz
+    xdotool key Escape
+    sleep 0.5
+    [ -n "$(xdotool search --all --onlyvisible --pid $pid --name '^Configuration files$' 2>/dev/null)" ] \
+      || fail "Escape with a filter closed the browser"
+    probe grab "$browser" "$shots/e2e-keyboard-browser-filter-cleared.png"
+    xdotool key Escape
+    browser_closed "Escape"
+  fi
   disconnect second
   codes=$(changed_codes "$home/before.mem" "$memory")
   [ "$codes" = "124 163 " ] || fail "the unit's memory changed in the cells $codes, not just 124 and 163: $(diff <(sort "$home/before.mem") <(sort "$memory") | head -20 | tr '\n' ' ')"
+
+  # Alt+L: the language chooser titled $1, holding the keyboard, in w; false
+  # when none comes. It opens with the focus on the language in use.
+  language_chooser() {
+    focus_window "$main"
+    xdotool key --clearmodifiers alt+l
+    w=$(wait_dialog $pid "^$1\$" 50)
+    [ -n "$w" ] || return 1
+    focus_window "$w"
+    sleep 0.3
+  }
+  if language_chooser Language; then
+    # Right goes to the Italian flag, Enter chooses it.
+    xdotool key Right
+    sleep 0.3
+    probe grab "$w" "$shots/e2e-keyboard-language-flag.png"
+    xdotool key Return
+    sleep 1.5
+    if language_chooser Lingua; then
+      xdotool key Escape
+      sleep 1
+    else
+      fail "Enter on the Italian flag did not switch to Italian"
+    fi
+  else
+    fail "Alt+L opened no language chooser"
+  fi
 
   exit_program "$main" $pid
   [ "$code" = 0 ] || { fail "closing ended with $code"; kill $pid 2>/dev/null; wait $pid; }
