@@ -8,13 +8,16 @@
 # (Enter closes the start-and-stop warning); Tab goes on to the fuel switch. At the disconnect the unit's
 # memory differs only in the two cells chosen: the engine temperature (code
 # 163) and the start-and-stop bit (code 124); the fuel-switch cell (code 70)
-# is untouched. The load command's browser from the keyboard: Tab leaves its
-# file list with a row chosen and reaches Exit, where Enter closes it; a
-# filter typed is cleared by Escape, and Escape again closes the browser;
-# nothing is loaded. Then Alt+L opens the language chooser, Right and Enter
-# choose the Italian flag, and the chooser comes again titled in Italian.
-# Pictures: <bin>/screenshots/e2e-keyboard-*.png.
+# is untouched. Pictures: <bin>/screenshots/e2e-keyboard-*.png.
 # Usage: EndToEndKeyboard.sh BUILD_DIR
+#
+# Before the changeover page, the load command's browser from the keyboard
+# (a configuration saved at the first connection lists in it): Tab leaves
+# its file list with a row chosen and reaches Exit, where Enter closes it; a
+# filter typed is cleared by Escape, and Escape again closes the browser;
+# nothing is loaded. After the disconnect, Alt+L opens the language chooser,
+# Right and Enter choose the Italian flag, and the chooser comes again
+# titled in Italian.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 failures=0
@@ -88,29 +91,6 @@ if launch "$prog/QuillonDesk" ""; then
     xdotool key --clearmodifiers ctrl+Tab
     sleep 0.5
   done
-  # Back to the pages; F2 leaves the focus on its tab: the list, the three
-  # number fields, then the two boxes.
-  xdotool key --clearmodifiers ctrl+m
-  sleep 0.5
-  xdotool key Return
-  sleep 1
-  xdotool key F2
-  sleep 0.5
-  tabs 5
-  probe grab "$main" "$shots/e2e-keyboard-engine-temperature-box.png"
-  xdotool key space
-  sleep 0.5
-  # Ticked, the box shows the engine temperature field before the next box.
-  tabs 2
-  xdotool key space
-  # The start-and-stop warning: Enter closes it.
-  answer_dialog . Return "Space on the start-and-stop box showed no warning" && sleep 0.5
-  focus_window "$main"
-  probe grab "$main" "$shots/e2e-keyboard-after-space.png"
-  # On to the fuel switch of the live-data panel: a stop with its mark.
-  tabs 1
-  probe grab "$main" "$shots/e2e-keyboard-fuel-switch.png"
-
   # LOAD's browser opens on the fuel list; Tab into the file list, Down
   # chooses the file, Tab leaves the list for the filter, the search button,
   # "Standard folder", Load and Exit.
@@ -153,6 +133,28 @@ if launch "$prog/QuillonDesk" ""; then
     xdotool key Escape
     browser_closed "Escape"
   fi
+  # Back to the pages; F2 leaves the focus on its tab: the list, the three
+  # number fields, then the two boxes.
+  xdotool key --clearmodifiers ctrl+m
+  sleep 0.5
+  xdotool key Return
+  sleep 1
+  xdotool key F2
+  sleep 0.5
+  tabs 5
+  probe grab "$main" "$shots/e2e-keyboard-engine-temperature-box.png"
+  xdotool key space
+  sleep 0.5
+  # Ticked, the box shows the engine temperature field before the next box.
+  tabs 2
+  xdotool key space
+  # The start-and-stop warning: Enter closes it.
+  answer_dialog . Return "Space on the start-and-stop box showed no warning" && sleep 0.5
+  focus_window "$main"
+  probe grab "$main" "$shots/e2e-keyboard-after-space.png"
+  # On to the fuel switch of the live-data panel: a stop with its mark.
+  tabs 1
+  probe grab "$main" "$shots/e2e-keyboard-fuel-switch.png"
   disconnect second
   codes=$(changed_codes "$home/before.mem" "$memory")
   [ "$codes" = "124 163 " ] || fail "the unit's memory changed in the cells $codes, not just 124 and 163: $(diff <(sort "$home/before.mem") <(sort "$memory") | head -20 | tr '\n' ' ')"
