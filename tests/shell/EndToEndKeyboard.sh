@@ -57,8 +57,11 @@ if launch "$prog/QuillonDesk" ""; then
   press_menu_button 1
   w=$(wait_dialog $pid "Save the configuration" 100)
   if [ -n "$w" ]; then
+    before=$(stat -c %y "$memory" 2>/dev/null)
     type_file_name "$w" e2e-keyboard
-    sleep 3
+    # The save ends with its commit: the unit writes its memory.
+    wait_changed 200 "$memory" "$before" || fail "the unit's memory was not written after the save"
+    sleep 2
   else
     fail "SAVE opened no file box"
   fi
@@ -133,6 +136,8 @@ if launch "$prog/QuillonDesk" ""; then
     xdotool key Escape
     browser_closed "Escape"
   fi
+  # Without a window manager nothing gives the main window the keys back.
+  focus_window "$main"
   # Back to the pages; F2 leaves the focus on its tab: the list, the three
   # number fields, then the two boxes.
   xdotool key --clearmodifiers ctrl+m
