@@ -1,8 +1,7 @@
 // Pictures of the main window's commands under a real X server: the main
-// window after a language change (English, Italian), the language chooser
-// (also with the focus on a flag), the reset question and the firmware file
-// dialog in Italian, and the preview of a configuration file in the save
-// dialog.
+// window after a language change (English, Italian), the language chooser,
+// the reset question and the firmware file dialog in Italian, and the preview
+// of a configuration file in the save dialog.
 #include "CommandsFixture.h"
 
 #include "controls/ButtonImage.h"
@@ -122,7 +121,8 @@ TEST_F(CommandsScreenshot, LanguageChooser)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
     chooser.FlagMouseEnter(chooser.Flags[1]);
     ASSERT_TRUE(ScreenArea(chooser.frameGeometry()).save(ShotPath(QStringLiteral("commands-language-chooser"))));
-    // Reached by Tab: the focus on the Italian flag.
+    // Reached by Tab: the focus on the Italian flag
+    // (commands-language-chooser-focus.png).
     chooser.FlagMouseExit();
     chooser.activateWindow();
     QApplication::setActiveWindow(&chooser);
