@@ -135,16 +135,19 @@ void TButtonImage::paintEvent(QPaintEvent*)
         DrawFocusMark(p, r.adjusted(3, 3, -3, -3), palette().color(QPalette::ButtonText));
 }
 
+bool PressButtonOnEnter(QPushButton* button, QKeyEvent* event)
+{
+    if (!IsPlainEnter(*event) || !button->isEnabled())
+        return false;
+    event->accept();
+    button->click();
+    return true;
+}
+
 void TButtonImage::keyPressEvent(QKeyEvent* event)
 {
-    // Enter presses the focused button, in a dialog or not, whatever its
-    // auto-default.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        event->accept();
-        click();
+    if (PressButtonOnEnter(this, event))
         return;
-    }
     QPushButton::keyPressEvent(event);
     update();
 }

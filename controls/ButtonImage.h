@@ -74,3 +74,7 @@ private:
     int m_alphaValue = 255;
     bool m_focusWithKey = true;
 };
+
+// Enter on a focused push button presses it as Space does, in a dialog or
+// not, whatever its auto-default; true when the key was taken.
+bool PressButtonOnEnter(QPushButton* button, QKeyEvent* event);

@@ -17,3 +17,8 @@ bool IsPlainSpace(const QKeyEvent& event)
 {
     return event.key() == Qt::Key_Space && !(event.modifiers() & ~Qt::KeypadModifier);
 }
+
+bool IsPlainEnter(const QKeyEvent& event)
+{
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && !(event.modifiers() & ~Qt::KeypadModifier);
+}

@@ -1,6 +1,6 @@
 #pragma once
-// The focus mark of the controls that paint themselves, and the one key
-// that acts on a focused box.
+// The focus mark of the controls that paint themselves, and the keys that
+// act on a focused control.
 class QKeyEvent;
 class QPainter;
 class QColor;
@@ -12,3 +12,6 @@ void DrawFocusMark(QPainter& painter, const QRect& rect, const QColor& color);
 
 // Space alone (the keypad's too).
 bool IsPlainSpace(const QKeyEvent& event);
+
+// Return or the keypad's Enter alone.
+bool IsPlainEnter(const QKeyEvent& event);

@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QStyle>
+
+#include <algorithm>
 
 TZorRadioGroup::TZorRadioGroup(QWidget* parent)
     : QGroupBox(parent)
@@ -81,6 +84,13 @@ QRadioButton* TZorRadioGroup::Button(int index) const
     return index >= 0 && index < m_buttons.size() ? m_buttons[index] : nullptr;
 }
 
+QSize TZorRadioGroup::ButtonSize() const
+{
+    const QStyle* s = style();
+    return QSize(std::max(12, s->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, this)),
+                 std::max(12, s->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, this)));
+}
+
 int TZorRadioGroup::FontHeight() const
 {
     return QFontInfo(font()).pixelSize();
@@ -97,10 +107,12 @@ void TZorRadioGroup::Arrange()
     const int step = height() / (n + 1);
     const int perColumn = (n + m_columns - 1) / m_columns;
     const int columnWidth = (width() - 10) / m_columns;
+    // Room for the style's whole ring, which may be drawn larger than 12.
+    const QSize size = ButtonSize();
     for (int i = 0; i < n; ++i) {
         QRadioButton* button = m_buttons[i];
         const QImage& picture = button->isChecked() ? m_checked : m_notChecked;
-        button->setGeometry((i / perColumn) * columnWidth + 8, step * (i + 1), 12, 12);
+        button->setGeometry((i / perColumn) * columnWidth + 8, step * (i + 1), size.width(), size.height());
         if (picture.isNull()) {
             button->setText(QString());
             button->show();

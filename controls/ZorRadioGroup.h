@@ -43,6 +43,8 @@ protected:
 
 private:
     void Arrange();
+    // The size of an item's radio button.
+    QSize ButtonSize() const;
     int FontHeight() const;
 
     QStringList m_items;

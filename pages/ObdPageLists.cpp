@@ -214,14 +214,18 @@ void TObdPage::ShowObdErrorList(int counts)
     // them stays as it is, with the rows the user selected.
     std::vector<TListedCode> listed;
     std::vector<TListedCode> selected;
-    std::optional<TListedCode> focused;
+    // The code of the row with the cursor; kept until a new row takes it.
+    bool focusPending = false;
+    TListedCode focused;
     for (int i = 0; i < OBDErrorsListView->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = OBDErrorsListView->topLevelItem(i);
         listed.push_back(ListedCode(row));
         if (row->isSelected())
             selected.push_back(listed.back());
-        if (row == OBDErrorsListView->currentItem())
+        if (row == OBDErrorsListView->currentItem()) {
             focused = listed.back();
+            focusPending = true;
+        }
     }
     if (listed == codes)
         return;
@@ -231,9 +235,9 @@ void TObdPage::ShowObdErrorList(int counts)
         QTreeWidgetItem* row = AddCodeRow(OBDErrorsListView, c.Code, TroubleCodeTexts);
         row->setData(0, PictureRole, c.Picture);
         row->setIcon(0, OBDErrImageList[size_t(c.Picture)]);
-        if (focused && *focused == c) {
+        if (focusPending && focused == c) {
             OBDErrorsListView->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
-            focused.reset();
+            focusPending = false;
         }
         if (std::find(selected.begin(), selected.end(), c) != selected.end())
             row->setSelected(true);

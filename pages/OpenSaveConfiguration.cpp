@@ -233,6 +233,8 @@ TFormConfigurationDialog::TFormConfigurationDialog(QWidget* owner, int fuel, TCo
     FileListView->setSelectionMode(QAbstractItemView::SingleSelection);
     FileListView->setShowGrid(true);
     FileListView->setWordWrap(false);
+    // Tab leaves the list for the next control rather than walking its cells.
+    FileListView->setTabKeyNavigation(false);
     QFont listFont = FileListView->font();
     listFont.setPixelSize(12);
     FileListView->setFont(listFont);
@@ -649,9 +651,12 @@ void TFormConfigurationDialog::showEvent(QShowEvent* event)
 
 void TFormConfigurationDialog::keyPressEvent(QKeyEvent* event)
 {
-    // Escape clears the filter (on release) rather than closing the window.
+    // Escape clears a filter that is set (on release); without one it
+    // leaves the browser as Exit does, loading nothing.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        if (EditFilter->text().isEmpty() && !event->isAutoRepeat())
+            ExitButtonClick();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -1,6 +1,7 @@
 #include "shell/Deny.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,6 +15,9 @@ constexpr int PictureSize = 200;
 const QColor Ink(0x1F, 0x3A, 0x5F);
 const QColor Accent(0xE1, 0x1F, 0x26);
 const QColor Fill(0xF4, 0xF6, 0xF8);
+// The message's ink: darker than the pictures' so that it still stands out
+// from its plate at the form's half opacity over a dark or coloured window.
+const QColor MessageInk(0x0B, 0x16, 0x26);
 
 QImage Canvas(QPainter& p, QImage& image)
 {
@@ -131,16 +135,25 @@ TDenyForm::TDenyForm(QWidget* owner, int imageIndex, const QString& text, int se
 
     Message = new QLabel(this);
     Message->setObjectName(QStringLiteral("Message"));
-    Message->setGeometry(0, 214, 600, 115);
+    const QRect messageArea(0, 214, 600, 115);
+    Message->setGeometry(messageArea);
     Message->setAlignment(Qt::AlignCenter);
     Message->setWordWrap(true);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(48);
     Message->setFont(font);
-    Message->setStyleSheet(QStringLiteral("color: #1F3A5F; background: transparent;"));
+    // The text on a plate of the pictures' own light fill, just round it:
+    // what lies under the see-through form (a dark skin, or black without a
+    // compositor) never meets the dark text.
+    Message->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 16px;").arg(MessageInk.name(), Fill.name()));
     Message->hide();
     if (!text.isEmpty()) {
         Message->setText(text);
+        constexpr int Margin = 20;
+        const QRect textArea = QFontMetrics(font).boundingRect(messageArea.adjusted(Margin, 0, -Margin, 0),
+                                                               Qt::AlignCenter | Qt::TextWordWrap, text);
+        Message->setGeometry(textArea.adjusted(-Margin, -Margin / 2, Margin, Margin / 2).intersected(messageArea));
         Message->show();
     }
 

@@ -1,12 +1,14 @@
 #include "shell/LanguageSwitch.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "controls/ButtonImage.h"
 #include "controls/ControlSkin.h"
+#include "controls/FocusMark.h"
 #include "controls/PanelImage.h"
 #include "program/Picture.h"
 #include "program/Translator.h"
@@ -20,6 +22,26 @@ constexpr int RowTops[] = {24, 192, 352};
 constexpr int ColumnLefts[] = {41, 208, 376, 544};
 // Languages the chooser offers: the first nine.
 constexpr int OfferedLanguages = 9;
+
+// The flag's field inside its picture.
+const QRect FlagField(14, 32, 116, 80);
+
+// A flag that shows the keyboard focus round its field.
+class TFlagLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        if (hasFocus()) {
+            QPainter p(this);
+            DrawFocusMark(p, FlagField.adjusted(-6, -6, 6, 6), palette().color(QPalette::WindowText));
+            DrawFocusMark(p, FlagField.adjusted(-8, -8, 8, 8), palette().color(QPalette::WindowText));
+        }
+    }
+};
 
 QImage Marker(bool selected)
 {
@@ -39,7 +61,7 @@ QImage FlagPicture(int n)
     QImage image(FlagSize, FlagSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    const QRect field(14, 32, 116, 80);
+    const QRect field = FlagField;
     const auto stripes = [&](std::initializer_list<QColor> colours, bool vertical) {
         const int count = int(colours.size());
         int i = 0;
@@ -106,13 +128,16 @@ TLanguageSwitchForm::TLanguageSwitchForm(QWidget* owner, const TTranslator* tran
     Selected->installEventFilter(this);
 
     for (int i = 0; i < 12; ++i) {
-        auto* flag = new QLabel(FlagPanelImage);
+        auto* flag = new TFlagLabel(FlagPanelImage);
         flag->setObjectName(QStringLiteral("Flag%1").arg(i + 1));
         const int left = i == 4 ? 40 : ColumnLefts[i % 4];
         flag->setGeometry(left, RowTops[i / 4], FlagSize, FlagSize);
         flag->setPixmap(QPixmap::fromImage(FlagPicture(i)));
         flag->setAttribute(Qt::WA_TranslucentBackground);
         flag->setCursor(Qt::PointingHandCursor);
+        // Tab stops before the buttons: the arrows move between the flags,
+        // Space marks the focused one and Enter chooses it.
+        flag->setFocusPolicy(Qt::StrongFocus);
         flag->hide();
         flag->installEventFilter(this);
         Flags[size_t(i)] = flag;
@@ -150,8 +175,10 @@ TLanguageSwitchForm::TLanguageSwitchForm(QWidget* owner, const TTranslator* tran
     setFixedSize(size());
 
     SelectedIndex = translator ? translator->LanguageIndex : 0;
-    if (SelectedIndex >= 0 && SelectedIndex < OfferedLanguages)
+    if (SelectedIndex >= 0 && SelectedIndex < OfferedLanguages) {
         FlagClick(Flags[size_t(SelectedIndex)]);
+        Flags[size_t(SelectedIndex)]->setFocus();
+    }
 
     setWindowTitle(text(605));
     ButtonEsci->SetCaption(text(275));
@@ -232,6 +259,31 @@ void TLanguageSwitchForm::ButtonEsciClick()
     close();
 }
 
+bool TLanguageSwitchForm::FlagKeyPress(QLabel* flag, const QKeyEvent& event)
+{
+    const int i = int(std::find(Flags.begin(), Flags.end(), flag) - Flags.begin());
+    int step = 0;
+    switch (event.key()) {
+    case Qt::Key_Left: step = -1; break;
+    case Qt::Key_Right: step = 1; break;
+    case Qt::Key_Up: step = -int(std::size(ColumnLefts)); break;
+    case Qt::Key_Down: step = int(std::size(ColumnLefts)); break;
+    default: break;
+    }
+    if (step != 0) {
+        const int next = i + step;
+        if (next >= 0 && next < int(Flags.size()) && !Flags[size_t(next)]->isHidden())
+            Flags[size_t(next)]->setFocus(Qt::TabFocusReason);
+    } else if (IsPlainSpace(event)) {
+        FlagClick(flag);
+    } else if (IsPlainEnter(event)) {
+        FlagDblClick(flag);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool TLanguageSwitchForm::eventFilter(QObject* watched, QEvent* event)
 {
     auto* label = qobject_cast<QLabel*>(watched);
@@ -239,6 +291,10 @@ bool TLanguageSwitchForm::eventFilter(QObject* watched, QEvent* event)
         return false;
     const bool isFlag = std::find(Flags.begin(), Flags.end(), label) != Flags.end();
     switch (event->type()) {
+    case QEvent::KeyPress:
+        if (isFlag && FlagKeyPress(label, *static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
     case QEvent::Enter:
         if (isFlag || label == Selected)
             FlagMouseEnter(label);

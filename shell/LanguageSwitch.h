@@ -6,6 +6,7 @@
 
 #include <array>
 
+class QKeyEvent;
 class QLabel;
 class TButtonImage;
 class TPanelImage;
@@ -25,6 +26,10 @@ public:
     void FlagDblClick(QLabel* flag);
     void FlagMouseEnter(QLabel* flag);
     void FlagMouseExit();
+    // The arrows move the focus to the flag beside, above or below; Space
+    // marks the flag as a click does, Enter chooses it as a double click.
+    // False for the keys it leaves to the form.
+    bool FlagKeyPress(QLabel* flag, const QKeyEvent& event);
     void ButtonSelezionaClick();
     void ButtonEsciClick();
 

@@ -401,14 +401,14 @@ void TFormMain::BuildMenu()
     MenuZORTERNB->setChecked(true);
     MenuEcu->addSeparator();
 
-    MenuWireless = bar->addMenu(QStringLiteral("Wireless"));
+    MenuWireless = bar->addMenu(QStringLiteral("&Wireless"));
     MenuWireless->setObjectName(QStringLiteral("MenuWireless"));
     MenuConfiguraConnessione = Item(MenuWireless, "MenuConfiguraConnessione", QStringLiteral("Connection set-up"));
     MenuConfiguraConnessione->setVisible(false);
     MenuWireless->menuAction()->setVisible(false);
 
     // A click on the language menu opens the language chooser.
-    MenuLingua = bar->addAction(QStringLiteral("Language"));
+    MenuLingua = bar->addAction(QStringLiteral("&Language"));
     MenuLingua->setObjectName(QStringLiteral("MenuLingua"));
 
     MenuVisualizza = bar->addMenu(QStringLiteral("&View"));
@@ -464,7 +464,7 @@ void TFormMain::BuildMenu()
     MenuCheckCurrInjBenz = Item(MenuAcquisizione, "MenuCheckCurrInjBenz", QString());
     MenuCheckCurrInjBenz->setVisible(false);
 
-    MenuAbout = bar->addAction(QStringLiteral("&About"));
+    MenuAbout = bar->addAction(QStringLiteral("A&bout"));
     MenuAbout->setObjectName(QStringLiteral("MenuAbout"));
     connect(MenuAbout, &QAction::triggered, this, [this] { MenuAboutClick(MenuAbout); });
 }

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "controls/ButtonImage.h"
 #include "controls/MenuPicture.h"
 #include "controls/PageSet.h"
 #include "controls/ZorRadioGroup.h"
@@ -39,7 +40,8 @@
 
 namespace {
 // The form's key preview: Esc and the space bar (left to a focused control
-// that acts on it), and the shortcuts that a text field keeps for itself.
+// that acts on it), the shortcuts that a text field keeps for itself, and
+// Enter on a focused button.
 class TKeyPreview : public QObject {
 public:
     explicit TKeyPreview(TFormMain* form)
@@ -52,6 +54,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* widget = qobject_cast<QWidget*>(watched);
+        // Enter presses the focused button in every window, as the picture
+        // buttons take it.
+        if (auto* button = qobject_cast<QPushButton*>(watched);
+            button && event->type() == QEvent::KeyPress && PressButtonOnEnter(button, static_cast<QKeyEvent*>(event)))
+            return true;
         if (!widget || widget->window() != form)
             return false;
         if (event->type() == QEvent::ShortcutOverride) {

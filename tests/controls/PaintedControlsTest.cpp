@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
 
@@ -159,9 +161,17 @@ TEST(RadioGroup, ButtonsOneStepApartAndBandsCheck)
     r->SetColumns(2);
     r->SetItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(r->Button(i)->y(), 30 * (i + 1));
-        EXPECT_EQ(r->Button(i)->size(), QSize(12, 12));
-        EXPECT_TRUE(r->Button(i)->isVisibleTo(r));
+        QRadioButton* button = r->Button(i);
+        EXPECT_EQ(button->y(), 30 * (i + 1));
+        EXPECT_GE(button->width(), 12);
+        EXPECT_GE(button->height(), 12);
+        // The whole ring the style draws lies inside the button.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect ring = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+        EXPECT_TRUE(button->rect().contains(ring)) << ring.x() << ',' << ring.y() << ' ' << ring.width() << 'x'
+                                                   << ring.height();
+        EXPECT_TRUE(button->isVisibleTo(r));
     }
     auto click = [r](int x, int y) {
         QMouseEvent e(QEvent::MouseButtonPress, QPointF(x, y), r->mapToGlobal(QPointF(x, y)), Qt::LeftButton,

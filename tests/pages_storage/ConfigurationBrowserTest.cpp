@@ -10,6 +10,7 @@
 #include "program/Translator.h"
 #include "storage/Mycrc32.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -345,6 +346,58 @@ TEST_F(ConfigurationBrowser, ARowChosenByKeyboardCanBeLoaded)
         QTest::keyClick(dialog->FileListView, Qt::Key_Return);
         EXPECT_EQ(dialog->SelectedPath, folder + QStringLiteral("/lone.") + main);
     }
+}
+
+// From the keyboard alone: Tab and Shift+Tab leave the list for the
+// controls after and before it; Escape first clears a filter that is set,
+// then closes the browser without a file.
+TEST_F(ConfigurationBrowser, TabLeavesTheListAndEscapeClosesWithoutAFile)
+{
+    Save(QStringLiteral("customer.") + main);
+    auto dialog = Open();
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    dialog->Carburante->setFocus(Qt::TabFocusReason);
+    const auto tab = [&](Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        return QApplication::focusWidget();
+    };
+    ASSERT_EQ(tab(), dialog->FileListView);
+    QTest::keyClick(dialog->FileListView, Qt::Key_Down);
+    ASSERT_TRUE(dialog->LoadSaveButtonExecute->isEnabled());
+    // Every control after the list in turn, then round to the fuel list.
+    const std::vector<QWidget*> after{dialog->EditFilter, dialog->ButtonSearch, dialog->CheckBoxStdFolder,
+                                      dialog->LoadSaveButtonExecute, dialog->ExitButton};
+    for (QWidget* expected : after)
+        EXPECT_EQ(tab(), expected) << expected->objectName().toStdString();
+    EXPECT_EQ(tab(), dialog->Carburante);
+    dialog->EditFilter->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tab(Qt::ShiftModifier), dialog->FileListView);
+    EXPECT_EQ(tab(Qt::ShiftModifier), dialog->Carburante);
+
+    dialog->EditFilter->setFocus(Qt::TabFocusReason);
+    dialog->EditFilter->setText(QStringLiteral("cust"));
+    QTest::keyClick(dialog->EditFilter, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->EditFilter->text().isEmpty());
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->ExitButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dialog->ExitButton, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_TRUE(dialog->SelectedPath.isEmpty());
+
+    // The same from the list with a row chosen.
+    auto again = Open();
+    again->show();
+    again->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(again.get()));
+    again->FileListView->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(again->FileListView, Qt::Key_Down);
+    ASSERT_NE(again->SelectedRow(), nullptr);
+    QTest::keyClick(again->FileListView, Qt::Key_Escape);
+    EXPECT_EQ(again->result(), QDialog::Rejected);
+    EXPECT_TRUE(again->SelectedPath.isEmpty());
 }
 
 TEST_F(ConfigurationBrowser, FoldersFollowTheFuelTheSettingsAndTheUsersChoice)

@@ -1,12 +1,15 @@
 // Pictures of the vehicle chooser and the configuration-file browser under a
 // real X server, for a look: <bin>/screenshots/vehicles-chooser.png and
-// configuration-browser.png (and in the other language).
+// configuration-browser.png (and in the other language), with the focus on
+// Load as configuration-browser-focus-load.png.
 #include "config/ConfigurationFixture.h"
 
+#include "controls/ButtonImage.h"
 #include "pages/OpenSaveConfiguration.h"
 #include "pages/VehiclesTreeView.h"
 #include "program/Translator.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTableView>
 #include <QTest>
@@ -71,6 +74,14 @@ TEST_F(PagesStorageScreenshot, ConfigurationBrowser)
     dialog.FileListView->selectRow(1);
     dialog.FileListViewClick();
     Shoot(dialog, "configuration-browser");
+    // Reached from the list by Tab: the focus on Load.
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.FileListView->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), dialog.LoadSaveButtonExecute);
+    Shoot(dialog, "configuration-browser-focus-load");
     // In the other language (the Italian one when English was shown).
     TTranslator& t = *dm.Translator;
     const int language = t.LanguageIndex;

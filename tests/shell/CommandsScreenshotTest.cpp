@@ -124,6 +124,15 @@ TEST_F(CommandsScreenshot, LanguageChooser)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
     chooser.FlagMouseEnter(chooser.Flags[1]);
     ASSERT_TRUE(ScreenArea(chooser.frameGeometry()).save(ShotPath(QStringLiteral("commands-language-chooser"))));
+    // Reached by Tab: the focus on the Italian flag
+    // (commands-language-chooser-focus.png).
+    chooser.FlagMouseExit();
+    chooser.activateWindow();
+    QApplication::setActiveWindow(&chooser);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chooser));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), chooser.Flags[1]);
+    ASSERT_TRUE(ScreenArea(chooser.frameGeometry()).save(ShotPath(QStringLiteral("commands-language-chooser-focus"))));
 }
 
 // Qt's own dialogs in Italian: the reset question and the firmware file

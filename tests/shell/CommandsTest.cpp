@@ -802,6 +802,55 @@ TEST_F(CommandsFixture, TheChooserOffersTheLibrarysLanguagesOnly)
     t.LanguageIndex = 0;
 }
 
+// From the keyboard: the chooser opens with the focus on the language in
+// use, shown round its flag; Tab walks the flags, then Select and Exit; the
+// arrows move between the flags, Space marks the focused one and Enter
+// chooses it and closes.
+TEST_F(CommandsFixture, TheFlagsAreReachedAndChosenFromTheKeyboard)
+{
+    TFormMain& main = Main();
+    TTranslator& t = *module->Translator;
+    const int8_t languages = t.MaxLanguages;
+    t.MaxLanguages = 6;  // two rows of flags
+    TLanguageSwitchForm chooser(&main, &t, module->Skin.get());
+    t.MaxLanguages = languages;
+    chooser.ApplySkin();
+    chooser.show();
+    chooser.activateWindow();
+    QApplication::setActiveWindow(&chooser);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chooser));
+    ASSERT_EQ(QApplication::focusWidget(), chooser.Flags[0]);
+    const QImage focused = chooser.Flags[0]->grab().toImage();
+    const auto key = [](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), modifiers);
+        return QApplication::focusWidget();
+    };
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ(key(Qt::Key_Tab), chooser.Flags[size_t(i)]) << i;
+    EXPECT_NE(chooser.Flags[0]->grab().toImage(), focused) << "nothing shows the focus";
+    EXPECT_EQ(key(Qt::Key_Tab), chooser.ButtonSeleziona);
+    EXPECT_EQ(key(Qt::Key_Tab), chooser.ButtonEsci);
+    EXPECT_EQ(key(Qt::Key_Tab), chooser.Flags[0]);
+    EXPECT_EQ(key(Qt::Key_Tab, Qt::ShiftModifier), chooser.ButtonEsci);
+    chooser.Flags[0]->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(key(Qt::Key_Right), chooser.Flags[1]);
+    EXPECT_EQ(key(Qt::Key_Down), chooser.Flags[5]);
+    EXPECT_EQ(key(Qt::Key_Down), chooser.Flags[5]);  // no third row
+    EXPECT_EQ(key(Qt::Key_Right), chooser.Flags[5]);  // no seventh flag
+    EXPECT_EQ(key(Qt::Key_Left), chooser.Flags[4]);
+    EXPECT_EQ(key(Qt::Key_Up), chooser.Flags[0]);
+    EXPECT_EQ(chooser.SelectedIndex, 0);  // moving chooses nothing
+    key(Qt::Key_Right);
+    key(Qt::Key_Space);
+    EXPECT_EQ(chooser.SelectedIndex, 1);
+    EXPECT_EQ(chooser.Selected->pos(), chooser.Flags[1]->pos());
+    EXPECT_TRUE(chooser.isVisible());
+    key(Qt::Key_Right);
+    key(Qt::Key_Return);
+    EXPECT_EQ(chooser.SelectedIndex, 2);
+    EXPECT_FALSE(chooser.isVisible());
+}
+
 // The language command is a command the busy guard refuses: clicked while
 // Connect reads the unit, it opens no chooser and changes nothing; once the
 // read is over it works again.

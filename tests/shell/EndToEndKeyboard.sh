@@ -15,6 +15,14 @@
 # <bin>/screenshots/e2e-keyboard-*.png (e2e-keyboard-number-menu.png: the
 # screen with the field's context menu, its Paste greyed).
 # Usage: EndToEndKeyboard.sh BUILD_DIR
+#
+# Before the changeover page, the load command's browser from the keyboard
+# (a configuration saved at the first connection lists in it): Tab leaves
+# its file list with a row chosen and reaches Exit, where Enter closes it; a
+# filter typed is cleared by Escape, and Escape again closes the browser;
+# nothing is loaded. After the disconnect, Alt+L opens the language chooser,
+# Right and Enter choose the Italian flag, and the chooser comes again
+# titled in Italian.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 failures=0
@@ -31,6 +39,16 @@ mkdir -p "$shots"
 
 tabs() { for _ in $(seq 1 "$1"); do xdotool key Tab; sleep 0.15; done; }
 
+# Enter on the menu window's button $1 places after CONFIGURE in the focus
+# order (1 SAVE, 3 LOAD).
+press_menu_button() {
+  focus_window "$main"
+  xdotool key --clearmodifiers ctrl+m
+  sleep 0.5
+  tabs "$1"
+  xdotool key Return
+}
+
 # The codes of the cells whose lines differ between two memory files.
 changed_codes() { diff <(sort "$1") <(sort "$2") | awk '/^[<>]/ { print $2 }' | sort -un | tr '\n' ' '; }
 
@@ -39,6 +57,20 @@ if launch "$prog/QuillonDesk" ""; then
   focus_window "$main"
   ecu_menu connect
   sleep 6
+  # A configuration for the browser to list, saved into the folder of the
+  # unit's fuel.
+  press_menu_button 1
+  w=$(wait_dialog $pid "Save the configuration" 100)
+  if [ -n "$w" ]; then
+    before=$(stat -c %y "$memory" 2>/dev/null)
+    type_file_name "$w" e2e-keyboard
+    # The save ends with its commit: the unit writes its memory.
+    wait_changed 200 "$memory" "$before" || fail "the unit's memory was not written after the save"
+    sleep 2
+  else
+    fail "SAVE opened no file box"
+  fi
+  [ -n "$(find "$home/Documents/Quillon/Configurations" -name 'e2e-keyboard.*')" ] || fail "no configuration saved"
   disconnect first
   cp "$memory" "$home/before.mem"
 
@@ -67,6 +99,50 @@ if launch "$prog/QuillonDesk" ""; then
     xdotool key --clearmodifiers ctrl+Tab
     sleep 0.5
   done
+  # LOAD's browser opens on the fuel list; Tab into the file list, Down
+  # chooses the file, Tab leaves the list for the filter, the search button,
+  # "Standard folder", Load and Exit.
+  open_browser() {
+    press_menu_button 3
+    browser=$(wait_window $pid '^Configuration files$' 100)
+    [ -n "$browser" ] || { fail "LOAD opened no browser ($1)"; return 1; }
+    focus_window "$browser"
+    sleep 0.5
+  }
+  browser_closed() {
+    for _ in $(seq 1 20); do
+      [ -z "$(xdotool search --all --onlyvisible --pid $pid --name '^Configuration files$' 2>/dev/null)" ] && return 0
+      sleep 0.1
+    done
+    fail "$1 did not close the browser"
+  }
+  if open_browser "Exit"; then
+    tabs 1
+    xdotool key Down
+    sleep 0.3
+    tabs 4
+    probe grab "$browser" "$shots/e2e-keyboard-browser-load.png"
+    tabs 1
+    # On Exit: Enter closes the browser (in the list it would load the file).
+    xdotool key Return
+    browser_closed "Enter on Exit"
+  fi
+  if open_browser "Escape"; then
+    tabs 1
+    xdotool key Down
+    sleep 0.3
+    tabs 1
+    xdotool type --delay 20 zz
+    xdotool key Escape
+    sleep 0.5
+    [ -n "$(xdotool search --all --onlyvisible --pid $pid --name '^Configuration files$' 2>/dev/null)" ] \
+      || fail "Escape with a filter closed the browser"
+    probe grab "$browser" "$shots/e2e-keyboard-browser-filter-cleared.png"
+    xdotool key Escape
+    browser_closed "Escape"
+  fi
+  # Without a window manager nothing gives the main window the keys back.
+  focus_window "$main"
   # Back to the pages; F2 leaves the focus on its tab: the list, the three
   # number fields, then the two boxes.
   xdotool key --clearmodifiers ctrl+m
@@ -118,6 +194,33 @@ if launch "$prog/QuillonDesk" ""; then
   disconnect second
   codes=$(changed_codes "$home/before.mem" "$memory")
   [ "$codes" = "124 163 " ] || fail "the unit's memory changed in the cells $codes, not just 124 and 163: $(diff <(sort "$home/before.mem") <(sort "$memory") | head -20 | tr '\n' ' ')"
+
+  # Alt+L: the language chooser titled $1, holding the keyboard, in w; false
+  # when none comes. It opens with the focus on the language in use.
+  language_chooser() {
+    focus_window "$main"
+    xdotool key --clearmodifiers alt+l
+    w=$(wait_dialog $pid "^$1\$" 50)
+    [ -n "$w" ] || return 1
+    focus_window "$w"
+    sleep 0.3
+  }
+  if language_chooser Language; then
+    # Right goes to the Italian flag, Enter chooses it.
+    xdotool key Right
+    sleep 0.3
+    probe grab "$w" "$shots/e2e-keyboard-language-flag.png"
+    xdotool key Return
+    sleep 1.5
+    if language_chooser Lingua; then
+      xdotool key Escape
+      sleep 1
+    else
+      fail "Enter on the Italian flag did not switch to Italian"
+    fi
+  else
+    fail "Alt+L opened no language chooser"
+  fi
 
   exit_program "$main" $pid
   [ "$code" = 0 ] || { fail "closing ended with $code"; kill $pid 2>/dev/null; wait $pid; }

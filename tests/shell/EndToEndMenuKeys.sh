@@ -3,8 +3,8 @@
 # keyboard alone: Ctrl+M shows the menu window with CONFIGURE focused, Tab
 # moves the focus along the big buttons and Enter presses the focused one.
 # CONFIGURE and DIAGNOSIS replace the menu window with their pages, SAVE,
-# VIEW DATA, PROGRAM and RESET open their window (closed again with Esc),
-# LOAD opens the configuration-file browser, EXIT ends the program with 0.
+# VIEW DATA, PROGRAM, RESET and LOAD (the configuration-file browser) open
+# their window (closed again with Esc), EXIT ends the program with 0.
 # Usage: EndToEndMenuKeys.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -89,25 +89,11 @@ if start 1; then
   press_for_pages 4 DIAGNOSIS
   press_for_window 5 PROGRAM
   press_for_window 6 RESET
+  press_for_window 3 LOAD "Configuration files"
   focus_button 7
   xdotool key Return
   wait_exit $pid 100
   [ "$code" = 0 ] || { fail "Enter on EXIT: the program $( [ "$code" = running ] && echo "still runs" || echo "ended with $code")"; kill $pid 2>/dev/null; wait $pid; }
 fi
 
-# LOAD's browser keeps Esc for its filter: the program is ended from outside.
-if start 2; then
-  focus_button 3
-  before=$(others)
-  xdotool key Return
-  w=$(new_window "$before" 100)
-  if [ -z "$w" ]; then
-    fail "Enter on LOAD opened no window"
-  else
-    [ "$(xdotool getwindowname "$w")" = "Configuration files" ] || fail "Enter on LOAD opened '$(xdotool getwindowname "$w")'"
-  fi
-  kill $pid 2>/dev/null
-  wait $pid 2>/dev/null
-fi
-
-finish "menu keys" 1 2
+finish "menu keys" 1

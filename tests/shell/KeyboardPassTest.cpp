@@ -6,6 +6,7 @@
 
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorRadioGroup.h"
+#include "pages/ConfigA.h"
 
 #include <QAction>
 #include <QApplication>
@@ -257,4 +258,47 @@ TEST_F(KeyboardPass, SpaceSwitchesTheFuelOnTheSwitchOnly)
     ClearLog();
     QTest::keyClick(fuelSwitch, Qt::Key_Return);
     EXPECT_EQ(WrittenCodes(*this).count(FuelSwitchCode), 0u);
+}
+
+// Enter presses a focused push button as Space does, in every window: the
+// vehicle's Load button on F1, and a button of another window.
+TEST_F(KeyboardPass, EnterPressesTheFocusedButtonInEveryWindow)
+{
+    TFormMain& main = Connected();
+    main.BtnConfigClick(&main);
+    main.findChild<QAction*>(QStringLiteral("ActionF1"))->trigger();
+    QApplication::processEvents();
+    Activate(main);
+    int chosen = 0;
+    static_cast<TFrameConfigA*>(main.FrameConfigA)->OnChooseVehicle = [&chosen](int, int&) {
+        ++chosen;
+        return 0;
+    };
+    auto* load = main.FrameConfigA->findChild<QPushButton*>(QStringLiteral("CaricaButton"));
+    ASSERT_NE(load, nullptr);
+    ASSERT_TRUE(load->isVisible());
+    load->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(load->hasFocus());
+    QTest::keyClick(load, Qt::Key_Return);
+    EXPECT_EQ(chosen, 1);
+    QTest::keyClick(load, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(chosen, 2);
+    QTest::keyClick(load, Qt::Key_Space);
+    EXPECT_EQ(chosen, 3);
+    // Enter with a modifier is not the button's.
+    QTest::keyClick(load, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(chosen, 3);
+
+    // A push button of a window of its own.
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("Button"), &window);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
 }

@@ -1,6 +1,6 @@
 // Pictures of the program's own windows under a real X server, for a look:
 // <bin>/screenshots/main-skin<S>-mode<M>.png, menubar-*.png, splash.png,
-// about.png, notice.png, file-dialog.png.
+// about.png, notice.png, notice-fuel-*.png, file-dialog.png.
 #include "ShellFixture.h"
 #include "controls/MenuPicture.h"
 #include "controls/PageSet.h"
@@ -126,6 +126,33 @@ TEST_F(ShellScreenshot, SplashAboutAndNotice)
         p.drawImage(notice.geometry().topLeft() - main.geometry().topLeft(), notice.grab().toImage());
     }
     ASSERT_TRUE(under.save(ShotPath(QStringLiteral("notice"))));
+}
+
+// The fuel-change notice over the main window in each skin (as a compositor
+// shows it, at half opacity: notice-fuel-skin<S>.png) and as the screen shows
+// it without a compositor (notice-fuel-screen.png).
+TEST_F(ShellScreenshot, FuelChangeNoticeInEachSkin)
+{
+    for (int8_t s : {0, 1, 2}) {
+        TFormMain& main = ShownMain(s);
+        {
+            TDenyForm notice(&main, NoticeFuelChange, QStringLiteral("Switch fuel"), 1);
+            notice.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&notice));
+            if (s == 0) {
+                ASSERT_TRUE(ScreenArea(notice.frameGeometry()).save(ShotPath(QStringLiteral("notice-fuel-screen"))));
+            }
+            QImage under = main.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            {
+                QPainter p(&under);
+                p.setOpacity(128 / 255.0);
+                p.drawImage(notice.geometry().topLeft() - main.geometry().topLeft(), notice.grab().toImage());
+            }
+            ASSERT_TRUE(under.save(ShotPath(QStringLiteral("notice-fuel-skin%1").arg(int(s)))));
+        }
+        form.reset();
+        module.reset();
+    }
 }
 
 // The file dialog of an acquisition: its filter shows the pattern once.

@@ -8,6 +8,7 @@
 #include "program/ProgramGlobals.h"
 #include "program/Translator.h"
 #include "program/Utilities.h"
+#include "program/ZorSkin.h"
 #include "shell/AboutBox.h"
 #include "shell/AlignedPanel.h"
 #include "shell/ButtonsForm.h"
@@ -23,9 +24,16 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QMenuBar>
+#include <QSet>
 #include <QTest>
 #include "support/WaitFor.h"
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 // ---- Start-up
 
@@ -285,6 +293,14 @@ TEST_F(MainWindowTest, TextsComeFromTheChosenLanguage)
             EXPECT_EQ(main.MenuWindowEsci->Caption(), QLocale().toUpper(t.GetString(275)));
             EXPECT_EQ(main.MenuWindowVisualizza->Caption(), QLocale().toUpper(t.GetString(359)));
             EXPECT_EQ(main.MenuLingua->text(), t.GetString(4));
+            // Each menu of the bar opens by a letter of its own (Alt+letter).
+            QStringList letters;
+            for (QAction* menu : main.menuBar()->actions()) {
+                const QKeySequence mnemonic = QKeySequence::mnemonic(menu->text());
+                EXPECT_FALSE(mnemonic.isEmpty()) << menu->text().toStdString();
+                letters << mnemonic.toString();
+            }
+            EXPECT_EQ(letters.size(), QSet<QString>(letters.begin(), letters.end()).size()) << letters.join(u' ').toStdString();
             EXPECT_EQ(main.StatusTexts[4], t.GetString(324));
             EXPECT_EQ(main.StatusTexts[14], t.GetString(323));
             EXPECT_EQ(main.Mappa3D, nullptr);
@@ -342,6 +358,57 @@ TEST_F(MainWindowTest, TheNoticePassesTheProgramsMessagesToItsOwnerAndClosesItse
 }
 
 // ---- About
+
+namespace {
+// The contrast ratio of two colours (1 to 21).
+double Contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}  // namespace
+
+// The notice's text stands out from what lies round it at the notice's half
+// opacity, whatever lies under the see-through form: black (a screen without
+// a compositor) or the colour of each skin.
+TEST_F(MainWindowTest, TheNoticeTextStandsOutOnAnyBackground)
+{
+    TFormMain& main = BuildMain();
+    TDenyForm notice(&main, NoticeFuelChange, QStringLiteral("Switch fuel"), 1);
+    const QImage drawn = notice.grab().toImage();
+    std::vector<QColor> backgrounds{Qt::black};
+    for (int8_t skin : {0, 1, 2}) {
+        module->Skin->SetSkin(skin);
+        backgrounds.push_back(ToQColor(module->Skin->MainColor));
+    }
+    for (const QColor& background : backgrounds) {
+        SCOPED_TRACE(background.name().toStdString());
+        QImage shown(drawn.size(), QImage::Format_RGB32);
+        shown.fill(background);
+        QPainter p(&shown);
+        p.setOpacity(128 / 255.0);
+        p.drawImage(0, 0, drawn);
+        p.end();
+        // Round the text lies the commonest colour of its area; the text's
+        // own is the one farthest from it.
+        const QImage area = shown.copy(notice.Message->geometry());
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                ++counts[area.pixel(x, y)];
+        const QColor round = QColor::fromRgb(
+            std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+                ->first);
+        double best = 1;
+        for (const auto& [rgb, count] : counts)
+            best = std::max(best, Contrast(QColor::fromRgb(rgb), round));
+        EXPECT_GE(best, 3.0);
+    }
+}
 
 TEST_F(StartupTest, AboutTextNamesEveryVersionReadInMemory)
 {
