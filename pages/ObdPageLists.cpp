@@ -450,7 +450,7 @@ void TObdPage::ButtonExportClick()
     }
     const TSaveResult result = SaveFileWhole(path, text);
     if (result != TSaveResult::Saved)
-        ShowMessage(SaveFailureText(QStringLiteral("It is not possible to write the file\n%1").arg(path), result,
+        ShowMessage(SaveFailureText(ObdText(980).arg(path), result,
                                     dm->Translator),
                     ApplicationTitle(), MB_OK | MB_ICONERROR);
 }
