@@ -317,8 +317,9 @@ TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
                         // The edits show what the unit would have held: the
                         // same breakpoint twice.
                         EXPECT_EQ(lastShown, beforeLastShown);
-                        if (c.AtLimit)
+                        if (c.AtLimit) {
                             EXPECT_EQ(lastShown, limitShown);
+                        }
                     }
                     ++refused;
                 }
