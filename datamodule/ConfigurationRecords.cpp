@@ -4,9 +4,9 @@
 #include "ecu/VariableCatalogue.h"
 #include "quillon/EcuProtocol.h"
 #include "storage/Mycrc32.h"
+#include "platform/ReadFile.h"
 #include "storage/ZorMemIniFile.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -144,8 +144,9 @@ bool HoldsConfiguration(const TMemIniData& ini)
 
 bool ReadConfigurationFile(const QString& path, TMemoryBlock* block)
 {
-    const QFileInfo file(path);
-    return file.isFile() && file.size() <= MaxConfigurationFileBytes && DecryptFileToMemory(path, block);
+    QByteArray bytes;
+    return ReadRegularFile(path, MaxConfigurationFileBytes, bytes) == TReadResult::Read
+        && DecryptBufferToMemory(bytes.constData(), bytes.size(), block);
 }
 
 namespace {
