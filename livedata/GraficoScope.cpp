@@ -31,6 +31,7 @@
 #include "ecu/Conversion.h"
 #include "ecu/ZorPacketData.h"
 #include "controls/ScopeChartView.h"
+#include "controls/WindowPlace.h"
 #include "controls/Zorlineseries.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -193,7 +194,7 @@ TFormGraficoScope::TFormGraficoScope(QWidget* owner, TSerialDataModule& dataModu
             setWindowState(Qt::WindowMaximized);
         }
         // Lower than this the options panel would not fit under the menu bar.
-        setMinimumHeight(std::min(MenuHeight + PanelTracce->height() + ControlsGap, area.height()));
+        SetSmallestSize(this, QSize(minimumWidth(), MenuHeight + PanelTracce->height() + ControlsGap));
     }
     ApplyTexts();
     ResetMarkers();
