@@ -25,9 +25,12 @@
 #include "shell/Splash.h"
 #include "support/WindowLayout.h"
 
+#include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTest>
 #include <QTreeWidgetItem>
 
@@ -105,6 +108,11 @@ TEST_F(WindowSizes, FixedSizeWindowsCannotBeResized)
                         QMessageBox::Yes | QMessageBox::No, &main);
         ExpectFixed(box, "message box");
     }
+    {
+        // The chart window's choice of a trace's colour.
+        QColorDialog colours(Qt::red, &main);
+        ExpectFixed(colours, "colour dialog");
+    }
 }
 
 // The windows the user can resize, at their smallest size and back.
@@ -169,5 +177,12 @@ TEST_F(WindowSizes, ResizableWindowsAreWholeAtTheirSmallestSizeAndBack)
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.show();
         CheckSmallestAndBack(&dialog, QStringLiteral("size-file-dialog"));
+    }
+    {
+        // The charts' print dialog.
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog dialog(&printer, &main);
+        dialog.show();
+        CheckSmallestAndBack(&dialog, QStringLiteral("size-print-dialog"));
     }
 }
