@@ -3,6 +3,7 @@
 #include "controls/ButtonImage.h"
 #include "controls/ControlSkin.h"
 #include "controls/PanelImage.h"
+#include "controls/WindowPlace.h"
 #include "datamodule/iodata.h"
 #include "ecu/ZorNumber.h"
 #include "pages/WizardAggiornaRisorse.h"
@@ -238,9 +239,10 @@ TVehiclesForm::TVehiclesForm(QWidget* owner, int cylinders, const QString& datab
 {
     setObjectName(QStringLiteral("VehiclesForm"));
     setFont(QFont(QStringLiteral("Tahoma")));
-    // Sizeable, but never smaller than the design and never rescaled.
+    // Sizeable, but never smaller than the design (unless the screen is) and
+    // never rescaled.
     resize(784, 566);
-    setMinimumSize(784, 566);
+    SetSmallestSize(this, size());
     setAutoFillBackground(true);
 
     VersionLabel1 = new QLabel(this);

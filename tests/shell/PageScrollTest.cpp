@@ -584,7 +584,7 @@ TEST_F(WindowResize, EveryPanelFollowsTheWindowBothWays)
     TFormMain& main = Main();
     main.showNormal();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    ASSERT_EQ(main.size(), QSize(1016, 748));
+    ASSERT_EQ(main.size(), QSize(1016, 758));
     // Disconnected: the OBD strip hidden.
     Show(main, TView::Configuration);
     ExpectFollowsBothWays(main, TView::Configuration, "");
