@@ -9,6 +9,17 @@
 #include <algorithm>
 #include <cerrno>
 
+TReadResult CheckRegularFile(const QString& path, qint64 maxBytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (name.isEmpty() || ::stat(name.constData(), &info) != 0)
+        return name.isEmpty() || errno == ENOENT || errno == ENOTDIR ? TReadResult::Missing : TReadResult::Failed;
+    if (!S_ISREG(info.st_mode))
+        return TReadResult::NotRegular;
+    return info.st_size > maxBytes ? TReadResult::TooLarge : TReadResult::Read;
+}
+
 TReadResult OpenRegularFile(const QString& path, QFile& file)
 {
     // Only a regular file is opened (opening a device may act on it); it is
