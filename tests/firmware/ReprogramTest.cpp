@@ -6,6 +6,10 @@
 #include "program/ProgramGlobals.h"
 #include "datamodule/ReprogramCommand.h"
 #include "datamodule/SerialNumber.h"
+#include "program/SaveNotice.h"
+#include "support/OddFiles.h"
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -200,6 +204,41 @@ TEST_F(ReprogramFixture, DamagedFileIsRefusedBeforeAnythingReachesTheUnit)
             EXPECT_EQ(dm.IsConnected(), linkOpen);
             EXPECT_EQ(Sim(SimFirmwareInfo), 0);
             EXPECT_EQ(familyApplied, 0);
+        }
+    }
+}
+
+TEST_F(ReprogramFixture, FileOutOfPlaceIsRefusedAtOnceAndTheLinkIsKept)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("fw.fdn"));
+    for (const bool linkOpen : {false, true}) {
+        for (const TOddFile kind : OddFiles) {
+            SCOPED_TRACE(OddFileName(kind) + (linkOpen ? ", link open" : ", link closed"));
+            MakeOddFile(path, kind, MaxFirmwareFileBytes);
+            FreshUnit();
+            TSerialDataModule& dm = Build();
+            if (linkOpen) {
+                ASSERT_EQ(ConnectAsCommand(dm), crConnected);
+            }
+            ClearLog();
+            prompt.Boxes.clear();
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(Reprogram(dm, path), TReprogramResult::FileUnreadable);
+            EXPECT_LT(clock.elapsed(), 2000);
+            const TReadResult reason = kind == TOddFile::AboveBound ? TReadResult::TooLarge : TReadResult::NotRegular;
+            EXPECT_EQ(BoxTexts(), std::vector<QString>{ReadFailureText(QString(), reason, path, module->Translator)});
+            ASSERT_EQ(prompt.Boxes.size(), 1u);
+            EXPECT_EQ(prompt.Boxes[0].Flags, MB_OK | MB_ICONERROR);
+            // Nothing reached the unit, and the link is as it was.
+            EXPECT_TRUE(Log(SimOpIdentify).empty());
+            EXPECT_TRUE(Log(SimOpDownloadFirmware).empty());
+            EXPECT_TRUE(Writes().empty());
+            EXPECT_EQ(dm.IsConnected(), linkOpen);
+            EXPECT_EQ(familyApplied, 0);
+            EXPECT_FALSE(command->ProgrammingActive());
+            EXPECT_TRUE(OddFileIntact(path, kind, MaxFirmwareFileBytes));
         }
     }
 }
