@@ -25,6 +25,20 @@ public:
         return *command;
     }
 
+    // A fresh unit and data module, the link opened as the command opens it
+    // or not, nothing logged or shown yet.
+    TSerialDataModule& Arrange(bool linkOpen)
+    {
+        FreshUnit();
+        TSerialDataModule& dm = Build();
+        if (linkOpen) {
+            EXPECT_EQ(ConnectAsCommand(dm), crConnected);
+        }
+        ClearLog();
+        prompt.Boxes.clear();
+        return dm;
+    }
+
     TReprogramResult Reprogram(TSerialDataModule& dm, const QString& file)
     {
         prompt.FileAnswers.resize(prompt.Dialogs.size());
@@ -188,13 +202,7 @@ TEST_F(ReprogramFixture, DamagedFileIsRefusedBeforeAnythingReachesTheUnit)
     for (const bool linkOpen : {false, true}) {
         for (const auto& [name, path] : files) {
             SCOPED_TRACE(std::string(name) + (linkOpen ? ", link open" : ", link closed"));
-            FreshUnit();
-            TSerialDataModule& dm = Build();
-            if (linkOpen) {
-                ASSERT_EQ(ConnectAsCommand(dm), crConnected);
-            }
-            ClearLog();
-            prompt.Boxes.clear();
+            TSerialDataModule& dm = Arrange(linkOpen);
             EXPECT_EQ(Reprogram(dm, path), TReprogramResult::HeaderRejected);
             EXPECT_EQ(BoxTexts(), std::vector<QString>{Text(335) + QStringLiteral("12)")});
             ASSERT_EQ(prompt.Boxes.size(), 1u);
@@ -216,13 +224,7 @@ TEST_F(ReprogramFixture, FileOutOfPlaceIsRefusedAtOnceAndTheLinkIsKept)
         for (const TOddFile kind : OddFiles) {
             SCOPED_TRACE(OddFileName(kind) + (linkOpen ? ", link open" : ", link closed"));
             MakeOddFile(path, kind, MaxFirmwareFileBytes);
-            FreshUnit();
-            TSerialDataModule& dm = Build();
-            if (linkOpen) {
-                ASSERT_EQ(ConnectAsCommand(dm), crConnected);
-            }
-            ClearLog();
-            prompt.Boxes.clear();
+            TSerialDataModule& dm = Arrange(linkOpen);
             QElapsedTimer clock;
             clock.start();
             EXPECT_EQ(Reprogram(dm, path), TReprogramResult::FileUnreadable);
