@@ -283,9 +283,10 @@ bool WriteMemoryFile(const std::string& path, const std::map<int, std::vector<ui
     for (const auto& [code, cells] : memory)
         for (size_t i = 0; i < cells.size(); ++i)
             text += std::to_string(code) + ' ' + std::to_string(i) + ' ' + std::to_string(cells[i]) + '\n';
-    // Never in place of a device, a pipe or a folder of that name.
+    // Never in place of what was not read: a device, a pipe or a folder of
+    // that name, or a file above the bound.
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    if (::stat(path.c_str(), &info) == 0 && (!S_ISREG(info.st_mode) || size_t(info.st_size) > MaxMemoryFileBytes))
         return false;
     // A new file beside the old one, checked at every write, synced and
     // closed before it replaces the old one: a full disk leaves the old one.

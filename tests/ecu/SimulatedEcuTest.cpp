@@ -713,7 +713,8 @@ TEST_F(SimulatedEcuTest, ProfileAndMemoryFilesThatAreNoRegularFilesOrTooLargeAre
         EXPECT_TRUE(OddFileIntact(profile, kind, 64 * 1024));
 
         // A unit whose memory file is one: the initial values, and the
-        // commit and the end of the link write nothing in its place.
+        // commit (which says so) and the end of the link write nothing in
+        // its place.
         MakeOddFile(memory, kind, 32 * 1024 * 1024);
         ASSERT_EQ(SimData(SimLoadProfileFile, iniName.constData()), 0);
         ASSERT_EQ(Sim(SimResetMemory), 0);
@@ -722,7 +723,7 @@ TEST_F(SimulatedEcuTest, ProfileAndMemoryFilesThatAreNoRegularFilesOrTooLargeAre
         ASSERT_TRUE(ecu->WriteValue(4, 77));
         uint8_t command[1] = {0};
         int answer = 0;
-        EXPECT_TRUE(ecu->SendCommand(18, command, 0, &answer));
+        EXPECT_FALSE(ecu->SendCommand(18, command, 0, &answer));
         ecu->Disconnect();
         EXPECT_TRUE(OddFileIntact(memory, kind, 32 * 1024 * 1024));
         EXPECT_LT(clock.elapsed(), 5000);

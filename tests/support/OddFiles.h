@@ -30,11 +30,13 @@ inline std::string OddFileName(TOddFile kind)
     }
 }
 
-// Puts kind at path (whatever was there goes); bound is the reader's.
+// Puts kind at path (whatever was there goes, its folder is made when
+// missing); bound is the reader's.
 inline void MakeOddFile(const QString& path, TOddFile kind, qint64 bound)
 {
     QFile::remove(path);
     QDir(path).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
     switch (kind) {
     case TOddFile::Pipe:
         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
