@@ -127,13 +127,16 @@ TSaveResult SyncWhole(QSettings& settings)
 
 // The files the settings of organisation and application are read from: in
 // the user's configuration folder and in each of the system's,
-// "<organisation>/<application>.conf" and "<organisation>.conf".
+// "<organisation>/<application>.conf" and "<organisation>.conf"; and the lock
+// file beside the user's, which a write reads when it finds one.
 QStringList SettingsFiles(const QString& organisation, const QString& application)
 {
     QStringList files;
     for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
         files << folder + u'/' + organisation + u'/' + application + QStringLiteral(".conf")
               << folder + u'/' + organisation + QStringLiteral(".conf");
+    if (!files.isEmpty())
+        files << files.front() + QStringLiteral(".lock");
     return files;
 }
 

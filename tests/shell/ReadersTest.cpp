@@ -35,6 +35,20 @@ QString SettingsFile()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Zor/ZorTern.conf");
 }
 
+// The settings as the data module reads and writes them: refused, nothing
+// written.
+void SettingsRead(const QString& path, TReadResult reason)
+{
+    TZorRegistryData settings;
+    settings.KeyName = SettingsRegistryKey;
+    settings.SetIntegerDataList(DefaultIntegerDataList());
+    EXPECT_FALSE(settings.Load());
+    EXPECT_EQ(settings.Refusal.Reason, reason);
+    EXPECT_EQ(settings.Refusal.File, path);
+    EXPECT_FALSE(settings.Save());
+    settings.KeyName.clear();
+}
+
 class ReadersTest : public DataModuleFixture {
 protected:
     QString Words(TReadResult reason, const QString& path) const
@@ -125,17 +139,8 @@ TEST_F(ReadersTest, EveryReaderRefusesDevicesPipesFoldersAndFilesAboveItsBound)
                  EXPECT_FALSE(QFile::exists(out));
              }
          }},
-        {"settings", SettingsFile(), MaxSettingsFileBytes,
-         [](const QString& path, TReadResult reason) {
-             TZorRegistryData settings;
-             settings.KeyName = SettingsRegistryKey;
-             settings.SetIntegerDataList(DefaultIntegerDataList());
-             EXPECT_FALSE(settings.Load());
-             EXPECT_EQ(settings.Refusal.Reason, reason);
-             EXPECT_EQ(settings.Refusal.File, path);
-             EXPECT_FALSE(settings.Save());
-             settings.KeyName.clear();
-         }},
+        {"settings", SettingsFile(), MaxSettingsFileBytes, SettingsRead},
+        {"settings' lock", SettingsFile() + QStringLiteral(".lock"), MaxSettingsFileBytes, SettingsRead},
         {"AUTORUN.INF", programFolder.filePath(AutorunFileName), 64 * 1024,
          [this](const QString&, TReadResult reason) {
              // Only the end of a large file is read.
