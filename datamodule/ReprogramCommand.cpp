@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 
+#include "platform/ReadFile.h"
 #include "program/ProgramGlobals.h"
+#include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "datamodule/EcuTexts.h"
 #include "datamodule/FirmwareHeader.h"
@@ -116,6 +118,14 @@ TReprogramResult TReprogramCommand::Run()
         Box(TextFailed, MB_OK | MB_ICONERROR);
         return TReprogramResult::WrongExtension;
     }
+    // Read once, before the link is touched: a device, a pipe or a folder in
+    // the file's place, or a file too large, is refused at once.
+    QByteArray file;
+    const TReadResult read = ReadRegularFile(path, MaxFirmwareFileBytes, file);
+    if (read == TReadResult::NotRegular || read == TReadResult::TooLarge) {
+        ShowMessage(ReadFailureText(QString(), read, path, &t), Caption, MB_OK | MB_ICONERROR);
+        return TReprogramResult::FileUnreadable;
+    }
 
     const int r = dm.Connect(-1, ConnectLinkMode, MainForm, ConnectFlags);
     switch (r) {
@@ -153,10 +163,11 @@ TReprogramResult TReprogramCommand::Run()
         dm.SaveEmulationTables();
 
     TMemoryBlock image;
-    if (!DecryptFileToMemory(path, &image)) {
+    if (!DecryptBufferToMemory(file.constData(), file.size(), &image)) {
         Box(TextFileUnreadable, MB_OK | MB_ICONERROR);
         return refused(TReprogramResult::FileUnreadable);
     }
+    file = QByteArray();
     const TFirmwareUnit unit{dm.FamilyCode, dm.SubFamily, TSerialDataModule::ProgramVersionNumber(),
                              dm.PetrolPressureAvailable()};
     int major = 0;

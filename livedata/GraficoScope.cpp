@@ -244,8 +244,11 @@ void TFormGraficoScope::OpenTraceOptions()
         ShowError(TraceOptionsCreateError);
         return;
     case TTraceOptions::orDamaged:
-        ShowMessage(TraceOptionsDamagedMessage(TraceOptions.DamagedCopy, dm.Translator), windowTitle(),
-                    MB_OK | MB_ICONWARNING);
+        ShowMessage(TraceOptionsDamagedMessage(TraceOptions.DamagedCopy, dm.Translator)
+                        + (TraceOptions.LastRead == TReadResult::TooLarge
+                               ? u'\n' + ReadFailureText(QString(), TReadResult::TooLarge, TraceOptions.Path, dm.Translator)
+                               : QString()),
+                    windowTitle(), MB_OK | MB_ICONWARNING);
         break;
     case TTraceOptions::orNotRegular:
         ShowMessage(TraceOptionsDamagedMessage(QString(), dm.Translator) + u'\n'

@@ -7,13 +7,14 @@
 #include "datamodule/iodata.h"
 #include "ecu/ZorNumber.h"
 #include "pages/WizardAggiornaRisorse.h"
+#include "platform/ReadFile.h"
 #include "program/ProgramGlobals.h"
+#include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "program/ZorSkin.h"
 #include "storage/DefaultLibraries.h"
 
 #include <QCollator>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -473,10 +474,18 @@ void TVehiclesForm::ApplySkin()
 std::unique_ptr<TVehiclesForm> CreateVehiclesForm(QWidget* owner, int cylinders)
 {
     const QString path = BinFolder + QStringLiteral("/Vehicles.fdn");
-    if (!QFileInfo(path).isFile()) {
+    switch (const TReadResult found = CheckRegularFile(path, MaxVehicleDatabaseBytes)) {
+    case TReadResult::Missing:
         ShowMessage(QStringLiteral("Missing file ") + path + QStringLiteral(". Please reinstall."), ApplicationTitle(),
                     MB_OK | MB_ICONERROR);
         return nullptr;
+    case TReadResult::NotRegular:
+    case TReadResult::TooLarge:
+        ShowMessage(ReadFailureText(QString(), found, path, SerialDataModule ? SerialDataModule->Translator : nullptr),
+                    ApplicationTitle(), MB_OK | MB_ICONERROR);
+        return nullptr;
+    default:
+        break;
     }
     return std::make_unique<TVehiclesForm>(owner, cylinders, path);
 }

@@ -16,6 +16,7 @@
 #include "shell/DialogPrompt.h"
 #include "shell/PowerManagement.h"
 #include "shell/Startup.h"
+#include "storage/VehicleDatabase.h"
 
 #include <QAction>
 #include <QCursor>
@@ -462,13 +463,13 @@ TEST_F(StartupTest, AboutTextNamesEveryVersionReadInMemory)
     EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("_vp*"), QStringLiteral("_in*")}), before);
 
     QFile::remove(BinFolder + QStringLiteral("/Vehicles.fdn"));
-    EXPECT_EQ(DatabaseVersion(BinFolder + QStringLiteral("/Vehicles.fdn")), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(DatabaseVersion(BinFolder + QStringLiteral("/Vehicles.fdn"), MaxVehicleDatabaseBytes), QStringLiteral("0.0.0.0"));
     // A file that is no container.
     QFile junk(BinFolder + QStringLiteral("/Junk.fdn"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a container");
     junk.close();
-    EXPECT_EQ(DatabaseVersion(junk.fileName()), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(DatabaseVersion(junk.fileName(), MaxVehicleDatabaseBytes), QStringLiteral("0.0.0.0"));
 }
 
 // ---- Helpers
