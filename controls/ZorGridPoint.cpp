@@ -79,7 +79,7 @@ QString TGridReference::Text(int index) const
         HeldUserValueAt(vector, index, v);
         // At least the decimals of the values the unit holds: breakpoints
         // that differ never read alike.
-        const QString format = vector ? PatternWithDecimals(dataFormat, StepDecimals(vector->UserStep())) : dataFormat;
+        const QString format = vector ? PatternWithDecimals(dataFormat, StepDecimals(UserStep(vector))) : dataFormat;
         return TZorGrid::ValueToText(format, v);
     }
     case rtStrings:

@@ -71,10 +71,6 @@ public:
     void SetSigned(bool on) { isSigned = on; }
     double Precision() const { return precision; }
     void SetPrecision(double step);  // >= 0
-    // The least difference between two user values the variable holds: its
-    // precision when it has one, else one raw step of a linear conversion
-    // (1 without a conversion); 0 when the conversion has no steady step.
-    double UserStep();
     double ValueMin() const { return valueMin; }
     void SetValueMin(double v);      // <= ValueMax
     double ValueMax() const { return valueMax; }

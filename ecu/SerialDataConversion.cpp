@@ -6,8 +6,6 @@
 #include "ecu/ZorConnection.h"
 #include "ecu/ZorNumber.h"
 
-#include <cmath>
-
 // The conversion kinds as pairs of ECU -> user and user -> ECU, one row per
 // TransformationType. Limits, masks, sign and precision are applied around them.
 struct TConversionKinds {
@@ -119,19 +117,6 @@ TCoefficients TZorSerialData::GetCoefficients()
 }
 
 // ---- Conversions
-
-double TZorSerialData::UserStep()
-{
-    if (precision > 0)
-        return precision;
-    if (transformation == ttNone)
-        return 1;
-    if (transformation != ttFormula)
-        return 0;
-    // (A x + B) / (C x + D) is linear only while C is 0.
-    const TCoefficients k = GetCoefficients();
-    return k.C == 0 && k.D != 0 ? std::fabs(k.A / k.D) : 0;
-}
 
 double TZorSerialData::ConvertToUserImpl(int raw, int index)
 {
