@@ -355,7 +355,7 @@ TEST_F(ConfigMapsTest, NeighbouringBreakpointsNeverReadAlike)
                 const int first = std::clamp(start, low, std::max(high - n + 1, low));
                 for (int i = 0; i < n; ++i)
                     Preset(axis->SerialCode(), i, first + i);
-                ASSERT_TRUE(axis->ReadFromEcu()) << axis->Name.toStdString();
+                ASSERT_TRUE(axis->Refresh()) << axis->Name.toStdString();
                 for (int i = 0; i + 1 < n; ++i) {
                     double v = 0;
                     double w = 0;
