@@ -214,8 +214,8 @@ TEST_F(PageScroll, MapGridsFollowTheirCurrentCellInPictures)
     Preset(171, 0, 0x8000);  // its emulation on: the pressure map shows
     TFormMain& main = ConnectedSmall();
     ASSERT_FALSE(HasFailure());
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    // The keys go straight to the grid; the window counts as active.
+    QApplication::setActiveWindow(&main);
     main.BtnConfigClick(main.BtnConfig);
     auto& config = *qobject_cast<TFrameConfigA*>(main.FrameConfigA);
     const auto picture = [&](const char* grid, QWidget* page, int downs, const QString& name) {
