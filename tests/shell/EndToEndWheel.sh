@@ -162,7 +162,8 @@ if launch "$prog/QuillonDesk" ""; then
   probe grab "$main" "$build/bin/screenshots/e2e-wheel-gas-map-652x492.png" || fail "no picture of the gas map"
   # Enter and 77 write the cell shown.
   xdotool key Return
-  w=$(wait_dialog $pid . 50)
+  # The modify dialog is a tool window.
+  w=$(wait_typed $pid . '_NET_WM_WINDOW_TYPE_UTILITY\|_NET_WM_WINDOW_TYPE_DIALOG' 50)
   if [ -n "$w" ]; then
     focus_window "$w"
     xdotool type --delay 20 77

@@ -82,19 +82,12 @@ protected:
         TFormMain& main = Main();
         main.resize(size);
         main.show();
-        Activate(main);
+        MakeActive(main);
         main.BtnConnectClick(main.MenuConnect);
         EXPECT_TRUE(module->IsConnected());
         EXPECT_EQ(main.size(), size);
-        Activate(main);
+        MakeActive(main);
         return main;
-    }
-
-    static void Activate(QWidget& main)
-    {
-        main.activateWindow();
-        QApplication::setActiveWindow(&main);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
     }
 
     // The current cell lies whole on the window; the header cells of its
@@ -131,7 +124,7 @@ protected:
     void ExpectFollowsFocusAndKeys(TCustomDrawGrid* grid, const QString& where)
     {
         // Active again after the modify dialog of the grid before.
-        Activate(*grid->window());
+        MakeActive(*grid->window());
         grid->SetCurrent(grid->FixedCols(), grid->FixedRows());
         if (QWidget* before = StopBefore(grid)) {
             before->setFocus(Qt::OtherFocusReason);
@@ -233,7 +226,7 @@ protected:
         auto* pages = qobject_cast<TFrameConfigA*>(main.FrameConfigA)->PageConfig;
         for (int key = 1; key <= 10; ++key) {
             main.findChild<QAction*>(QStringLiteral("ActionF%1").arg(key))->trigger();
-            Activate(main);
+            MakeActive(main);
             EveryShownGrid(pages->currentWidget(), QStringLiteral("F%1").arg(key), seen,
                            [this](TCustomDrawGrid* grid, const QString& where) {
                                ExpectFollowsFocusAndKeys(grid, where);
@@ -273,7 +266,7 @@ TEST_F(GridCellInView, TheGasMapCellTypedIntoIsTheOneShown)
     ASSERT_FALSE(HasFailure());
     main.BtnConfigClick(main.BtnConfig);
     main.findChild<QAction*>(QStringLiteral("ActionF4"))->trigger();
-    Activate(main);
+    MakeActive(main);
     auto* grid = main.FrameConfigA->findChild<TZorGrid*>(QStringLiteral("MappaGas"));
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(grid->isVisible());
