@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -135,4 +136,13 @@ void ShowInScrollBoxes(QWidget* control, const QRect& least, const QRect& wanted
         small = small.translated(at->pos()) & parent->rect();
         large = large.translated(at->pos()) & parent->rect();
     }
+}
+
+void ShowFocusedControl(QWidget* control)
+{
+    if (!control || !control->hasFocus())
+        return;
+    const QRect whole = control->rect();
+    const QRect part = control->inputMethodQuery(Qt::ImCursorRectangle).toRect() & whole;
+    ShowInScrollBoxes(control, part.isEmpty() ? whole : part, whole);
 }

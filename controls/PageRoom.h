@@ -19,3 +19,8 @@ void KeepRoomForChildren(QWidget* sheet, int margin);
 // it fits the box's view, else at least the part `least` (inside `wanted`);
 // a part larger than the view shows from its start.
 void ShowInScrollBoxes(QWidget* control, const QRect& least, const QRect& wanted);
+
+// After a key gave the control the focus: the scroll boxes around it show it
+// whole where it fits, else the part its input method reports (a grid's
+// current cell, an edit's cursor).
+void ShowFocusedControl(QWidget* control);
