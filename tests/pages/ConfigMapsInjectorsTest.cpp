@@ -360,10 +360,11 @@ TEST_F(ConfigMapsTest, NeighbouringBreakpointsNeverReadAlike)
                     double v = 0;
                     double w = 0;
                     ASSERT_TRUE(HeldUserValueAt(axis, i, v) && HeldUserValueAt(axis, i + 1, w));
-                    if (v != w)
+                    if (v != w) {
                         EXPECT_NE(reference->Text(i), reference->Text(i + 1))
                             << grid->objectName().toStdString() << " " << axis->Name.toStdString() << ": " << v
                             << " and " << w;
+                    }
                 }
             }
         }
