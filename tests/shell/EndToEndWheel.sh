@@ -133,7 +133,6 @@ if launch "$prog/QuillonDesk" ""; then
 
   # The gas map at 652 x 492: its current cell, the focused grid's blue
   # (0078D7), whole and of one height after Tab and after each Down.
-  grid_start=$(date +%s.%N)
   xdotool windowsize --sync "$main" 652 492
   xdotool key --clearmodifiers F4
   sleep 0.5
@@ -172,7 +171,6 @@ if launch "$prog/QuillonDesk" ""; then
   else
     fail "Enter on the gas map opened no dialog"
   fi
-  echo "grid steps: $(echo "$(date +%s.%N) - $grid_start" | bc) s"
   disconnect "second"
   # The wheel wrote nothing; the dialog the one cell.
   changed=$(diff <(sort "$home/before.mem") <(sort "$memory") | grep '^[<>]' | grep -v '^< 32 132 ' | tr '\n' ' ')
