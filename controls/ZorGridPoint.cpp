@@ -75,8 +75,12 @@ QString TGridReference::Text(int index) const
     switch (type) {
     case rtData: {
         double v = 0;
-        HeldUserValueAt(Data(), index, v);
-        return TZorGrid::ValueToText(dataFormat, v);
+        TZorVector* vector = Data();
+        HeldUserValueAt(vector, index, v);
+        // At least the decimals of the values the unit holds: breakpoints
+        // that differ never read alike.
+        const QString format = vector ? PatternWithDecimals(dataFormat, StepDecimals(UserStep(vector))) : dataFormat;
+        return TZorGrid::ValueToText(format, v);
     }
     case rtStrings:
         return index >= 0 && index < descriptions.size() ? descriptions[index] : QString();

@@ -747,6 +747,33 @@ TEST_F(ScrollingGridTest, EditorMovesWithItsCellAndCommitsWhenItScrollsOut)
     EXPECT_EQ(value, 77);
 }
 
+// In a page smaller than the grid, the cell the grid scrolls itself to by
+// the arrows shows in the page too, and so does the header cell above it.
+TEST_F(ScrollingGridTest, ThePageShowsTheCellTheGridScrollsTo)
+{
+    QScrollArea page;
+    page.resize(260, 120);
+    page.setWidget(form.get());
+    page.show();
+    QApplication::setActiveWindow(&page);
+    grid->setFocus(Qt::TabFocusReason);
+    QWidget* view = page.viewport();
+    const auto shown = [&](int col, int row) {
+        const QRect cell = grid->VisibleCellRect(col, row);
+        return !cell.isEmpty() && view->rect().contains(QRect(grid->mapTo(view, cell.topLeft()), cell.size()));
+    };
+    EXPECT_TRUE(shown(grid->Col(), grid->Row()));
+    for (int i = 0; i < Points - 1; ++i) {
+        QTest::keyClick(grid, Qt::Key_Right);
+        EXPECT_TRUE(shown(grid->Col(), grid->Row())) << grid->Col();
+        EXPECT_TRUE(shown(grid->Col(), 0)) << grid->Col();
+    }
+    EXPECT_GT(grid->LeftCol(), 0);
+    QTest::keyClick(grid, Qt::Key_Home);
+    EXPECT_TRUE(shown(0, 1));
+    page.takeWidget();
+}
+
 TEST_F(ScrollingGridTest, AutoSizeTurnsTheBarsOffAndFitsEveryColumn)
 {
     EXPECT_EQ(TZorGrid(nullptr).ScrollBars(), ssNone);

@@ -33,6 +33,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -329,6 +330,46 @@ TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
     Dm().Translator->SetLanguage(0);
     f.ApplyTexts();
     EXPECT_EQ(refused, 2 * 4 * 2 * 5);
+}
+
+// Every breakpoint axis a grid of the pages shows, with runs of consecutive
+// raw values at the bottom, the middle and the top of its range and at the
+// thousandths of the petrol-pressure map's 1.6 and 1.805 bar: two
+// neighbouring breakpoints that differ never read alike in the headers.
+TEST_F(ConfigMapsTest, NeighbouringBreakpointsNeverReadAlike)
+{
+    Frame(true, 0x5C, 1);
+    int axes = 0;
+    for (TZorGrid* grid : frame->findChildren<TZorGrid*>()) {
+        for (TGridReference* reference : {grid->ColReferences(), grid->RowReferences()}) {
+            TZorVector* axis = reference->Data();
+            if (reference->Type() != rtData || !axis)
+                continue;
+            ++axes;
+            const int n = axis->ArrayDimension();
+            const int a = axis->ConvertToEcu(axis->ValueMin());
+            const int b = axis->ConvertToEcu(axis->ValueMax());
+            const int low = std::min(a, b);
+            const int high = std::max(a, b);
+            for (const int start : {low, (low + high) / 2, high - n + 1, 1600, 1805}) {
+                const int first = std::clamp(start, low, std::max(high - n + 1, low));
+                for (int i = 0; i < n; ++i)
+                    Preset(axis->SerialCode(), i, first + i);
+                ASSERT_TRUE(axis->Refresh()) << axis->Name.toStdString();
+                for (int i = 0; i + 1 < n; ++i) {
+                    double v = 0;
+                    double w = 0;
+                    ASSERT_TRUE(HeldUserValueAt(axis, i, v) && HeldUserValueAt(axis, i + 1, w));
+                    if (v != w) {
+                        EXPECT_NE(reference->Text(i), reference->Text(i + 1))
+                            << grid->objectName().toStdString() << " " << axis->Name.toStdString() << ": " << v
+                            << " and " << w;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(axes, 10);
 }
 
 TEST_F(ConfigMapsTest, ExtraInjectionMapOptionShowsThePanelAndLocksTheFrame)
