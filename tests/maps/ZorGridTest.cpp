@@ -446,6 +446,28 @@ TEST_F(ZorGridTest, ReferencesDialogKeepsTheFocusedEditInView)
     EXPECT_EQ(unseen, std::vector<int>{});
 }
 
+// OK writes the breakpoints the installer changed and leaves the others as
+// the unit holds them, even where the unit stores them finer than the edits
+// show (the time axis in steps of 2.56 us).
+TEST_F(ZorGridTest, ReferencesDialogWritesOnlyTheBreakpointsChanged)
+{
+    for (int i = 0; i < 12; ++i)
+        Preset(TimeCode, i, 400 * (i + 1) + 1);  // 1.02656, 2.05056, ... ms
+    ASSERT_TRUE(times->ReadFromEcu());
+    grid->RowReferences()->SortType = stAscent;
+    form->show();
+    OnNextDialog([](QDialog* dialog) {
+        auto* refs = qobject_cast<TFormRiferimenti*>(dialog);
+        ASSERT_EQ(refs->Count(), 12);
+        refs->Edit(11)->SetValue(12);
+        refs->ButtonOk->click();
+    });
+    QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(0, 2).center());
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(Peek(TimeCode, i), 400 * (i + 1) + 1) << i;
+    EXPECT_EQ(Peek(TimeCode, 11), 4688);  // 12 ms
+}
+
 TEST_F(ZorGridTest, MarkerSitsAtTheWorkedBreakpoints)
 {
     // A one-row curve of three columns, kept locally.

@@ -22,6 +22,7 @@
 #include "controls/ZorRadioGroup.h"
 
 #include <QAction>
+#include <cmath>
 #include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
@@ -370,6 +371,41 @@ TEST_F(ConfigMapsTest, NeighbouringBreakpointsNeverReadAlike)
         }
     }
     EXPECT_GE(axes, 10);
+}
+
+// An axis the unit stores in decimal steps (whole numbers, hundredths,
+// thousandths) reads every stored breakpoint as it is: what the references
+// dialog shows converts back to the same stored value.
+TEST_F(ConfigMapsTest, BreakpointsStoredInDecimalStepsReadAsStored)
+{
+    Frame(true, 0x5C, 1);
+    int axes = 0;
+    for (TZorGrid* grid : frame->findChildren<TZorGrid*>()) {
+        for (TGridReference* reference : {grid->ColReferences(), grid->RowReferences()}) {
+            TZorVector* axis = reference->Data();
+            if (reference->Type() != rtData || !axis)
+                continue;
+            const TCoefficients k = axis->GetCoefficients();
+            const double step = axis->Transformation() == ttNone ? 1
+                                : axis->Transformation() == ttFormula && k.C == 0 && k.D != 0 ? std::fabs(k.A / k.D)
+                                                                                              : 0;
+            const double decimals = -std::log10(step);
+            if (step <= 0 || std::fabs(decimals - std::round(decimals)) > 1e-9)
+                continue;
+            ++axes;
+            const int first = axis->ConvertToEcu(axis->ValueMin()) + 1;
+            for (int i = 0; i < axis->ArrayDimension(); ++i)
+                Preset(axis->SerialCode(), i, first + 7 * i);
+            ASSERT_TRUE(axis->Refresh()) << axis->Name.toStdString();
+            for (int i = 0; i < axis->ArrayDimension(); ++i) {
+                double v = 0;
+                ASSERT_TRUE(HeldUserValueAt(axis, i, v));
+                EXPECT_EQ(axis->ConvertToEcu(v), first + 7 * i)
+                    << grid->objectName().toStdString() << " " << axis->Name.toStdString() << " reads " << v;
+            }
+        }
+    }
+    EXPECT_GE(axes, 7);
 }
 
 TEST_F(ConfigMapsTest, ExtraInjectionMapOptionShowsThePanelAndLocksTheFrame)
