@@ -278,30 +278,40 @@ TEST_F(CommandsScreenshot, DamagedFirmwareFileIsRefusedInWords)
     } dialogs;
     dialogs.File = path;
     SetUserPrompt(&dialogs);
-    QString shown;
-    bool saved = false;
-    // The box that ends the command, once it shows.
-    QTimer poll;
-    poll.start(100);
-    int tries = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box && ++tries < 100)
-            return;
-        poll.stop();
-        if (!box || !QTest::qWaitForWindowExposed(box)) {
-            ADD_FAILURE() << "no message box";
-            return;
-        }
-        shown = box->text();
-        saved = ScreenArea(box->frameGeometry()).save(ShotPath(QStringLiteral("commands-firmware-damaged")));
-        box->accept();
-    });
-    main.BtnProgramClick(main.BtnProgram);
+    // In each language: commands-firmware-damaged(-it).png.
+    for (int language : {1, 0}) {
+        int index = language;
+        main.ApplyLanguage(index);
+        SCOPED_TRACE(language);
+        QString shown;
+        bool saved = false;
+        // The box that ends the command, once it shows.
+        QTimer poll;
+        poll.start(100);
+        int tries = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box && ++tries < 100)
+                return;
+            poll.stop();
+            if (!box || !QTest::qWaitForWindowExposed(box)) {
+                ADD_FAILURE() << "no message box";
+                return;
+            }
+            shown = box->text();
+            const QString name = language ? QStringLiteral("commands-firmware-damaged-it")
+                                          : QStringLiteral("commands-firmware-damaged");
+            saved = ScreenArea(box->frameGeometry()).save(ShotPath(name));
+            box->accept();
+        });
+        main.BtnProgramClick(main.BtnProgram);
+        EXPECT_TRUE(saved);
+        // Words of its own: the file is damaged, not one for another unit.
+        EXPECT_EQ(shown, module->Translator->GetFormattedString(972, QStringLiteral("12")));
+        EXPECT_FALSE(shown.startsWith(Text(335)));
+        EXPECT_TRUE(module->IsConnected());
+    }
     SetUserPrompt(&prompt);
-    EXPECT_TRUE(saved);
-    EXPECT_EQ(shown, Text(335) + QStringLiteral("12)"));
-    EXPECT_TRUE(module->IsConnected());
     EXPECT_TRUE(Log(SimOpDownloadFirmware).empty());
     EXPECT_TRUE(Writes().empty());
 }
