@@ -287,6 +287,7 @@ private:
     bool ReadTextForChart(const QString& path, TTextColumns& table);
     void ShowNothingToDraw(const QString& path, const QString& caption);
     // The checked recording in new traces, in place of what was shown.
+    void ClearShownRecording();
     void ShowAcquisition(const TAcquisitionFileData& data);
     void ShowTextColumns(const TTextColumns& table);
     // The options panel at p, moved as little as needed to lie whole under

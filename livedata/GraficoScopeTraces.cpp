@@ -251,13 +251,18 @@ void TFormGraficoScope::LoadAcquisitionXml()
         ShowAcquisition(data);
 }
 
-void TFormGraficoScope::ShowAcquisition(const TAcquisitionFileData& data)
+void TFormGraficoScope::ClearShownRecording()
 {
     ClearMarkers();
     ResetMarkers();
     HideAllSeries();
     FreeTraces();
     FileTraceTags.clear();
+}
+
+void TFormGraficoScope::ShowAcquisition(const TAcquisitionFileData& data)
+{
+    ClearShownRecording();
     std::vector<std::pair<size_t, TZorLineSeries*>> made;
     for (size_t i = 0; i < data.SeriesTags.size(); ++i) {
         const int channel = data.SeriesChannels[i];
@@ -341,12 +346,8 @@ void TFormGraficoScope::LoadRealTimeText(const QString& fileName)
 
 void TFormGraficoScope::ShowTextColumns(const TTextColumns& table)
 {
-    ClearMarkers();
-    ResetMarkers();
-    HideAllSeries();
-    FreeTraces();
+    ClearShownRecording();
     LoadingTextFile = true;
-    FileTraceTags.clear();
     std::vector<TZorLineSeries*> columnTrace(size_t(table.Columns.size()), nullptr);
     for (qsizetype c = 0; c < table.Columns.size(); ++c) {
         const int channel = TextColumnChannel(table.Columns[c]);

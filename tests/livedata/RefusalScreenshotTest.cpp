@@ -6,13 +6,10 @@
 #include "livedata/TextRecording.h"
 #include "program/Translator.h"
 #include "shell/DialogPrompt.h"
+#include "support/MessageBoxWatch.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
-#include <QTest>
-#include <QTimer>
 
 TEST_F(ScopeFixture, ScreenshotRefusedRecordings)
 {
@@ -43,22 +40,9 @@ TEST_F(ScopeFixture, ScreenshotRefusedRecordings)
             dialogs.File = file;
             QString shown;
             bool saved = false;
-            QTimer poll;
-            poll.start(50);
-            int tries = 0;
-            QObject::connect(&poll, &QTimer::timeout, [&] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box && ++tries < 100)
-                    return;
-                poll.stop();
-                if (!box || !QTest::qWaitForWindowExposed(box)) {
-                    ADD_FAILURE() << "no message box";
-                    return;
-                }
-                QTest::qWait(100);
-                shown = box->text();
-                saved = box->grab().save(folder + u'/' + shot + QStringLiteral(".png"));
-                box->accept();
+            TMessageBoxWatch watch([&](QMessageBox& box) {
+                shown = box.text();
+                saved = box.grab().save(folder + u'/' + shot + QStringLiteral(".png"));
             });
             w->ButtonLoadFileClick();
             EXPECT_TRUE(saved);

@@ -19,6 +19,7 @@
 #include "shell/LanguageSwitch.h"
 #include "ecu/VariableCatalogue.h"
 #include "storage/Mycrc32.h"
+#include "support/MessageBoxWatch.h"
 
 #include <QHeaderView>
 #include <QTreeView>
@@ -296,23 +297,11 @@ TEST_F(CommandsScreenshot, DamagedFirmwareFileIsRefusedInWords)
             dialogs.File = f.File;
             QString shown;
             bool saved = false;
-            // The box that ends the command, once it shows.
-            QTimer poll;
-            poll.start(100);
-            int tries = 0;
-            QObject::connect(&poll, &QTimer::timeout, [&] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box && ++tries < 100)
-                    return;
-                poll.stop();
-                if (!box || !QTest::qWaitForWindowExposed(box)) {
-                    ADD_FAILURE() << "no message box";
-                    return;
-                }
-                shown = box->text();
+            // The box that ends the command.
+            TMessageBoxWatch watch([&](QMessageBox& box) {
+                shown = box.text();
                 const QString name = QLatin1String(f.Shot) + (language ? QStringLiteral("-it") : QString());
-                saved = ScreenArea(box->frameGeometry()).save(ShotPath(name));
-                box->accept();
+                saved = ScreenArea(box.frameGeometry()).save(ShotPath(name));
             });
             main.BtnProgramClick(main.BtnProgram);
             EXPECT_TRUE(saved);
