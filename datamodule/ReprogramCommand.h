@@ -19,7 +19,7 @@ enum class TReprogramResult {
     NotConnected,     // texts 330, 331, 313, or the protocol library's own box
     EngineRunning,    // texts 615, 643
     FileUnreadable,   // text 334
-    HeaderRejected,   // text 335, the code and ")"; 972 (damaged) or 973 (newer program) with the code
+    HeaderRejected,   // text 335, the code and ")"
     DownloadFailed,   // text 336
     Programmed,       // text 602
 };
