@@ -164,15 +164,11 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, 
     SetSmallestSize(this, SmallestSize);
     PlaceControls();
 
-    QStringList lines;
-    if (!ReadTextRecordingLines(fileName, lines, Problem, dm.Translator))
+    // A file the viewer cannot show is told before anything of it is.
+    TDrtRecording recording;
+    if (ReadDrtRecording(fileName, recording, Problem, dm.Translator) != TDrtVerdict::Shown)
         return;
-    const TDrtRecording recording = ParseDrtRecording(lines);
     ChartDrt->setTitle(recording.Title);
-    if (recording.HeaderLine < 0) {
-        Problem = QStringLiteral("Error: bad file format!");
-        return;
-    }
     double minY = 0, maxY = 1;
     bool any = false;
     int k = 0;

@@ -27,7 +27,7 @@ class TFormGraficoDrt : public QDialog {
 
 public:
     // Reads and shows the file; Loaded() is false (and Problem says why) when
-    // it could not be read.
+    // it could not be read, is no text recording or holds nothing to draw.
     TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, const QString& fileName);
     ~TFormGraficoDrt() override;
 

@@ -18,6 +18,7 @@
 #include "livedata/LiveIndicators.h"
 #include "livedata/LiveWidgets.h"
 #include "livedata/MailSender.h"
+#include "livedata/TextRecording.h"
 #include "platform/Messages.h"
 #include "platform/Numbers.h"
 #include "platform/UserPrompt.h"
@@ -748,7 +749,12 @@ void TFormVisualizza::ActionInviaExecute()
     request.Filter = QStringLiteral("TXT|*.TXT");
     request.DefaultExt = QStringLiteral("TXT");
     const QString path = UserPrompt().OpenFileName(request);
-    if (!path.isEmpty()) {
+    TDrtRecording recording;
+    QString problem;
+    if (!path.isEmpty() && ReadDrtRecording(path, recording, problem, dm.Translator) == TDrtVerdict::NotARecording) {
+        // Only a recording the viewer can read is sent.
+        ShowMessage(problem, windowTitle(), MB_OK | MB_ICONERROR);
+    } else if (!path.isEmpty()) {
         // The subject as the system code page holds it.
         const QString subject = FromWin1252(ToWin1252(QStringLiteral("File : ") + QFileInfo(path).fileName()));
         const TMailSender::TResult result = MailSender->Send(subject, path);

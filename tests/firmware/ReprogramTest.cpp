@@ -166,8 +166,12 @@ TEST_F(ReprogramFixture, RefusalsEndTheCommandBeforeAnyDownload)
         {"file that is no container", plain, nothing, TReprogramResult::FileUnreadable, text(334), true},
         {"image for another family", FixturePath("fw5c1.fdn"), nothing, TReprogramResult::HeaderRejected,
          [](ReprogramFixture& f) { return f.Text(335) + QStringLiteral("8)"); }, true},
+        // A file for this unit that this program is too old for, and one
+        // whose header is damaged, are not called files for another unit.
         {"image for a newer program", FixturePath("fw40newprogram.fdn"), nothing, TReprogramResult::HeaderRejected,
-         [](ReprogramFixture& f) { return f.Text(335) + QStringLiteral("5)"); }, true},
+         [](ReprogramFixture& f) { return f.Formatted(973, "5"); }, true},
+        {"header of two records", FixturePath("fw40twoheaders.fdn"), nothing, TReprogramResult::HeaderRejected,
+         [](ReprogramFixture& f) { return f.Formatted(972, "4"); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -204,7 +208,7 @@ TEST_F(ReprogramFixture, DamagedFileIsRefusedBeforeAnythingReachesTheUnit)
             SCOPED_TRACE(std::string(name) + (linkOpen ? ", link open" : ", link closed"));
             TSerialDataModule& dm = Arrange(linkOpen);
             EXPECT_EQ(Reprogram(dm, path), TReprogramResult::HeaderRejected);
-            EXPECT_EQ(BoxTexts(), std::vector<QString>{Text(335) + QStringLiteral("12)")});
+            EXPECT_EQ(BoxTexts(), std::vector<QString>{Formatted(972, "12")});
             ASSERT_EQ(prompt.Boxes.size(), 1u);
             EXPECT_EQ(prompt.Boxes[0].Flags, MB_OK | MB_ICONERROR);
             EXPECT_TRUE(Log(SimOpDownloadFirmware).empty());
