@@ -4,6 +4,9 @@
 // under the pointer (one that lets the mouse through never sees them) and
 // the press decides who gets the release.
 #include <QPoint>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -19,6 +22,22 @@ inline QWindow* WindowOf(QWidget* w, QPoint& at)
     return top->windowHandle();
 }
 }  // namespace realclick
+
+// Shows w's window with w in view: every tab page that holds w current,
+// every scroll box that holds it scrolled to it.
+inline void ShowWithTabs(QWidget* w)
+{
+    for (QWidget* page = w; page; page = page->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+        if (auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr)
+            tabs->setCurrentWidget(page);
+    }
+    w->window()->show();
+    for (QWidget* box = w->parentWidget(); box; box = box->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(box))
+            scroll->ensureWidgetVisible(w, 0, 0);
+    QTest::qWait(0);
+}
 
 // A click at (default: the middle of w); w's window must be shown.
 inline void RealClick(QWidget* w, Qt::MouseButton button = Qt::LeftButton, QPoint at = QPoint())
