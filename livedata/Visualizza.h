@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -19,6 +20,7 @@ class QMenu;
 class QMenuBar;
 class QTimer;
 class TButtonImage;
+class TFuelSwitchView;
 class TLiveImage;
 class TMailSender;
 class TNumericEditEx;
@@ -160,6 +162,8 @@ private:
     void MailFinished(int exitCode);
 
     TSerialDataModule& dm;
+    // The switch and level lights follow the unit by themselves.
+    std::unique_ptr<TFuelSwitchView> fuelView;
     struct TDiagnosisLine {
         const char16_t* Variable;
         int Line;  // 0-based index of its label and light
