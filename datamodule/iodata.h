@@ -375,6 +375,9 @@ public:
     // Stops the poll, closes the link (unloading the protocol library unless
     // keepLibrary), clears the live values and reports the link state.
     void Disconnect(bool keepLibrary);
+    // The live values cleared as no link gives them, and the link state
+    // reported (dsLinkState): at a disconnect, and when the unit loses the link.
+    void ClearLiveValues();
 
     // ---- The zoom setting: 1 scales the windows to the screen.
     int GetZoomFactor() const { return ZorRegistryData.GetIntegerValue(QStringLiteral("ZoomFactor")); }

@@ -6,6 +6,7 @@
 #include "controls/ZorGrid.h"
 #include "ecu/ZorPacketData.h"
 #include "ecu/ZorVector.h"
+#include "livedata/LiveImage.h"
 #include "platform/Numbers.h"
 #include "program/ZorSkin.h"
 
@@ -76,6 +77,9 @@ TEST_F(StatusTest, EveryCodeReachesThePageSets)
     std::vector<int> codes;
     for (int code = 0; code <= 33; ++code) {
         Status(main, code);
+        // The link-down code without a link clears the live values first.
+        if (code == 0)
+            codes.push_back(dsLinkState);
         codes.push_back(code);
     }
     EXPECT_EQ(config.Codes, codes);
@@ -201,6 +205,35 @@ TEST_F(StatusTest, BeforeTheFirstConnectionTheLiveValuesShowWhatTheyShowAfterADi
     ASSERT_EQ(atStart.size(), afterDisconnect.size());
     for (const auto& [name, text] : atStart)
         EXPECT_EQ(text, afterDisconnect.at(name)) << name.toStdString();
+}
+
+// A link the unit loses clears the live readings as a disconnect does: the
+// data strip's labels, the fuel switch and its level lights show what they
+// showed before the first connection.
+TEST_F(StatusTest, ALostLinkClearsTheLiveReadingsAsADisconnectDoes)
+{
+    TFormMain& main = Main();
+    QWidget* strip = main.RealTimeFrame->findChild<QWidget*>(QStringLiteral("PanelRealTime"));
+    ASSERT_TRUE(strip);
+    const auto shown = [strip] {
+        std::map<QString, QString> out;
+        for (const QLabel* label : strip->findChildren<QLabel*>())
+            if (!label->objectName().isEmpty() && label->isVisibleTo(strip))
+                out[label->objectName()] = label->text();
+        for (const TLiveImage* picture : strip->findChildren<TLiveImage*>())
+            if (picture->objectName().startsWith(QLatin1String("Commutatore")))
+                out[picture->objectName()] = QString::number(picture->PictureNumber());
+        return out;
+    };
+    const std::map<QString, QString> atStart = shown();
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() != atStart; }, 10000));
+    ASSERT_EQ(Sim(SimDropLink, 0), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.MenuConnect->isEnabled(); }, 10000));
+    const std::map<QString, QString> afterLoss = shown();
+    for (const auto& [name, text] : atStart)
+        EXPECT_EQ(text, afterLoss.count(name) ? afterLoss.at(name) : QStringLiteral("(hidden)")) << name.toStdString();
 }
 
 TEST_F(StatusTest, LabelsFollowTheirValues)
