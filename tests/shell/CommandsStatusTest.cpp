@@ -65,6 +65,23 @@ protected:
     }
     QLabel* Config(TFormMain& main, const char* name) { return Label(main.FrameConfigA, name); }
     QLabel* Diag(TFormMain& main, const char* name) { return Label(main.DiagnosisPageSet, name); }
+    // What the data strip shows: each named label's text (marked when
+    // hidden), the fuel switch's and the level lights' pictures.
+    static std::map<QString, QString> StripShows(TFormMain& main)
+    {
+        std::map<QString, QString> shown;
+        QWidget* strip = main.RealTimeFrame->findChild<QWidget*>(QStringLiteral("PanelRealTime"));
+        if (!strip)
+            return shown;
+        for (const QLabel* label : strip->findChildren<QLabel*>())
+            if (!label->objectName().isEmpty())
+                shown[label->objectName()] =
+                    label->isVisibleTo(strip) ? label->text() : QStringLiteral("(hidden) ") + label->text();
+        for (const TLiveImage* picture : strip->findChildren<TLiveImage*>())
+            if (picture->objectName().startsWith(QLatin1String("Commutatore")))
+                shown[picture->objectName()] = QString::number(picture->PictureNumber());
+        return shown;
+    }
 };
 
 TEST_F(StatusTest, EveryCodeReachesThePageSets)
@@ -183,17 +200,8 @@ TEST_F(StatusTest, TheGasPressureGoesToZeroWithTheOtherLiveValuesAtDisconnect)
 TEST_F(StatusTest, BeforeTheFirstConnectionTheLiveValuesShowWhatTheyShowAfterADisconnect)
 {
     TFormMain& main = Main();
-    QWidget* strip = main.RealTimeFrame->findChild<QWidget*>(QStringLiteral("PanelRealTime"));
-    ASSERT_TRUE(strip);
-    const auto texts = [strip] {
-        std::map<QString, QString> shown;
-        for (const QLabel* label : strip->findChildren<QLabel*>())
-            if (!label->objectName().isEmpty())
-                shown[label->objectName()] =
-                    label->isVisibleTo(strip) ? label->text() : QStringLiteral("(hidden) ") + label->text();
-        return shown;
-    };
-    const std::map<QString, QString> atStart = texts();
+    const std::map<QString, QString> atStart = StripShows(main);
+    ASSERT_FALSE(atStart.empty());
     main.BtnConnectClick(nullptr);
     ASSERT_TRUE(module->IsConnected());
     QLabel* gasTemperature = Frame(main, "TempGas");
@@ -201,7 +209,7 @@ TEST_F(StatusTest, BeforeTheFirstConnectionTheLiveValuesShowWhatTheyShowAfterADi
     const QString before = gasTemperature->text();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gasTemperature->text() != before; }, 10000));
     main.BtnDisconnectClick(main.MenuDisconnect);
-    const std::map<QString, QString> afterDisconnect = texts();
+    const std::map<QString, QString> afterDisconnect = StripShows(main);
     ASSERT_EQ(atStart.size(), afterDisconnect.size());
     for (const auto& [name, text] : atStart)
         EXPECT_EQ(text, afterDisconnect.at(name)) << name.toStdString();
@@ -213,27 +221,17 @@ TEST_F(StatusTest, BeforeTheFirstConnectionTheLiveValuesShowWhatTheyShowAfterADi
 TEST_F(StatusTest, ALostLinkClearsTheLiveReadingsAsADisconnectDoes)
 {
     TFormMain& main = Main();
-    QWidget* strip = main.RealTimeFrame->findChild<QWidget*>(QStringLiteral("PanelRealTime"));
-    ASSERT_TRUE(strip);
-    const auto shown = [strip] {
-        std::map<QString, QString> out;
-        for (const QLabel* label : strip->findChildren<QLabel*>())
-            if (!label->objectName().isEmpty() && label->isVisibleTo(strip))
-                out[label->objectName()] = label->text();
-        for (const TLiveImage* picture : strip->findChildren<TLiveImage*>())
-            if (picture->objectName().startsWith(QLatin1String("Commutatore")))
-                out[picture->objectName()] = QString::number(picture->PictureNumber());
-        return out;
-    };
-    const std::map<QString, QString> atStart = shown();
+    const std::map<QString, QString> atStart = StripShows(main);
+    ASSERT_FALSE(atStart.empty());
     main.BtnConnectClick(nullptr);
     ASSERT_TRUE(module->IsConnected());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() != atStart; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return StripShows(main) != atStart; }, 10000));
     ASSERT_EQ(Sim(SimDropLink, 0), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return main.MenuConnect->isEnabled(); }, 10000));
-    const std::map<QString, QString> afterLoss = shown();
+    const std::map<QString, QString> afterLoss = StripShows(main);
+    ASSERT_EQ(atStart.size(), afterLoss.size());
     for (const auto& [name, text] : atStart)
-        EXPECT_EQ(text, afterLoss.count(name) ? afterLoss.at(name) : QStringLiteral("(hidden)")) << name.toStdString();
+        EXPECT_EQ(text, afterLoss.at(name)) << name.toStdString();
 }
 
 TEST_F(StatusTest, LabelsFollowTheirValues)
