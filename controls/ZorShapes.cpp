@@ -1,12 +1,28 @@
 #include "controls/ZorShapes.h"
 #include "controls/Repaint.h"
 
+#include <QEvent>
 #include <QPainter>
+
+namespace {
+// The mouse goes through w unless w acts on clicks or has a hint.
+void LetMouseThrough(QWidget& w, bool actsOnClicks)
+{
+    w.setAttribute(Qt::WA_TransparentForMouseEvents, !actsOnClicks && w.toolTip().isEmpty());
+}
+}
 
 TZorShape::TZorShape(QWidget* parent)
     : QWidget(parent)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    LetMouseThrough(*this, false);
+}
+
+bool TZorShape::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTipChange)
+        LetMouseThrough(*this, false);
+    return QWidget::event(event);
 }
 
 void TZorShape::SetBrushColor(const QColor& color)
@@ -44,7 +60,20 @@ void TZorShape::paintEvent(QPaintEvent*)
 TZorImage::TZorImage(QWidget* parent)
     : QWidget(parent)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    LetMouseThrough(*this, false);
+}
+
+void TZorImage::SetActsOnClicks(bool on)
+{
+    m_actsOnClicks = on;
+    LetMouseThrough(*this, on);
+}
+
+bool TZorImage::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTipChange)
+        LetMouseThrough(*this, m_actsOnClicks);
+    return QWidget::event(event);
 }
 
 void TZorImage::SetPicture(const QImage& picture)

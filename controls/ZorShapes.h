@@ -1,5 +1,8 @@
 #pragma once
-// Two plain painted companions: a rounded shape and a picture.
+// Two plain painted companions: a rounded shape and a picture. Both let the
+// mouse through to what lies beneath them, unless they act on it: one with a
+// hint, or a picture with a click action, takes the mouse itself, so that
+// the hint shows and the press and release of a click reach it.
 #include <QImage>
 #include <QWidget>
 
@@ -20,6 +23,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QColor m_brush;
@@ -40,7 +44,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    // A picture with a click action takes the mouse.
+    void SetActsOnClicks(bool on);
 
 private:
     QImage m_picture;
+    bool m_actsOnClicks = false;
 };

@@ -318,12 +318,18 @@ TZorPacketData* TSerialDataModule::Packet(QStringView name) const
 
 // ---- Messages
 
-void TSerialDataModule::Send(unsigned message, WPARAM wParam, LPARAM lParam)
+HWND TSerialDataModule::MessageWindow() const
 {
     HWND active = ActiveWindow();
     if (!active)
-        return;
-    SendMessage(NotifyWindow ? NotifyWindow : active, message, wParam, lParam);
+        return nullptr;
+    return NotifyWindow ? NotifyWindow : active;
+}
+
+void TSerialDataModule::Send(unsigned message, WPARAM wParam, LPARAM lParam)
+{
+    if (HWND window = MessageWindow())
+        SendMessage(window, message, wParam, lParam);
 }
 
 void TSerialDataModule::SendStatus(int code, int value)

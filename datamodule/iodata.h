@@ -170,6 +170,19 @@ public:
 
 // Last values the status-reporting handlers sent; they report changes only.
 struct TLastReportedValues {
+    // The window that heard the live values below. Another window taking the
+    // messages (the dashboard while it shows, the main window after it) has
+    // them forgotten, so that it hears the current state at the next decode.
+    HWND Listener = nullptr;
+    void HeardBy(HWND window)
+    {
+        if (window == Listener)
+            return;
+        Listener = window;
+        Cutoff = Benzina = Parziale = DiagnosiIniettoriGas = DiagnosiIniettoriBenzina = Livello = -1;
+        ExtraInjection = -1;
+    }
+
     int Cutoff = -1;
     int Benzina = -1;
     int Parziale = -1;
@@ -334,6 +347,7 @@ public:
 
     // ---- Messages. Sent only while a form is active: to NotifyWindow when
     // it is set, else to the active form.
+    HWND MessageWindow() const;
     void SendStatus(int code, int value);
     void SendProgress(int wparam, int phase);
     void SendAction(int code);
@@ -361,6 +375,9 @@ public:
     // Stops the poll, closes the link (unloading the protocol library unless
     // keepLibrary), clears the live values and reports the link state.
     void Disconnect(bool keepLibrary);
+    // The live values cleared as no link gives them, and the link state
+    // reported (dsLinkState): at a disconnect, and when the unit loses the link.
+    void ClearLiveValues();
 
     // ---- The zoom setting: 1 scales the windows to the screen.
     int GetZoomFactor() const { return ZorRegistryData.GetIntegerValue(QStringLiteral("ZoomFactor")); }

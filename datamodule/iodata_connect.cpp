@@ -271,6 +271,12 @@ void TSerialDataModule::ReadTimeBases()
     TimeBaseB = bases.B;
 }
 
+void TSerialDataModule::ClearLiveValues()
+{
+    ClearPacketValues();
+    SendStatus(dsLinkState, 0);
+}
+
 void TSerialDataModule::Disconnect(bool keepLibrary)
 {
     SetPolling(false);
@@ -279,8 +285,7 @@ void TSerialDataModule::Disconnect(bool keepLibrary)
         if (!keepLibrary)
             ZorConnection.UnloadProtocol();
     }
-    ClearPacketValues();
-    SendStatus(dsLinkState, 0);
+    ClearLiveValues();
 
     // The changeover temperature the unit did not give is shown as -40.
     if (TZorNumber* changeoverTemp = Number(u"TMotorePerCambio"); changeoverTemp && !HoldsEcuValue(changeoverTemp)) {

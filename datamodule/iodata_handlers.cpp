@@ -78,12 +78,22 @@ double ValueOf(TZorSerialData* sender)
     return 0;
 }
 
-// Reports a value only when it changed, and only while a form is active:
-// without one the cache stays as it was, so the first report after a form
-// becomes active tells the current state.
+// While a form is active, the last reports as the window taking the
+// messages heard them; false without one (the cache stays as it was, so the
+// first report after a form becomes active tells the current state).
+bool ReadyToReport(TSerialDataModule& dm)
+{
+    if (!FormActive())
+        return false;
+    dm.LastReportedValues.HeardBy(dm.MessageWindow());
+    return true;
+}
+
+// Reports a value only when it changed for the window that takes the
+// messages, and only while a form is active.
 void ReportChange(TSerialDataModule& dm, int& last, int value, int code, int wparam)
 {
-    if (!FormActive() || value == last)
+    if (!ReadyToReport(dm) || value == last)
         return;
     last = value;
     dm.SendStatus(code, wparam);
@@ -91,7 +101,7 @@ void ReportChange(TSerialDataModule& dm, int& last, int value, int code, int wpa
 
 void ReportExtraInjection(TSerialDataModule& dm, double value)
 {
-    if (!FormActive() || value == dm.LastReportedValues.ExtraInjection)
+    if (!ReadyToReport(dm) || value == dm.LastReportedValues.ExtraInjection)
         return;
     dm.LastReportedValues.ExtraInjection = value;
     const int scaled = Conversion::Truncate(value * ExtraInjectionScale);
@@ -387,7 +397,7 @@ void TSerialDataModule::CutoffGetData(TZorSerialData* sender)
 
 void TSerialDataModule::BenzinaGetData(TZorSerialData*)
 {
-    if (!FormActive())
+    if (!ReadyToReport(*this))
         return;
     const int petrol = IntOf(Packet(u"Benzina"));
     const int partial = IntOf(Packet(u"Parziale"));

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 
 #include <optional>
+#include <utility>
 
 TLiveImage::TLiveImage(QWidget* parent, const QString& name)
     : TZorImage(parent)
@@ -28,6 +29,18 @@ void TLiveImage::ShowPicture(int number)
         SetPicture(*picture);
 }
 
+void TLiveImage::SetOnClick(std::function<void()> handler)
+{
+    m_onClick = std::move(handler);
+    SetActsOnClicks(ActsOnMouse());
+}
+
+void TLiveImage::SetOnDblClick(std::function<void()> handler)
+{
+    m_onDblClick = std::move(handler);
+    SetActsOnClicks(ActsOnMouse());
+}
+
 void TLiveImage::paintEvent(QPaintEvent* event)
 {
     TZorImage::paintEvent(event);
@@ -41,27 +54,51 @@ void TLiveImage::keyPressEvent(QKeyEvent* event)
 {
     // Space only: the window may give the switch its focus unasked, and an
     // Enter meant for something else must not switch the running car's fuel.
-    if (OnClick && IsPlainSpace(*event)) {
+    if (m_onClick && IsPlainSpace(*event)) {
         if (!event->isAutoRepeat())
-            OnClick();
+            m_onClick();
         event->accept();
         return;
     }
     TZorImage::keyPressEvent(event);
 }
 
+void TLiveImage::mousePressEvent(QMouseEvent* event)
+{
+    // The press is the picture's: its release comes back here.
+    if (event->button() == Qt::LeftButton && ActsOnMouse()) {
+        event->accept();
+        m_pressed = true;
+        return;
+    }
+    TZorImage::mousePressEvent(event);
+}
+
 void TLiveImage::mouseReleaseEvent(QMouseEvent* event)
 {
-    TZorImage::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
-        OnClick();
+    if (event->button() != Qt::LeftButton || !m_onClick) {
+        TZorImage::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    // Only the release of a press here clicks; the second of a double
+    // click does not.
+    const bool pressed = std::exchange(m_pressed, false);
+    if (pressed && rect().contains(event->position().toPoint()))
+        m_onClick();
 }
 
 void TLiveImage::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    TZorImage::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && OnDblClick)
-        OnDblClick();
+    if (event->button() != Qt::LeftButton || !ActsOnMouse()) {
+        TZorImage::mouseDoubleClickEvent(event);
+        return;
+    }
+    // The second press of a double click: taken, and no click of its own.
+    event->accept();
+    m_pressed = false;
+    if (m_onDblClick)
+        m_onDblClick();
 }
 
 const QImage* BrandPng(int number)

@@ -115,6 +115,39 @@ void ShowFuelSwitch(TSerialDataModule& dm, TLiveImage* fuelSwitch, const std::ar
         lights[i]->ShowPicture(pictures.Lights[i]);
 }
 
+TFuelSwitchView::TFuelSwitchView(TSerialDataModule& dm, TLiveImage* fuelSwitch,
+                                 const std::array<TLiveImage*, 4>& lights)
+    : dm(dm)
+    , fuelSwitch(fuelSwitch)
+    , lights(lights)
+{
+    fuelLink.SetData(dm.Packet(u"Benzina"));
+    levelLink.SetData(dm.Packet(u"Livello"));
+}
+
+void TFuelSwitchView::Show(bool lightsOnly)
+{
+    const int fuel = PacketInt(dm, u"Benzina");
+    ShowFuelSwitch(dm, fuelSwitch, lights, lightsOnly);
+    // The switch not shown again keeps the fuel it shows.
+    if (!lightsOnly)
+        shownFuel = fuel;
+    shownLevel = PacketInt(dm, u"Livello");
+}
+
+LRESULT TFuelSwitchView::HandleMessage(unsigned message, WPARAM, LPARAM)
+{
+    if (message != WM_SERIALDATA_CHANGED)
+        return 0;
+    auto held = [](TSerialDataLink& link) {
+        auto* v = static_cast<TZorPacketData*>(link.Data());
+        return v ? v->GetIntValue() : 0;
+    };
+    if (held(fuelLink) != shownFuel || held(levelLink) != shownLevel)
+        Show(false);
+    return 0;
+}
+
 void ShowKey(TSerialDataModule& dm, TLiveImage* key, bool forceOff)
 {
     const bool shown = KeyShownForFamily(dm.FamilyCode);

@@ -2,6 +2,9 @@
 // The rules that the live-data panel and the dashboard share: the fuel switch
 // with its four gas-level lights, the ignition key, and the OBD connection
 // and fuel-system texts.
+#include "ecu/SerialData.h"
+#include "quillon/MessageTarget.h"
+
 #include <QString>
 
 #include <array>
@@ -70,6 +73,33 @@ int NumberInt(TSerialDataModule& dm, const char16_t* name);
 // The switch picture (unless lightsOnly) and the four level lights.
 void ShowFuelSwitch(TSerialDataModule& dm, TLiveImage* fuelSwitch, const std::array<TLiveImage*, 4>& lights,
                     bool lightsOnly);
+
+// The fuel switch and level lights of one window, bound to the unit's fuel
+// flag and gas level as the value labels are bound to theirs: every decode
+// of either, and their clearing when the link goes, shows them again. So each
+// window shows what the unit reports, whichever window takes the data
+// module's messages or asked for the switch. The thresholds are read only
+// when the fuel flag or the level has changed since the last showing.
+class TFuelSwitchView final : public MessageTarget {
+public:
+    TFuelSwitchView(TSerialDataModule& dm, TLiveImage* fuelSwitch, const std::array<TLiveImage*, 4>& lights);
+    TFuelSwitchView(const TFuelSwitchView&) = delete;
+    TFuelSwitchView& operator=(const TFuelSwitchView&) = delete;
+
+    // ShowFuelSwitch for the values the data module holds.
+    void Show(bool lightsOnly);
+    // WM_SERIALDATA_CHANGED of the fuel flag or the level.
+    LRESULT HandleMessage(unsigned message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    TSerialDataModule& dm;
+    TLiveImage* fuelSwitch;
+    std::array<TLiveImage*, 4> lights;
+    TSerialDataLink fuelLink{this};
+    TSerialDataLink levelLink{this};
+    int shownFuel = -1;
+    int shownLevel = -1;
+};
 // The key shown for the own families; its picture number kept in its Tag and
 // loaded only when it changes.
 void ShowKey(TSerialDataModule& dm, TLiveImage* key, bool forceOff);

@@ -100,7 +100,7 @@ TFuelSwitchImages MakeFuelSwitchImages(QWidget* parent, QPoint switchAt, QPoint 
     out.Switch = new TLiveImage(parent, QStringLiteral("CommutatoreImage"));
     out.Switch->setGeometry(QRect(switchAt, QSize(66, 66)));
     out.Switch->setCursor(Qt::PointingHandCursor);
-    out.Switch->OnClick = std::move(onClick);
+    out.Switch->SetOnClick(std::move(onClick));
     // A Tab stop: Space there switches the fuel as a click does.
     out.Switch->setFocusPolicy(Qt::TabFocus);
     for (int i = 0; i < 4; ++i) {

@@ -176,6 +176,7 @@ void TFrameRealTime::BuildDataStrip()
     CommutatoreImage = fuel.Switch;
     CommutatoreLed = fuel.Lights;
     Chiave = fuel.Key;
+    fuelView = std::make_unique<TFuelSwitchView>(dm, CommutatoreImage, CommutatoreLed);
     GasErrors = new TLiveImage(PanelBenzina, QStringLiteral("GasErrors"));
     GasErrors->setGeometry(94, 66, 20, 20);
     GasErrors->SetPicture(WarningIcon(QColor(0xE1, 0x1F, 0x26)));
@@ -449,7 +450,7 @@ void TFrameRealTime::ShowBankLabels()
 
 void TFrameRealTime::UpdateFuelSwitch(bool lightsOnly)
 {
-    ShowFuelSwitch(dm, CommutatoreImage, CommutatoreLed, lightsOnly);
+    fuelView->Show(lightsOnly);
 }
 
 void TFrameRealTime::UpdateKeyImage(bool forceOff)

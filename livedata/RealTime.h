@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -20,6 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class TConnectPanel;
+class TFuelSwitchView;
 class TLiveImage;
 class TPanelImage;
 class TRealTimeUndockedForm;
@@ -206,6 +208,8 @@ private:
         std::array<TZorPacketData*, 4> Diagnosis{};
     } tick;
     QPointer<TRealTimeUndockedForm> undockedForm;
+    // The switch and level lights follow the unit by themselves.
+    std::unique_ptr<TFuelSwitchView> fuelView;
     // The caption label of the bank-1 front probe.
     QLabel* frontProbeCaption = nullptr;
     // The data and OBD strips scroll sideways in these when the frame is

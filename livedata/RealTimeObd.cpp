@@ -88,7 +88,7 @@ void TFrameRealTime::BuildObdStrip()
     OBDErrorsDeleted->setGeometry(24, 48, 18, 18);
     OBDErrorsDeleted->SetPicture(WarningIcon(GreyText, 18));
     OBDErrorsDeleted->setToolTip(QStringLiteral("OBD Errors"));
-    OBDErrorsDeleted->OnDblClick = [this] { OBDErrorsDeletedDblClick(); };
+    OBDErrorsDeleted->SetOnDblClick([this] { OBDErrorsDeletedDblClick(); });
     OBDErrorsDeleted->hide();
     row->addWidget(OBDPanel);
 

@@ -359,6 +359,7 @@ void TFormVisualizza::BuildFuelAndObd()
     CommutatoreImage = fuel.Switch;
     CommutatoreLed = fuel.Lights;
     Chiave = fuel.Key;
+    fuelView = std::make_unique<TFuelSwitchView>(dm, CommutatoreImage, CommutatoreLed);
 
     OBDPanel = new QWidget(PanelBenzina);
     OBDPanel->setObjectName(QStringLiteral("OBDPanel"));
@@ -601,7 +602,7 @@ void TFormVisualizza::ShowDiagnosis(bool cleared)
 
 void TFormVisualizza::UpdateFuelSwitch(bool lightsOnly)
 {
-    ShowFuelSwitch(dm, CommutatoreImage, CommutatoreLed, lightsOnly);
+    fuelView->Show(lightsOnly);
 }
 
 void TFormVisualizza::UpdateKeyImage(bool forceOff)

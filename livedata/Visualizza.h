@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -20,6 +21,7 @@ class QMenuBar;
 class QScrollArea;
 class QTimer;
 class TButtonImage;
+class TFuelSwitchView;
 class TLiveImage;
 class TMailSender;
 class TNumericEditEx;
@@ -169,6 +171,8 @@ private:
     void MailFinished(int exitCode);
 
     TSerialDataModule& dm;
+    // The switch and level lights follow the unit by themselves.
+    std::unique_ptr<TFuelSwitchView> fuelView;
     struct TDiagnosisLine {
         const char16_t* Variable;
         int Line;  // 0-based index of its label and light

@@ -126,6 +126,10 @@ LRESULT TFormMain::WMDataModuleStatus(WPARAM wParam, LPARAM lParam)
         if (MenuPicture(MenuAcquisizione) == mpCurrent)
             SetMenuPicture(MenuAcquisizione, mpNeutral);
         dm.LastReportedValues.ExtraInjection = -1;
+        // A link the unit lost leaves no reading shown as live, as a
+        // disconnect does.
+        if (!dm.IsConnected())
+            dm.ClearLiveValues();
         ForgetPresentObdCodes(dm, FrameConfigA);
         SetText(Control<QLabel>(frame, "PanelConnect"), StatusTexts[5]);
         if (skin)

@@ -1,5 +1,6 @@
 // The bound controls against the simulated ECU, loaded through the real loader.
 #include "ControlsTestSupport.h"
+#include "support/RealClick.h"
 #include "controls/ValueEditEx.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorComboBox.h"
@@ -277,6 +278,10 @@ TEST(CheckBoxCondition, ComparisonsAndCheckedZero)
     box->OnClick = [&](QObject*) { ++clicks; };
     QTest::mousePress(box, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
+    // The same with the mouse, through the window.
+    form.show();
+    RealClick(box, Qt::LeftButton, QPoint(6, box->height() / 2));
+    EXPECT_EQ(clicks, 2);
 }
 
 namespace {

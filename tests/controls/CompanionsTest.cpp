@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RealClick.h"
+
 namespace {
 // A plain edit carrying every companion.
 class TTestEdit : public TSkinnedHost<QLineEdit> {
@@ -102,6 +104,12 @@ TEST(ChildLabel, ClickFocusesItsControl)
                       Qt::NoModifier);
     QApplication::sendEvent(f.edit->Label(), &press);
     EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(f.edit->hasFocus());
+    // The same with the mouse.
+    other->setFocus();
+    f.edit->Label()->show();
+    RealClick(f.edit->Label());
+    EXPECT_EQ(clicks, 2);
     EXPECT_TRUE(f.edit->hasFocus());
 }
 

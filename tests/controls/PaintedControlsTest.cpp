@@ -4,6 +4,7 @@
 #include "controls/PanelImage.h"
 #include "controls/ZorGroupBox.h"
 #include "controls/ZorRadioGroup.h"
+#include "support/RealClick.h"
 #include "support/WheelTurn.h"
 
 #include <QApplication>
@@ -186,6 +187,10 @@ TEST(RadioGroup, ButtonsOneStepApartAndBandsCheck)
     r->SetPictureChecked(QImage(10, 10, QImage::Format_RGB32));
     r->SetPictureNotChecked(QImage(10, 10, QImage::Format_RGB32));
     EXPECT_FALSE(r->Button(0)->isVisibleTo(r));
+    // A click of the mouse in C's band, through the window.
+    form.show();
+    RealClick(r, Qt::LeftButton, QPoint(190, 94));
+    EXPECT_EQ(r->ItemIndex(), 2);
 }
 
 TEST(GroupBox, TransparentIsStoredAndPaints)

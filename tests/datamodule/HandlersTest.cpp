@@ -1,6 +1,7 @@
 // The variables' handlers and the data module's services against the simulated ECU.
 #include "HandlerFixture.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -140,6 +141,27 @@ TEST_F(Handlers, ChangeReportsWaitForAnActiveForm)
     EXPECT_EQ(ReportsOf(dsFuel), TStatuses({{dsFuel, 0}, {dsFuel, 1}}));
     DecodePacket(1, {{6, 0x41}});
     EXPECT_EQ(ReportsOf(dsFuel).back(), Status(dsFuel, 0x41));
+}
+
+// The reports go to the window that takes the messages (the dashboard while
+// it shows): a window taking over hears the current state at the next
+// decode, not only what changes after.
+TEST_F(Handlers, AWindowTakingTheMessagesOverHearsTheCurrentState)
+{
+    DecodePacket(1, {{6, 0x03}});  // petrol, cut-off
+    TRecordingWindow dashboard;
+    dm().NotifyWindow = &dashboard;
+    DecodePacket(1, {{6, 0x00}});  // gas, cut-off ended: the dashboard hears it
+    const auto heard = dashboard.Of(WM_DATAMODULE_STATUS);
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const auto& m) { return m.L == dsFuel && m.W == 0; }));
+
+    dm().NotifyWindow = nullptr;  // the main window again
+    form.Messages.clear();
+    DecodePacket(1, {{6, 0x00}});
+    EXPECT_EQ(ReportsOf(dsFuel), TStatuses({{dsFuel, 0}}));
+    EXPECT_EQ(ReportsOf(dsCutoff), TStatuses({{dsCutoff, 0}}));
+    DecodePacket(1, {{6, 0x00}});
+    EXPECT_EQ(ReportsOf(dsFuel).size(), 1u);
 }
 
 TEST_F(Handlers, ExtraInjectionReportsPerCylinderUpToTheCylinderCount)

@@ -5,6 +5,7 @@
 #include "livedata/GraficoDrt.h"
 #include "livedata/SpreadsheetExport.h"
 #include "livedata/TextRecording.h"
+#include "support/RealClick.h"
 
 #include <QChart>
 #include <QElapsedTimer>
@@ -299,6 +300,12 @@ TEST_F(ScopeFixture, CursorsAndTheirReadout)
     EXPECT_DOUBLE_EQ(w->Cursors.CursorX2, 5.0);
     w->ChartDrtClick(1.3);
     EXPECT_EQ(t->Series->name(), "Lambda1 (1.23 V)");
+    // A click of the mouse on the plot places the cursor at its time.
+    w->show();
+    const QPoint at = w->ChartView->mapFromScene(w->ChartDrt->mapToPosition(QPointF(2.5, 1.0)));
+    RealClick(w->ChartView->viewport(), Qt::LeftButton, at);
+    EXPECT_NEAR(w->Cursors.CursorX1, 2.5, 0.1);
+    w->ChartDrtClick(1.3);
     // Difference mode: a click moves nothing.
     w->ButtonCursorClick(acBoth);
     w->ChartDrtClick(4);

@@ -7,6 +7,7 @@
 #include "livedata/ConnectPanel.h"
 #include "livedata/LiveImage.h"
 #include "livedata/LiveIndicators.h"
+#include "livedata/LiveWidgets.h"
 #include "livedata/RealTimeForm.h"
 #include "program/Translator.h"
 #include "program/ZorSkin.h"
@@ -61,8 +62,12 @@ TEST_F(LiveFixture, FuelSwitchAndLevelLightsFollowTheLevelOnPanelAndDashboard)
             EXPECT_EQ(dashboard->CommutatoreLed[i]->PictureNumber(), c.Lights[i]);
         }
     }
-    // The level code changes only the lights.
+    // The switch follows the fuel flag as it is decoded; the level code
+    // changes only the lights.
     SetFlag(u"Benzina", false);
+    EXPECT_EQ(frame->CommutatoreImage->PictureNumber(), lpSwitchGas);
+    EXPECT_EQ(dashboard->CommutatoreImage->PictureNumber(), lpSwitchGas);
+    frame->CommutatoreImage->ShowPicture(lpSwitchPetrol);
     frame->StatusChanged(dsLevel);
     EXPECT_EQ(frame->CommutatoreImage->PictureNumber(), lpSwitchPetrol);
     EXPECT_EQ(frame->CommutatoreLed[0]->PictureNumber(), lpLightOff);
@@ -349,4 +354,57 @@ TEST(UndockedPlace, CornerAtTheCursorOrStoredPlaceMovedJustOntoTheScreen)
     };
     for (const TCase& c : cases)
         EXPECT_EQ(TFrameRealTime::UndockedPlace(c.Cursor, c.Stored, c.Frame, c.Screens), c.Expected) << c.What;
+}
+
+// The fuel switch and level lights of both windows follow the unit, whichever
+// window takes the data module's messages and asked for the switch, and clear
+// with the other readings when the link goes.
+TEST_F(LiveFixture, EveryViewOfTheFuelSwitchFollowsTheUnit)
+{
+    TSerialDataModule& dm = ConnectedToPanel();
+    const auto tick = [&] { dm.TimerRefreshTimer(); };
+    // What the unit reports, on both windows.
+    const auto showTheUnit = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const TFuelSwitchPictures unit = FuelSwitchPictures(dm);
+        for (TLiveImage* shown : {frame->CommutatoreImage, dashboard->CommutatoreImage})
+            EXPECT_EQ(shown->PictureNumber(), unit.Switch) << shown->window()->metaObject()->className();
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(frame->CommutatoreLed[i]->PictureNumber(), unit.Lights[i]) << "light " << i;
+            EXPECT_EQ(dashboard->CommutatoreLed[i]->PictureNumber(), unit.Lights[i]) << "light " << i;
+        }
+    };
+    tick();
+    const int first = P(u"Benzina")->GetIntValue();
+    showTheUnit("connected");
+
+    // The dashboard shows and takes the messages; the switch asked there.
+    dashboard->show();
+    dm.NotifyWindow = dashboard.get();
+    ASSERT_TRUE(dm.SwitchFuelFromPc());
+    tick();
+    ASSERT_NE(P(u"Benzina")->GetIntValue(), first);
+    showTheUnit("switched while the dashboard takes the messages");
+    dashboard->hide();
+    dm.NotifyWindow = mainForm.get();
+    tick();
+    showTheUnit("the dashboard closed");
+    ASSERT_TRUE(dm.SwitchFuelFromPc());
+    tick();
+    ASSERT_EQ(P(u"Benzina")->GetIntValue(), first);
+    showTheUnit("switched back from the main window");
+
+    // The link goes: cleared, as before the first reading.
+    dm.Disconnect(true);
+    for (TFuelSwitchImages shown : {TFuelSwitchImages{frame->CommutatoreImage, frame->CommutatoreLed, nullptr},
+                                    TFuelSwitchImages{dashboard->CommutatoreImage, dashboard->CommutatoreLed, nullptr}}) {
+        EXPECT_EQ(shown.Switch->PictureNumber(), lpSwitchGas);
+        for (TLiveImage* light : shown.Lights)
+            EXPECT_EQ(light->PictureNumber(), lpLightOff);
+    }
+    // Connected again: the unit's fuel at the first reading.
+    ASSERT_EQ(ConnectAsCommand(dm), crConnected);
+    dm.SetPolling(true);
+    tick();
+    showTheUnit("connected again");
 }

@@ -1,6 +1,7 @@
 // The map grid on the simulated ECU: drawing, the modify dialog, undo,
 // clipboard, the references dialog and the operating-point marker.
 #include "MapFixture.h"
+#include "support/RealClick.h"
 
 #include "controls/HeldValues.h"
 #include "controls/ModificaMappa.h"
@@ -393,7 +394,9 @@ TEST_F(ZorGridTest, ReferencesDialogInsistsOnTheOrder)
         refs->Edit(1)->SetValue(1000);
         refs->ButtonOk->click();
     });
-    QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(2, 0).center());
+    // A double click with the mouse, through the grid's window.
+    grid->window()->show();
+    RealDoubleClick(grid, Qt::LeftButton, grid->CellRect(2, 0).center());
     EXPECT_EQ(Peek(RpmCode, 0), 1000);
     EXPECT_EQ(Peek(RpmCode, 1), 1000);
 

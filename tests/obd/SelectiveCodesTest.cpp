@@ -13,6 +13,8 @@
 
 #include <initializer_list>
 
+#include "support/RealClick.h"
+
 namespace {
 
 class SelectiveCodesTest : public ObdPageFixture {
@@ -187,6 +189,14 @@ TEST_F(SelectiveCodesTest, EraseMovesTheFollowingCodesUp)
                                        0x0112, 0x0113, 0x0114, 0, 0}));
     EXPECT_EQ(Peek(CodeSelectiveActions, 1), 0x40);
     EXPECT_EQ(Peek(CodeSelectiveActions, 0), 0x80);
+
+    // The cross beside the chosen row, double-clicked with the mouse.
+    p.window()->show();
+    p.ListaErroriSelettiviOBD->setCurrentItem(p.ListaErroriSelettiviOBD->topLevelItem(0));
+    ASSERT_TRUE(p.ImageErase->isVisible());
+    prompt.Answers = {IDYES};
+    RealDoubleClick(p.ImageErase);
+    EXPECT_EQ(Peek(CodeSelectiveCodes, 0), 0x0103);
 }
 
 TEST_F(SelectiveCodesTest, DialogShowsTheRowItWasOpenedOn)

@@ -34,6 +34,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "support/RealClick.h"
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -862,5 +864,14 @@ TEST_F(ConfigMapsTest, FourteenPhaseTablesRoundTrip)
     EXPECT_NEAR(t13, 512, 2.56);
     // The chosen phase is marked; one without time cannot be chosen.
     page.EmuPhaseSelected(last);
+    EXPECT_EQ(last->PanelData->palette().color(QPalette::Window), QColor(Qt::cyan));
+    // Its title clicked with the mouse chooses it too (the phases' page
+    // shown as for a unit with the petrol-injector current).
+    page.EmuPhaseSelected(page.Phases[0]);
+    auto* tabs = qobject_cast<QTabWidget*>(page.TabEmuBenz->parentWidget()->parentWidget());
+    ASSERT_NE(tabs, nullptr);
+    tabs->setTabVisible(tabs->indexOf(page.TabEmuBenz), true);
+    ShowWithTabs(last->TitleLabel);
+    RealClick(last->TitleLabel);
     EXPECT_EQ(last->PanelData->palette().color(QPalette::Window), QColor(Qt::cyan));
 }

@@ -23,6 +23,7 @@
 #include "pages/ConfigMaps.h"
 #include "pages/ConfigPetrolPressure.h"
 #include "pages/DiagnosiA.h"
+#include "support/RealClick.h"
 #include "pages/VehiclesTreeView.h"
 #include "platform/Numbers.h"
 #include "program/ProgramGlobals.h"
@@ -125,7 +126,9 @@ TEST_F(ConfigMapsScreenshots, TheThreeDViewEditsTheMapAndReadsAsAMap)
     const bool uniform = view->DefaultDistance();
     QTest::mouseClick(view, Qt::LeftButton);
     EXPECT_NE(view->DefaultDistance(), uniform);
-    QTest::mouseClick(view, Qt::LeftButton);
+    // The same with the mouse, through the window: back again.
+    RealClick(view);
+    EXPECT_EQ(view->DefaultDistance(), uniform);
 
     maps.EnableMap3DButtonClick();
     EXPECT_TRUE(maps.MappaGas->isVisible());

@@ -6,6 +6,7 @@
 #include "controls/ZorGrid.h"
 #include "ecu/ZorPacketData.h"
 #include "ecu/ZorVector.h"
+#include "livedata/LiveImage.h"
 #include "platform/Numbers.h"
 #include "program/ZorSkin.h"
 
@@ -64,6 +65,23 @@ protected:
     }
     QLabel* Config(TFormMain& main, const char* name) { return Label(main.FrameConfigA, name); }
     QLabel* Diag(TFormMain& main, const char* name) { return Label(main.DiagnosisPageSet, name); }
+    // What the data strip shows: each named label's text (marked when
+    // hidden), the fuel switch's and the level lights' pictures.
+    static std::map<QString, QString> StripShows(TFormMain& main)
+    {
+        std::map<QString, QString> shown;
+        QWidget* strip = main.RealTimeFrame->findChild<QWidget*>(QStringLiteral("PanelRealTime"));
+        if (!strip)
+            return shown;
+        for (const QLabel* label : strip->findChildren<QLabel*>())
+            if (!label->objectName().isEmpty())
+                shown[label->objectName()] =
+                    label->isVisibleTo(strip) ? label->text() : QStringLiteral("(hidden) ") + label->text();
+        for (const TLiveImage* picture : strip->findChildren<TLiveImage*>())
+            if (picture->objectName().startsWith(QLatin1String("Commutatore")))
+                shown[picture->objectName()] = QString::number(picture->PictureNumber());
+        return shown;
+    }
 };
 
 TEST_F(StatusTest, EveryCodeReachesThePageSets)
@@ -76,6 +94,9 @@ TEST_F(StatusTest, EveryCodeReachesThePageSets)
     std::vector<int> codes;
     for (int code = 0; code <= 33; ++code) {
         Status(main, code);
+        // The link-down code without a link clears the live values first.
+        if (code == 0)
+            codes.push_back(dsLinkState);
         codes.push_back(code);
     }
     EXPECT_EQ(config.Codes, codes);
@@ -179,17 +200,8 @@ TEST_F(StatusTest, TheGasPressureGoesToZeroWithTheOtherLiveValuesAtDisconnect)
 TEST_F(StatusTest, BeforeTheFirstConnectionTheLiveValuesShowWhatTheyShowAfterADisconnect)
 {
     TFormMain& main = Main();
-    QWidget* strip = main.RealTimeFrame->findChild<QWidget*>(QStringLiteral("PanelRealTime"));
-    ASSERT_TRUE(strip);
-    const auto texts = [strip] {
-        std::map<QString, QString> shown;
-        for (const QLabel* label : strip->findChildren<QLabel*>())
-            if (!label->objectName().isEmpty())
-                shown[label->objectName()] =
-                    label->isVisibleTo(strip) ? label->text() : QStringLiteral("(hidden) ") + label->text();
-        return shown;
-    };
-    const std::map<QString, QString> atStart = texts();
+    const std::map<QString, QString> atStart = StripShows(main);
+    ASSERT_FALSE(atStart.empty());
     main.BtnConnectClick(nullptr);
     ASSERT_TRUE(module->IsConnected());
     QLabel* gasTemperature = Frame(main, "TempGas");
@@ -197,10 +209,29 @@ TEST_F(StatusTest, BeforeTheFirstConnectionTheLiveValuesShowWhatTheyShowAfterADi
     const QString before = gasTemperature->text();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gasTemperature->text() != before; }, 10000));
     main.BtnDisconnectClick(main.MenuDisconnect);
-    const std::map<QString, QString> afterDisconnect = texts();
+    const std::map<QString, QString> afterDisconnect = StripShows(main);
     ASSERT_EQ(atStart.size(), afterDisconnect.size());
     for (const auto& [name, text] : atStart)
         EXPECT_EQ(text, afterDisconnect.at(name)) << name.toStdString();
+}
+
+// A link the unit loses clears the live readings as a disconnect does: the
+// data strip's labels, the fuel switch and its level lights show what they
+// showed before the first connection.
+TEST_F(StatusTest, ALostLinkClearsTheLiveReadingsAsADisconnectDoes)
+{
+    TFormMain& main = Main();
+    const std::map<QString, QString> atStart = StripShows(main);
+    ASSERT_FALSE(atStart.empty());
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return StripShows(main) != atStart; }, 10000));
+    ASSERT_EQ(Sim(SimDropLink, 0), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.MenuConnect->isEnabled(); }, 10000));
+    const std::map<QString, QString> afterLoss = StripShows(main);
+    ASSERT_EQ(atStart.size(), afterLoss.size());
+    for (const auto& [name, text] : atStart)
+        EXPECT_EQ(text, afterLoss.at(name)) << name.toStdString();
 }
 
 TEST_F(StatusTest, LabelsFollowTheirValues)

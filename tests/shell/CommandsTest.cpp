@@ -21,6 +21,7 @@
 #include "shell/LanguageSwitch.h"
 #include "platform/SaveFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/RealClick.h"
 
 #include <QAction>
 #include <QDir>
@@ -800,6 +801,20 @@ TEST_F(CommandsFixture, TheChooserOffersTheLibrarysLanguagesOnly)
     TLanguageSwitchForm chooser(&main, &t, module->Skin.get());
     EXPECT_TRUE(chooser.Selected->isHidden());
     t.LanguageIndex = 0;
+}
+
+// With the mouse: a click marks a flag, a double click chooses it and closes.
+TEST_F(CommandsFixture, TheFlagsAnswerTheMouse)
+{
+    TFormMain& main = Main();
+    TLanguageSwitchForm chooser(&main, &*module->Translator, module->Skin.get());
+    chooser.show();
+    RealClick(chooser.Flags[1]);
+    EXPECT_EQ(chooser.SelectedIndex, 1);
+    EXPECT_TRUE(chooser.isVisible());
+    RealDoubleClick(chooser.Flags[0]);
+    EXPECT_EQ(chooser.SelectedIndex, 0);
+    EXPECT_FALSE(chooser.isVisible());
 }
 
 // From the keyboard: the chooser opens with the focus on the language in

@@ -4,12 +4,20 @@
 # file (ProtoZor.ini beside a private copy of the program): the window is
 # clicked first (active, as a window manager keeps it), then connect and
 # disconnect: the unit still has 8 cylinders. Connect again, every page of
-# F1-F10 and the diagnosis pages, then VIEW DATA: in the dashboard's open
+# F1-F10 and the diagnosis pages; a click on the fuel switch of the live-data
+# panel switches the fuel, and VIEW DATA shows the same on the dashboard;
+# clicks on the dashboard's switch end on petrol. In the dashboard's open
 # Acquisition menu Space and Esc are the menu's (Esc closes the menu, the
-# dashboard stays), a second Esc closes the dashboard; disconnect: the
-# unit's memory is as it was (no fuel switched). VIEW DATA once more without
-# the link, closed by Esc. No Qt painting or font warning. Pictures:
+# dashboard stays), a second Esc closes the dashboard, and the panel shows
+# the petrol chosen there. Disconnect: the panel's switch is cleared (the gas
+# picture), and the unit's memory is as it was but for the switch from the
+# PC to petrol (code 70 holds 2: the choice, the request withdrawn; Space in
+# the menu switched nothing). VIEW DATA once more without the link, closed
+# by Esc. No Qt painting or font warning. Pictures:
 # <bin>/screenshots/e2e-connect-vehicle.png (the vehicle page, connected),
+# e2e-fuel-panel-switched.png (the main window after the click on the
+# panel's switch), e2e-fuel-dashboard-petrol.png (the dashboard switched to
+# petrol), e2e-fuel-panel-cleared.png (the main window after the disconnect),
 # e2e-dashboard-menu.png (the screen with the dashboard's menu open),
 # e2e-dashboard-disconnected.png (the dashboard without the link).
 # Usage: EndToEndConnect.sh BUILD_DIR
@@ -37,6 +45,48 @@ view_data() {
   xdotool key Return
   dash=$(wait_window $pid '^VIEW DATA$' 100)
   [ -n "$dash" ] || fail "VIEW DATA opened no dashboard ($1)"
+}
+
+# The fuel the switch of window $1 shows (shown_fuel: gas, petrol or none)
+# and the middle of its hand (hand_x, hand_y); the window's picture saved in
+# the file $2 when given.
+fuel_of() {
+  local found
+  found=$(probe fuel "$1" ${2:+"$2"})
+  set -- $found
+  shown_fuel=${1:-none} hand_x=${2:-0} hand_y=${3:-0}
+}
+# Until the switch of window $1 shows $2, for at most about $3 probes; the
+# picture that shows it saved in the file $4 when given.
+wait_fuel() {
+  for _ in $(seq 1 "$3"); do
+    fuel_of "$1" ${4:+"$4"}
+    [ "$shown_fuel" = "$2" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+# The visible windows of the program.
+windows_shown() { xdotool search --all --onlyvisible --pid $pid '' 2>/dev/null | wc -l; }
+# A click on the fuel switch of window $1 (named $2 in failures): the
+# switch shows the other fuel; then the notice of the switch has gone (and
+# the window's picture is saved in the file $3 when given).
+click_switch() {
+  fuel_of "$1"
+  local was=$shown_fuel other=gas before
+  [ "$was" != none ] || { fail "no fuel switch shows in $2"; return 1; }
+  [ "$was" = gas ] && other=petrol
+  before=$(windows_shown)
+  xdotool mousemove --window "$1" "$hand_x" "$hand_y" click 1 mousemove --window "$1" 5 5
+  wait_fuel "$1" "$other" 40 || { fail "a click on the fuel switch of $2 left it on $was"; return 1; }
+  for _ in $(seq 1 30); do
+    if [ "$(windows_shown)" -le "$before" ]; then
+      [ -z "${3:-}" ] || probe grab "$1" "$3" || fail "no picture of $2"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the notice of the switch on $2 stayed"
 }
 
 # The dashboard $dash is closed within about $1 tenths of a second.
@@ -84,8 +134,18 @@ if launch "$prog/QuillonDesk" ""; then
   click_button 0
   sleep 1
 
-  # The dashboard's Acquisition menu, opened by a click on its title.
+  # The fuel switch of the live-data panel, clicked; the dashboard shows the
+  # fuel switched, and its own switch, clicked, ends on petrol.
+  panel_fuel=none
+  click_switch "$main" "the live-data panel" "$shots/e2e-fuel-panel-switched.png" && panel_fuel=$shown_fuel
   view_data connected
+  if [ -n "$dash" ]; then
+    wait_fuel "$dash" "$panel_fuel" 20 || fail "the dashboard shows $shown_fuel, the panel $panel_fuel"
+    click_switch "$dash" "the dashboard" "$shots/e2e-fuel-dashboard-petrol.png"
+    [ "$shown_fuel" = petrol ] || click_switch "$dash" "the dashboard" "$shots/e2e-fuel-dashboard-petrol.png"
+  fi
+
+  # The dashboard's Acquisition menu, opened by a click on its title.
   if [ -n "$dash" ]; then
     sleep 1
     xdotool mousemove --window "$dash" 45 10 click 1
@@ -100,11 +160,18 @@ if launch "$prog/QuillonDesk" ""; then
     dashboard_closed 3 && fail "Esc in the open menu closed the dashboard"
     xdotool key Escape
     dashboard_closed 30 || fail "a second Esc did not close the dashboard"
+    # Back on the pages (CONFIGURE of the menu window the dashboard left).
+    xdotool mousemove --window "$main" 281 140 click 1
+    wait_fuel "$main" petrol 20 || fail "after the dashboard the panel's switch shows $shown_fuel, not petrol"
   fi
   disconnect "second"
+  wait_fuel "$main" gas 20 "$shots/e2e-fuel-panel-cleared.png" \
+    || fail "after the disconnect the panel's switch shows $shown_fuel, not cleared"
   [ "$(cylinders)" = 8 ] || fail "the unit has $(cylinders) cylinders after the pages, not 8"
-  cmp -s "$home/before.mem" "$memory" \
-    || fail "the unit's memory changed: $(diff "$home/before.mem" "$memory" | head -20 | tr '\n' ' ')"
+  switched=$(awk '$1 == 70 && $2 == 0 { print $3 }' "$memory")
+  [ "$switched" = 2 ] || fail "the unit holds ${switched:-nothing} at code 70, not the PC's switch to petrol (2)"
+  diff <(grep -v '^70 ' "$home/before.mem") <(grep -v '^70 ' "$memory") > "$home/changed" \
+    || fail "the unit's memory changed: $(head -20 "$home/changed" | tr '\n' ' ')"
 
   # The dashboard without the link.
   view_data disconnected

@@ -23,6 +23,10 @@
 //   e2e_window_probe colour WINDOW RRGGBB
 //     prints "X0 Y0 X1 Y1", the smallest rectangle (window pixels) holding
 //     every pixel of that colour, or "none".
+//   e2e_window_probe fuel WINDOW [FILE.png]
+//     finds the fuel switch's picture by the colour of its hand and prints
+//     "gas X Y" or "petrol X Y" (the middle of the hand, window pixels), or
+//     "none"; saves the window's picture too when given a file.
 // WINDOW is a decimal X window id (as xdotool prints it).
 #include <QClipboard>
 #include <QGuiApplication>
@@ -142,6 +146,39 @@ int Colour(const QImage& image, const char* hex)
     return 0;
 }
 
+// The hand of the fuel switch: green on gas, orange on petrol.
+int Fuel(const QImage& image)
+{
+    constexpr QRgb GasHand = 0xFF26975A;
+    constexpr QRgb PetrolHand = 0xFFE08000;
+    constexpr int MinimumPixels = 20;
+    struct TFound {
+        int Pixels = 0;
+        qint64 X = 0;
+        qint64 Y = 0;
+    } gas, petrol;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = row[x];
+            TFound* found = p == GasHand ? &gas : p == PetrolHand ? &petrol : nullptr;
+            if (found) {
+                ++found->Pixels;
+                found->X += x;
+                found->Y += y;
+            }
+        }
+    }
+    const bool onGas = gas.Pixels >= petrol.Pixels;
+    const TFound& hand = onGas ? gas : petrol;
+    if (hand.Pixels < MinimumPixels) {
+        std::printf("none\n");
+        return 0;
+    }
+    std::printf("%s %d %d\n", onGas ? "gas" : "petrol", int(hand.X / hand.Pixels), int(hand.Y / hand.Pixels));
+    return 0;
+}
+
 int Sum(const QImage& image, char** corner)
 {
     const QRect area = QRect(atoi(corner[0]), atoi(corner[1]), atoi(corner[2]), atoi(corner[3])) & image.rect();
@@ -160,7 +197,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s grab|status WINDOW [FILE.png] | select TEXT SECONDS | sum WINDOW X Y W H | colour WINDOW RRGGBB\n", argv[0]);
+        std::fprintf(stderr, "usage: %s grab|status|fuel WINDOW [FILE.png] | select TEXT SECONDS | sum WINDOW X Y W H | colour WINDOW RRGGBB\n", argv[0]);
         return 2;
     }
     const QString command = QString::fromLatin1(argv[1]);
@@ -188,6 +225,8 @@ int main(int argc, char** argv)
         return argc == 4 ? Colour(image, argv[3]) : 2;
     if (argc > 3 && !image.save(QString::fromLocal8Bit(argv[3])))
         return 1;
+    if (command == QLatin1String("fuel"))
+        return Fuel(image);
     if (command == QLatin1String("grab"))
         return argc > 3 ? 0 : 2;
     if (command == QLatin1String("status"))
