@@ -217,14 +217,10 @@ bool BreakpointRecordInOrder(const TMemIniData& ini, const TBreakpointVector& ve
         direction = -1;
         break;
     case TBreakpointOrder::ReducerTemperatures:
-        // Temperatures rise along the axis: with the curve, its readings run
-        // the way the curve's do (its degrees rise from point to point).
-        direction = -1;
-        if (UsesReducerCurve(ini)) {
-            const auto curve = ParseHexRecord(CatalogueRecord(ini, "CarattSensTempMotore"));
-            if (curve && curve->size() > size_t(HeadFields) && curve->back() > (*curve)[HeadFields])
-                direction = 1;
-        }
+        // With the installer's own curve the readings of rising degrees run
+        // the curve's way, and a curve chosen without the axis rewritten
+        // leaves them the thermistor's way: either is the unit's.
+        direction = UsesReducerCurve(ini) ? 0 : -1;
         break;
     case TBreakpointOrder::ReducerCurve:
         if (!UsesReducerCurve(ini))

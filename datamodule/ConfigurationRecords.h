@@ -64,8 +64,8 @@ enum class TBreakpointOrder {
     Rising,
     // Temperatures of a thermistor: the reading falls as the temperature rises.
     Falling,
-    // The reducer temperatures: falling with the thermistor; with the
-    // installer's own curve, the way the curve runs.
+    // The reducer temperatures: falling with the thermistor; either way with
+    // the installer's own curve.
     ReducerTemperatures,
     // The installer's reducer curve: either way, when it is in use.
     ReducerCurve,
@@ -99,10 +99,10 @@ bool HoldsMapRecords(const TMemIniData& ini);
 // or with a negative direction fall strictly; direction 0 takes either.
 bool RecordValuesRun(const QString& record, int direction);
 // Whether the values of the vector's record in the INI run strictly its
-// way: the reducer's way follows the file's choice of sensor and its curve
-// (a choice the file lacks or that does not read is the default the load
-// gives it). True for a curve the file does not use; false for a record
-// that is missing or does not read.
+// way: the reducer's way follows the file's choice of sensor (a choice the
+// file lacks or that does not read is the default the load gives it). True
+// for a curve the file does not use that reads; false for a record that is
+// missing or does not read.
 bool BreakpointRecordInOrder(const TMemIniData& ini, const TBreakpointVector& vector);
 
 // Field n of the record of a catalogue variable, without loading it; false

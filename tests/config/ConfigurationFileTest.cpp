@@ -357,8 +357,9 @@ namespace {
 
 // Every breakpoint vector of the catalogue with the way its raw values run:
 // the axes of the maps, of the corrections and the reducer sensor's curve.
-// The thermistor readings fall as the temperatures rise; the unit's curve is
-// a thermistor's.
+// The thermistor readings fall as the temperatures rise; with the unit's own
+// reducer curve in use (as the unit has it), that curve and the reducer
+// temperatures may run either way (0).
 const struct {
     const char16_t* Name;
     int Direction;
@@ -367,9 +368,9 @@ const struct {
     {u"RiferimentiColonneDoppieIniettate", 1}, {u"RiferimentiRigheDoppieIniettate", 1},
     {u"RiferimentiGiriEmissioni", 1}, {u"RiferimentiMapEmissioni", 1},
     {u"RiferimentiGiri", 1}, {u"RiferimentiMap", 1},
-    {u"RiferimentiTemperaturaRiduttore", -1}, {u"RiferimentiTemperaturaGas", -1},
+    {u"RiferimentiTemperaturaRiduttore", 0}, {u"RiferimentiTemperaturaGas", -1},
     {u"RiferimentiPressioneDiff", 1}, {u"RiferimentiPressioneAss", 1},
-    {u"CarattSensTempMotore", -1},
+    {u"CarattSensTempMotore", 0},
 };
 
 // A saved configuration's text with one record changed or taken out.
@@ -404,15 +405,19 @@ private:
 };
 
 // The ways a breakpoint vector's record is broken: missing, a digit damaged
-// ("CE" -> "CX"), flat, the other way round.
-std::vector<std::pair<std::string, QByteArray>> BrokenTexts(const TSavedText& saved, QStringView name)
+// ("CE" -> "CX"), flat, and, for one that runs one way only, the other way
+// round.
+std::vector<std::pair<std::string, QByteArray>> BrokenTexts(const TSavedText& saved, QStringView name, bool oneWay)
 {
-    return {
+    std::vector<std::pair<std::string, QByteArray>> texts{
         {"missing", saved.Without(name)},
         {"a damaged digit", saved.WithValues(name, [](QList<QByteArray>& v) { v[0].back() = 'X'; })},
         {"flat", saved.WithValues(name, [](QList<QByteArray>& v) { v.fill(QByteArray(v[0])); })},
-        {"the other way round", saved.WithValues(name, [](QList<QByteArray>& v) { std::reverse(v.begin(), v.end()); })},
     };
+    if (oneWay)
+        texts.emplace_back("the other way round",
+                           saved.WithValues(name, [](QList<QByteArray>& v) { std::reverse(v.begin(), v.end()); }));
+    return texts;
 }
 
 }  // namespace
@@ -442,10 +447,11 @@ TEST_F(ConfigurationFixture, EveryBreakpointVectorMissingDamagedOrOutOfOrderIsRe
         // The unit's vector runs its way: the cases below break it.
         const auto values = before.find(QString::fromUtf16(breakpoint.Name));
         ASSERT_NE(values, before.end());
-        for (size_t i = 1; i < values->second.size(); ++i)
-            ASSERT_GT(breakpoint.Direction * (values->second[i] - values->second[i - 1]), 0)
-                << QString::fromUtf16(breakpoint.Name).toStdString();
-        for (const auto& [how, text] : BrokenTexts(saved, breakpoint.Name)) {
+        const std::vector<int>& v = values->second;
+        const int direction = breakpoint.Direction != 0 ? breakpoint.Direction : (v.back() > v.front() ? 1 : -1);
+        for (size_t i = 1; i < v.size(); ++i)
+            ASSERT_GT(direction * (v[i] - v[i - 1]), 0) << QString::fromUtf16(breakpoint.Name).toStdString();
+        for (const auto& [how, text] : BrokenTexts(saved, breakpoint.Name, breakpoint.Direction != 0)) {
             SCOPED_TRACE(QString::fromUtf16(breakpoint.Name).toStdString() + ", " + how);
             ASSERT_EQ(EncryptBufferToFile(text, path), 1);
             Sim(SimLogClear);
@@ -484,9 +490,10 @@ TEST_F(ConfigurationFixture, AFamily5CFileWithoutTheAxesOfItsCorrectionsIsRefuse
     EXPECT_TRUE(prompt.Boxes.empty());
 }
 
-// The reducer temperatures run the way the sensor's characteristic does: a
-// thermistor's readings fall; the installer's own curve may rise (its
-// temperatures then rise with it); a curve that is not in use is not looked at.
+// The reducer temperatures run the way of the sensor in use: a thermistor's
+// readings fall; with the installer's own curve, which may rise, either way
+// (a curve chosen without the axis rewritten leaves the thermistor's); a
+// curve that is not in use is not looked at.
 TEST_F(ConfigurationFixture, TheReducerTemperaturesRunTheWayOfTheSensorInUse)
 {
     TSerialDataModule& dm = Build();
@@ -508,7 +515,10 @@ TEST_F(ConfigurationFixture, TheReducerTemperaturesRunTheWayOfTheSensorInUse)
     } cases[] = {
         {"own falling curve", custom.Text(), true},
         {"own rising curve, rising temperatures", risingCurve.WithValues(u"RiferimentiTemperaturaRiduttore", reversed), true},
-        {"own rising curve, falling temperatures", risingCurve.Text(), false},
+        {"own rising curve, the thermistor's temperatures", risingCurve.Text(), true},
+        {"own rising curve, flat temperatures",
+         risingCurve.WithValues(u"RiferimentiTemperaturaRiduttore", [](QList<QByteArray>& v) { v.fill(QByteArray(v[0])); }),
+         false},
         {"own curve of zeros", custom.WithValues(u"CarattSensTempMotore", zero), false},
         {"thermistor, a curve of zeros not in use", noCurve.Text(), true},
         {"thermistor, rising temperatures", noCurve.WithValues(u"RiferimentiTemperaturaRiduttore", reversed), false},
