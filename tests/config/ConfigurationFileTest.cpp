@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "datamodule/ConfigurationLists.h"
 #include "datamodule/ConfigurationOperation.h"
 #include "ecu/VariableCatalogue.h"
 #include "quillon/ResourceTable.h"
@@ -332,12 +333,7 @@ TEST_F(ConfigurationFixture, AFileCutShortOrWithoutItsAxesIsRefusedBeforeAnythin
     const QString path = FilePath(QStringLiteral("damaged.qln"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        ASSERT_EQ(EncryptBufferToFile(c.Text, path), 1);
-        Sim(SimLogClear);
-        prompt.Boxes.clear();
-        EXPECT_FALSE(dm.LoadConfiguration(path, 0));
-        EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[6]});  // text 32
-        EXPECT_EQ(WriteCalls(), 0);
+        ExpectLoadRefused(dm, c.Text, path);
         EXPECT_FALSE(dm.FileOperationActive || dm.BulkTransfer);
     }
     ReadAll(dm);
@@ -453,12 +449,7 @@ TEST_F(ConfigurationFixture, EveryBreakpointVectorMissingDamagedOrOutOfOrderIsRe
             ASSERT_GT(direction * (v[i] - v[i - 1]), 0) << QString::fromUtf16(breakpoint.Name).toStdString();
         for (const auto& [how, text] : BrokenTexts(saved, breakpoint.Name, breakpoint.Direction != 0)) {
             SCOPED_TRACE(QString::fromUtf16(breakpoint.Name).toStdString() + ", " + how);
-            ASSERT_EQ(EncryptBufferToFile(text, path), 1);
-            Sim(SimLogClear);
-            prompt.Boxes.clear();
-            EXPECT_FALSE(dm.LoadConfiguration(path, 0));
-            EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[6]});  // text 32
-            EXPECT_EQ(WriteCalls(), 0);
+            ExpectLoadRefused(dm, text, path);
         }
     }
     ReadAll(dm);
@@ -478,12 +469,7 @@ TEST_F(ConfigurationFixture, AFamily5CFileWithoutTheAxesOfItsCorrectionsIsRefuse
                                  u"RiferimentiPressioneDiff", u"RiferimentiPressioneAss"})
         without.replace(saved.Line(name), "");
     const QString path = FilePath(QStringLiteral("broken.qln"));
-    ASSERT_EQ(EncryptBufferToFile(without, path), 1);
-    Sim(SimLogClear);
-    prompt.Boxes.clear();
-    EXPECT_FALSE(dm.LoadConfiguration(path, 0));
-    EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[6]});  // text 32
-    EXPECT_EQ(WriteCalls(), 0);
+    ExpectLoadRefused(dm, without, path);
     ASSERT_EQ(EncryptBufferToFile(saved.Text(), path), 1);
     prompt.Boxes.clear();
     EXPECT_TRUE(dm.LoadConfiguration(path, 0)) << BoxTexts().join(u'|').toStdString();
@@ -567,6 +553,25 @@ TEST_F(ConfigurationFixture, EveryShippedDefaultAndVehicleSetHoldsItsAxesInOrder
         }
         EXPECT_GT(vehicles, 2);
     }
+}
+
+// A load of some variables only (a default subset, a vehicle set) looks at
+// the axes it takes and the text holds: one out of order stops it; one it
+// does not take, or that the text lacks, does not.
+TEST_F(ConfigurationFixture, APartialLoadLooksAtTheAxesItTakes)
+{
+    TSerialDataModule& dm = Build();
+    const auto text = [&](const QString& lines) {
+        auto ini = std::make_unique<TMemIniData>();
+        ini->SetText("[" + QByteArray(ConfigSection) + "]\r\n" + lines.toLatin1());
+        return ini;
+    };
+    const QString falling = Key(dm, u"RiferimentiGiriMappa") + QStringLiteral("=F3 C31D FFFF 1 1 1770 157C 1388 1194 FA0 DAC BB8 9C4 7D0 5DC 3E8 1F4\r\n");
+    const auto vehicle = [&](const TZorSerialData* v) { return dm.IsVehicleParameter(v); };
+    const auto injectors = [&](const TZorSerialData* v) { return IsInDefaultSubset(v->Name, dsubInjectorElectrical); };
+    EXPECT_FALSE(HeldBreakpointsFit(dm, *text(falling), vehicle));
+    EXPECT_TRUE(HeldBreakpointsFit(dm, *text(falling), injectors));
+    EXPECT_TRUE(HeldBreakpointsFit(dm, *text(QString()), vehicle));
 }
 
 // A file far larger than a configuration, or one with more keys than a
