@@ -51,7 +51,7 @@ bool TSerialDataModule::SaveConfiguration(const QString& path, bool* fileWritten
         flag->ApplyDefaultValue(false);
     }
 
-    QString failed;
+    std::vector<const TZorSerialData*> failed;
     const int count = int(Variables().size());
     const bool allSaved = WriteConfigurationRecords(Variables(), file, FileEcuClass(FamilyCode, SubFamily), failed,
                                                     [&](int index, TZorSerialData* v) {
@@ -68,8 +68,12 @@ bool TSerialDataModule::SaveConfiguration(const QString& path, bool* fileWritten
                     ApplicationTitle(), MB_OK | MB_ICONERROR);
     if (fileWritten)
         *fileWritten = written;
-    if (!failed.isEmpty())
-        ShowMessage(MessageText(this, 29) + failed, ApplicationTitle(), MB_OK | MB_ICONINFORMATION);
+    if (!failed.empty()) {
+        QString names;
+        for (const TZorSerialData* v : failed)
+            names += UnloadedName(*this, v);
+        ShowMessage(MessageText(this, 29) + names, ApplicationTitle(), MB_OK | MB_ICONINFORMATION);
+    }
     return allSaved && written;
 }
 
@@ -104,13 +108,14 @@ void TSerialDataModule::RescaleTimeValue(TZorSerialData* component, TCustomIniFi
 }
 
 bool WriteConfigurationRecords(std::span<TZorSerialData* const> variables, TCustomIniFile& ini, int fileClass,
-                               QString& failedKeys, const std::function<void(int, TZorSerialData*)>& after)
+                               std::vector<const TZorSerialData*>& failed,
+                               const std::function<void(int, TZorSerialData*)>& after)
 {
     bool allSaved = true;
     for (size_t i = 0; i < variables.size(); ++i) {
         TZorSerialData* v = variables[i];
         if (!IsPacketData(v) && !v->SaveRecord(ini)) {
-            failedKeys += v->FileKeyName + u'\n';
+            failed.push_back(v);
             allSaved = false;
         }
         if (after)

@@ -189,7 +189,7 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
     if (gasSensor && IsFamilyVariable(gasSensor)) {
         const TRecordLoad load = LoadVariableRecord(*this, gasSensor, file);
         if (!load.Readable)
-            unreadable += UnloadedName(*this, gasSensor);
+            unreadable += DamagedRecordLine(*this, gasSensor, false);
         if (load.Loaded)
             ApplyGasTemperatureSensor(false);
     }
@@ -222,14 +222,17 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
                                       &field))
                     idleCheck = field & 1;
                 const TRecordLoad load = LoadVariableRecord(*this, v, file);
-                if (!load.Readable)
-                    unreadable += UnloadedName(*this, v);
                 if (!load.Loaded) {
+                    bool defaulted = true;
                     if (v->Name == u"SequenzaGas")
                         SetGasSequenceLength(true, static_cast<TZorVector*>(v)->ArrayDimension());
                     else
-                        v->ApplyDefaultValue(true);
-                    if (load.TransferError || LastTransferFailed(*this) || !load.Readable)
+                        defaulted = v->ApplyDefaultValue(true);
+                    const bool transferFailed = LastTransferFailed(*this);
+                    // A record that did not read: the box tells what the setting became.
+                    if (!load.Readable)
+                        unreadable += DamagedRecordLine(*this, v, defaulted && !transferFailed);
+                    if (load.TransferError || transferFailed || !load.Readable)
                         result = false;
                 }
             }
@@ -251,9 +254,10 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
         const QString& key = keys[position];
         if (skipped.contains(key))
             continue;
-        const auto record = ParseGenericRecord(ini.ReadString(Section, key, QStringLiteral("F0 0 0 0 0 0")), version);
+        const QString text = ini.ReadString(Section, key, QStringLiteral("F0 0 0 0 0 0"));
+        const auto record = ParseGenericRecord(text, version);
         if (!record) {
-            unreadable += key + u'\n';
+            unreadable += GenericKeyLine(*this, key, text, version);
             result = false;
             continue;
         }
@@ -263,7 +267,7 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
         generic->BuildDescriptor();
         TZorSerialData* variable = generic.get();
         if (!AddVariable(std::move(generic))) {
-            unreadable += key + u'\n';
+            unreadable += GenericKeyLine(*this, key, text, version);
             result = false;
             continue;
         }

@@ -8,6 +8,8 @@
 #include "storage/CustomIniFile.h"
 #include "storage/ZorMemIniFile.h"
 #include "storage/Mycrc32.h"
+#include "platform/Numbers.h"
+#include "program/Translator.h"
 
 #include <QSet>
 
@@ -94,22 +96,42 @@ void FitRecordToDimension(const TZorSerialData* variable, TCustomIniFile& ini)
     ini.WriteString(variable->FileSection, variable->FileKeyName, FormatHexRecord(*fields));
 }
 
+namespace {
+// Whether the variable's record in the INI can be loaded whole: it reads, it
+// fits the variable that takes it (a record that goes through a variable of
+// its own reads at least), and a breakpoint vector runs strictly its way.
+bool RecordLoadsWhole(const TSerialDataModule& module, const TMemIniData& ini, const TZorSerialData& variable,
+                      const TBreakpointVector* breakpoint)
+{
+    const QString text = ini.ReadString(variable.FileSection, variable.FileKeyName, QString());
+    const auto fields = ParseHexRecord(text);
+    if (!fields || fields->size() < 6 || (module.IsFamilyVariable(&variable) && !RecordFits(&variable, text)))
+        return false;
+    return !breakpoint || BreakpointRecordInOrder(ini, *breakpoint);
+}
+}  // namespace
+
 bool MapRecordsFit(const TSerialDataModule& module, const TMemIniData& ini)
 {
-    const auto fits = [&](const char* name, bool axis) {
+    const auto fits = [&](const char* name, const TBreakpointVector* breakpoint) {
         const TZorSerialData* v = module.FindVariable(QString::fromLatin1(name));
-        if (!v)
-            return true;
-        const QString text = ini.ReadString(v->FileSection, v->FileKeyName, QString());
-        const auto fields = ParseHexRecord(text);
-        if (!fields || fields->size() < 6 || (module.IsFamilyVariable(v) && !RecordFits(v, text)))
-            return false;
-        return !axis || RecordValuesRise(text);
+        return !v || RecordLoadsWhole(module, ini, *v, breakpoint);
     };
     return std::all_of(std::begin(ConfigurationMapNames), std::end(ConfigurationMapNames),
-                       [&](const char* name) { return fits(name, false); })
-        && std::all_of(std::begin(ConfigurationAxisNames), std::end(ConfigurationAxisNames),
-                       [&](const char* name) { return fits(name, true); });
+                       [&](const char* name) { return fits(name, nullptr); })
+        && std::all_of(std::begin(ConfigurationBreakpoints), std::end(ConfigurationBreakpoints),
+                       [&](const TBreakpointVector& vector) { return fits(vector.Name, &vector); });
+}
+
+bool HeldBreakpointsFit(const TSerialDataModule& module, const TMemIniData& ini,
+                        const std::function<bool(const TZorSerialData*)>& takes)
+{
+    return std::all_of(std::begin(ConfigurationBreakpoints), std::end(ConfigurationBreakpoints),
+                       [&](const TBreakpointVector& vector) {
+                           const TZorSerialData* v = module.FindVariable(QString::fromLatin1(vector.Name));
+                           return !v || !takes(v) || !ini.ValueExists(v->FileSection, v->FileKeyName)
+                               || RecordLoadsWhole(module, ini, *v, &vector);
+                       });
 }
 
 int UnknownKeyCount(const TSerialDataModule& module, const TMemIniData& ini, const QString& section)
@@ -136,10 +158,101 @@ void SendLoadedStatus(TSerialDataModule& module)
     module.SendStatus(dsBanks, banks ? int(std::lround(banks->ConvertToUser(banks->RawValue()))) : 0);
 }
 
+namespace {
+constexpr int TextDamagedSetToDefault = 942;
+constexpr int TextDamagedNotWritten = 943;
+constexpr int TextUnknownSettingCode = 944;
+constexpr int TextUnknownSetting = 945;
+
+QString Text(const TSerialDataModule& module, int number)
+{
+    return module.Translator ? module.Translator->GetString(number) : QString();
+}
+
+bool IsGeneric(const TZorSerialData* variable)
+{
+    return variable->Name.startsWith(QLatin1StringView(ConfigLoadedPrefix));
+}
+
+// The program's own variable of a key (a unit of another family loads it
+// through a generic variable); none for a key no variable knows.
+const TZorSerialData* OwnVariableOfKey(const TSerialDataModule& module, const QString& key)
+{
+    for (const TZorSerialData* v : module.Variables())
+        if (!IsGeneric(v) && !key.isEmpty() && v->FileKeyName == key)
+            return v;
+    return nullptr;
+}
+
+QString UnknownSettingName(const TSerialDataModule& module, int code)
+{
+    return Text(module, TextUnknownSettingCode).replace(QStringLiteral("%s"), QString::number(code));
+}
+}  // namespace
+
 QString UnloadedName(const TSerialDataModule& module, const TZorSerialData* variable)
 {
+    // A variable a load made for a key has no name of its own.
+    if (IsGeneric(variable)) {
+        const TZorSerialData* own = OwnVariableOfKey(module, variable->FileKeyName);
+        return own ? UnloadedName(module, own) : UnknownSettingName(module, variable->SerialCode()) + u'\n';
+    }
     const QString caption = module.OnVariableCaption ? module.OnVariableCaption(variable) : QString();
-    return (caption.isEmpty() ? variable->FileKeyName : caption) + u'\n';
+    return (caption.isEmpty() ? variable->Name : caption) + u'\n';
+}
+
+namespace {
+
+// The default user values of a variable, blank-separated; a single value as
+// the page's list shows it, where one does.
+QString DefaultValuesText(const TSerialDataModule& module, const TZorSerialData* variable)
+{
+    std::span<const double> values;
+    double single = 0;
+    switch (variable->Kind()) {
+    case skNumber:
+        single = static_cast<const TZorNumber*>(variable)->DefaultValue;
+        if (module.OnVariableValueText)
+            if (QString shown = module.OnVariableValueText(variable, single); !shown.isEmpty())
+                return shown;
+        values = {&single, 1};
+        break;
+    case skVector:
+        values = static_cast<const TZorVector*>(variable)->DefaultValues();
+        break;
+    case skMatrix:
+        values = static_cast<const TZorMatrix*>(variable)->DefaultTable();
+        break;
+    case skPacket:
+        break;
+    }
+    QStringList texts;
+    for (double value : values)
+        texts << FloatToStr(value);
+    return texts.join(u' ');
+}
+}  // namespace
+
+QString DamagedRecordLine(const TSerialDataModule& module, const TZorSerialData* variable, bool defaulted)
+{
+    const QString name = UnloadedName(module, variable).chopped(1);
+    const QString what = defaulted
+        ? Text(module, TextDamagedSetToDefault).replace(QStringLiteral("%s"), DefaultValuesText(module, variable))
+        : Text(module, TextDamagedNotWritten);
+    return name + QStringLiteral(": ") + what + u'\n';
+}
+
+QString GenericKeyLine(const TSerialDataModule& module, const QString& key, const QString& record, int protocolVersion)
+{
+    QString name;
+    int descriptor = 0;
+    if (const TZorSerialData* own = OwnVariableOfKey(module, key))
+        name = UnloadedName(module, own).chopped(1);
+    else if (HexRecordField(1, record, &descriptor) && descriptor != 0)
+        name = UnknownSettingName(module, SerialCodeOfDescriptor(uint32_t(descriptor), protocolVersion));
+    else
+        name = Text(module, TextUnknownSetting);
+    return name + QStringLiteral(": ") + Text(module, TextDamagedNotWritten) + u'\n';
 }
 
 void ShowUnloadedKeys(const TSerialDataModule& module, const QString& keys)

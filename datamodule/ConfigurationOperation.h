@@ -47,10 +47,15 @@ TRecordLoad LoadVariableRecord(TSerialDataModule& module, TZorSerialData* variab
 // with 0 to the variable's count; other records stay as they are.
 void FitRecordToDimension(const TZorSerialData* variable, TCustomIniFile& ini);
 
-// Whether the maps and axes of the text can be loaded whole: each record
-// fits the variable that takes it (the values of a record that goes through
-// a variable of its own read at least), and each axis rises strictly.
+// Whether the maps and breakpoint vectors of the text can be loaded whole:
+// each record fits the variable that takes it (the values of a record that
+// goes through a variable of its own read at least), and each breakpoint
+// vector runs strictly its way.
 bool MapRecordsFit(const TSerialDataModule& module, const TMemIniData& ini);
+// As MapRecordsFit for a load of some variables only: each breakpoint
+// vector that it takes and the text holds.
+bool HeldBreakpointsFit(const TSerialDataModule& module, const TMemIniData& ini,
+                        const std::function<bool(const TZorSerialData*)>& takes);
 // The keys of the section that no variable of the data module knows.
 int UnknownKeyCount(const TSerialDataModule& module, const TMemIniData& ini, const QString& section);
 
@@ -59,10 +64,20 @@ bool LastTransferFailed(TSerialDataModule& module);
 
 // The level-sensor and bank status messages that follow a load.
 void SendLoadedStatus(TSerialDataModule& module);
-// A variable as the box of values not written names it: its caption where
-// it has one, else its key; with a line break.
+// A variable as the boxes of values not written or not saved name it: its
+// caption where it has one, else its name (a generic variable by the
+// program's variable of its key, else by its ECU code); with a line break.
 QString UnloadedName(const TSerialDataModule& module, const TZorSerialData* variable);
-// Message 30 with the keys that did not load, one a line; nothing when none.
+// The box's line for a variable whose record does not read or does not fit
+// it: what became of it, set to its default (with the default) or not
+// written; with a line break.
+QString DamagedRecordLine(const TSerialDataModule& module, const TZorSerialData* variable, bool defaulted);
+// The box's line for the record of a key that goes through a variable of
+// its own and could not be written: the setting by the name of the
+// program's variable of the key, else by its ECU code where the descriptor
+// reads.
+QString GenericKeyLine(const TSerialDataModule& module, const QString& key, const QString& record, int protocolVersion);
+// Message 30 with the settings that did not load, one a line; nothing when none.
 void ShowUnloadedKeys(const TSerialDataModule& module, const QString& keys);
 
 // The deciphered bytes of resource id of the given type in a library; null

@@ -167,15 +167,66 @@ bool HoldsMapRecords(const TMemIniData& ini)
         return CatalogueRecordKey(name, section, key) && ini.ValueExists(section, key);
     };
     return std::all_of(std::begin(ConfigurationMapNames), std::end(ConfigurationMapNames), holds)
-        && std::all_of(std::begin(ConfigurationAxisNames), std::end(ConfigurationAxisNames), holds);
+        && std::all_of(std::begin(ConfigurationBreakpoints), std::end(ConfigurationBreakpoints),
+                       [&](const TBreakpointVector& vector) { return holds(vector.Name); });
 }
 
-bool RecordValuesRise(const QString& record)
+bool RecordValuesRun(const QString& record, int direction)
 {
     const auto fields = ParseHexRecord(record);
     if (!fields || fields->size() <= size_t(HeadFields))
         return false;
-    return std::adjacent_find(fields->begin() + HeadFields, fields->end(), std::greater_equal<int>()) == fields->end();
+    const auto first = fields->begin() + HeadFields;
+    if (direction == 0)
+        direction = fields->back() < *first ? -1 : 1;
+    const auto outOfOrder = [direction](int a, int b) { return direction > 0 ? a >= b : a <= b; };
+    return std::adjacent_find(first, fields->end(), outOfOrder) == fields->end();
+}
+
+namespace {
+// The record of a catalogue variable in the INI; empty without one.
+QString CatalogueRecord(const TMemIniData& ini, const char* variableName)
+{
+    QString section, key;
+    return CatalogueRecordKey(variableName, section, key) ? ini.ReadString(section, key, QString()) : QString();
+}
+
+// Whether the file uses the installer's reducer curve: its choice of sensor,
+// or the default a load gives a choice that is missing or does not read.
+bool UsesReducerCurve(const TMemIniData& ini)
+{
+    const TCatalogueNumber* choice = FindCatalogueNumber("UtilizzaSensoreTempMotore");
+    if (!choice)
+        return false;
+    const auto fields = ParseHexRecord(CatalogueRecord(ini, choice->Base.Name));
+    if (fields && fields->size() == size_t(HeadFields + 1))
+        return ((*fields)[HeadFields] & choice->Base.DataMask) != 0;
+    return choice->DefaultValue != 0;
+}
+}  // namespace
+
+bool BreakpointRecordInOrder(const TMemIniData& ini, const TBreakpointVector& vector)
+{
+    int direction = 1;
+    switch (vector.Order) {
+    case TBreakpointOrder::Rising:
+        break;
+    case TBreakpointOrder::Falling:
+        direction = -1;
+        break;
+    case TBreakpointOrder::ReducerTemperatures:
+        // With the installer's own curve the readings of rising degrees run
+        // the curve's way, and a curve chosen without the axis rewritten
+        // leaves them the thermistor's way: either is the unit's.
+        direction = UsesReducerCurve(ini) ? 0 : -1;
+        break;
+    case TBreakpointOrder::ReducerCurve:
+        if (!UsesReducerCurve(ini))
+            return ParseHexRecord(CatalogueRecord(ini, vector.Name)).has_value();
+        direction = 0;
+        break;
+    }
+    return RecordValuesRun(CatalogueRecord(ini, vector.Name), direction);
 }
 
 bool ReadCatalogueRecordField(const TMemIniData& ini, const char* variableName, int field, int& out)

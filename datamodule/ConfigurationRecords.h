@@ -56,18 +56,57 @@ inline constexpr int MaxUnknownConfigurationKeys = 256;
 // tells why the file was not read).
 bool ReadConfigurationFile(const QString& path, TMemoryBlock* block, TReadResult* read = nullptr);
 
-// The calibration maps and their axes, by catalogue name: a configuration
-// without one of them is no whole configuration, since the defaults a
-// missing one would take are no map and no axis.
+// The calibration maps, by catalogue name: a configuration without one of
+// them is no whole configuration, since the defaults a missing one would
+// take are no map.
 inline constexpr const char* ConfigurationMapNames[] = {"MappaGas", "MappaBenzina", "MappaDoppieIniettate",
-                                                        "MappaEmissioni", "MappaBenzinaGiriMap", "CarattSensTempMotore"};
-inline constexpr const char* ConfigurationAxisNames[] = {
-    "RiferimentiGiriMappa", "RiferimentiTempiMappa",  "RiferimentiColonneDoppieIniettate", "RiferimentiRigheDoppieIniettate",
-    "RiferimentiGiriEmissioni", "RiferimentiMapEmissioni", "RiferimentiGiri", "RiferimentiMap"};
-// Whether the INI holds the record of every map and axis above.
+                                                        "MappaEmissioni", "MappaBenzinaGiriMap"};
+
+// The way the values of a breakpoint vector run, as raw ECU values.
+enum class TBreakpointOrder {
+    Rising,
+    // Temperatures of a thermistor: the reading falls as the temperature rises.
+    Falling,
+    // The reducer temperatures: falling with the thermistor; either way with
+    // the installer's own curve.
+    ReducerTemperatures,
+    // The installer's reducer curve: either way, when it is in use.
+    ReducerCurve,
+};
+struct TBreakpointVector {
+    const char* Name;
+    TBreakpointOrder Order;
+};
+// Every breakpoint vector of the catalogue: the row and column axes of the
+// maps, the axes of the corrections and the reducer sensor's curve. A
+// configuration without one of them is no whole configuration: their
+// defaults are no axis, or no axis that goes with the file's values.
+inline constexpr TBreakpointVector ConfigurationBreakpoints[] = {
+    {"RiferimentiGiriMappa", TBreakpointOrder::Rising},
+    {"RiferimentiTempiMappa", TBreakpointOrder::Rising},
+    {"RiferimentiColonneDoppieIniettate", TBreakpointOrder::Rising},
+    {"RiferimentiRigheDoppieIniettate", TBreakpointOrder::Rising},
+    {"RiferimentiGiriEmissioni", TBreakpointOrder::Rising},
+    {"RiferimentiMapEmissioni", TBreakpointOrder::Rising},
+    {"RiferimentiGiri", TBreakpointOrder::Rising},
+    {"RiferimentiMap", TBreakpointOrder::Rising},
+    {"RiferimentiTemperaturaRiduttore", TBreakpointOrder::ReducerTemperatures},
+    {"RiferimentiTemperaturaGas", TBreakpointOrder::Falling},
+    {"RiferimentiPressioneDiff", TBreakpointOrder::Rising},
+    {"RiferimentiPressioneAss", TBreakpointOrder::Rising},
+    {"CarattSensTempMotore", TBreakpointOrder::ReducerCurve},
+};
+// Whether the INI holds the record of every map and breakpoint vector above.
 bool HoldsMapRecords(const TMemIniData& ini);
-// Whether the values of a record (after its five head fields) rise strictly.
-bool RecordValuesRise(const QString& record);
+// Whether the values of a record (after its five head fields) rise strictly,
+// or with a negative direction fall strictly; direction 0 takes either.
+bool RecordValuesRun(const QString& record, int direction);
+// Whether the values of the vector's record in the INI run strictly its
+// way: the reducer's way follows the file's choice of sensor (a choice the
+// file lacks or that does not read is the default the load gives it). True
+// for a curve the file does not use that reads; false for a record that is
+// missing or does not read.
+bool BreakpointRecordInOrder(const TMemIniData& ini, const TBreakpointVector& vector);
 
 // Field n of the record of a catalogue variable, without loading it; false
 // when the variable has no record in the INI or the field is missing.

@@ -7,14 +7,15 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 class TCustomIniFile;
 class TZorSerialData;
 
-// Every variable except the live-packet values writes its record; the key
-// of a record that could not be written is added to failedKeys with a line
-// break. after(index, variable) runs after each variable, of any kind.
-// True when every record was written.
+// Every variable except the live-packet values writes its record; a
+// variable whose record could not be written is added to failed.
+// after(index, variable) runs after each variable, of any kind. True when
+// every record was written.
 bool WriteConfigurationRecords(std::span<TZorSerialData* const> variables, TCustomIniFile& ini, int fileClass,
-                               QString& failedKeys,
+                               std::vector<const TZorSerialData*>& failed,
                                const std::function<void(int index, TZorSerialData* variable)>& after = {});

@@ -26,7 +26,7 @@ bool LoadRecords(TSerialDataModule& module, TCustomIniFile& ini, QString& failed
             module.RescaleTimeValue(v, ini, TRescaleMode::Loading);
             const TRecordLoad load = LoadVariableRecord(module, v, ini);
             if (!load.Readable || load.TransferError) {
-                failed += UnloadedName(module, v);
+                failed += load.Readable ? UnloadedName(module, v) : DamagedRecordLine(module, v, false);
                 result = false;
             }
         }
@@ -58,12 +58,16 @@ bool TSerialDataModule::LoadDefaultSubset(int resourceNumber, bool injectorElect
     }
     const unsigned subsets = (injectorElectrical ? dsubInjectorElectrical : 0u) | (corrections ? dsubCorrections : 0u)
         | (gasMaps ? dsubGasMaps : 0u);
+    const auto takes = [&](const TZorSerialData* v) { return !v->ReadOnly && IsInDefaultSubset(v->Name, subsets); };
+    // An axis it takes that does not load whole: nothing is written.
+    if (!HeldBreakpointsFit(*this, ini, takes)) {
+        ShowMessage(MessageText(this, 32), ApplicationTitle(), MB_OK | MB_ICONERROR);
+        return false;
+    }
     TMemIniAdapter file(ini);
     TFileOperationScope scope(*this, pkLoadConfiguration, TFileOperationScope::Bulk);
     QString failed;
-    const bool result = LoadRecords(*this, file, failed, [&](const TZorSerialData* v) {
-        return !v->ReadOnly && IsInDefaultSubset(v->Name, subsets);
-    });
+    const bool result = LoadRecords(*this, file, failed, takes);
     SendLoadedStatus(*this);
     scope.Finish();
     ShowUnloadedKeys(*this, failed);
@@ -97,11 +101,16 @@ bool TSerialDataModule::ApplyVehicleResource(int resourceID)
     }
     TMemIniData ini(&block);
     block = TMemoryBlock();
+    const auto takes = [this](const TZorSerialData* v) { return IsVehicleParameter(v); };
+    // An axis it holds that does not load whole: nothing is written.
+    if (!HeldBreakpointsFit(*this, ini, takes)) {
+        ShowMessage(MessageText(this, 32), ApplicationTitle(), MB_OK | MB_ICONERROR);
+        return false;
+    }
     TMemIniAdapter file(ini);
     TFileOperationScope scope(*this, pkLoadConfiguration, TFileOperationScope::Bulk);
     QString failed;
-    const bool result
-        = LoadRecords(*this, file, failed, [&](const TZorSerialData* v) { return IsVehicleParameter(v); });
+    const bool result = LoadRecords(*this, file, failed, takes);
     scope.Finish();
     ShowUnloadedKeys(*this, failed);
     return result;

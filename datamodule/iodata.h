@@ -300,6 +300,9 @@ public:
     // the page control that shows it), given by the window that shows it;
     // empty for none. Loads name the settings they could not write by it.
     std::function<QString(const TZorSerialData*)> OnVariableCaption;
+    // The text under which that control shows a user value of the variable
+    // (a list's item); empty when it shows the number.
+    std::function<QString(const TZorSerialData*, double)> OnVariableValueText;
     bool MarkerRequested = false;
     QDateTime AcquisitionStartTime;
     std::unique_ptr<TZorSkin> Skin;

@@ -78,7 +78,8 @@ case $target in
     done
     # Whole files and the damaged shapes a loader must refuse before it
     # writes anything: cut at a line end and inside a record, without the
-    # time axis or the rows of the extra injections, with a falling axis.
+    # time axis or the rows of the extra injections, with a falling axis,
+    # without the axes of the corrections, with gas temperatures that rise.
     whole="$corpus/shape-whole.txt"
     "$build/bin/zorcrypt" decipher "$build"/outside/baseset/default1.fdn "$whole" >/dev/null 2>&1 || true
     if [ -s "$whole" ]; then
@@ -93,6 +94,16 @@ case $target in
           for (i = 2; i <= 5; i++) line = line " " f[i]
           for (i = n; i > 5; i--) line = line " " f[i]
           print line "\r"; next } { print }' "$whole" > "$corpus/shape-falling-axis.txt"
+      # Without the temperature and pressure axes of the corrections, and
+      # with the gas temperatures the wrong way round.
+      grep -v -e '^461CE542-255A-4027-9CE9-0C5288C7F004=' -e '^BA753B98-5E79-4907-BB55-FB6B5CAD7C54=' \
+        -e '^6E1871B7-0F77-4AB0-A4FA-9F67EB8A8942=' -e '^1A1871BA-1A22-4AB0-A4FA-9F61EB2A1942=' "$whole" \
+        > "$corpus/shape-no-correction-axes.txt"
+      awk -v key='BA753B98-5E79-4907-BB55-FB6B5CAD7C54' 'index($0, key "=") == 1 {
+          sub(/\r$/, ""); n = split($0, f, " "); line = f[1]
+          for (i = 2; i <= 5; i++) line = line " " f[i]
+          for (i = n; i > 5; i--) line = line " " f[i]
+          print line "\r"; next } { print }' "$whole" > "$corpus/shape-rising-gas-temperatures.txt"
     fi
     options+=(-max_len=65536) ;;
   fuzz_firmware)

@@ -178,6 +178,9 @@ TFormMain::TFormMain(TSerialDataModule& dataModule, bool showSplash)
     // The recording menu follows the recorder, whoever starts or ends it.
     dm.OnRecordingChanged = [this] { ShowRecordingState(); };
     dm.OnVariableCaption = [this](const TZorSerialData* variable) { return ConfigurationCaption(variable); };
+    dm.OnVariableValueText = [this](const TZorSerialData* variable, double value) {
+        return ConfigurationValueText(variable, value);
+    };
 }
 
 TFormMain::~TFormMain()
@@ -190,6 +193,7 @@ TFormMain::~TFormMain()
         dm.NotifyWindow = nullptr;
     dm.OnRecordingChanged = nullptr;
     dm.OnVariableCaption = nullptr;
+    dm.OnVariableValueText = nullptr;
     // The unit's link messages must not reach a freed window.
     if (dm.ZorConnection.IsLoaded())
         dm.ZorConnection.Protocol()->SetNotifyWindow(nullptr);

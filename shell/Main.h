@@ -160,6 +160,9 @@ public:
     // The label under which the configuration pages show a variable; empty
     // when no control of theirs shows it.
     QString ConfigurationCaption(const TZorSerialData* variable) const;
+    // The item under which a list of the configuration pages shows a user
+    // value of a variable; empty when no list shows it or none has the item.
+    QString ConfigurationValueText(const TZorSerialData* variable, double value) const;
 
     // ---- Message handlers
     LRESULT WMPowerBroadcast(WPARAM wParam, LPARAM lParam);

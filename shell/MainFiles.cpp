@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStringConverter>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "controls/PageSet.h"
@@ -227,6 +228,17 @@ QString TFormMain::ConfigurationCaption(const TZorSerialData* variable) const
         if (!caption.trimmed().isEmpty())
             return caption.trimmed();
     }
+    return QString();
+}
+
+QString TFormMain::ConfigurationValueText(const TZorSerialData* variable, double value) const
+{
+    if (!FrameConfigA || !variable || !std::isfinite(value) || value < 0)
+        return QString();
+    const long index = std::lround(value);
+    for (const auto* combo : FrameConfigA->findChildren<TZorComboBox*>())
+        if (combo->Value() == variable && index < combo->count())
+            return combo->itemText(int(index)).remove(QLatin1Char('&')).trimmed();
     return QString();
 }
 

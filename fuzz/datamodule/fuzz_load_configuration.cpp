@@ -2,7 +2,7 @@
 // ECU it is connected to: any text in the container, every variable loaded,
 // defaulted or refused, unknown keys made into generic variables. The load
 // must end; a text without the configuration section, or without one of
-// its maps and axes, writes nothing.
+// its maps and breakpoint vectors in order, writes nothing.
 #include "FuzzDataModule.h"
 
 #include "quillon/SimControl.h"
@@ -11,6 +11,7 @@
 
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -54,10 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dm.LoadConfiguration(path, 0);
     TMemIniData ini;
     ini.SetText(text);
-    if ((!ini.SectionExists(QString::fromLatin1(ConfigSection)) || !HoldsMapRecords(ini))
-        && sim(SimLogCount, 0, 0, nullptr) != 0) {
+    const auto inOrder = [&ini](const TBreakpointVector& vector) { return BreakpointRecordInOrder(ini, vector); };
+    const bool whole = ini.SectionExists(QString::fromLatin1(ConfigSection)) && HoldsMapRecords(ini)
+        && std::all_of(std::begin(ConfigurationBreakpoints), std::end(ConfigurationBreakpoints), inOrder);
+    if (!whole && sim(SimLogCount, 0, 0, nullptr) != 0) {
         // Nothing at all may reach the unit from a text that is no whole
-        // configuration: no section, or a map or axis missing.
+        // configuration: no section, a map or breakpoint vector missing, or
+        // one that does not read or run strictly its way.
         std::vector<SimCallRecord> log(size_t(sim(SimLogCount, 0, 0, nullptr)));
         sim(SimLogRead, 0, intptr_t(log.size()), log.data());
         for (const SimCallRecord& r : log)

@@ -2,7 +2,17 @@
 
 #include <QFile>
 
+#include "datamodule/ConfigurationLists.h"
+#include "datamodule/ConfigurationOperation.h"
+#include "ecu/VariableCatalogue.h"
+#include "quillon/ResourceTable.h"
+#include "storage/DefaultLibraries.h"
+
+#include <algorithm>
+#include <functional>
+
 #include "ecu/HexValueRecord.h"
+#include "platform/Numbers.h"
 #include "program/Translator.h"
 #include "ecu/ZorPacketData.h"
 #include "storage/MemIniAdapter.h"
@@ -48,7 +58,8 @@ QStringList MapLines(TSerialDataModule& dm)
         lines << v->FileKeyName + u'=' + ini.ReadString(Section, v->FileKeyName, QString());
     };
     std::for_each(std::begin(ConfigurationMapNames), std::end(ConfigurationMapNames), add);
-    std::for_each(std::begin(ConfigurationAxisNames), std::end(ConfigurationAxisNames), add);
+    for (const TBreakpointVector& vector : ConfigurationBreakpoints)
+        add(vector.Name);
     return lines << QString::fromLatin1(EcuFamilyKey) + QStringLiteral("=F0 63 FF 1 1 2");
 }
 
@@ -169,6 +180,22 @@ TEST_F(ConfigurationFixture, AFailedSaveReportsAndWritesNoPlainCopy)
     ASSERT_TRUE(dm.SaveConfiguration(path));
     EXPECT_FALSE(ReadFile(path)->ValueExists(Section, QStringLiteral("OLD")));
     EXPECT_EQ(QDir(folder2).entryList(QDir::Files), QStringList{QStringLiteral("replaced.cfg")});
+}
+
+// A setting whose record cannot be written is named in the box by its
+// name, not by its key; the file holds the others.
+TEST_F(ConfigurationFixture, ASettingThatCannotBeSavedIsNamedNotByItsKey)
+{
+    TSerialDataModule& dm = Build();
+    auto half = std::make_unique<TZorNumber>(&dm.ZorConnection);
+    half->Name = QStringLiteral("HalfKeyed");
+    half->FileKeyName = QStringLiteral("0C0C0C0C-1111-2222-3333-444455556666");  // and no section
+    ASSERT_TRUE(dm.AddVariable(std::move(half)));
+    prompt.Boxes.clear();
+    const QString path = FilePath(QStringLiteral("half.qln"));
+    EXPECT_FALSE(dm.SaveConfiguration(path));
+    EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[2] + QStringLiteral("HalfKeyed\n")});  // text 29
+    EXPECT_TRUE(ReadFile(path)->ValueExists(Section, Key(dm, u"MappaGas")));
 }
 
 TEST_F(ConfigurationFixture, RefusedLoadsWriteNothing)
@@ -306,12 +333,7 @@ TEST_F(ConfigurationFixture, AFileCutShortOrWithoutItsAxesIsRefusedBeforeAnythin
     const QString path = FilePath(QStringLiteral("damaged.qln"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        ASSERT_EQ(EncryptBufferToFile(c.Text, path), 1);
-        Sim(SimLogClear);
-        prompt.Boxes.clear();
-        EXPECT_FALSE(dm.LoadConfiguration(path, 0));
-        EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[6]});  // text 32
-        EXPECT_EQ(WriteCalls(), 0);
+        ExpectLoadRefused(dm, c.Text, path);
         EXPECT_FALSE(dm.FileOperationActive || dm.BulkTransfer);
     }
     ReadAll(dm);
@@ -325,6 +347,231 @@ TEST_F(ConfigurationFixture, AFileCutShortOrWithoutItsAxesIsRefusedBeforeAnythin
     EXPECT_TRUE(dm.LoadConfiguration(path, 0)) << BoxTexts().join(u'|').toStdString();
     EXPECT_TRUE(prompt.Boxes.empty());
     EXPECT_EQ(offsetGas->GetValue(), offsetGas->DefaultValue);
+}
+
+namespace {
+
+// Every breakpoint vector of the catalogue with the way its raw values run:
+// the axes of the maps, of the corrections and the reducer sensor's curve.
+// The thermistor readings fall as the temperatures rise; with the unit's own
+// reducer curve in use (as the unit has it), that curve and the reducer
+// temperatures may run either way (0).
+const struct {
+    const char16_t* Name;
+    int Direction;
+} CatalogueBreakpoints[] = {
+    {u"RiferimentiGiriMappa", 1}, {u"RiferimentiTempiMappa", 1},
+    {u"RiferimentiColonneDoppieIniettate", 1}, {u"RiferimentiRigheDoppieIniettate", 1},
+    {u"RiferimentiGiriEmissioni", 1}, {u"RiferimentiMapEmissioni", 1},
+    {u"RiferimentiGiri", 1}, {u"RiferimentiMap", 1},
+    {u"RiferimentiTemperaturaRiduttore", 0}, {u"RiferimentiTemperaturaGas", -1},
+    {u"RiferimentiPressioneDiff", 1}, {u"RiferimentiPressioneAss", 1},
+    {u"CarattSensTempMotore", 0},
+};
+
+// A saved configuration's text with one record changed or taken out.
+class TSavedText {
+public:
+    TSavedText(TSerialDataModule& dm, QByteArray text) : dm(dm), text(std::move(text)) {}
+
+    QByteArray Line(QStringView name) const
+    {
+        const QByteArray key = dm.FindVariable(name)->FileKeyName.toLatin1() + '=';
+        const qsizetype at = text.startsWith(key) ? 0 : text.indexOf('\n' + key) + 1;
+        EXPECT_GT(at, 0) << key.constData();
+        return at > 0 ? text.mid(at, text.indexOf('\n', at) - at + 1) : QByteArray();
+    }
+    QByteArray Without(QStringView name) const { return QByteArray(text).replace(Line(name), ""); }
+    // The record with its values given by change (the head fields kept).
+    QByteArray WithValues(QStringView name, const std::function<void(QList<QByteArray>&)>& change) const
+    {
+        const QByteArray line = Line(name);
+        const qsizetype equals = line.indexOf('=');
+        QList<QByteArray> fields = line.mid(equals + 1).trimmed().split(' ');
+        QList<QByteArray> values = fields.mid(5);
+        change(values);
+        const QByteArray record = (fields.mid(0, 5) + values).join(' ');
+        return QByteArray(text).replace(line, line.left(equals + 1) + record + "\r\n");
+    }
+    const QByteArray& Text() const { return text; }
+
+private:
+    TSerialDataModule& dm;
+    QByteArray text;
+};
+
+// The ways a breakpoint vector's record is broken: missing, a digit damaged
+// ("CE" -> "CX"), flat, and, for one that runs one way only, the other way
+// round.
+std::vector<std::pair<std::string, QByteArray>> BrokenTexts(const TSavedText& saved, QStringView name, bool oneWay)
+{
+    std::vector<std::pair<std::string, QByteArray>> texts{
+        {"missing", saved.Without(name)},
+        {"a damaged digit", saved.WithValues(name, [](QList<QByteArray>& v) { v[0].back() = 'X'; })},
+        {"flat", saved.WithValues(name, [](QList<QByteArray>& v) { v.fill(QByteArray(v[0])); })},
+    };
+    if (oneWay)
+        texts.emplace_back("the other way round",
+                           saved.WithValues(name, [](QList<QByteArray>& v) { std::reverse(v.begin(), v.end()); }));
+    return texts;
+}
+
+}  // namespace
+
+// A configuration without one of the breakpoint vectors of its maps,
+// corrections and sensor curve, or with one damaged, flat or running the
+// wrong way, is refused with text 32 before anything is written: the unit
+// keeps every axis it had (where the defaults would have flattened it).
+TEST_F(ConfigurationFixture, EveryBreakpointVectorMissingDamagedOrOutOfOrderIsRefused)
+{
+    // The table holds every axis of the catalogue.
+    for (const TCatalogueVector& row : CatalogueVectors()) {
+        const QString name = QString::fromLatin1(row.Base.Name);
+        if (name.startsWith(u"Riferimenti") && row.Base.FileKeyName) {
+            EXPECT_TRUE(std::any_of(std::begin(CatalogueBreakpoints), std::end(CatalogueBreakpoints),
+                                    [&](const auto& b) { return name == QStringView(b.Name); }))
+                << row.Base.Name;
+        }
+    }
+    TSerialDataModule& dm = Build();
+    Connect(dm);
+    const TSavedText saved(dm, SavedText(dm, FilePath(QStringLiteral("good.qln"))));
+    ReadAll(dm);
+    const auto before = KeyedValues(dm);
+    const QString path = FilePath(QStringLiteral("broken.qln"));
+    for (const auto& breakpoint : CatalogueBreakpoints) {
+        // The unit's vector runs its way: the cases below break it.
+        const auto values = before.find(QString::fromUtf16(breakpoint.Name));
+        ASSERT_NE(values, before.end());
+        const std::vector<int>& v = values->second;
+        const int direction = breakpoint.Direction != 0 ? breakpoint.Direction : (v.back() > v.front() ? 1 : -1);
+        for (size_t i = 1; i < v.size(); ++i)
+            ASSERT_GT(direction * (v[i] - v[i - 1]), 0) << QString::fromUtf16(breakpoint.Name).toStdString();
+        for (const auto& [how, text] : BrokenTexts(saved, breakpoint.Name, breakpoint.Direction != 0)) {
+            SCOPED_TRACE(QString::fromUtf16(breakpoint.Name).toStdString() + ", " + how);
+            ExpectLoadRefused(dm, text, path);
+        }
+    }
+    ReadAll(dm);
+    ExpectSameValues(before, KeyedValues(dm));
+}
+
+// A family-0x5C unit's file without the four axes of its corrections is
+// refused alike; the whole file loads.
+TEST_F(ConfigurationFixture, AFamily5CFileWithoutTheAxesOfItsCorrectionsIsRefused)
+{
+    SetProfile(0x5C, 1);
+    TSerialDataModule& dm = Build();
+    Connect(dm);
+    const TSavedText saved(dm, SavedText(dm, FilePath(QStringLiteral("good.qln"))));
+    QByteArray without = saved.Text();
+    for (const char16_t* name : {u"RiferimentiTemperaturaRiduttore", u"RiferimentiTemperaturaGas",
+                                 u"RiferimentiPressioneDiff", u"RiferimentiPressioneAss"})
+        without.replace(saved.Line(name), "");
+    const QString path = FilePath(QStringLiteral("broken.qln"));
+    ExpectLoadRefused(dm, without, path);
+    ASSERT_EQ(EncryptBufferToFile(saved.Text(), path), 1);
+    prompt.Boxes.clear();
+    EXPECT_TRUE(dm.LoadConfiguration(path, 0)) << BoxTexts().join(u'|').toStdString();
+    EXPECT_TRUE(prompt.Boxes.empty());
+}
+
+// The reducer temperatures run the way of the sensor in use: a thermistor's
+// readings fall; with the installer's own curve, which may rise, either way
+// (a curve chosen without the axis rewritten leaves the thermistor's); a
+// curve that is not in use is not looked at.
+TEST_F(ConfigurationFixture, TheReducerTemperaturesRunTheWayOfTheSensorInUse)
+{
+    TSerialDataModule& dm = Build();
+    Connect(dm);
+    TZorNumber* ownCurve = dm.Number(u"UtilizzaSensoreTempMotore");
+    ASSERT_TRUE(ownCurve->SetIntValue(32));
+    const TSavedText custom(dm, SavedText(dm, FilePath(QStringLiteral("custom.qln"))));
+    ASSERT_TRUE(ownCurve->SetIntValue(0));
+    const TSavedText standard(dm, SavedText(dm, FilePath(QStringLiteral("standard.qln"))));
+    const auto reversed = [](QList<QByteArray>& v) { std::reverse(v.begin(), v.end()); };
+    const auto zero = [](QList<QByteArray>& v) { v.fill("0"); };
+    // The curve and the temperatures of a sensor whose reading rises.
+    const TSavedText risingCurve(dm, custom.WithValues(u"CarattSensTempMotore", reversed));
+    const TSavedText noCurve(dm, standard.WithValues(u"CarattSensTempMotore", zero));
+    const struct {
+        const char* Name;
+        QByteArray Text;
+        bool Loads;
+    } cases[] = {
+        {"own falling curve", custom.Text(), true},
+        {"own rising curve, rising temperatures", risingCurve.WithValues(u"RiferimentiTemperaturaRiduttore", reversed), true},
+        {"own rising curve, the thermistor's temperatures", risingCurve.Text(), true},
+        {"own rising curve, flat temperatures",
+         risingCurve.WithValues(u"RiferimentiTemperaturaRiduttore", [](QList<QByteArray>& v) { v.fill(QByteArray(v[0])); }),
+         false},
+        {"own curve of zeros", custom.WithValues(u"CarattSensTempMotore", zero), false},
+        {"thermistor, a curve of zeros not in use", noCurve.Text(), true},
+        {"thermistor, rising temperatures", noCurve.WithValues(u"RiferimentiTemperaturaRiduttore", reversed), false},
+    };
+    const QString path = FilePath(QStringLiteral("reducer.qln"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(EncryptBufferToFile(c.Text, path), 1);
+        Sim(SimLogClear);
+        prompt.Boxes.clear();
+        EXPECT_EQ(dm.LoadConfiguration(path, 0), c.Loads) << BoxTexts().join(u'|').toStdString();
+        EXPECT_EQ(WriteCalls() > 0, c.Loads);
+        EXPECT_EQ(BoxTexts(), c.Loads ? QStringList() : QStringList{dm.MessageTexts[6]});
+    }
+}
+
+// Every default configuration and every vehicle set the program ships holds
+// its breakpoint vectors whole and in order, for either family.
+TEST_F(ConfigurationFixture, EveryShippedDefaultAndVehicleSetHoldsItsAxesInOrder)
+{
+    for (int family : {0x40, 0x5C}) {
+        module.reset();
+        SetProfile(family, 1);
+        TSerialDataModule& dm = Build();
+        Connect(dm);
+        int defaults = 0;
+        for (uint32_t id = 1; FindResource(BasesetLibraryHandle, RT_DEFAULTCONFIG, id); ++id, ++defaults) {
+            SCOPED_TRACE(id);
+            TMemoryBlock block = DecipherResource(BasesetLibraryHandle, RT_DEFAULTCONFIG, id);
+            const TMemIniData ini(&block);
+            EXPECT_TRUE(HoldsMapRecords(ini));
+            EXPECT_TRUE(MapRecordsFit(dm, ini));
+        }
+        EXPECT_GT(defaults, 2);
+        int vehicles = 0;
+        for (uint32_t id = 1; id < 100; ++id) {
+            if (!FindResource(VehsetLibraryHandle, RT_VEHICLEPARAMS, id))
+                continue;
+            SCOPED_TRACE(id);
+            ++vehicles;
+            TMemoryBlock block = DecipherResource(VehsetLibraryHandle, RT_VEHICLEPARAMS, id);
+            const TMemIniData ini(&block);
+            EXPECT_TRUE(HeldBreakpointsFit(dm, ini, [&](const TZorSerialData* v) { return dm.IsVehicleParameter(v); }));
+            prompt.Boxes.clear();
+            EXPECT_TRUE(dm.ApplyVehicleResource(int(id))) << BoxTexts().join(u'|').toStdString();
+        }
+        EXPECT_GT(vehicles, 2);
+    }
+}
+
+// A load of some variables only (a default subset, a vehicle set) looks at
+// the axes it takes and the text holds: one out of order stops it; one it
+// does not take, or that the text lacks, does not.
+TEST_F(ConfigurationFixture, APartialLoadLooksAtTheAxesItTakes)
+{
+    TSerialDataModule& dm = Build();
+    const auto text = [&](const QString& lines) {
+        auto ini = std::make_unique<TMemIniData>();
+        ini->SetText("[" + QByteArray(ConfigSection) + "]\r\n" + lines.toLatin1());
+        return ini;
+    };
+    const QString falling = Key(dm, u"RiferimentiGiriMappa") + QStringLiteral("=F3 C31D FFFF 1 1 1770 157C 1388 1194 FA0 DAC BB8 9C4 7D0 5DC 3E8 1F4\r\n");
+    const auto vehicle = [&](const TZorSerialData* v) { return dm.IsVehicleParameter(v); };
+    const auto injectors = [&](const TZorSerialData* v) { return IsInDefaultSubset(v->Name, dsubInjectorElectrical); };
+    EXPECT_FALSE(HeldBreakpointsFit(dm, *text(falling), vehicle));
+    EXPECT_TRUE(HeldBreakpointsFit(dm, *text(falling), injectors));
+    EXPECT_TRUE(HeldBreakpointsFit(dm, *text(QString()), vehicle));
 }
 
 // A file far larger than a configuration, or one with more keys than a
@@ -367,28 +614,47 @@ TEST_F(ConfigurationFixture, AHugeFileOrOneWithTooManyUnknownKeysIsRefused)
     }
 }
 
+// A record that does not read: the box names each setting by its caption,
+// or by its name where it has none, never by its key, and says what became
+// of it: set to its default (with the default), or not written.
 TEST_F(ConfigurationFixture, AnUnreadableRecordIsReportedAndTheStateGivenBack)
 {
     TSerialDataModule& dm = Build();
     Connect(dm);
     TZorNumber* delay = dm.Number(u"RitardoAcq");
     TZorMatrix* gasMap = dm.Matrix(u"MappaGas");
+    TZorNumber* holdCurrent = dm.Number(u"CorrenteMantenimento");
+    TZorNumber* cylinders = dm.Number(u"NumeroCilindri");
     const bool delayReadOnly = delay->ReadOnly;
     const bool gasMapSingle = gasMap->SingleElementAccess;
+    ASSERT_TRUE(holdCurrent->WriteToEcu(12));
+    dm.OnVariableCaption = [&](const TZorSerialData* v) { return v == holdCurrent ? QStringLiteral("Hold current") : QString(); };
     dm.SetPolling(true);
     const QString path = FilePath(QStringLiteral("bad.cfg"));
+    const QString unknownKey = QStringLiteral("0A0B0C0D-1111-2222-3333-444455556666");
+    const QString unknownCode = QStringLiteral("0B0B0C0D-1111-2222-3333-444455556666");
     WriteFile(path, MapLines(dm) << Key(dm, u"NumeroCilindri") + QStringLiteral("=F0 4 FF 1 1 ZZ")
+                                 << Key(dm, u"CorrenteMantenimento") + QStringLiteral("=F0 29 FF 1 1 -5")
                                  << Key(dm, u"TipoCarburante") + QStringLiteral("=F0 203 1 1 1 1")
-                                 << QStringLiteral("0A0B0C0D-1111-2222-3333-444455556666=F3 2000 FF 2 1 7"));
+                                 << unknownKey + QStringLiteral("=F3 Z000 FF 2 1 7")
+                                 << unknownCode + QStringLiteral("=F3 20F1 FF 2 1 7"));
     prompt.Boxes.clear();
     EXPECT_FALSE(dm.LoadConfiguration(path, 0));
     ASSERT_EQ(prompt.Boxes.size(), 1u);
-    EXPECT_TRUE(prompt.Boxes[0].Text.startsWith(dm.MessageTexts[3]));  // text 30, then the keys
-    EXPECT_TRUE(prompt.Boxes[0].Text.contains(Key(dm, u"NumeroCilindri")));
-    EXPECT_TRUE(prompt.Boxes[0].Text.contains(u"0A0B0C0D-1111-2222-3333-444455556666"));
-    // The others loaded; the unreadable one took its default.
+    const auto text = [&](int n) { return dm.Translator->GetString(n); };
+    const auto defaulted = [&](double value) { return text(942).replace(QStringLiteral("%s"), FloatToStr(value)); };
+    EXPECT_EQ(prompt.Boxes[0].Text,
+              dm.MessageTexts[3] + u'\n'  // text 30, then one line a setting
+                  + QStringLiteral("NumeroCilindri: ") + defaulted(cylinders->DefaultValue) + u'\n'
+                  + QStringLiteral("Hold current: ") + defaulted(1) + u'\n'
+                  + text(945) + QStringLiteral(": ") + text(943) + u'\n'
+                  + text(944).replace(QStringLiteral("%s"), QStringLiteral("241")) + QStringLiteral(": ") + text(943) + u'\n');
+    for (const QString& key : {Key(dm, u"NumeroCilindri"), Key(dm, u"CorrenteMantenimento"), unknownKey, unknownCode})
+        EXPECT_FALSE(prompt.Boxes[0].Text.contains(key));
+    // The others loaded; the unreadable ones took their defaults, in the unit too.
     EXPECT_EQ(dm.Number(u"TipoCarburante")->RawValue() & 1, 1);
-    EXPECT_EQ(dm.Number(u"NumeroCilindri")->GetValue(), dm.Number(u"NumeroCilindri")->DefaultValue);
+    EXPECT_EQ(cylinders->GetValue(), cylinders->DefaultValue);
+    EXPECT_EQ(Peek(41), 10);
     EXPECT_FALSE(dm.FindVariable(u"ConfigLoaded0"));
     EXPECT_FALSE(dm.FileOperationActive || dm.BulkTransfer);
     EXPECT_TRUE(dm.TimerRefresh.isActive());

@@ -7,6 +7,7 @@
 #include "ecu/ZorMatrix.h"
 #include "ecu/ZorNumber.h"
 #include "ecu/ZorVector.h"
+#include "storage/Mycrc32.h"
 
 #include <map>
 #include <vector>
@@ -106,4 +107,16 @@ protected:
     }
 
     QString FilePath(const QString& name) const { return TestHome() + u'/' + name; }
+
+    // The configuration text, enciphered at path, is refused by the load with
+    // text 32 before anything is written.
+    void ExpectLoadRefused(TSerialDataModule& dm, const QByteArray& text, const QString& path)
+    {
+        ASSERT_EQ(EncryptBufferToFile(text, path), 1);
+        Sim(SimLogClear);
+        prompt.Boxes.clear();
+        EXPECT_FALSE(dm.LoadConfiguration(path, 0));
+        EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[6]});  // text 32
+        EXPECT_EQ(WriteCalls(), 0);
+    }
 };

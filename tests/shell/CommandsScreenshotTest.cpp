@@ -385,19 +385,23 @@ TEST_F(CommandsScreenshot, RefusedSaveAndUnwrittenSettingsBoxes)
     TMemoryBlock block;
     ASSERT_TRUE(DecryptFileToMemory(path, &block));
     QByteArray text = block.Payload().toByteArray();
-    // A record of the cylinder count that does not fit it, and a key that
-    // no variable knows with a record that reads as none.
-    const QByteArray key = QByteArray(FindCatalogueVariable("NumeroCilindri")->Base->FileKeyName) + '=';
-    const qsizetype at = text.indexOf(key);
-    ASSERT_GE(at, 0);
-    text = text.left(at) + key + "F0 4 FF 1 1 1 2\r\n0A0B0C0D-1111-2222-3333-444455556666=F3 2000 FF 2 1 7\r\n"
-        + text.mid(text.indexOf('\n', at) + 1);
+    // A record of the cylinder count that does not fit it, a hold current
+    // with a sign, and a key that no variable knows with a record that reads
+    // as none.
+    const auto replace = [&](const char* name, const QByteArray& record) {
+        const QByteArray key = QByteArray(FindCatalogueVariable(name)->Base->FileKeyName) + '=';
+        const qsizetype at = text.indexOf(key);
+        ASSERT_GE(at, 0);
+        text = text.left(at) + key + record + "\r\n" + text.mid(text.indexOf('\n', at) + 1);
+    };
+    replace("NumeroCilindri", "F0 4 FF 1 1 1 2\r\n0A0B0C0D-1111-2222-3333-444455556666=F3 20F1 FF 2 1 7");
+    replace("CorrenteMantenimento", "F0 29 FF 1 1 -5");
     ASSERT_EQ(EncryptBufferToFile(text, path), 1);
     main.OnChooseConfigurationFile = [&](int) { return path; };
     shoot("commands-load-unwritten-settings");
     main.BtnLoadConfigClick(nullptr);
     EXPECT_TRUE(saved);
-    EXPECT_TRUE(shown.contains(Text(99))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(Text(99)) && shown.contains(Text(259))) << shown.toStdString();
     SetUserPrompt(&prompt);
 }
 

@@ -414,7 +414,8 @@ TEST_F(CommandsFixture, ARefusedSaveLeavesTheUnitAndTheStatusBarAsTheyWere)
 
 // A file cut short is refused by the load command before anything reaches
 // the unit; a file whose setting does not read names it by its caption on
-// the configuration pages, a key no page shows by the key.
+// the configuration pages and says it took its default, a key no variable
+// knows by its code.
 TEST_F(CommandsFixture, ALoadNamesUnwrittenSettingsByCaptionAndRefusesACutFile)
 {
     TFormMain& main = Main();
@@ -431,15 +432,28 @@ TEST_F(CommandsFixture, ALoadNamesUnwrittenSettingsByCaptionAndRefusesACutFile)
     const qsizetype at = text.indexOf(cylinders);
     ASSERT_GE(at, 0);
     const QByteArray unknown = "0A0B0C0D-1111-2222-3333-444455556666";
-    const QByteArray unreadable = text.left(at) + cylinders + "F0 4 FF 1 1 1 2\r\n" + unknown + "=F3 2000 FF 2 1 7\r\n"
+    QByteArray unreadable = text.left(at) + cylinders + "F0 4 FF 1 1 1 2\r\n" + unknown + "=F3 20F1 FF 2 1 7\r\n"
         + text.mid(text.indexOf('\n', at) + 1);
+    // The hold current as a number with a sign: no record value.
+    const QByteArray hold = QByteArray(FindCatalogueVariable("CorrenteMantenimento")->Base->FileKeyName) + '=';
+    const qsizetype holdAt = unreadable.indexOf(hold);
+    ASSERT_GE(holdAt, 0);
+    unreadable = unreadable.left(holdAt) + hold + "F0 29 FF 1 1 -5\r\n" + unreadable.mid(unreadable.indexOf('\n', holdAt) + 1);
     main.OnChooseConfigurationFile = [&](int) { return path; };
 
     ASSERT_EQ(EncryptBufferToFile(unreadable, path), 1);
     prompt.Boxes.clear();
     main.BtnLoadConfigClick(nullptr);
     ASSERT_EQ(prompt.Boxes.size(), 1u);
-    EXPECT_EQ(prompt.Boxes[0].Text, Text(30) + QStringLiteral("\n") + Text(99) + u'\n' + QString::fromLatin1(unknown) + u'\n');
+    // Each setting by its caption, with what became of it (a list's default
+    // as the list shows it: four cylinders); a key no variable knows by its
+    // code, never by the key.
+    const auto defaulted = [&](const QString& value) { return Text(942).replace(QStringLiteral("%s"), value); };
+    EXPECT_EQ(prompt.Boxes[0].Text, Text(30) + QStringLiteral("\n") + Text(99) + QStringLiteral(": ") + defaulted(Text(95))
+                                        + u'\n' + Text(259) + QStringLiteral(": ") + defaulted(QStringLiteral("1")) + u'\n'
+                                        + Text(944).replace(QStringLiteral("%s"), QStringLiteral("241")) + QStringLiteral(": ")
+                                        + Text(943) + u'\n');
+    EXPECT_EQ(Peek(41), 10);
 
     const QString name = module->ConfigurationName;
     ASSERT_EQ(EncryptBufferToFile(text.left(10000), path), 1);

@@ -5,10 +5,11 @@
 # through the Save command, close; change the unit's memory; start again,
 # connect, load the file back through the Load command, disconnect, close;
 # the unit holds the saved value again. Ctrl+O opens the chart window and
-# switches back to the main window. The saved file cut short is refused by
-# the Load command, and the unit's memory stays as it was. Then a firmware
-# download through the PROGRAM command: a damaged file refused, a good one
-# that leaves the unit holding every setting it held.
+# switches back to the main window. The saved file cut short, and then the
+# saved file without the temperature and pressure axes of its corrections,
+# are refused by the Load command, and the unit's memory stays as it was.
+# Then a firmware download through the PROGRAM command: a damaged file
+# refused, a good one that leaves the unit holding every setting it held.
 # Usage: EndToEndCommands.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -147,8 +148,9 @@ fi
 [ "$(unit_value)" = "$saved" ] || { fail "the unit holds $(unit_value), not the saved $saved"; cat "$home/run2.log"; }
 
 # ---- Run 3: the saved file cut short (its first 150 lines, enciphered
-# again) is refused in words by the Load command, and the unit's memory
-# stays as it was.
+# again), then the whole file without the axes of its corrections, are
+# refused in words by the Load command, and the unit's memory stays as it
+# was.
 file=$(find "$configurations" -name "$config_name.*" | head -n 1)
 if [ -n "$file" ] && "$build/bin/zorcrypt" decipher "$file" "$home/whole.txt" >/dev/null 2>&1; then
   head -n 150 "$home/whole.txt" > "$home/cut.txt"
@@ -157,15 +159,29 @@ else
   fail "no saved file to cut"
 fi
 unit_before=$(sort "$memory")
+# The whole file without the temperature and pressure axes of the
+# corrections (codes 33, 35, 37 and 101), for the second load of the run.
+if [ -s "$home/whole.txt" ]; then
+  grep -v -e '^461CE542-255A-4027-9CE9-0C5288C7F004=' -e '^BA753B98-5E79-4907-BB55-FB6B5CAD7C54=' \
+    -e '^6E1871B7-0F77-4AB0-A4FA-9F67EB8A8942=' -e '^1A1871BA-1A22-4AB0-A4FA-9F61EB2A1942=' \
+    "$home/whole.txt" > "$home/no-axes.txt"
+  [ "$(wc -l < "$home/no-axes.txt")" = "$(( $(wc -l < "$home/whole.txt") - 4 ))" ] || fail "the axes to take out are not in the saved file"
+fi
 if start 3; then
   connect
   click_button 3
   choose_listed "Configuration files" $pid
   answer_dialog '^Quillon$' Return "the cut file was loaded without a word" && sleep 1
+  # The same name without the axes of the corrections: refused in words too.
+  "$build/bin/zorcrypt" encipher 0 "$home/no-axes.txt" "$file" >/dev/null 2>&1 || fail "the file without axes was not written"
+  activate
+  click_button 3
+  choose_listed "Configuration files" $pid
+  answer_dialog '^Quillon$' Return "the file without the axes of the corrections was loaded without a word" && sleep 1
   disconnect "run 3"
   stop 3
 fi
-[ "$(sort "$memory")" = "$unit_before" ] || { fail "the refused load changed the unit's memory"; diff <(echo "$unit_before") <(sort "$memory") | head; }
+[ "$(sort "$memory")" = "$unit_before" ] || { fail "the refused loads changed the unit's memory"; diff <(echo "$unit_before") <(sort "$memory") | head; }
 
 # ---- Run 4: the installer's own gas-level thresholds in the unit (code 24);
 # PROGRAM with a damaged firmware file is refused and leaves the unit as it

@@ -127,9 +127,12 @@ bool WriteContainer(std::span<TZorSerialData* const> variables, int fileClass, c
 {
     TMemIniData ini;
     TMemIniAdapter file(ini);
-    QString failed;
+    std::vector<const TZorSerialData*> failed;
     if (!WriteConfigurationRecords(variables, file, fileClass, failed)) {
-        Fail(QStringLiteral("records not written: ") + failed);
+        QStringList names;
+        for (const TZorSerialData* v : failed)
+            names << v->Name;
+        Fail(QStringLiteral("records not written: ") + names.join(u' '));
         return false;
     }
     return EncryptBufferToFile(ini.GetBytes(), path) == 1;
