@@ -551,6 +551,11 @@ void TFrameDiagnA::ButtonSelezionaTuttoClick(QObject*)
 
 // ---- Pages
 
+QWidget* TFrameDiagnA::TabRow() const
+{
+    return PageControlDiagnosi->tabBar();
+}
+
 void TFrameDiagnA::PageControlDiagnosiChange(QObject*)
 {
     if (m_changingPage)
