@@ -413,3 +413,24 @@ TEST_F(KeyboardPass, AChangeOfPageByTheProgramLeavesTheFocusWhereNothingWrites)
         }
     }
 }
+
+// CONFIGURE and DIAGNOSIS of the menu window by the keyboard: the pages come
+// in its place with the focus on their tab row, not on the hidden button.
+TEST_F(KeyboardPass, TheMenuWindowsPageButtonsLeaveTheFocusOnTheTabRow)
+{
+    TFormMain& main = Main();
+    main.resize(1024, 768);
+    main.show();
+    Activate(main);
+    const std::pair<QWidget*, TPageSet*> buttons[] = {
+        {main.MenuWindowDiagnosi, main.DiagnosisPageSet},
+        {main.MenuWindowConfigura, main.FrameConfigA},
+    };
+    for (const auto& [button, set] : buttons) {
+        SCOPED_TRACE(Name(button).toStdString());
+        main.SetToolbarMode(TFormMain::ToolbarMenu);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), set->TabRow()) << Name(QApplication::focusWidget()).toStdString();
+    }
+}
