@@ -136,15 +136,6 @@ void WalkTabChain(QWidget* window)
 
 class DialogTabs : public CommandsFixture {
 protected:
-    TFormMain& Connected()
-    {
-        TFormMain& main = Main();
-        main.show();
-        main.BtnConnectClick(main.MenuConnect);
-        EXPECT_TRUE(module->IsConnected());
-        return main;
-    }
-
     // The dialog shown and active, its chain walked.
     static void Walk(QWidget& dialog)
     {
@@ -160,7 +151,7 @@ TEST_F(DialogTabs, EveryStopOfEachDialogActsAndShowsItsFocus)
 {
     PutInBinFolder(QStringLiteral(QUILLON_DATA_FOLDER "/Vehicles.fdn"));
     Preset(182, 0, 0x0133);  // a selective OBD code
-    TFormMain& main = Connected();
+    TFormMain& main = ConnectedMain();
     {
         TFormModMappa dialog(&main);
         Walk(dialog);
@@ -206,10 +197,7 @@ TEST_F(DialogTabs, EveryStopOfEachDialogActsAndShowsItsFocus)
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("drive.txt"));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Recording of ECU Van 1.4\r\nTIME\tRPM\tLAMBDA1\r\n1000\t850\t0.45\r\n2000\t900\t0.5\r\n");
-        f.close();
+        WriteContents(path, "Recording of ECU Van 1.4\r\nTIME\tRPM\tLAMBDA1\r\n1000\t850\t0.45\r\n2000\t900\t0.5\r\n");
         TFormGraficoDrt dialog(&main, *module, path);
         Walk(dialog);
     }

@@ -32,13 +32,6 @@ QByteArray Contents(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void WriteContents(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // Message boxes as the program shows them, each answered by Enter as soon
 // as it shows; file dialogs from the recording prompt's answers.
 class TEnterAtEachBox : public IUserPrompt {
@@ -81,15 +74,6 @@ private:
 
 class Questions : public CommandsFixture {
 protected:
-    TFormMain& Connected()
-    {
-        TFormMain& main = Main();
-        main.show();
-        main.BtnConnectClick(main.MenuConnect);
-        EXPECT_TRUE(module->IsConnected());
-        return main;
-    }
-
     QString Folder(const char* name)
     {
         const QString folder = ConfigurationsFolder + QLatin1Char('/') + QLatin1String(name);
@@ -124,7 +108,7 @@ TEST_F(Questions, EnterAnswersNoWhereYesOverwrites)
              main.BtnLoadConfigClick(main.BtnLoadConfig);
          }},
         {"vehicle settings over their file", 467,
-         [](TFormMain& main) {
+         [this](TFormMain& main) {
              auto* config = static_cast<TFrameConfigA*>(main.FrameConfigA);
              const QString path = config->VehicleExportPath();
              QDir().mkpath(QFileInfo(path).path());
@@ -171,7 +155,7 @@ TEST_F(Questions, EnterAnswersNoWhereYesOverwrites)
          }},
     };
     Preset(182, 0, 0x0133);  // a selective OBD code to erase
-    TFormMain& main = Connected();
+    TFormMain& main = ConnectedMain();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         ClearLog();
