@@ -370,7 +370,7 @@ TEST_F(ConfigMapsScreenshots, ReferencesDialogAfterARefusedOk)
         picture("-ok-focused", language, [](TFormRiferimenti* d) {
             d->Edit(d->Count() - 1)->setFocus();
             QTest::keyClick(d->Edit(d->Count() - 1), Qt::Key_Tab);
-            EXPECT_TRUE(d->ButtonOk->hasFocus());
+            EXPECT_EQ(d->focusWidget(), d->ButtonOk);
         }, false);
     }
     Dm().Translator->SetLanguage(0);
