@@ -23,6 +23,8 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
     {
+        if (element == PE_FrameFocusRect && widget && widget->property(OwnFocusMark).toBool())
+            return;
         if (element == PE_FrameFocusRect && painter && option
             && (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QTabBar*>(widget)
                 || qobject_cast<const QAbstractItemView*>(widget))) {
