@@ -1,5 +1,7 @@
 #include "controls/DrawGrid.h"
 
+#include "controls/PageRoom.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -248,6 +250,8 @@ void TCustomDrawGrid::SetSelection(const TGridRect& rect)
     anchor = {r.Left, r.Top};
     current = {r.Left, r.Top};
     update(SelectionRect());
+    if (hasFocus())
+        KeepCurrentInView();
 }
 
 QRect TCustomDrawGrid::CellRect(int col, int row) const
@@ -383,6 +387,27 @@ void TCustomDrawGrid::ScrollInView(int col, int row)
     SetTopLeft(left, top);
 }
 
+void TCustomDrawGrid::KeepCurrentInView()
+{
+    const QRect cell = VisibleCellRect(current.x(), current.y());
+    if (cell.isEmpty())
+        return;
+    // From the header column's left edge and the header row's top edge.
+    const QPoint headers(fixedCols > 0 ? Frame() : cell.left(), fixedRows > 0 ? Frame() : cell.top());
+    ShowInScrollBoxes(this, cell, QRect(headers, cell.bottomRight()));
+}
+
+QVariant TCustomDrawGrid::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // A scroll box that brings the focused control into view shows this cell.
+    if (query == Qt::ImCursorRectangle) {
+        const QRect cell = VisibleCellRect(current.x(), current.y());
+        if (!cell.isEmpty())
+            return cell;
+    }
+    return QWidget::inputMethodQuery(query);
+}
+
 void TCustomDrawGrid::RepaintCell(int col, int row)
 {
     const QRect r = VisibleCellRect(col, row);
@@ -503,6 +528,8 @@ void TCustomDrawGrid::MoveCurrent(int col, int row, bool extend)
                  std::max(anchor.y(), row)};
     update(SelectionRect());
     ScrollInView(col, row);
+    if (hasFocus())
+        KeepCurrentInView();
 }
 
 void TCustomDrawGrid::mousePressEvent(QMouseEvent* event)
@@ -511,6 +538,8 @@ void TCustomDrawGrid::mousePressEvent(QMouseEvent* event)
     const QPoint cell = MouseCoord(event->position().toPoint());
     if (event->button() == Qt::LeftButton && cell.x() >= fixedCols && cell.y() >= fixedRows)
         MoveCurrent(cell.x(), cell.y(), event->modifiers() & Qt::ShiftModifier);
+    else
+        KeepCurrentInView();
     QWidget::mousePressEvent(event);
 }
 
@@ -561,6 +590,9 @@ void TCustomDrawGrid::resizeEvent(QResizeEvent* event)
 void TCustomDrawGrid::focusInEvent(QFocusEvent* event)
 {
     update(SelectionRect());
+    // A click shows the cell it makes current, not the one before.
+    if (event->reason() != Qt::MouseFocusReason)
+        KeepCurrentInView();
     QWidget::focusInEvent(event);
 }
 

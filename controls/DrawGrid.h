@@ -102,6 +102,11 @@ public:
     void InvalidateCell(int col, int row);
     // Repaints the part of a cell on screen now.
     void RepaintCell(int col, int row);
+    // The scroll boxes of the page show the current cell, with the header
+    // cells of its column and row where they fit.
+    void KeepCurrentInView();
+    // The current cell on screen: the part the page scrolls into view.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // Called for every painted cell before the grid's own drawing.
     std::function<void(TCustomDrawGrid* sender, QPainter& painter, int col, int row, const QRect& rect,

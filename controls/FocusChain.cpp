@@ -1,6 +1,7 @@
 #include "controls/FocusChain.h"
 
 #include "controls/ControlTypes.h"
+#include "controls/PageRoom.h"
 
 #include <QSet>
 
@@ -20,6 +21,7 @@ void MoveFocusInTabOrder(QWidget* from, bool next)
         if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()
             && !w->focusProxy()) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            ShowFocusedControl(w);
             return;
         }
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
@@ -45,10 +47,12 @@ QWidget* WalkFocusChain(const TChainWalkControl* start, bool next)
 void FocusLinkOrTabOrder(QWidget* from, const TFocusLinks& links, bool next)
 {
     QWidget* target = links.Link(next);
-    if (CanTakeFocus(target))
+    if (CanTakeFocus(target)) {
         target->setFocus(Qt::OtherFocusReason);
-    else
+        ShowFocusedControl(target);
+    } else {
         MoveFocusInTabOrder(from, next);
+    }
 }
 
 void FocusByMode(QWidget* from, const TFocusLinks& links, int mode, bool next)
@@ -59,10 +63,12 @@ void FocusByMode(QWidget* from, const TFocusLinks& links, int mode, bool next)
         break;
     case mfSelected:
         if (QWidget* target = links.Link(next)) {
-            if (CanTakeFocus(target))
+            if (CanTakeFocus(target)) {
                 target->setFocus(Qt::OtherFocusReason);
-            else
+                ShowFocusedControl(target);
+            } else {
                 MoveFocusInTabOrder(from, next);
+            }
         }
         break;
     default:

@@ -6,6 +6,8 @@
 #include <QBitmap>
 #include <QImage>
 
+#include <cmath>
+
 bool HeldUserValueAt(TZorMatrix* matrix, int row, int col, double& out)
 {
     if (!matrix || row < 0 || col < 0 || row >= matrix->RowCount() || col >= matrix->ColCount())
@@ -26,6 +28,21 @@ double UserValueOnceWritten(TZorVector* vector, int index, double x)
 {
     const int raw = vector->ConvertToEcuAt(x, index, nullptr);
     return IsConversionError(raw) ? x : vector->ConvertToUserAt(raw, index);
+}
+
+double UserStep(TZorSerialData* variable)
+{
+    if (!variable)
+        return 0;
+    if (variable->Precision() > 0)
+        return variable->Precision();
+    if (variable->Transformation() == ttNone)
+        return 1;
+    if (variable->Transformation() != ttFormula)
+        return 0;
+    // (A x + B) / (C x + D) is linear only while C is 0.
+    const TCoefficients k = variable->GetCoefficients();
+    return k.C == 0 && k.D != 0 ? std::fabs(k.A / k.D) : 0;
 }
 
 std::vector<double> HeldUserValues(TZorVector* vector)

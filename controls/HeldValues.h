@@ -6,6 +6,7 @@
 #include <vector>
 
 class TZorMatrix;
+class TZorSerialData;
 class TZorVector;
 
 // False (out untouched) outside the table or the array.
@@ -15,6 +16,10 @@ bool HeldUserValueAt(TZorVector* vector, int index, double& out);
 // limited, converted and shown again as the unit's value; x itself when it
 // does not convert (such a write is refused).
 double UserValueOnceWritten(TZorVector* vector, int index, double x);
+// The least difference between two user values a variable holds: its
+// precision when it has one, else one raw step of a linear conversion (1
+// without a conversion); 0 when its conversion has no steady step.
+double UserStep(TZorSerialData* variable);
 // Every element of a vector; empty without one.
 std::vector<double> HeldUserValues(TZorVector* vector);
 // A picture made transparent: its bottom-left pixel's colour is left out.

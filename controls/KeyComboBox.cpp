@@ -1,5 +1,7 @@
 #include "controls/KeyComboBox.h"
 
+#include "controls/PageRoom.h"
+
 TKeyComboBox::TKeyComboBox(QWidget* parent)
     : TDropListCombo(parent, false)
 {
@@ -8,7 +10,9 @@ TKeyComboBox::TKeyComboBox(QWidget* parent)
 bool TKeyComboBox::ClosedArrow(bool down)
 {
     // The item never changes here: the arrows only walk the focus chain.
-    if (QWidget* target = down ? NextFocusTarget() : PrevFocusTarget())
+    if (QWidget* target = down ? NextFocusTarget() : PrevFocusTarget()) {
         target->setFocus(Qt::OtherFocusReason);
+        ShowFocusedControl(target);
+    }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "controls/NumericEdit.h"
 
 #include "controls/NumberEntry.h"
+#include "controls/PageRoom.h"
 #include "platform/Numbers.h"
 
 #include <QKeyEvent>
@@ -73,9 +74,10 @@ void TNumericEdit::Enter()
     QChar key(13);
     if (OnKeyPress)
         OnKeyPress(this, key);
-    if (QWidget* target = NextFocusTarget())
+    if (QWidget* target = NextFocusTarget()) {
         target->setFocus(Qt::TabFocusReason);
-    else
+        ShowFocusedControl(target);
+    } else
         selectAll();
 }
 
@@ -89,8 +91,10 @@ void TNumericEdit::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (QWidget* target = event->key() == Qt::Key_Up ? PrevFocusTarget() : NextFocusTarget())
+        if (QWidget* target = event->key() == Qt::Key_Up ? PrevFocusTarget() : NextFocusTarget()) {
             target->setFocus(Qt::OtherFocusReason);
+            ShowFocusedControl(target);
+        }
         return;
     default:
         break;

@@ -3,6 +3,8 @@
 #include <QChildEvent>
 #include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -67,6 +69,31 @@ private:
     int margin;
 };
 
+// The first pixel of the view along one direction: [lo, hi) of wanted when
+// it fits the view, else that of least; one larger than the view from its start.
+int ViewStart(int start, int view, int wantedLo, int wantedHi, int leastLo, int leastHi)
+{
+    int lo = wantedLo;
+    int hi = wantedHi;
+    if (hi - lo > view) {
+        lo = leastLo;
+        hi = leastHi;
+    }
+    if (hi - lo > view || lo < start)
+        return lo;
+    if (hi > start + view)
+        return hi - view;
+    return start;
+}
+
+// The scroll box whose content is w, or nullptr.
+QScrollArea* BoxOf(const QWidget* w)
+{
+    const QWidget* viewport = w->parentWidget();
+    auto* box = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+    return box && box->viewport() == viewport && box->widget() == w ? box : nullptr;
+}
+
 }  // namespace
 
 QScrollArea* MakePageScrollBox(QWidget* content)
@@ -85,4 +112,37 @@ QScrollArea* MakePageScrollBox(QWidget* content)
 void KeepRoomForChildren(QWidget* sheet, int margin)
 {
     new TChildRoom(sheet, margin);
+}
+
+void ShowInScrollBoxes(QWidget* control, const QRect& least, const QRect& wanted)
+{
+    QRect small = least;
+    QRect large = wanted.united(least);
+    for (QWidget* at = control; at && !at->isWindow() && !small.isEmpty(); at = at->parentWidget()) {
+        if (QScrollArea* box = BoxOf(at)) {
+            // The content lies at minus the scroll: its visible part starts there.
+            const QSize view = box->viewport()->size();
+            QScrollBar* h = box->horizontalScrollBar();
+            QScrollBar* v = box->verticalScrollBar();
+            h->setValue(ViewStart(-at->x(), view.width(), large.left(), large.right() + 1, small.left(),
+                                  small.right() + 1));
+            v->setValue(ViewStart(-at->y(), view.height(), large.top(), large.bottom() + 1, small.top(),
+                                  small.bottom() + 1));
+        }
+        // What the parent shows of both parts, in its coordinates.
+        QWidget* parent = at->parentWidget();
+        if (!parent)
+            break;
+        small = small.translated(at->pos()) & parent->rect();
+        large = large.translated(at->pos()) & parent->rect();
+    }
+}
+
+void ShowFocusedControl(QWidget* control)
+{
+    if (!control || !control->hasFocus())
+        return;
+    const QRect whole = control->rect();
+    const QRect part = control->inputMethodQuery(Qt::ImCursorRectangle).toRect() & whole;
+    ShowInScrollBoxes(control, part.isEmpty() ? whole : part, whole);
 }

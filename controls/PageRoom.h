@@ -2,6 +2,7 @@
 // Room for every control of a page in a small window: a page that does not
 // scroll by itself goes into a scroll box, and a sheet whose controls lie
 // where they were put asks for the room they take.
+class QRect;
 class QScrollArea;
 class QWidget;
 
@@ -12,3 +13,14 @@ QScrollArea* MakePageScrollBox(QWidget* content);
 // The sheet's minimum size follows its shown child controls (as they move,
 // resize, show and hide): up to their right and bottom edges, plus margin.
 void KeepRoomForChildren(QWidget* sheet, int margin);
+
+// Scrolls every scroll box around the control, the innermost first, so that
+// the part `wanted` of it (control coordinates) shows in each direction where
+// it fits the box's view, else at least the part `least` (inside `wanted`);
+// a part larger than the view shows from its start.
+void ShowInScrollBoxes(QWidget* control, const QRect& least, const QRect& wanted);
+
+// After a key gave the control the focus: the scroll boxes around it show it
+// whole where it fits, else the part its input method reports (a grid's
+// current cell, an edit's cursor).
+void ShowFocusedControl(QWidget* control);

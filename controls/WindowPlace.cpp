@@ -2,7 +2,9 @@
 
 #include "platform/ScreenPlace.h"
 
+#include <QGuiApplication>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
 
 void PlaceWindowAt(QWidget* window, QPoint corner)
@@ -16,4 +18,12 @@ void KeepWindowOnScreen(QWidget* window)
     const QPoint to = PlaceOnScreen(frame, frame.topLeft());
     if (to != frame.topLeft())
         window->move(to);
+}
+
+void SetSmallestSize(QWidget* window, QSize whole)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QSize area = screen ? screen->availableGeometry().size() : QSize();
+    const QSize frame = window->frameGeometry().size() - window->size();
+    window->setMinimumSize(SmallestInArea(whole, area, frame));
 }

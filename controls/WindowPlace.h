@@ -2,6 +2,7 @@
 // Top-level windows placed at the cursor or at a stored place lie wholly on
 // the available area of their screen.
 #include <QPoint>
+#include <QSize>
 
 class QWidget;
 
@@ -14,3 +15,8 @@ void PlaceWindowAt(QWidget* window, QPoint corner);
 // under its top-left corner: once shown, a window manager's frame may stick
 // out where the window alone did not.
 void KeepWindowOnScreen(QWidget* window);
+
+// Sets the window's smallest size: whole (a side of 0 sets no bound), as far
+// as the available area of its screen holds it with its frame (as far as
+// the frame is known).
+void SetSmallestSize(QWidget* window, QSize whole);

@@ -87,6 +87,8 @@ void TZorGrid::ShowEditor()
         inplaceEditor->installEventFilter(this);
         KeepToTypedKeys(inplaceEditor);
     }
+    // The cell edited is the one shown.
+    KeepCurrentInView();
     editedCell = {Col(), Row()};
     double value = 0;
     inplaceEditor->setText(HeldValue(Row() - FixedRows(), Col() - FixedCols(), value) ? ValueToText(dataFormat, value)
@@ -200,6 +202,8 @@ void TZorGrid::ShowModifyDialog()
         modifyDialog = new TFormModMappa(this);
         ApplyMsgStrings();
     }
+    // The cells changed are the ones shown, before and after.
+    KeepCurrentInView();
     const TGridRect s = Selection();
     ModifyMode mode = DefaultModModeMult;
     if (s.Left == s.Right && s.Top == s.Bottom) {
@@ -214,7 +218,9 @@ void TZorGrid::ShowModifyDialog()
     modifyDialog->SetItemIndex(int(mode));
     modifyDialog->EditValore->setFocus(Qt::OtherFocusReason);
     modifyDialog->EditValore->selectAll();
-    if (modifyDialog->exec() != QDialog::Accepted)
+    const int answer = modifyDialog->exec();
+    KeepCurrentInView();
+    if (answer != QDialog::Accepted)
         return;
     // OK on a text that is no number (empty, "-") changes nothing, as Cancel.
     double value = 0;

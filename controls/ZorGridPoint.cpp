@@ -12,6 +12,10 @@
 #include <QPushButton>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 // --- TGridReference ---
 
 TGridReference::TGridReference(TZorGrid* owner, const QString& name)
@@ -75,8 +79,12 @@ QString TGridReference::Text(int index) const
     switch (type) {
     case rtData: {
         double v = 0;
-        HeldUserValueAt(Data(), index, v);
-        return TZorGrid::ValueToText(dataFormat, v);
+        TZorVector* vector = Data();
+        HeldUserValueAt(vector, index, v);
+        // At least the decimals of the values the unit holds: breakpoints
+        // that differ never read alike.
+        const QString format = vector ? PatternWithDecimals(dataFormat, StepDecimals(UserStep(vector))) : dataFormat;
+        return TZorGrid::ValueToText(format, v);
     }
     case rtStrings:
         return index >= 0 && index < descriptions.size() ? descriptions[index] : QString();
@@ -301,15 +309,21 @@ void TZorGrid::ShowReferencesDialog(TGridReference* reference)
     dialog.ButtonOk->setText(MsgValue(texts, QStringLiteral("ButtonOk")));
     dialog.ButtonAnnulla->setText(MsgValue(texts, QStringLiteral("ButtonCancel")));
     const QString label = MsgValue(texts, QStringLiteral("RefLabel"));
+    std::vector<double> shown;
     for (int i = 0; i < vector->ArrayDimension(); ++i) {
         double v = 0;
         if (!vector->GetUserValueAt(&v, i))
             v = 0;
+        shown.push_back(v);
         dialog.AddReference(label, vector->DisableLimits, vector->ValueMin(), vector->ValueMax(),
                             vector->Precision(), v);
     }
+    // Only the breakpoints changed are written: the others stay as the unit
+    // holds them, which may be finer than the edits show.
     if (dialog.exec() == QDialog::Accepted)
         for (int i = 0; i < dialog.Count(); ++i)
-            vector->SetUserValueAt(i, dialog.Edit(i)->GetValue());
+            if (const double value = dialog.Edit(i)->GetValue();
+                std::fabs(value - shown[static_cast<size_t>(i)]) > 1e-9 * std::max(1.0, std::fabs(value)))
+                vector->SetUserValueAt(i, value);
     update();
 }

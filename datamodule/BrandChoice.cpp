@@ -1,5 +1,6 @@
 #include "datamodule/BrandChoice.h"
 
+#include "platform/ReadFile.h"
 #include "platform/Win1252.h"
 #include "storage/ZorMemIniFile.h"
 
@@ -28,10 +29,13 @@ const std::array<uint8_t, PersDataLength>& PersDataMask()
 
 } // namespace
 
-std::optional<QString> ReadAutorunLastLine(const QString& folder)
+std::optional<QString> ReadAutorunLastLine(const QString& folder, TReadResult* read)
 {
-    QFile file(folder + QLatin1Char('/') + AutorunFileName);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    const TReadResult opened = OpenRegularFile(folder + QLatin1Char('/') + AutorunFileName, file);
+    if (read)
+        *read = opened;
+    if (opened != TReadResult::Read)
         return std::nullopt;
     const qint64 size = file.size();
     if (size > AutorunTailBytes)

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+enum class TReadResult;
+
 constexpr int PersDataLength = 36;
 
 inline const QString AutorunFileName = QStringLiteral("AUTORUN.INF");
@@ -19,8 +21,10 @@ constexpr int32_t PersGroupRow15 = int32_t(0xC9B2AE99u);
 constexpr int32_t PersGroupRow5 = int32_t(0x0D150E84);
 
 // The last line of AUTORUN.INF in the folder, its line end stripped; "NULL"
-// for a file without a line; nothing when there is no such file.
-std::optional<QString> ReadAutorunLastLine(const QString& folder);
+// for a file without a line; nothing when there is no such file or it is no
+// regular file (read, when given, tells which). Only the file's last 64 KiB
+// are read, whatever its size.
+std::optional<QString> ReadAutorunLastLine(const QString& folder, TReadResult* read = nullptr);
 // The same from the file's end as read (at most its last 64 KiB).
 QString AutorunLastLine(QByteArrayView tail);
 

@@ -1,6 +1,8 @@
 // Loading a configuration file or a default configuration into the
 // variables and, when connected, into the ECU.
+#include "platform/ReadFile.h"
 #include "program/ProgramGlobals.h"
+#include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "ecu/HexValueRecord.h"
 #include "ecu/ZorMatrix.h"
@@ -131,14 +133,17 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
     // The text, held in memory for the whole load.
     const bool fromFile = resourceNumber <= 0;
     TMemoryBlock block;
-    const bool read = fromFile ? ReadConfigurationFile(path, &block)
+    TReadResult fileRead = TReadResult::Read;
+    const bool read = fromFile ? ReadConfigurationFile(path, &block, &fileRead)
                                : !(block = DecipherResource(BasesetLibraryHandle, RT_DEFAULTCONFIG,
                                                             uint32_t(resourceNumber)))
                                       .IsNull();
     TMemIniData ini(read ? &block : nullptr);
     block = TMemoryBlock();
     if (!HoldsConfiguration(ini)) {
-        ShowMessage(MessageText(this, 32), ApplicationTitle(), MB_OK | MB_ICONERROR);
+        // A device, a pipe or a folder, or a file too large, is named as such.
+        ShowMessage(ReadFailureText(MessageText(this, 32), fileRead, path, Translator), ApplicationTitle(),
+                    MB_OK | MB_ICONERROR);
         return false;
     }
     TMemIniAdapter file(ini);

@@ -142,11 +142,9 @@ bool HoldsConfiguration(const TMemIniData& ini)
     return ini.SectionExists(Section);
 }
 
-bool ReadConfigurationFile(const QString& path, TMemoryBlock* block)
+bool ReadConfigurationFile(const QString& path, TMemoryBlock* block, TReadResult* read)
 {
-    QByteArray bytes;
-    return ReadRegularFile(path, MaxConfigurationFileBytes, bytes) == TReadResult::Read
-        && DecryptBufferToMemory(bytes.constData(), bytes.size(), block);
+    return DecryptFileToMemory(path, block, MaxConfigurationFileBytes, read);
 }
 
 namespace {

@@ -43,6 +43,8 @@ std::optional<int> ReadFileEcuClass(const TMemIniData& ini);
 // refused before a variable is touched.
 bool HoldsConfiguration(const TMemIniData& ini);
 
+enum class TReadResult;
+
 // The largest configuration file read: many times what a whole
 // configuration takes, so that no file can hold the program for long.
 inline constexpr qint64 MaxConfigurationFileBytes = 1024 * 1024;
@@ -50,8 +52,9 @@ inline constexpr qint64 MaxConfigurationFileBytes = 1024 * 1024;
 // when loaded.
 inline constexpr int MaxUnknownConfigurationKeys = 256;
 // Deciphers a configuration file into memory: a regular file of at most
-// MaxConfigurationFileBytes. False for anything else.
-bool ReadConfigurationFile(const QString& path, TMemoryBlock* block);
+// MaxConfigurationFileBytes. False for anything else (read, when given,
+// tells why the file was not read).
+bool ReadConfigurationFile(const QString& path, TMemoryBlock* block, TReadResult* read = nullptr);
 
 // The calibration maps and their axes, by catalogue name: a configuration
 // without one of them is no whole configuration, since the defaults a

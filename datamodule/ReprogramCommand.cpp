@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 
+#include "platform/ReadFile.h"
 #include "program/ProgramGlobals.h"
+#include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "datamodule/EcuTexts.h"
 #include "datamodule/FirmwareHeader.h"
@@ -30,6 +32,8 @@ constexpr int TextIdentifyFailed = 330;
 constexpr int TextUnsupportedFamily = 331;
 constexpr int TextFileUnreadable = 334;
 constexpr int TextHeaderRejected = 335;
+constexpr int TextFirmwareDamaged = 972;
+constexpr int TextFirmwareNeedsNewerProgram = 973;
 constexpr int TextFailed = 336;
 constexpr int TextProgrammed = 602;
 constexpr int TextOnPetrol = 615;
@@ -39,6 +43,23 @@ QString BrandText(const char* (*entryPoint)(int32_t), int brand)
 {
     const char* text = entryPoint ? entryPoint(brand) : nullptr;
     return text ? FromWin1252(text) : QString();
+}
+
+// The refusal of a checked file: a damaged file and one this program is too
+// old for have words of their own, every other code says the file is not
+// for this unit.
+QString HeaderRefusalText(const TTranslator& t, int check)
+{
+    const QString code = QString::number(check);
+    switch (check) {
+    case fcMalformedHeader:
+    case fcDamagedImage:
+        return t.GetFormattedString(TextFirmwareDamaged, code);
+    case fcProgramTooOld:
+        return t.GetFormattedString(TextFirmwareNeedsNewerProgram, code);
+    default:
+        return t.GetString(TextHeaderRejected) + code + QLatin1Char(')');
+    }
 }
 
 // Packet 1 into a buffer of its own, only Benzina decoded from it.
@@ -116,6 +137,14 @@ TReprogramResult TReprogramCommand::Run()
         Box(TextFailed, MB_OK | MB_ICONERROR);
         return TReprogramResult::WrongExtension;
     }
+    // Read once, before the link is touched: a device, a pipe or a folder in
+    // the file's place, or a file too large, is refused at once.
+    QByteArray file;
+    const TReadResult read = ReadRegularFile(path, MaxFirmwareFileBytes, file);
+    if (read == TReadResult::NotRegular || read == TReadResult::TooLarge) {
+        ShowMessage(ReadFailureText(QString(), read, path, &t), Caption, MB_OK | MB_ICONERROR);
+        return TReprogramResult::FileUnreadable;
+    }
 
     const int r = dm.Connect(-1, ConnectLinkMode, MainForm, ConnectFlags);
     switch (r) {
@@ -153,17 +182,18 @@ TReprogramResult TReprogramCommand::Run()
         dm.SaveEmulationTables();
 
     TMemoryBlock image;
-    if (!DecryptFileToMemory(path, &image)) {
+    if (!DecryptBufferToMemory(file.constData(), file.size(), &image)) {
         Box(TextFileUnreadable, MB_OK | MB_ICONERROR);
         return refused(TReprogramResult::FileUnreadable);
     }
+    file = QByteArray();
     const TFirmwareUnit unit{dm.FamilyCode, dm.SubFamily, TSerialDataModule::ProgramVersionNumber(),
                              dm.PetrolPressureAvailable()};
     int major = 0;
     int minor = 0;
     const int check = CheckFirmwareHeader(image.Bytes(), unit, major, minor);
     if (check != fcAccepted) {
-        ShowMessage(t.GetString(TextHeaderRejected) + QString::number(check) + QLatin1Char(')'), Caption, MB_OK | MB_ICONERROR);
+        ShowMessage(HeaderRefusalText(t, check), Caption, MB_OK | MB_ICONERROR);
         return refused(TReprogramResult::HeaderRejected);
     }
 

@@ -12,13 +12,17 @@
 
 class TSerialDataModule;
 
+// The largest firmware file read: S-record text of several times the flash
+// any unit holds (the simulated unit takes images up to 8 MiB).
+constexpr qint64 MaxFirmwareFileBytes = 16LL * 1024 * 1024;
+
 enum class TReprogramResult {
     Ignored,          // already running
     Cancelled,        // no file chosen
     WrongExtension,   // text 336
     NotConnected,     // texts 330, 331, 313, or the protocol library's own box
     EngineRunning,    // texts 615, 643
-    FileUnreadable,   // text 334
+    FileUnreadable,   // text 334; texts 937, 938 before the link is touched
     HeaderRejected,   // text 335, the code and ")"
     DownloadFailed,   // text 336
     Programmed,       // text 602

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <cstdlib>
 
+#include "platform/ReadFile.h"
 #include "program/ProgramGlobals.h"
+#include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "program/ZorSkin.h"
 #include "datamodule/BrandChoice.h"
@@ -112,6 +114,9 @@ TSerialDataModule::TSerialDataModule(QObject* owner)
     LoadSettings();
     // 7. Translator.
     LoadTranslator();
+    if (ZorRegistryData.Refusal.Reason != TReadResult::Read)
+        ShowMessage(ReadFailureText(QString(), ZorRegistryData.Refusal.Reason, ZorRegistryData.Refusal.File, Translator),
+                    ApplicationTitle(), MB_OK | MB_ICONWARNING);
     // 8, 9. Brand.
     ChooseBrand();
     // 10. Skin.
@@ -230,7 +235,12 @@ void TSerialDataModule::LoadTranslator()
 void TSerialDataModule::ChooseBrand()
 {
     const QString persDataName = QStringLiteral("PersData");
-    if (const std::optional<QString> line = ReadAutorunLastLine(ProgramFolder())) {
+    TReadResult read = TReadResult::Read;
+    const std::optional<QString> line = ReadAutorunLastLine(ProgramFolder(), &read);
+    if (read == TReadResult::NotRegular)
+        ShowMessage(ReadFailureText(QString(), read, ProgramFolder() + u'/' + AutorunFileName, Translator),
+                    ApplicationTitle(), MB_OK | MB_ICONWARNING);
+    if (line) {
         const QString persData = PersDataOfAutorunLine(*line);
         if (persData.size() == PersDataLength)
             ZorRegistryData.SetStringValue(persDataName, persData);

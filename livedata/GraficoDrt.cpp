@@ -17,10 +17,12 @@
 #include <QSpinBox>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 
 #include "datamodule/iodata.h"
 #include "controls/ScopeChartView.h"
+#include "controls/WindowPlace.h"
 #include "platform/UserPrompt.h"
 #include "program/Translator.h"
 
@@ -34,6 +36,36 @@ const QColor SeriesColours[DrtSeriesCount] = {
     QColor(0xA0, 0x40, 0xC0)};
 constexpr int DesignWidth = 1000;
 constexpr int DesignHeight = 700;
+// Places: the chart under the menu, the check boxes in a column of rows
+// beside it (its right edge SideWidth in from the window's), the time window
+// in a row under it, TimeRowUp above the window's lower edge.
+constexpr int MenuHeight = 24;
+constexpr int ChartLeft = 6;
+constexpr int ChartTop = 30;
+constexpr int SideWidth = 190;
+constexpr int ChartBelow = 90;
+constexpr int BoxesLeft = 178;
+constexpr int BoxesTop = 34;
+constexpr int BoxRow = 28;
+constexpr int BoxHeight = 24;
+constexpr int BoxRows = 16;
+constexpr int SecondColumn = 88;
+constexpr int TimeRowUp = 52;
+constexpr int TimeRowHeight = 30;
+constexpr int TimeRowRight = 584;
+constexpr int Margin = 8;
+// The smallest window: the time row beside the check boxes, the last row of
+// boxes above the lower edge.
+constexpr QSize SmallestSize(TimeRowRight + Margin + BoxesLeft, BoxesTop + (BoxRows - 1) * BoxRow + BoxHeight + Margin);
+
+// A check box's place: CheckBox1 .. CheckBox15 in one column, the last two
+// side by side in the row under them.
+QPoint BoxPlace(int k, int windowWidth)
+{
+    const int left = windowWidth - BoxesLeft;
+    return k < 15 ? QPoint(left, BoxesTop + k * BoxRow)
+                  : QPoint(left + (k - 15) * SecondColumn, BoxesTop + 15 * BoxRow);
+}
 // The notice picture of this chart's help.
 constexpr int HelpPicture = 5;
 
@@ -69,7 +101,7 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, 
     setWindowTitle(t(454) + QStringLiteral(" - ") + (dot >= 0 ? base.left(dot) : QString()));
 
     auto* bar = new QMenuBar(this);
-    bar->setGeometry(0, 0, DesignWidth, 24);
+    MenuBar = bar;
     QMenu* menu = bar->addMenu(t(455));
     menu->setObjectName(QStringLiteral("MenuGraficoDrt"));
     menu->addAction(t(456), QKeySequence(Qt::CTRL | Qt::Key_Z), this, [this] { MenuAnnullaZoomClick(); });
@@ -88,7 +120,6 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, 
     ChartDrt->addAxis(AxisY, Qt::AlignLeft);
     ChartView = new TScopeChartView(ChartDrt, this);
     ChartView->setObjectName(QStringLiteral("ChartDrt"));
-    ChartView->setGeometry(6, 30, DesignWidth - 190, DesignHeight - 90);
     ChartView->HorizontalPanning = true;
     ChartView->OnScroll = [this] { ChartDrtScroll(); };
     for (int s = 0; s < DrtSeriesCount; ++s) {
@@ -106,28 +137,23 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, 
     for (int k = 0; k < DrtSeriesCount; ++k) {
         auto* box = new QCheckBox(this);
         box->setObjectName(k < 15 ? QStringLiteral("CheckBox%1").arg(k + 1) : QStringLiteral("CheckBox%1").arg(k + 7));
-        const int column = k < 15 ? 0 : 1;
-        const int row = k < 15 ? k : k - 15;
-        box->setGeometry(DesignWidth - 178 + column * 88, 34 + row * 28, column ? 84 : 170, 24);
+        box->resize(k < 15 ? 170 : 84, BoxHeight);
         box->hide();
         connect(box, &QCheckBox::clicked, this, [this, box] { VisibleCheckBoxClick(box); });
         CheckBoxes[size_t(k)] = box;
     }
-    if (CheckBoxes[15])
-        CheckBoxes[15]->move(DesignWidth - 178, 34 + 15 * 28);
-    if (CheckBoxes[16])
-        CheckBoxes[16]->move(DesignWidth - 178 + 88, 34 + 15 * 28);
 
-    auto* windowLabel = new QLabel(t(463), this);
-    windowLabel->setGeometry(10, DesignHeight - 52, 90, 30);
+    LabelTempo = new QLabel(t(463), this);
+    LabelTempo->setObjectName(QStringLiteral("LabelTempo"));
+    LabelTempo->resize(90, TimeRowHeight);
     TrackBar1 = new QSlider(Qt::Horizontal, this);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
-    TrackBar1->setGeometry(104, DesignHeight - 52, 400, 30);
+    TrackBar1->resize(400, TimeRowHeight);
     TrackBar1->setRange(1, 120);
     TrackBar1->setValue(10);
     NumericEdit1 = new QSpinBox(this);
     NumericEdit1->setObjectName(QStringLiteral("NumericEdit1"));
-    NumericEdit1->setGeometry(514, DesignHeight - 52, 70, 30);
+    NumericEdit1->resize(TimeRowRight - 514, TimeRowHeight);
     NumericEdit1->setRange(1, 120);
     NumericEdit1->setValue(10);
     NumericEdit1->setReadOnly(true);
@@ -135,16 +161,14 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, 
     connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
     connect(NumericEdit1, &QSpinBox::valueChanged, this, [this] { NumericEdit1Change(); });
     AxisX->setRange(0, 10);
+    SetSmallestSize(this, SmallestSize);
+    PlaceControls();
 
-    QStringList lines;
-    if (!ReadTextRecordingLines(fileName, lines, Problem, dm.Translator))
+    // A file the viewer cannot show is told before anything of it is.
+    TDrtRecording recording;
+    if (ReadDrtRecording(fileName, recording, Problem, dm.Translator) != TDrtVerdict::Shown)
         return;
-    const TDrtRecording recording = ParseDrtRecording(lines);
     ChartDrt->setTitle(recording.Title);
-    if (recording.HeaderLine < 0) {
-        Problem = QStringLiteral("Error: bad file format!");
-        return;
-    }
     double minY = 0, maxY = 1;
     bool any = false;
     int k = 0;
@@ -184,6 +208,27 @@ TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, 
 }
 
 TFormGraficoDrt::~TFormGraficoDrt() = default;
+
+void TFormGraficoDrt::PlaceControls()
+{
+    const int w = width();
+    const int h = height();
+    MenuBar->setGeometry(0, 0, w, MenuHeight);
+    ChartView->setGeometry(ChartLeft, ChartTop, std::max(0, w - SideWidth), std::max(0, h - ChartBelow));
+    for (int k = 0; k < DrtSeriesCount; ++k)
+        CheckBoxes[size_t(k)]->move(BoxPlace(k, w));
+    const int row = h - TimeRowUp;
+    LabelTempo->move(10, row);
+    TrackBar1->move(104, row);
+    NumericEdit1->move(514, row);
+}
+
+void TFormGraficoDrt::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (ChartView)
+        PlaceControls();
+}
 
 void TFormGraficoDrt::VisibleCheckBoxClick(QCheckBox* box)
 {

@@ -11,7 +11,9 @@
 
 class QChart;
 class QCheckBox;
+class QLabel;
 class QLineSeries;
+class QMenuBar;
 class QPrinter;
 class QSlider;
 class QSpinBox;
@@ -25,7 +27,7 @@ class TFormGraficoDrt : public QDialog {
 
 public:
     // Reads and shows the file; Loaded() is false (and Problem says why) when
-    // it could not be read.
+    // it could not be read, is no text recording or holds nothing to draw.
     TFormGraficoDrt(QWidget* owner, TSerialDataModule& dataModule, const QString& fileName);
     ~TFormGraficoDrt() override;
 
@@ -41,6 +43,8 @@ public:
     QValueAxis* AxisY = nullptr;
     QSlider* TrackBar1 = nullptr;
     QSpinBox* NumericEdit1 = nullptr;
+    QMenuBar* MenuBar = nullptr;
+    QLabel* LabelTempo = nullptr;
     bool Loading = false;
 
     void VisibleCheckBoxClick(QCheckBox* box);
@@ -56,7 +60,14 @@ public:
     // no help without it.
     std::function<void(QWidget*, int, const QString&, int)> ShowNotice;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The chart fills the window but for the column of check boxes at its
+    // right and the row of the time window under it.
+    void PlaceControls();
+
     TSerialDataModule& dm;
     bool loaded = false;
 };

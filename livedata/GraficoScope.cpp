@@ -31,6 +31,7 @@
 #include "ecu/Conversion.h"
 #include "ecu/ZorPacketData.h"
 #include "controls/ScopeChartView.h"
+#include "controls/WindowPlace.h"
 #include "controls/Zorlineseries.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -187,13 +188,13 @@ TFormGraficoScope::TFormGraficoScope(QWidget* owner, TSerialDataModule& dataModu
         const QRect area = screen->availableGeometry();
         if (area.width() > 1024 && area.height() > 745 && width() < area.width() && height() < area.height()) {
             move(area.center() - rect().center());
-            setMinimumWidth(width());
             setMaximumHeight(height());
         } else {
             setWindowState(Qt::WindowMaximized);
         }
-        // Lower than this the options panel would not fit under the menu bar.
-        setMinimumHeight(std::min(MenuHeight + PanelTracce->height() + ControlsGap, area.height()));
+        // Narrower the row under the chart would be cut, lower the options
+        // panel would not fit under the menu bar.
+        SetSmallestSize(this, QSize(DesignWidth, MenuHeight + PanelTracce->height() + ControlsGap));
     }
     ApplyTexts();
     ResetMarkers();
@@ -243,8 +244,11 @@ void TFormGraficoScope::OpenTraceOptions()
         ShowError(TraceOptionsCreateError);
         return;
     case TTraceOptions::orDamaged:
-        ShowMessage(TraceOptionsDamagedMessage(TraceOptions.DamagedCopy, dm.Translator), windowTitle(),
-                    MB_OK | MB_ICONWARNING);
+        ShowMessage(TraceOptionsDamagedMessage(TraceOptions.DamagedCopy, dm.Translator)
+                        + (TraceOptions.LastRead == TReadResult::TooLarge
+                               ? u'\n' + ReadFailureText(QString(), TReadResult::TooLarge, TraceOptions.Path, dm.Translator)
+                               : QString()),
+                    windowTitle(), MB_OK | MB_ICONWARNING);
         break;
     case TTraceOptions::orNotRegular:
         ShowMessage(TraceOptionsDamagedMessage(QString(), dm.Translator) + u'\n'

@@ -18,6 +18,8 @@
 #include "livedata/TraceOptions.h"
 
 enum class TSaveResult;
+struct TAcquisitionFileData;
+struct TTextColumns;
 class QAction;
 class QCheckBox;
 class QChart;
@@ -78,6 +80,9 @@ public:
                   bool checked, bool inLegend, TZorSerialData* variable, float graphFactor, int width, int fileFactor,
                   uint32_t bitMask);
     bool CreateChannelTrace(int channel, bool collectOnly = false);
+    // Whether a load makes a trace of the channel (a text recording's
+    // channels whatever their option Visible).
+    bool ChannelCharted(int channel, bool textFile) const;
     void CreateLiveTraces(bool collectOnly);
     void HideAllSeries();
     void FreeTraces();
@@ -90,7 +95,8 @@ public:
     QStringList OptionSections;
     TTraceOptions TraceOptions;
 
-    // ---- Loading recordings
+    // ---- Loading recordings: a file that is refused (with a message) or
+    // holds nothing to draw leaves the window as it was.
     void ButtonLoadFileClick();
     void LoadRealTimeText(const QString& fileName);
     void LoadAcquisitionXml();
@@ -275,6 +281,15 @@ private:
     void UpdatePreview();
     QString SelectedSection() const;
     void ShowError(const QString& text);
+    // A recording read and checked before anything shown changes: false,
+    // with the message shown, when the window is to stay as it was.
+    bool ReadAcquisitionForChart(const QString& path, TAcquisitionFileData& data);
+    bool ReadTextForChart(const QString& path, TTextColumns& table);
+    void ShowNothingToDraw(const QString& path, const QString& caption);
+    // The checked recording in new traces, in place of what was shown.
+    void ClearShownRecording();
+    void ShowAcquisition(const TAcquisitionFileData& data);
+    void ShowTextColumns(const TTextColumns& table);
     // The options panel at p, moved as little as needed to lie whole under
     // the menu bar.
     void PlaceOptionsPanel(QPoint p);

@@ -45,6 +45,13 @@ void TFormGraficoScope::AddTrace(const QString& tag, const QString& name, const 
     traces.push_back(std::move(trace));
 }
 
+bool TFormGraficoScope::ChannelCharted(int channel, bool textFile) const
+{
+    if ((channel >= 49 && channel <= 87) || !TraceVariableOf(channel))
+        return false;
+    return textFile || TraceOptions.Read(TraceSectionOf(channel)).Visible;
+}
+
 bool TFormGraficoScope::CreateChannelTrace(int channel, bool collectOnly)
 {
     const QString tag = TraceSectionOf(channel);
@@ -54,12 +61,10 @@ bool TFormGraficoScope::CreateChannelTrace(int channel, bool collectOnly)
         OptionSections.append(tag);
         return true;
     }
+    if (!ChannelCharted(channel, LoadingTextFile))
+        return false;
     const TTraceOption o = TraceOptions.Read(tag);
-    if (!o.Visible && !LoadingTextFile)
-        return false;
     const char16_t* variable = TraceVariableOf(channel);
-    if (!variable)
-        return false;
     AddTrace(tag, o.Name, TraceUnitOf(channel), o.Color, o.Style, o.Checked, true, dm.FindVariable(variable),
              o.GraphFactor, o.Width, o.FileFactor, 0);
     return true;
@@ -185,43 +190,79 @@ void TFormGraficoScope::ButtonLoadFileClick()
     const QString path = UserPrompt().OpenFileName(request);
     if (path.isEmpty())
         return;
+    // The file is read and checked first: one that is refused leaves the
+    // window as it was.
+    const bool acquisition = QFileInfo(path).suffix().toLower() == QLatin1String("lxm");
+    TAcquisitionFileData data;
+    TTextColumns table;
+    if (acquisition ? !ReadAcquisitionForChart(path, data) : !ReadTextForChart(path, table))
+        return;
     LastZoomIn = LastZoomOut = false;
     ZoomLevel = ZoomStep = 100;
     ActionUndoZoomExecute();
     AxisX->setRange(0, EditResolution->GetValue());
-    if (QFileInfo(path).suffix().toLower() == QLatin1String("lxm")) {
+    if (acquisition) {
         AcquisitionFileName = path;
         setWindowTitle((dm.Translator ? dm.Translator->GetString(454) : QString()) + QStringLiteral(" - ") + path);
-        LoadAcquisitionXml();
+        ShowAcquisition(data);
     } else {
-        LoadRealTimeText(path);
+        ShowTextColumns(table);
     }
     if (CheckCursori->isChecked())
         DrawCursors();
 }
 
+void TFormGraficoScope::ShowNothingToDraw(const QString& path, const QString& caption)
+{
+    ShowMessage(dm.Translator ? dm.Translator->GetFormattedString(NothingToDrawText, path) : path, caption,
+                MB_OK | MB_ICONERROR);
+}
+
+bool TFormGraficoScope::ReadAcquisitionForChart(const QString& path, TAcquisitionFileData& data)
+{
+    PanelLoad->raise();
+    PanelLoad->show();
+    ProgressBarLoadData->setValue(0);
+    PanelLoad->repaint();
+    data = ReadAcquisitionFile(path);
+    if (data.Result == arUnreadable || data.Result == arNotXml || !data.HasSeries) {
+        PanelLoad->hide();
+        const QString bad = QStringLiteral("Bad acquisition File! \nIt's impossible to continue!");
+        ShowMessage(data.Result == arUnreadable ? ReadFailureText(bad, data.Read, path, dm.Translator) : bad,
+                    windowTitle(), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    // A point of a charted trace at a time from 0 on, or nothing to draw.
+    TraceOptions.Load();
+    for (size_t i = 0; i < data.SeriesTags.size(); ++i)
+        if (data.SeriesChannels[i] >= 0 && ChannelCharted(data.SeriesChannels[i], false))
+            for (uint32_t sample : data.Points[i].Samples)
+                if (data.SampleTimes[sample] >= 0)
+                    return true;
+    PanelLoad->hide();
+    ShowNothingToDraw(path, windowTitle());
+    return false;
+}
+
 void TFormGraficoScope::LoadAcquisitionXml()
+{
+    TAcquisitionFileData data;
+    if (ReadAcquisitionForChart(AcquisitionFileName, data))
+        ShowAcquisition(data);
+}
+
+void TFormGraficoScope::ClearShownRecording()
 {
     ClearMarkers();
     ResetMarkers();
     HideAllSeries();
     FreeTraces();
-    TraceOptions.Load();
-    PanelLoad->raise();
-    PanelLoad->show();
-    ProgressBarLoadData->setValue(0);
-    PanelLoad->repaint();
-
-    const TAcquisitionFileData data = ReadAcquisitionFile(AcquisitionFileName);
-    if (data.Result == arUnreadable || data.Result == arNotXml || !data.HasSeries) {
-        PanelLoad->hide();
-        const QString bad = QStringLiteral("Bad acquisition File! \nIt's impossible to continue!");
-        ShowMessage(data.Result == arUnreadable ? ReadFailureText(bad, data.Read, AcquisitionFileName, dm.Translator)
-                                                : bad,
-                    windowTitle(), MB_OK | MB_ICONERROR);
-        return;
-    }
     FileTraceTags.clear();
+}
+
+void TFormGraficoScope::ShowAcquisition(const TAcquisitionFileData& data)
+{
+    ClearShownRecording();
     std::vector<std::pair<size_t, TZorLineSeries*>> made;
     for (size_t i = 0; i < data.SeriesTags.size(); ++i) {
         const int channel = data.SeriesChannels[i];
@@ -261,21 +302,52 @@ void TFormGraficoScope::LoadAcquisitionXml()
         ShowMessage(dm.Translator->GetString(PartlyReadAcquisitionText), windowTitle(), MB_OK | MB_ICONWARNING);
 }
 
-void TFormGraficoScope::LoadRealTimeText(const QString& fileName)
+bool TFormGraficoScope::ReadTextForChart(const QString& path, TTextColumns& table)
 {
     QStringList lines;
     QString problem;
-    if (!ReadTextRecordingLines(fileName, lines, problem, dm.Translator)) {
+    if (!ReadTextRecordingLines(path, lines, problem, dm.Translator)) {
         ShowMessage(problem, ApplicationTitle(), MB_OK | MB_ICONERROR);
-        return;
+        return false;
     }
-    ClearMarkers();
-    ResetMarkers();
-    HideAllSeries();
-    FreeTraces();
+    table = ParseTextColumns(lines);
+    bool recognised = false;
+    bool drawn = false;
+    for (qsizetype c = 0; c < table.Columns.size(); ++c) {
+        const int channel = TextColumnChannel(table.Columns[c]);
+        recognised = recognised || channel >= 0;
+        if (channel < 0 || drawn || !ChannelCharted(channel, true))
+            continue;
+        for (size_t row = 0; row < table.Times.size() && !drawn; ++row)
+            drawn = table.Times[row] >= 0 && !std::isnan(table.Values[size_t(c)][row]);
+    }
+    if (!recognised) {
+        ShowMessage(QStringLiteral("Error: bad file format!"), ApplicationTitle(), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (table.Times.empty() && table.BadLines > 0) {
+        ShowMessage(dm.Translator ? dm.Translator->GetFormattedString(NotATextRecordingText, path) : path,
+                    ApplicationTitle(), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (!drawn) {
+        ShowNothingToDraw(path, ApplicationTitle());
+        return false;
+    }
+    return true;
+}
+
+void TFormGraficoScope::LoadRealTimeText(const QString& fileName)
+{
+    TTextColumns table;
+    if (ReadTextForChart(fileName, table))
+        ShowTextColumns(table);
+}
+
+void TFormGraficoScope::ShowTextColumns(const TTextColumns& table)
+{
+    ClearShownRecording();
     LoadingTextFile = true;
-    const TTextColumns table = ParseTextColumns(lines);
-    FileTraceTags.clear();
     std::vector<TZorLineSeries*> columnTrace(size_t(table.Columns.size()), nullptr);
     for (qsizetype c = 0; c < table.Columns.size(); ++c) {
         const int channel = TextColumnChannel(table.Columns[c]);
@@ -286,23 +358,19 @@ void TFormGraficoScope::LoadRealTimeText(const QString& fileName)
             FileTraceTags.append(table.Columns[c]);
         }
     }
-    if (FileTraceTags.isEmpty()) {
-        ShowMessage(QStringLiteral("Error: bad file format!"), ApplicationTitle(), MB_OK | MB_ICONERROR);
-    } else {
-        for (size_t c = 0; c < columnTrace.size(); ++c) {
-            TZorLineSeries* t = columnTrace[c];
-            if (!t)
-                continue;
-            for (size_t row = 0; row < table.Times.size(); ++row) {
-                const double v = table.Values[c][row];
-                if (!std::isnan(v))
-                    t->AddPoint(table.Times[row], v / t->GraphFactor);
-            }
+    for (size_t c = 0; c < columnTrace.size(); ++c) {
+        TZorLineSeries* t = columnTrace[c];
+        if (!t)
+            continue;
+        for (size_t row = 0; row < table.Times.size(); ++row) {
+            const double v = table.Values[c][row];
+            if (!std::isnan(v))
+                t->AddPoint(table.Times[row], v / t->GraphFactor);
         }
-        if (table.BadLines > 0 && dm.Translator)
-            ShowMessage(dm.Translator->GetFormattedString(PartlyReadTextRecordingText, QString::number(table.BadLines)),
-                        ApplicationTitle(), MB_OK | MB_ICONWARNING);
     }
+    if (table.BadLines > 0 && dm.Translator)
+        ShowMessage(dm.Translator->GetFormattedString(PartlyReadTextRecordingText, QString::number(table.BadLines)),
+                    ApplicationTitle(), MB_OK | MB_ICONWARNING);
     RedrawTraces();
     RefreshMarkersAndRange();
     LoadingTextFile = false;

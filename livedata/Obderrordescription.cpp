@@ -1,6 +1,7 @@
 #include "livedata/Obderrordescription.h"
 
 #include "platform/Numbers.h"
+#include "platform/ReadFile.h"
 #include "platform/Win1252.h"
 #include "program/ProgramGlobals.h"
 #include "storage/Mycrc32.h"
@@ -116,8 +117,11 @@ QString DtcDescriptionFile(int languageIndex)
     return BinFolder + QStringLiteral("/Obd_") + QString::number(languageIndex) + QStringLiteral(".bin");
 }
 
-QString DtcDescription(int code, int languageIndex)
+QString DtcDescription(int code, int languageIndex, TReadResult* read)
 {
+    TReadResult ignored = TReadResult::Read;
+    TReadResult& result = read ? *read : ignored;
+    result = TReadResult::Read;
     if (code <= 0)
         return {};
     const QString key = QStringLiteral("DTC") + IntToHex(code, 4);
@@ -125,7 +129,8 @@ QString DtcDescription(int code, int languageIndex)
     const QFileInfo info(path);
 
     QMutexLocker locker(&CacheLock);
-    if (!info.isFile()) {
+    result = CheckRegularFile(path, MaxDtcDescriptionFileBytes);
+    if (result != TReadResult::Read) {
         Cache.remove(path);
         return {};
     }
@@ -133,7 +138,7 @@ QString DtcDescription(int code, int languageIndex)
     if (cached == Cache.end() || cached->Size != info.size() || cached->Modified != info.lastModified()) {
         Cache.remove(path);
         TMemoryBlock block;
-        if (!DecryptFileToMemory(path, &block))
+        if (!DecryptFileToMemory(path, &block, MaxDtcDescriptionFileBytes, &result))
             return {};
         TDtcFile file;
         file.Size = info.size();

@@ -5,6 +5,12 @@
 // in the bin folder. Core code: no widgets.
 #include <QString>
 
+enum class TReadResult;
+
+// The largest description file read: every code of the four letters with a
+// line of text fits many times over.
+constexpr qint64 MaxDtcDescriptionFileBytes = 8LL * 1024 * 1024;
+
 // "P0133", "C0301", "B0100", "U0073": the letter, then bits 13..0 as at
 // least four upper-case hexadecimal digits.
 QString DtcCodeText(unsigned code);
@@ -14,8 +20,10 @@ QString DtcCodeText(unsigned code);
 // error code" when no line holds the whole key "DTC" + the code's hex
 // digits (DTC0133 never matches DTC01334); else the text between the first
 // two double quotes of the first line with the key, escapes replaced. Each
-// file is deciphered once and kept until it changes on disk.
-QString DtcDescription(int code, int languageIndex);
+// file is deciphered once and kept until it changes on disk. Only a regular
+// file of at most MaxDtcDescriptionFileBytes is read; read, when given, tells
+// why a file was not.
+QString DtcDescription(int code, int languageIndex, TReadResult* read = nullptr);
 
 // Replaces every occurrence of the twelve four-character escapes ("\x0A",
 // "\x7F", "\x82", "\x18", "\x19", "\x1A", "\x1B", "\xAE", "\x1E", "\x1F",

@@ -603,13 +603,15 @@ void TFrameRealTime::FitHeight(int toolHeight)
     if (d == 0)
         return;
     // Undocked, the tool window's layout gives the frame its height; the
-    // window changes by as much as the frame's content (the user may have
-    // made it taller). Its layout first takes the frame's new minimum,
-    // which would else hold a shrinking window at the old one.
+    // window shrinks by as much as the frame's content, and grows only as
+    // far as the content needs (room the user gave it may hold it already).
+    // Its layout first takes the frame's new minimum, which would else hold
+    // a shrinking window at the old one.
     updateGeometry();
     if (QLayout* layout = undockedForm->layout())
         layout->activate();
-    undockedForm->resize(undockedForm->width(), qMax(0, toolHeight + d));
+    undockedForm->resize(undockedForm->width(),
+                         d > 0 ? qMax(toolHeight, undockedForm->minimumHeight()) : qMax(0, toolHeight + d));
     // Grown, the window stays wholly on its screen.
     if (d > 0)
         KeepWindowOnScreen(undockedForm);
@@ -670,6 +672,10 @@ void TFrameRealTime::UndockButtonClick()
         if (HostPanel)
             HostPanel->hide();
         form->Adopt(this);
+        // Narrower, the strips scroll sideways and the status bar's panels
+        // give way from the right: the connection and fuel panels stay whole.
+        // The window's layout keeps it as high as what the panel shows.
+        SetSmallestSize(form, QSize(2 + ConnectPanelWidth + 2 + FuelPanelWidth + 2, 0));
         form->move(UndockedPosition(cursor, form->frameGeometry().size()));
         form->show();
         // A window manager's frame, once known, may not fit where the

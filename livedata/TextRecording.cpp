@@ -1,5 +1,6 @@
 #include "livedata/TextRecording.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,6 +8,7 @@
 #include "platform/ReadFile.h"
 #include "platform/Win1252.h"
 #include "program/SaveNotice.h"
+#include "program/Translator.h"
 
 namespace {
 const char* const DrtTitles[DrtSeriesCount] = {"RPM",      "LAMBDA1",  "LAMBDA2",  "TINJGAS1",  "TINJGAS2", "TINJGAS3",
@@ -19,20 +21,32 @@ bool IsTrimmed(QChar c)
 }
 
 // A number in the program's format; a thousands separator standing for the
-// decimal one is tried once; 0 when it still fails.
-double ViewerNumber(const QString& field)
+// decimal one is tried once; 0 (and false) when it still fails.
+bool ReadViewerNumber(const QString& field, double& v)
 {
-    double v = 0;
     if (TryStrToFloat(field, v))
-        return v;
+        return true;
     const qsizetype at = field.indexOf(ThousandSeparator());
     if (at >= 0) {
         QString again = field;
         again[at] = DecimalSeparator();
         if (TryStrToFloat(again, v))
-            return v;
+            return true;
     }
-    return 0;
+    v = 0;
+    return false;
+}
+
+double ViewerNumber(const QString& field)
+{
+    double v = 0;
+    ReadViewerNumber(field, v);
+    return v;
+}
+
+QString Text(const TTranslator* translator, int number, const QString& path)
+{
+    return translator ? translator->GetFormattedString(number, path) : path;
 }
 }
 
@@ -153,7 +167,9 @@ TDrtRecording ParseDrtRecording(const QStringList& lines)
         const QStringList fields = SplitRecordingFields(lines[i]);
         if (fields.isEmpty())
             continue;
-        time = ViewerNumber(fields[0]);
+        ++out.DataLines;
+        if (ReadViewerNumber(fields[0], time))
+            ++out.TimedLines;
         qsizetype next = 1;
         for (int s = 0; s < DrtSeriesCount; ++s) {
             if (s == 15)
@@ -172,4 +188,34 @@ TDrtRecording ParseDrtRecording(const QStringList& lines)
         }
     }
     return out;
+}
+
+TDrtVerdict DrtVerdict(const TDrtRecording& recording)
+{
+    const auto& present = recording.Present;
+    if (recording.HeaderLine < 0 || (recording.DataLines > 0 && recording.TimedLines == 0)
+        || std::none_of(present.begin(), present.end(), [](bool p) { return p; }))
+        return TDrtVerdict::NotARecording;
+    for (int s = 0; s < DrtSeriesCount; ++s)
+        if (present[size_t(s)])
+            for (const QPointF& p : recording.Points[size_t(s)])
+                if (p.x() >= 0)
+                    return TDrtVerdict::Shown;
+    return TDrtVerdict::NothingToDraw;
+}
+
+TDrtVerdict ReadDrtRecording(const QString& path, TDrtRecording& recording, QString& problem,
+                             const TTranslator* translator)
+{
+    recording = TDrtRecording();
+    QStringList lines;
+    if (!ReadTextRecordingLines(path, lines, problem, translator))
+        return TDrtVerdict::NotARecording;
+    recording = ParseDrtRecording(lines);
+    const TDrtVerdict verdict = DrtVerdict(recording);
+    if (verdict == TDrtVerdict::NotARecording)
+        problem = Text(translator, NotATextRecordingText, path);
+    else if (verdict == TDrtVerdict::NothingToDraw)
+        problem = Text(translator, NothingToDrawText, path);
+    return verdict;
 }

@@ -44,7 +44,24 @@ struct TDrtRecording {
     std::array<bool, DrtSeriesCount> Present{};
     std::array<std::vector<QPointF>, DrtSeriesCount> Points;
     int HeaderLine = -1;  // -1: the file has fewer lines than its header's place
+    int DataLines = 0;    // data lines that are not empty
+    int TimedLines = 0;   // of them, those whose time is a number
 };
 // Titles of the viewer's series, in chart order.
 QString DrtSeriesTitle(int index);
 TDrtRecording ParseDrtRecording(const QStringList& lines);
+
+// Text numbers of the refusals: a file that is no text recording (%s: the
+// file), a recording with nothing to draw (%s: the file).
+constexpr int NotATextRecordingText = 974;
+constexpr int NothingToDrawText = 975;
+
+// Whether the viewer can show a reading: a header naming one of its series,
+// data lines of which one has a time, and a point at a time from 0 on (no
+// data line: nothing to draw).
+enum class TDrtVerdict { Shown, NotARecording, NothingToDraw };
+TDrtVerdict DrtVerdict(const TDrtRecording& recording);
+// The file read and judged the viewer's way; problem says why it cannot be
+// shown (in the translator's language) unless the verdict is Shown.
+TDrtVerdict ReadDrtRecording(const QString& path, TDrtRecording& recording, QString& problem,
+                             const TTranslator* translator = nullptr);

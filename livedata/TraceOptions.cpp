@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <cstdio>
 
 #include "program/ProgramGlobals.h"
 #include "program/Translator.h"
@@ -191,12 +192,14 @@ TTraceOptions::TOpenResult TTraceOptions::Open()
                 OpenSave = TSaveResult::Refused;
                 return orNotRegular;
             }
-            // Keep the user's file aside before the defaults replace it.
+            // Keep the user's file aside before the defaults replace it:
+            // moved whole under a new name, never read a second time (a file
+            // too large is not read at all).
             QString aside = Path + QStringLiteral(".damaged");
             for (int n = 1; QFile::exists(aside) && n < 100; ++n)
                 aside = Path + QStringLiteral(".damaged%1").arg(n);
             QFile::remove(aside);
-            if (!QFile::copy(Path, aside))
+            if (QFile::exists(aside) || ::rename(QFile::encodeName(Path).constData(), QFile::encodeName(aside).constData()) != 0)
                 aside.clear();
             DamagedCopy = aside;
             result = orDamaged;

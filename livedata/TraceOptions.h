@@ -64,13 +64,13 @@ public:
     enum TOpenResult {
         orLoaded,
         orCreated,       // no file: the defaults were written
-        orDamaged,       // unreadable: kept aside under DamagedCopy, defaults written
+        orDamaged,       // unreadable or too large: moved aside under DamagedCopy, defaults written
         orCannotCreate,  // no file and none can be written
         orNotRegular,    // a device, a pipe or a folder: neither read nor written, defaults used
     };
     // Reads the file, adds the default sections that are missing and saves.
     TOpenResult Open();
-    QString DamagedCopy;   // where a damaged file was kept (orDamaged)
+    QString DamagedCopy;   // where a damaged file was moved (orDamaged)
     QString MissingTag;    // first channel without a section or defaults (empty: none)
     TSaveResult OpenSave = TSaveResult::Saved;  // how Open's save went
 

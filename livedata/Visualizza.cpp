@@ -6,7 +6,9 @@
 #include "controls/Gauge.h"
 #include "controls/MenuPicture.h"
 #include "controls/NumericEditEx.h"
+#include "controls/PageRoom.h"
 #include "controls/PanelImage.h"
+#include "controls/WindowPlace.h"
 #include "controls/ZorLabel.h"
 #include "controls/ZorShapes.h"
 #include "datamodule/iodata.h"
@@ -16,6 +18,7 @@
 #include "livedata/LiveIndicators.h"
 #include "livedata/LiveWidgets.h"
 #include "livedata/MailSender.h"
+#include "livedata/TextRecording.h"
 #include "platform/Messages.h"
 #include "platform/Numbers.h"
 #include "platform/UserPrompt.h"
@@ -34,8 +37,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -45,6 +50,7 @@ constexpr int TemperatureBarMax = 114;
 constexpr int TemperatureBarBase = 77;
 // The OBD picture's Tag while no status is shown: any status is drawn next.
 constexpr int ObdNoStatus = 119;
+constexpr int CenterPanelWidth = 1017;
 
 struct TDiagnosisRow {
     const char16_t* Variable;
@@ -106,12 +112,13 @@ TFormVisualizza::TFormVisualizza(QWidget* owner)
     setObjectName(QStringLiteral("FormVisualizza"));
     setModal(true);
     BuildMenu();
-    CenterPanel = new QWidget(this);
+    CenterRoom = new QWidget;
+    CenterRoom->setObjectName(QStringLiteral("CenterRoom"));
+    CenterPanel = new QWidget(CenterRoom);
     CenterPanel->setObjectName(QStringLiteral("CenterPanel"));
-    CenterPanel->resize(1017, 705);
+    CenterPanel->resize(CenterPanelWidth, 705);
     const int menuHeight = VisualizzaMenu->sizeHint().height();
     resize(1018, 688 + menuHeight);
-    CenterPanel->move((width() - CenterPanel->width()) / 2, menuHeight);
     BuildGauges();
     BuildTemperatures();
     BuildInjectionTimes();
@@ -132,6 +139,20 @@ TFormVisualizza::TFormVisualizza(QWidget* owner)
     RecordingLabel->setFont(f);
     SetTextColor(RecordingLabel, Qt::red);
     RecordingLabel->hide();
+
+    // The room reaches the controls' right and bottom edges plus the margin
+    // they keep at the top left; the window is no smaller unless its screen
+    // is, and then the room scrolls.
+    const QRect used = CenterPanel->childrenRect();
+    const QSize whole(std::max(CenterPanelWidth, used.right() + 1 + used.left()), used.bottom() + 1 + used.top());
+    CenterRoom->setMinimumSize(whole);
+    CenterBox = MakePageScrollBox(CenterRoom);
+    CenterBox->setParent(this);
+    CenterBox->viewport()->setAutoFillBackground(false);
+    CenterRoom->setAutoFillBackground(false);
+    CenterRoom->installEventFilter(this);
+    SetSmallestSize(this, whole + QSize(0, menuHeight));
+    PlaceCenter();
 
     VisualizzazioneTimer = new QTimer(this);
     VisualizzazioneTimer->setInterval(2000);
@@ -179,6 +200,19 @@ void TFormVisualizza::BuildMenu()
     Stopacquisizione1->setEnabled(false);
     VisualizzaMenu->adjustSize();
     VisualizzaMenu->setGeometry(0, 0, 1018, VisualizzaMenu->sizeHint().height());
+}
+
+void TFormVisualizza::PlaceCenter()
+{
+    const int menuHeight = VisualizzaMenu->height();
+    VisualizzaMenu->setGeometry(0, 0, width(), menuHeight);
+    CenterBox->setGeometry(0, menuHeight, width(), std::max(0, height() - menuHeight));
+}
+
+void TFormVisualizza::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    PlaceCenter();
 }
 
 void TFormVisualizza::BuildGauges()
@@ -627,6 +661,8 @@ bool TFormVisualizza::FormKeyPress(int key)
 
 bool TFormVisualizza::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == CenterRoom && event->type() == QEvent::Resize)
+        CenterPanel->setGeometry((CenterRoom->width() - CenterPanelWidth) / 2, 0, CenterPanelWidth, CenterRoom->height());
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // Keys typed into an open menu are the menu's: Space and Enter take
@@ -713,7 +749,12 @@ void TFormVisualizza::ActionInviaExecute()
     request.Filter = QStringLiteral("TXT|*.TXT");
     request.DefaultExt = QStringLiteral("TXT");
     const QString path = UserPrompt().OpenFileName(request);
-    if (!path.isEmpty()) {
+    TDrtRecording recording;
+    QString problem;
+    if (!path.isEmpty() && ReadDrtRecording(path, recording, problem, dm.Translator) == TDrtVerdict::NotARecording) {
+        // Only a recording the viewer can read is sent.
+        ShowMessage(problem, windowTitle(), MB_OK | MB_ICONERROR);
+    } else if (!path.isEmpty()) {
         // The subject as the system code page holds it.
         const QString subject = FromWin1252(ToWin1252(QStringLiteral("File : ") + QFileInfo(path).fileName()));
         const TMailSender::TResult result = MailSender->Send(subject, path);

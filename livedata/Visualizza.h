@@ -17,6 +17,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QScrollArea;
 class QTimer;
 class TButtonImage;
 class TLiveImage;
@@ -70,6 +71,10 @@ public:
     int MenuAcquisizionePicture = 0;
 
     // ---- Controls
+    // CenterPanel lies centred across a room that fills the scroll box under
+    // the menu; the room scrolls when the window is smaller than it.
+    QScrollArea* CenterBox;
+    QWidget* CenterRoom;
     QWidget* CenterPanel;
     TPanelImage* PanelImageGiri;
     TZORGauge* ZORGaugeGiri;
@@ -138,8 +143,12 @@ protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The menu bar and the scroll box across the window, CenterPanel
+    // centred across the room.
+    void PlaceCenter();
     void BuildGauges();
     void BuildTemperatures();
     void BuildInjectionTimes();

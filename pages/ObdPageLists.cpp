@@ -487,14 +487,14 @@ void TObdPage::ButtonLoadObdClick()
                         MB_OK | MB_ICONERROR);
         return;
     }
-    // Only the first two lines count.
+    // Only the first two lines count; a file without the mark (another kind
+    // of file, or a recording without statistics) is told as well.
     const QByteArray first = file.readLine(1 << 20);
-    if (!first.startsWith('*'))
-        return;
     QString second = FromWin1252(file.readLine(1 << 20));
     while (second.endsWith(u'\n') || second.endsWith(u'\r'))
         second.chop(1);
-    const std::optional<TObdStatistics> s = ParseStatisticsLine(second);
+    const std::optional<TObdStatistics> s =
+        first.startsWith('*') ? ParseStatisticsLine(second) : std::optional<TObdStatistics>();
     if (!s) {
         ShowMessage(dm->Translator ? dm->Translator->GetFormattedString(InvalidStatisticsLineText, path) : path,
                     ApplicationTitle(), MB_OK | MB_ICONERROR);

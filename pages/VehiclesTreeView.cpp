@@ -3,16 +3,18 @@
 #include "controls/ButtonImage.h"
 #include "controls/ControlSkin.h"
 #include "controls/PanelImage.h"
+#include "controls/WindowPlace.h"
 #include "datamodule/iodata.h"
 #include "ecu/ZorNumber.h"
 #include "pages/WizardAggiornaRisorse.h"
+#include "platform/ReadFile.h"
 #include "program/ProgramGlobals.h"
+#include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "program/ZorSkin.h"
 #include "storage/DefaultLibraries.h"
 
 #include <QCollator>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -238,9 +240,10 @@ TVehiclesForm::TVehiclesForm(QWidget* owner, int cylinders, const QString& datab
 {
     setObjectName(QStringLiteral("VehiclesForm"));
     setFont(QFont(QStringLiteral("Tahoma")));
-    // Sizeable, but never smaller than the design and never rescaled.
+    // Sizeable, but never smaller than the design (unless the screen is) and
+    // never rescaled.
     resize(784, 566);
-    setMinimumSize(784, 566);
+    SetSmallestSize(this, size());
     setAutoFillBackground(true);
 
     VersionLabel1 = new QLabel(this);
@@ -473,10 +476,18 @@ void TVehiclesForm::ApplySkin()
 std::unique_ptr<TVehiclesForm> CreateVehiclesForm(QWidget* owner, int cylinders)
 {
     const QString path = BinFolder + QStringLiteral("/Vehicles.fdn");
-    if (!QFileInfo(path).isFile()) {
+    switch (const TReadResult found = CheckRegularFile(path, MaxVehicleDatabaseBytes)) {
+    case TReadResult::Missing:
         ShowMessage(QStringLiteral("Missing file ") + path + QStringLiteral(". Please reinstall."), ApplicationTitle(),
                     MB_OK | MB_ICONERROR);
         return nullptr;
+    case TReadResult::NotRegular:
+    case TReadResult::TooLarge:
+        ShowMessage(ReadFailureText(QString(), found, path, SerialDataModule ? SerialDataModule->Translator : nullptr),
+                    ApplicationTitle(), MB_OK | MB_ICONERROR);
+        return nullptr;
+    default:
+        break;
     }
     return std::make_unique<TVehiclesForm>(owner, cylinders, path);
 }

@@ -1,5 +1,7 @@
 #include "pages/WizardAggiornaRisorse.h"
 
+#include "controls/WindowPlace.h"
+
 TWizardForm::TWizardForm(QWidget* owner, const QString& versionText, const QString& path)
     : QDialog(owner, Qt::Tool)
 {
@@ -8,4 +10,5 @@ TWizardForm::TWizardForm(QWidget* owner, const QString& versionText, const QStri
     setObjectName(QStringLiteral("WizardForm"));
     setWindowTitle(QStringLiteral("Aggiornamento delle risorse"));
     resize(647, 320);
+    SetSmallestSize(this, size());
 }

@@ -464,6 +464,60 @@ QString FormatFloat(const QString& pattern, double value)
     return ApplySection(section(index), layout, d, minus);
 }
 
+int StepDecimals(double step)
+{
+    step = std::fabs(step);
+    if (!(step > 0) || !std::isfinite(step))
+        return 0;
+    constexpr int Most = 6;
+    double scaled = step;
+    for (int decimals = 0; decimals < Most; ++decimals, scaled *= 10)
+        if (std::fabs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, scaled))
+            return decimals;
+    return Most;
+}
+
+QString PatternWithDecimals(const QString& pattern, int decimals)
+{
+    if (decimals <= 0)
+        return pattern;
+    QString out;
+    // Each section: the point and the placeholders after it, and where more go.
+    qsizetype start = 0;
+    while (start <= pattern.size()) {
+        qsizetype end = start;
+        qsizetype point = -1;
+        qsizetype last = -1;
+        int have = 0;
+        bool scientific = false;
+        for (; end < pattern.size() && pattern[end] != u';'; ++end) {
+            const QChar c = pattern[end];
+            if (IsQuote(c)) {
+                const qsizetype close = pattern.indexOf(c, end + 1);
+                end = close < 0 ? pattern.size() - 1 : close;
+            } else if (IsExponentAt(pattern, end)) {
+                scientific = true;
+            } else if (c == u'.' && point < 0 && !scientific) {
+                point = end;
+                last = std::max(last, end);
+            } else if ((c == u'0' || c == u'#') && !scientific) {
+                last = end;
+                if (point >= 0)
+                    ++have;
+            }
+        }
+        QString section = pattern.mid(start, end - start);
+        if (!scientific && last >= 0 && have < decimals)
+            section.insert(last - start + 1,
+                           (point < 0 ? QStringLiteral(".") : QString()) + QString(decimals - have, u'0'));
+        out += section;
+        if (end < pattern.size())
+            out += u';';
+        start = end + 1;
+    }
+    return out;
+}
+
 bool TryStrToFloat(const QString& text, double& value)
 {
     qsizetype begin = 0;

@@ -22,6 +22,15 @@ QString FloatToStr(double value);
 // or more than 18 integer digits without an exponent give FloatToStr.
 QString FormatFloat(const QString& pattern, double value);
 
+// The decimals that show every multiple of step apart (up to 6); 0 for a step
+// that is no positive number.
+int StepDecimals(double step);
+// The pattern with at least `decimals` decimal places in each section: zeros
+// added after its last decimal placeholder, or a point and zeros after its
+// last digit placeholder. A section in exponent form, or one without digit
+// placeholders, stays as it is.
+QString PatternWithDecimals(const QString& pattern, int decimals);
+
 // The run-time library's FloatToStrF forms that the program uses.
 enum class TFloatFormat {
     ffGeneral,   // as FloatToStr with `precision` digits; `digits` = least exponent digits

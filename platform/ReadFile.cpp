@@ -9,6 +9,23 @@
 #include <algorithm>
 #include <cerrno>
 
+namespace {
+// What the name (a link followed) stands for: Read for a regular file.
+TReadResult LookAt(const QByteArray& name, struct stat& info)
+{
+    if (name.isEmpty() || ::stat(name.constData(), &info) != 0)
+        return name.isEmpty() || errno == ENOENT || errno == ENOTDIR ? TReadResult::Missing : TReadResult::Failed;
+    return S_ISREG(info.st_mode) ? TReadResult::Read : TReadResult::NotRegular;
+}
+}  // namespace
+
+TReadResult CheckRegularFile(const QString& path, qint64 maxBytes)
+{
+    struct stat info {};
+    const TReadResult found = LookAt(QFile::encodeName(path), info);
+    return found == TReadResult::Read && info.st_size > maxBytes ? TReadResult::TooLarge : found;
+}
+
 TReadResult OpenRegularFile(const QString& path, QFile& file)
 {
     // Only a regular file is opened (opening a device may act on it); it is
@@ -16,10 +33,8 @@ TReadResult OpenRegularFile(const QString& path, QFile& file)
     // at again through the handle: what is checked is what is read.
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
-    if (name.isEmpty() || ::stat(name.constData(), &info) != 0)
-        return name.isEmpty() || errno == ENOENT || errno == ENOTDIR ? TReadResult::Missing : TReadResult::Failed;
-    if (!S_ISREG(info.st_mode))
-        return TReadResult::NotRegular;
+    if (const TReadResult found = LookAt(name, info); found != TReadResult::Read)
+        return found;
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return errno == ENOENT ? TReadResult::Missing : TReadResult::Failed;

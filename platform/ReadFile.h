@@ -15,6 +15,10 @@ enum class TReadResult {
     Failed,      // it could not be opened or read
 };
 
+// What opening the file at path for reading would meet, from its name alone
+// (nothing is opened): Read for a regular file of at most maxBytes.
+TReadResult CheckRegularFile(const QString& path, qint64 maxBytes);
+
 // Opens the regular file at path (a link is followed) for reading into
 // file; Read when it is open.
 TReadResult OpenRegularFile(const QString& path, QFile& file);

@@ -63,3 +63,10 @@ QPoint PlaceOnScreen(const QRect& window, QPoint under)
 {
     return PlaceOnScreen(window, under, ScreenAreas());
 }
+
+QSize SmallestInArea(QSize whole, QSize areaSize, QSize frameExtra)
+{
+    if (areaSize.isEmpty())
+        return whole;
+    return whole.boundedTo((areaSize - frameExtra).expandedTo(QSize(0, 0)));
+}

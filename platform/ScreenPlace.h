@@ -4,6 +4,7 @@
 // available area of its screen.
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <vector>
 
@@ -28,3 +29,8 @@ QRect AvailableAreaNear(QPoint point, const std::vector<TScreenArea>& screens);
 // FitIntoArea on the available area of the screen under (or nearest) under.
 QPoint PlaceOnScreen(const QRect& window, QPoint under, const std::vector<TScreenArea>& screens);
 QPoint PlaceOnScreen(const QRect& window, QPoint under);
+
+// The smallest size of a window that is to show all of whole: whole, bounded
+// by what an area of areaSize leaves inside the window's frame (frameExtra:
+// what the frame adds to each side's length). An empty area bounds nothing.
+QSize SmallestInArea(QSize whole, QSize areaSize, QSize frameExtra);

@@ -1,6 +1,5 @@
 #include "shell/AboutBox.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -11,7 +10,11 @@
 #include "program/Picture.h"
 #include "program/ProgramGlobals.h"
 #include "program/ZorSkin.h"
+#include "platform/ReadFile.h"
+#include "program/SaveNotice.h"
+#include "program/Translator.h"
 #include "storage/Mycrc32.h"
+#include "storage/VehicleDatabase.h"
 #include "storage/ZorMemIniFile.h"
 
 namespace {
@@ -36,24 +39,30 @@ QLabel* CentredLabel(QWidget* parent, const char* name, QRect geometry, const QS
 }
 }
 
-QString DatabaseVersion(const QString& path)
+QString DatabaseVersion(const QString& path, qint64 maxBytes, TReadResult* read)
 {
-    if (!QFile::exists(path))
-        return NoVersion;
     TMemoryBlock block;
-    if (!DecryptFileToMemory(path, &block))
+    if (!DecryptFileToMemory(path, &block, maxBytes, read))
         return NoVersion;
     TMemIniData ini(&block);
     return ini.ReadString(QStringLiteral("General"), QStringLiteral("Version"), NoVersion);
 }
 
-QString AboutVersionText()
+QString AboutVersionText(QStringList* refusals)
 {
+    const auto version = [refusals](const QString& path, qint64 maxBytes) {
+        TReadResult read = TReadResult::Read;
+        const QString text = DatabaseVersion(path, maxBytes, &read);
+        if (refusals && (read == TReadResult::NotRegular || read == TReadResult::TooLarge))
+            refusals->append(ReadFailureText(QString(), read, path, SerialDataModule ? SerialDataModule->Translator : nullptr));
+        return text;
+    };
+    const QString vehicles = version(BinFolder + QStringLiteral("/Vehicles.fdn"), MaxVehicleDatabaseBytes);
+    const QString injectors = version(BinFolder + QStringLiteral("/Injectors.fdn"), MaxInjectorDatabaseBytes);
     return QStringLiteral("Application: ") + TSerialDataModule::GetFileVersionText(QString()) + QLatin1Char('\n')
         + QStringLiteral("Vehicles resource: ") + TSerialDataModule::GetFileVersionText(BinFolder + QStringLiteral("\\Vehset.dll"))
-        + QLatin1Char('\n') + QStringLiteral("Vehicles list: ") + DatabaseVersion(BinFolder + QStringLiteral("/Vehicles.fdn"))
-        + QLatin1Char('\n') + QStringLiteral("Injectors list: ")
-        + DatabaseVersion(BinFolder + QStringLiteral("/Injectors.fdn")) + QStringLiteral("\n\n");
+        + QLatin1Char('\n') + QStringLiteral("Vehicles list: ") + vehicles + QLatin1Char('\n')
+        + QStringLiteral("Injectors list: ") + injectors + QStringLiteral("\n\n");
 }
 
 TFormAbout::TFormAbout(QWidget* owner)
@@ -90,7 +99,7 @@ TFormAbout::TFormAbout(QWidget* owner)
 
     ChangeScale(this, ScreenHeightRatio(ScreenSize()));
     setFixedSize(size());
-    Version->setText(AboutVersionText());
+    Version->setText(AboutVersionText(&Refusals));
     if (owner)
         move(owner->window()->geometry().center() - rect().center());
 }
@@ -103,6 +112,8 @@ void TFormAbout::ApplySkin(const TZorSkin& skin)
 void ShowAboutBox(QWidget* owner)
 {
     TFormAbout box(owner);
+    for (const QString& refusal : std::as_const(box.Refusals))
+        ShowMessage(refusal, ApplicationTitle(), MB_OK | MB_ICONWARNING);
     if (SerialDataModule && SerialDataModule->Skin) {
         const TZorSkin& skin = *SerialDataModule->Skin;
         box.ApplySkin(skin);

@@ -22,6 +22,7 @@
 #include "controls/PageSet.h"
 #include "controls/PanelImage.h"
 #include "controls/ScreenScaler.h"
+#include "controls/WindowPlace.h"
 #include "datamodule/ReprogramCommand.h"
 #include "datamodule/iodata.h"
 #include "ecu/ZorConnection.h"
@@ -50,6 +51,10 @@ namespace {
 constexpr QSize DesignClientSize(1016, 684);
 constexpr QSize MinimumSize(652, 492);
 constexpr int PanelButtonWidth = 137;
+// The column's float button in its top right corner; the column's buttons
+// start below it.
+constexpr QRect FloatButtonPlace(PanelButtonWidth - 18, 1, 16, 16);
+constexpr int ColumnTop = FloatButtonPlace.bottom() + 1 + 1;
 constexpr int PanelDownHeight = 200;
 constexpr int SettingsNotSavedText = 971;
 
@@ -197,7 +202,7 @@ void TFormMain::BuildForm()
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("Quillon Tern"));
     setFont(PixelFont(QStringLiteral("Tahoma"), 11));
-    setMinimumSize(MinimumSize);
+    SetSmallestSize(this, MinimumSize);
 
     Client = new TAlignedPanel(this);
     Client->setObjectName(QStringLiteral("Client"));
@@ -259,7 +264,7 @@ void TFormMain::BuildButtonColumn()
         {&BtnReset, "BtnReset", &SkinButtonReset, "SkinButtonReset", &TFormMain::BtnResetClick, QStyle::SP_BrowserReload},
         {&BtnExit, "BtnExit", &SkinButtonExit, "SkinButtonExit", &TFormMain::MenuEsciClick, QStyle::SP_DialogCloseButton},
     };
-    int top = 8;
+    int top = ColumnTop;
     for (const TCommand& c : commands) {
         auto* picture = new TButtonImage(PanelButton);
         picture->setObjectName(QLatin1String(c.PictureName));
@@ -284,7 +289,7 @@ void TFormMain::BuildButtonColumn()
 
     UndockButton = new QToolButton(PanelButton);
     UndockButton->setObjectName(QStringLiteral("UndockButton"));
-    UndockButton->setGeometry(PanelButtonWidth - 18, 2, 16, 16);
+    UndockButton->setGeometry(FloatButtonPlace);
     UndockButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
     UndockButton->setAutoRaise(true);
     UndockButton->setToolTip(QStringLiteral("Undock"));

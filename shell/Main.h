@@ -84,6 +84,13 @@ public:
     void ApplyEcuFamilyToFrames();
     void ShowDataPanelText();
     void ShowConfigurationText(const QString& text);
+    // The firmware panel's text: the version the connected unit said, and
+    // while none is connected the version a disconnect shows.
+    QString FirmwarePanelText() const;
+    // The configuration pages' captions that follow the unit's settings: the
+    // temperature correction's sensor and the vehicle.
+    void ShowTempCorrectionCaption();
+    void ShowVehicleText();
 
     // ---- Commands (every one that may run long holds the busy guard)
     // Runs a long command under the busy guard; false (nothing run) while

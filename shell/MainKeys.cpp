@@ -309,6 +309,11 @@ void TFormMain::ShowDataPanelText()
     panel->setText(QLocale().toString(QDate::currentDate(), QLocale::LongFormat) + QStringLiteral("    "));
 }
 
+QString TFormMain::FirmwarePanelText() const
+{
+    return StatusTexts[3] + QLatin1Char(' ') + (dm.IsConnected() ? dm.FirmwareText : QStringLiteral("0.0"));
+}
+
 void TFormMain::ShowConfigurationText(const QString& text)
 {
     auto* panel = Control<QLabel>(RealTimeFrame, "PanelConfigurazione");
@@ -388,8 +393,7 @@ void TFormMain::BtnResetClick(QObject*)
         const int resource = BasesetF01 ? BasesetF01(UserValue(dm, u"TipoCarburante"), injector, clientCode) : 0;
         dm.LoadConfiguration(QString(), resource);
         dm.ClearVehicle();
-        if (auto* engine = Control<QLabel>(FrameConfigA, "StaticTextParametriVeicolo"))
-            engine->setText(dm.EngineName);
+        ShowVehicleText();
         ConfigCylindersChanged(FrameConfigA);
         ShowDataPanelText();
     }

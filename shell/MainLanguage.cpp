@@ -122,7 +122,7 @@ void TFormMain::ApplyLanguage(int& languageIndex)
         }
         ShowConfigurationText(StatusTexts[2] + QLatin1Char(' ') + dm.ConfigurationName);
         if (auto* panel = Control<QLabel>(RealTimeFrame, "PanelFirmware"))
-            panel->setText(StatusTexts[3] + QLatin1Char(' ') + dm.FirmwareText);
+            panel->setText(FirmwarePanelText());
         RealTimeFrame->ApplySkin();
     }
     if (Dashboard)
@@ -137,8 +137,12 @@ void TFormMain::ApplyLanguage(int& languageIndex)
         item->setText(text(n));
 
     // 16., 17. The page sets' own texts (and their skins).
-    if (FrameConfigA)
+    if (FrameConfigA) {
         FrameConfigA->ApplyTexts();
+        // The captions that follow the unit's settings keep showing them.
+        ShowTempCorrectionCaption();
+        ShowVehicleText();
+    }
     if (DiagnosisPageSet)
         DiagnosisPageSet->ApplyTexts();
 

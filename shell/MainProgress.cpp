@@ -88,7 +88,7 @@ LRESULT TFormMain::WMDataModuleProgress(WPARAM wParam, LPARAM lParam)
         }
         ShowConfigurationText(StatusTexts[2] + QLatin1Char(' ') + dm.ConfigurationName);
         if (firmwarePanel)
-            firmwarePanel->setText(StatusTexts[3] + QLatin1Char(' ') + dm.FirmwareText);
+            firmwarePanel->setText(FirmwarePanelText());
         if (TaskBar)
             TaskBar->SetState(dm.IsConnected() ? tbIndeterminate : tbNoProgress);
         break;

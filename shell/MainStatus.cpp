@@ -94,6 +94,18 @@ void TFormMain::ShowLambdaRow(int probe)
         SetShown(Control(RealTimeFrame, "Lambda2"), UserValue(dm, u"SondaLambda2") != 0);
 }
 
+void TFormMain::ShowTempCorrectionCaption()
+{
+    if (auto* label = Control<QLabel>(FrameConfigA, "LabelCorrezioniTempRid"))
+        label->setText(TranslatorText(dm.Translator, UserValue(dm, u"UtilizzaSensoreTempMotore") != 0 ? 230 : 229));
+}
+
+void TFormMain::ShowVehicleText()
+{
+    if (auto* engine = Control<QLabel>(FrameConfigA, "StaticTextParametriVeicolo"))
+        engine->setText(dm.EngineName);
+}
+
 LRESULT TFormMain::WMDataModuleStatus(WPARAM wParam, LPARAM lParam)
 {
     const int code = int(lParam);
@@ -256,8 +268,7 @@ LRESULT TFormMain::WMDataModuleStatus(WPARAM wParam, LPARAM lParam)
         break;
     }
     case dsEngineTempSensor:
-        if (auto* label = Control<QLabel>(FrameConfigA, "LabelCorrezioniTempRid"))
-            label->setText(TranslatorText(dm.Translator, UserValue(dm, u"UtilizzaSensoreTempMotore") != 0 ? 230 : 229));
+        ShowTempCorrectionCaption();
         break;
     case dsExtraInjection: {
         const bool present = value != 0;

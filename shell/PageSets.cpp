@@ -15,6 +15,8 @@
 #include "pages/DiagnosiA.h"
 #include "pages/ObdPage.h"
 #include "pages/VehiclesTreeView.h"
+#include "platform/ReadFile.h"
+#include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "shell/Deny.h"
 
@@ -24,7 +26,13 @@ TPageSet* CreateConfigPageSet(QWidget* owner)
     auto* obd = new TObdPage(set->TabOBD);
     obd->SetTroubleCodeTexts({DtcCodeText, [](int code) {
                                   const TTranslator* t = SerialDataModule ? SerialDataModule->Translator : nullptr;
-                                  return DtcDescription(code, t ? t->LanguageIndex : 0);
+                                  const int language = t ? t->LanguageIndex : 0;
+                                  TReadResult read = TReadResult::Read;
+                                  const QString text = DtcDescription(code, language, &read);
+                                  // A device, a pipe, a folder or a file too large is named in place of the text.
+                                  return read == TReadResult::NotRegular || read == TReadResult::TooLarge
+                                      ? ReadFailureText(text, read, DtcDescriptionFile(language), t)
+                                      : text;
                               }});
     set->SetTabContent(set->TabOBD, obd);
     set->OnChooseVehicle = [set](int cylinders, int& vehicleId) { return ChooseVehicle(set, cylinders, vehicleId); };

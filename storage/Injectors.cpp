@@ -67,10 +67,10 @@ std::unique_ptr<InjectorData> ReadInjector(const TMemIniData& ini, const QString
 
 } // namespace
 
-bool LoadInjectorDatabase(int brandIndex, const QString& path, TInjectorList& list)
+bool LoadInjectorDatabase(int brandIndex, const QString& path, TInjectorList& list, TReadResult* read)
 {
     TMemoryBlock block;
-    if (!DecryptFileToMemory(path, &block))
+    if (!DecryptFileToMemory(path, &block, MaxInjectorDatabaseBytes, read))
         return false;
     const TMemIniData ini(&block);
     return ReadInjectorDatabase(brandIndex, ini, list);

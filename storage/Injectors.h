@@ -12,6 +12,7 @@
 #include <vector>
 
 class TMemIniData;
+enum class TReadResult;
 
 // One injector of the running brand. Numbers are user values in the units of
 // the variables they feed.
@@ -45,11 +46,17 @@ using TInjectorList = std::vector<std::unique_ptr<InjectorData>>;
 // The most entries of one brand (keys Inj0 .. Inj63).
 constexpr int MaxBrandInjectors = 64;
 
+// The largest injector database read: every brand's section with its 64
+// entries of some hundred bytes each fits many times over.
+constexpr qint64 MaxInjectorDatabaseBytes = 16LL * 1024 * 1024;
+
 // Fills list with the brand's entries of the database at path, sorted by
-// name. False, with the list untouched, when the file is missing or cannot be
-// deciphered; false, with the list emptied, when the brand has no section.
-// Numbers are read with ',' as the decimal separator whatever the locale.
-bool LoadInjectorDatabase(int brandIndex, const QString& path, TInjectorList& list);
+// name. False, with the list untouched, when the file is missing, not a
+// regular file, larger than MaxInjectorDatabaseBytes (read, when given, tells
+// which) or cannot be deciphered; false, with the list emptied, when the
+// brand has no section. Numbers are read with ',' as the decimal separator
+// whatever the locale.
+bool LoadInjectorDatabase(int brandIndex, const QString& path, TInjectorList& list, TReadResult* read = nullptr);
 // The same from the deciphered text: false, with the list emptied, when the
 // brand has no section.
 bool ReadInjectorDatabase(int brandIndex, const TMemIniData& ini, TInjectorList& list);

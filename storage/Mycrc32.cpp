@@ -1,5 +1,6 @@
 #include "storage/Mycrc32.h"
 
+#include "platform/ReadFile.h"
 #include "platform/SaveFile.h"
 #include "platform/UserPrompt.h"
 #include "storage/ContainerCipher.h"
@@ -49,33 +50,21 @@ bool DecryptBufferToMemory(const void* image, qint64 length, TMemoryBlock* block
     return true;
 }
 
-bool DecryptFileToMemory(const QString& path, TMemoryBlock* block)
+bool DecryptFileToMemory(const QString& path, TMemoryBlock* block, qint64 maxBytes, TReadResult* read)
 {
     if (!block)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
-    const qint64 size = file.size();
-    if (size < ContainerHeaderLength || size - ContainerHeaderLength > MaxPayload)
-        return false;
-    char header[ContainerHeaderLength];
-    if (ReadFully(file, header, ContainerHeaderLength) != ContainerHeaderLength)
-        return false;
-    const auto payloadLength = qint32(size - ContainerHeaderLength);
-    TMemoryBlock result(payloadLength);
-    if (ReadFully(file, result.Data(), payloadLength) != payloadLength)
-        return false;
-    TContainerCipher cipher(QByteArrayView(header + ContainerTagLength, ContainerRandomLength));
-    cipher.Apply(result.Data(), payloadLength);
-    *block = std::move(result);
-    return true;
+    QByteArray image;
+    const TReadResult result = ReadRegularFile(path, maxBytes, image);
+    if (read)
+        *read = result;
+    return result == TReadResult::Read && DecryptBufferToMemory(image.constData(), image.size(), block);
 }
 
 int DecryptFileToFile(const QString& source, const QString& destination)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || in.size() < ContainerHeaderLength)
+    QFile in;
+    if (OpenRegularFile(source, in) != TReadResult::Read || in.size() < ContainerHeaderLength)
         return 0;
     char tag[ContainerTagLength];
     if (ReadFully(in, tag, ContainerTagLength) != ContainerTagLength)
@@ -90,8 +79,8 @@ int DecryptFileToFile(const QString& source, const QString& destination)
 
 int EncryptFileToFile(const QString& source, const QString& destination)
 {
-    QFile in(source);
-    if (!in.exists() || !in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile in;
+    if (OpenRegularFile(source, in) != TReadResult::Read)
         return 0;
     return Encipher(in, destination, nullptr);
 }

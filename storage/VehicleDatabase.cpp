@@ -3,7 +3,6 @@
 #include "storage/Mycrc32.h"
 #include "storage/ZorMemIniFile.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -270,12 +269,17 @@ TVehicleDatabase ParseVehicleDatabase(QByteArrayView eightBitText)
 
 TVehicleDatabase ReadVehicleDatabase(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
-        return TVehicleDatabase();
     TMemoryBlock block;
-    if (!DecryptFileToMemory(path, &block))
-        return ParseVehicleDatabase(QByteArrayView());
-    return ParseVehicleDatabase(block.Payload());
+    TReadResult read = TReadResult::Missing;
+    const bool deciphered = DecryptFileToMemory(path, &block, MaxVehicleDatabaseBytes, &read);
+    if (read == TReadResult::Missing || read == TReadResult::NotRegular || read == TReadResult::TooLarge) {
+        TVehicleDatabase none;
+        none.Read = read;
+        return none;
+    }
+    TVehicleDatabase database = ParseVehicleDatabase(deciphered ? block.Payload() : QByteArrayView());
+    database.Read = read;
+    return database;
 }
 
 QString VehicleName(const TVehicleDatabase& database, int vehicleID, int resourceID)

@@ -9,6 +9,8 @@
 // Everything after the model name is read in capitals; an entry is disabled
 // when "DISABLED" stands in its own text or after it, before the next entry. The file is
 // deciphered in memory; the readers never write a plain copy.
+#include "platform/ReadFile.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -80,8 +82,15 @@ struct TVehicleMake {
     std::vector<TVehicleModel> Models;  // every model key, a first key included
 };
 
+// The largest vehicle database read: a maker's whole list of models and
+// engines, lines of a few hundred bytes, fits many times over.
+constexpr qint64 MaxVehicleDatabaseBytes = 32LL * 1024 * 1024;
+
 struct TVehicleDatabase {
     bool Found = false;               // the file existed
+    // How the file went: not a regular file or larger than
+    // MaxVehicleDatabaseBytes, it is not read (Found false, nothing else).
+    TReadResult Read = TReadResult::Read;
     QString Version = QStringLiteral("0.0.0.0");  // [General] Version
     bool HasGeneral = false;          // a section spelled exactly "General"
     std::vector<TVehicleMake> Makes;  // every section in file order
@@ -94,8 +103,9 @@ QString UpperCaseText(QStringView text);
 
 // Parses the deciphered 8-bit text.
 TVehicleDatabase ParseVehicleDatabase(QByteArrayView eightBitText);
-// Deciphers the file in memory and parses it; a missing file gives an empty
-// database with Found false, an undecipherable one an empty database.
+// Deciphers the file in memory and parses it; a missing file, a device, a
+// pipe, a folder or a file too large gives an empty database with Found false
+// (Read tells which), an undecipherable one an empty database.
 TVehicleDatabase ReadVehicleDatabase(const QString& path);
 
 // The readable name of a vehicle identity: make, blank, model; then, when

@@ -1,10 +1,12 @@
 #include "storage/ZorRegistryData.h"
 
+#include "platform/ReadFile.h"
 #include "platform/SaveFile.h"
 #include "storage/ZorMemIniFile.h"
 
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <map>
 #include <memory>
@@ -123,17 +125,43 @@ TSaveResult SyncWhole(QSettings& settings)
     return result;
 }
 
-// "\Software\Zor\ZorTern" -> organisation "Zor", application "ZorTern".
-std::unique_ptr<QSettings> OpenSettings(const QString& keyName)
+// The files the settings of organisation and application are read from: in
+// the user's configuration folder and in each of the system's,
+// "<organisation>/<application>.conf" and "<organisation>.conf"; and the lock
+// file beside the user's, which a write reads when it finds one.
+QStringList SettingsFiles(const QString& organisation, const QString& application)
 {
+    QStringList files;
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        files << folder + u'/' + organisation + u'/' + application + QStringLiteral(".conf")
+              << folder + u'/' + organisation + QStringLiteral(".conf");
+    if (!files.isEmpty())
+        files << files.front() + QStringLiteral(".lock");
+    return files;
+}
+
+// "\Software\Zor\ZorTern" -> organisation "Zor", application "ZorTern". Null,
+// with the file and the reason in refusal, when one of the settings' files
+// is a device, a pipe or a folder, or too large: such a file is neither read
+// (reading a pipe would wait for ever) nor replaced.
+std::unique_ptr<QSettings> OpenSettings(const QString& keyName, TSettingsRefusal& refusal)
+{
+    refusal = TSettingsRefusal();
     QStringList parts = keyName.split(u'\\', Qt::SkipEmptyParts);
     if (!parts.isEmpty() && parts.front().compare(QStringLiteral("Software"), Qt::CaseInsensitive) == 0)
         parts.removeFirst();
     if (parts.isEmpty())
         return nullptr;
     const QString organisation = parts.takeFirst();
-    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation,
-                                                parts.join(u'/'));
+    const QString application = parts.join(u'/');
+    for (const QString& file : SettingsFiles(organisation, application)) {
+        const TReadResult found = CheckRegularFile(file, MaxSettingsFileBytes);
+        if (found == TReadResult::NotRegular || found == TReadResult::TooLarge) {
+            refusal = {found, file};
+            return nullptr;
+        }
+    }
+    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation, application);
     if (settings->status() == QSettings::AccessError)
         return nullptr;
     return settings;
@@ -166,7 +194,7 @@ bool TZorRegistryData::Load()
 {
     if (KeyName.isEmpty())
         return false;
-    const auto settings = OpenSettings(KeyName);
+    const auto settings = OpenSettings(KeyName, Refusal);
     if (!settings)
         return false;
     bool complete = true;
@@ -209,7 +237,7 @@ bool TZorRegistryData::Save(TSaveResult* result)
         *result = TSaveResult::Refused;
     if (KeyName.isEmpty())
         return false;
-    const auto settings = OpenSettings(KeyName);
+    const auto settings = OpenSettings(KeyName, Refusal);
     if (!settings)
         return false;
     for (const QString& line : std::as_const(Strings))
@@ -247,7 +275,7 @@ void TZorRegistryData::DeleteValue(const QString& name, bool inRegistry)
     SetValue(Strings, name, QString());
     if (!inRegistry || KeyName.isEmpty())
         return;
-    if (const auto settings = OpenSettings(KeyName)) {
+    if (const auto settings = OpenSettings(KeyName, Refusal)) {
         settings->remove(name);
         SyncWhole(*settings);
     }

@@ -4,6 +4,8 @@
 // whole. The storage behind the registry key is QSettings; the key
 // "\Software\<organisation>\<application>" names its organisation and
 // application ("Zor", "ZorTern").
+#include "platform/ReadFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,15 @@
 
 class TZorRegistryData;
 enum class TSaveResult;
+// The largest settings file read: a few dozen values take a few KiB.
+constexpr qint64 MaxSettingsFileBytes = 1024 * 1024;
+
+// A settings file that was neither read nor written: a device, a pipe or a
+// folder (NotRegular) or a file larger than MaxSettingsFileBytes (TooLarge).
+struct TSettingsRefusal {
+    TReadResult Reason = TReadResult::Read;  // Read: none
+    QString File;
+};
 
 inline const QString SettingsRegistryKey = QStringLiteral("\\Software\\Zor\\ZorTern");
 
@@ -44,6 +55,10 @@ public:
     // settings cannot be written whole (the previous file is then kept), with
     // the reason in result when given.
     bool Save(TSaveResult* result = nullptr);
+
+    // Set by each Load, Save and DeleteValue: a settings file that stopped
+    // it (the listed values then keep what they held).
+    TSettingsRefusal Refusal;
 
     QString GetStringValue(const QString& name) const;   // empty when not listed
     int GetIntegerValue(const QString& name) const;      // 0 when not listed or not a number

@@ -1,6 +1,7 @@
 #include "SimState.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace sim {
@@ -72,10 +72,45 @@ void ResetSettings(Settings& s)
 
 namespace {
 
-constexpr std::streamsize MaxFileBytes = 64 * 1024;
+constexpr size_t MaxFileBytes = 64 * 1024;
+// A memory file of a million lines of a few numbers each.
+constexpr size_t MaxMemoryFileBytes = 32 * 1024 * 1024;
 constexpr int CompatibilityCode = 64;
 constexpr int WarningCode = 65;
 constexpr size_t MaxLineLength = 256;
+
+// The whole of the regular file at path when it holds at most maxBytes. A
+// device, a pipe or a folder is never opened (a pipe would wait for a
+// writer); the file is opened without waiting and looked at again through
+// its handle.
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out)
+{
+    out.clear();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && size_t(info.st_size) <= maxBytes;
+    std::string content;
+    while (ok) {
+        char buffer[64 * 1024];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        content.append(buffer, size_t(got));
+        ok = content.size() <= maxBytes;  // a file that grows stops at the bound
+    }
+    ::close(fd);
+    if (ok)
+        out = std::move(content);
+    return ok;
+}
 
 std::string Trim(const std::string& text)
 {
@@ -114,15 +149,9 @@ bool ParseInt(const std::string& text, long lo, long hi, int& out)
 
 bool LoadProfileFile(Settings& s, const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string content;
+    if (!ReadRegularFile(path, MaxFileBytes, content))
         return false;
-    std::string content(size_t(MaxFileBytes) + 1, '\0');
-    file.read(content.data(), MaxFileBytes + 1);
-    const std::streamsize got = file.gcount();
-    if (got > MaxFileBytes)
-        return false;
-    content.resize(size_t(got));
 
     // Parsed into a copy: a bad line leaves the settings as they were.
     SimProfile profile = s.Profile;
@@ -230,7 +259,10 @@ std::map<std::pair<int, int>, int> ReadMemoryFile(const std::string& path)
 {
     constexpr int MaxLines = 1000000;
     std::map<std::pair<int, int>, int> values;
-    std::ifstream file(path);
+    std::string content;
+    if (!ReadRegularFile(path, MaxMemoryFileBytes, content))
+        return values;
+    std::istringstream file(content);
     std::string line;
     for (int n = 0; n < MaxLines && std::getline(file, line); ++n) {
         if (line.size() > MaxLineLength)
@@ -251,6 +283,11 @@ bool WriteMemoryFile(const std::string& path, const std::map<int, std::vector<ui
     for (const auto& [code, cells] : memory)
         for (size_t i = 0; i < cells.size(); ++i)
             text += std::to_string(code) + ' ' + std::to_string(i) + ' ' + std::to_string(cells[i]) + '\n';
+    // Never in place of what was not read: a device, a pipe or a folder of
+    // that name, or a file above the bound.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && (!S_ISREG(info.st_mode) || size_t(info.st_size) > MaxMemoryFileBytes))
+        return false;
     // A new file beside the old one, checked at every write, synced and
     // closed before it replaces the old one: a full disk leaves the old one.
     std::string temporary = path + ".XXXXXX";

@@ -277,3 +277,41 @@ TEST(WheelFocus, OnlyAFocusedSliderTakesTheWheel)
         }
     }
 }
+
+// A column of chained number fields in a page taller than its scroll box:
+// each field Up, Down and Enter give the focus to shows whole in the box.
+TEST(FocusChain, ArrowsAndEnterBringTheFocusedFieldIntoView)
+{
+    QScrollArea page;
+    page.resize(220, 90);
+    auto* content = new QWidget;
+    content->resize(200, 700);
+    std::vector<TNumericEdit*> edits;
+    for (int i = 0; i < 8; ++i) {
+        auto* e = new TNumericEdit(content);
+        e->setGeometry(10, 10 + 85 * i, 100, 24);
+        if (!edits.empty()) {
+            edits.back()->SetNextControl(e);
+            e->SetPrevControl(edits.back());
+        }
+        edits.push_back(e);
+    }
+    page.setWidget(content);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    const auto shown = [&](int i) {
+        QWidget* view = page.viewport();
+        return edits[size_t(i)]->hasFocus()
+               && view->rect().contains(QRect(edits[size_t(i)]->mapTo(view, QPoint()), edits[size_t(i)]->size()));
+    };
+    edits[0]->setFocus();
+    for (int i = 1; i < 8; ++i) {
+        QTest::keyClick(edits[size_t(i - 1)], i % 2 ? Qt::Key_Down : Qt::Key_Return);
+        EXPECT_TRUE(shown(i)) << i;
+    }
+    for (int i = 6; i >= 0; --i) {
+        QTest::keyClick(edits[size_t(i + 1)], Qt::Key_Up);
+        EXPECT_TRUE(shown(i)) << i;
+    }
+}

@@ -1,10 +1,12 @@
 // The simulated ECU through the real loader and the protocol binding.
 #include "SimEcuFixture.h"
+#include "support/OddFiles.h"
 #include "support/TestEnvironment.h"
 
 #include "ecu/Zorwisp.h"
 #include "quillon/FirmwareHeader.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -685,6 +687,50 @@ TEST_F(SimulatedEcuTest, MemoryFileKeepsTheUnitAcrossRuns)
     EXPECT_EQ(Peek(4, 0), 78);
     EXPECT_FALSE(QFile::exists(memory + QStringLiteral(".tmp")));
     ASSERT_EQ(Sim(SimReset), 0);  // back to no memory file
+}
+
+TEST_F(SimulatedEcuTest, ProfileAndMemoryFilesThatAreNoRegularFilesOrTooLargeAreLeftAlone)
+{
+    // The profile's bound is 64 KiB, the memory file's 32 MiB.
+    const QString profile = TestHome() + QStringLiteral("/odd.ini");
+    const QString memory = TestHome() + QStringLiteral("/odd.mem");
+    const QString ini = TestHome() + QStringLiteral("/ProtoZor.ini");
+    const QByteArray profileName = QFile::encodeName(profile);
+    const QByteArray iniName = QFile::encodeName(ini);
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("memory=" + QFile::encodeName(memory) + "\n");
+    }
+    ASSERT_EQ(Sim(SimResetMemory), 0);
+    const int initial = Peek(4, 0);
+    for (const TOddFile kind : OddFiles) {
+        SCOPED_TRACE(OddFileName(kind));
+        QElapsedTimer clock;
+        clock.start();
+        MakeOddFile(profile, kind, 64 * 1024);
+        EXPECT_EQ(SimData(SimLoadProfileFile, profileName.constData()), SimErrBadArgument);
+        EXPECT_TRUE(OddFileIntact(profile, kind, 64 * 1024));
+
+        // A unit whose memory file is one: the initial values, and the
+        // commit (which says so) and the end of the link write nothing in
+        // its place.
+        MakeOddFile(memory, kind, 32 * 1024 * 1024);
+        ASSERT_EQ(SimData(SimLoadProfileFile, iniName.constData()), 0);
+        ASSERT_EQ(Sim(SimResetMemory), 0);
+        EXPECT_EQ(Peek(4, 0), initial);
+        ASSERT_TRUE(Connect());
+        ASSERT_TRUE(ecu->WriteValue(4, 77));
+        uint8_t command[1] = {0};
+        int answer = 0;
+        EXPECT_FALSE(ecu->SendCommand(18, command, 0, &answer));
+        ecu->Disconnect();
+        EXPECT_TRUE(OddFileIntact(memory, kind, 32 * 1024 * 1024));
+        EXPECT_LT(clock.elapsed(), 5000);
+        ASSERT_EQ(Sim(SimReset), 0);
+    }
+    RemoveOddFile(profile);
+    RemoveOddFile(memory);
 }
 
 TEST_F(SimulatedEcuTest, SignalAndWirelessSetUpCanBeScripted)

@@ -194,9 +194,11 @@ TEST_F(DownloadFixture, UnitGetsBackEverySettingItHeldByteForByte)
                 cells.insert(entry.first);
         std::string changed;
         for (const auto& cell : cells)
-            if (before[cell] != after[cell])
-                changed += " " + std::to_string(cell.first) + "/" + std::to_string(cell.second) + ": " +
-                           std::to_string(before[cell]) + " > " + std::to_string(after[cell]);
+            if (before[cell] != after[cell]) {
+                changed.append(" ").append(std::to_string(cell.first)).append("/");
+                changed.append(std::to_string(cell.second)).append(": ").append(std::to_string(before[cell]));
+                changed.append(" > ").append(std::to_string(after[cell]));
+            }
         EXPECT_EQ(changed, "");
         EXPECT_EQ(dm.Number(u"Riserva")->GetValue(), thresholds[0]);
         EXPECT_EQ(dm.Number(u"Livello34")->GetValue(), thresholds[3]);

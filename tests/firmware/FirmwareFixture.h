@@ -42,6 +42,10 @@ public:
 
     TSerialDataModule& Dm() { return *module; }
     QString Text(int id) const { return module->Translator->GetString(id); }
+    QString Formatted(int id, const char* arg) const
+    {
+        return module->Translator->GetFormattedString(id, QLatin1String(arg));
+    }
     std::vector<QString> BoxTexts() const
     {
         std::vector<QString> out;

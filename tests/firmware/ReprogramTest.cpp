@@ -6,6 +6,10 @@
 #include "program/ProgramGlobals.h"
 #include "datamodule/ReprogramCommand.h"
 #include "datamodule/SerialNumber.h"
+#include "program/SaveNotice.h"
+#include "support/OddFiles.h"
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -19,6 +23,20 @@ public:
         command->MainForm = &form;
         command->ApplyEcuFamilyToFrames = [this] { ++familyApplied; };
         return *command;
+    }
+
+    // A fresh unit and data module, the link opened as the command opens it
+    // or not, nothing logged or shown yet.
+    TSerialDataModule& Arrange(bool linkOpen)
+    {
+        FreshUnit();
+        TSerialDataModule& dm = Build();
+        if (linkOpen) {
+            EXPECT_EQ(ConnectAsCommand(dm), crConnected);
+        }
+        ClearLog();
+        prompt.Boxes.clear();
+        return dm;
     }
 
     TReprogramResult Reprogram(TSerialDataModule& dm, const QString& file)
@@ -148,8 +166,12 @@ TEST_F(ReprogramFixture, RefusalsEndTheCommandBeforeAnyDownload)
         {"file that is no container", plain, nothing, TReprogramResult::FileUnreadable, text(334), true},
         {"image for another family", FixturePath("fw5c1.fdn"), nothing, TReprogramResult::HeaderRejected,
          [](ReprogramFixture& f) { return f.Text(335) + QStringLiteral("8)"); }, true},
+        // A file for this unit that this program is too old for, and one
+        // whose header is damaged, are not called files for another unit.
         {"image for a newer program", FixturePath("fw40newprogram.fdn"), nothing, TReprogramResult::HeaderRejected,
-         [](ReprogramFixture& f) { return f.Text(335) + QStringLiteral("5)"); }, true},
+         [](ReprogramFixture& f) { return f.Formatted(973, "5"); }, true},
+        {"header of two records", FixturePath("fw40twoheaders.fdn"), nothing, TReprogramResult::HeaderRejected,
+         [](ReprogramFixture& f) { return f.Formatted(972, "4"); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -184,15 +206,9 @@ TEST_F(ReprogramFixture, DamagedFileIsRefusedBeforeAnythingReachesTheUnit)
     for (const bool linkOpen : {false, true}) {
         for (const auto& [name, path] : files) {
             SCOPED_TRACE(std::string(name) + (linkOpen ? ", link open" : ", link closed"));
-            FreshUnit();
-            TSerialDataModule& dm = Build();
-            if (linkOpen) {
-                ASSERT_EQ(ConnectAsCommand(dm), crConnected);
-            }
-            ClearLog();
-            prompt.Boxes.clear();
+            TSerialDataModule& dm = Arrange(linkOpen);
             EXPECT_EQ(Reprogram(dm, path), TReprogramResult::HeaderRejected);
-            EXPECT_EQ(BoxTexts(), std::vector<QString>{Text(335) + QStringLiteral("12)")});
+            EXPECT_EQ(BoxTexts(), std::vector<QString>{Formatted(972, "12")});
             ASSERT_EQ(prompt.Boxes.size(), 1u);
             EXPECT_EQ(prompt.Boxes[0].Flags, MB_OK | MB_ICONERROR);
             EXPECT_TRUE(Log(SimOpDownloadFirmware).empty());
@@ -200,6 +216,35 @@ TEST_F(ReprogramFixture, DamagedFileIsRefusedBeforeAnythingReachesTheUnit)
             EXPECT_EQ(dm.IsConnected(), linkOpen);
             EXPECT_EQ(Sim(SimFirmwareInfo), 0);
             EXPECT_EQ(familyApplied, 0);
+        }
+    }
+}
+
+TEST_F(ReprogramFixture, FileOutOfPlaceIsRefusedAtOnceAndTheLinkIsKept)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("fw.fdn"));
+    for (const bool linkOpen : {false, true}) {
+        for (const TOddFile kind : OddFiles) {
+            SCOPED_TRACE(OddFileName(kind) + (linkOpen ? ", link open" : ", link closed"));
+            MakeOddFile(path, kind, MaxFirmwareFileBytes);
+            TSerialDataModule& dm = Arrange(linkOpen);
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(Reprogram(dm, path), TReprogramResult::FileUnreadable);
+            EXPECT_LT(clock.elapsed(), 2000);
+            const TReadResult reason = kind == TOddFile::AboveBound ? TReadResult::TooLarge : TReadResult::NotRegular;
+            EXPECT_EQ(BoxTexts(), std::vector<QString>{ReadFailureText(QString(), reason, path, module->Translator)});
+            ASSERT_EQ(prompt.Boxes.size(), 1u);
+            EXPECT_EQ(prompt.Boxes[0].Flags, MB_OK | MB_ICONERROR);
+            // Nothing reached the unit, and the link is as it was.
+            EXPECT_TRUE(Log(SimOpIdentify).empty());
+            EXPECT_TRUE(Log(SimOpDownloadFirmware).empty());
+            EXPECT_TRUE(Writes().empty());
+            EXPECT_EQ(dm.IsConnected(), linkOpen);
+            EXPECT_EQ(familyApplied, 0);
+            EXPECT_FALSE(command->ProgrammingActive());
+            EXPECT_TRUE(OddFileIntact(path, kind, MaxFirmwareFileBytes));
         }
     }
 }

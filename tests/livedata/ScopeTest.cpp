@@ -460,7 +460,9 @@ TEST_F(ScopeFixture, TextRecordingsChartHiddenChannelsToo)
     w->LoadRealTimeText(bad.fileName());
     ASSERT_FALSE(prompt.Boxes.empty());
     EXPECT_EQ(prompt.Boxes.back().Text, "Error: bad file format!");
-    EXPECT_TRUE(w->Traces().empty());
+    // The recording shown before stays.
+    EXPECT_EQ(w->FileTraceTags, (QStringList{"RPM", "LAMBDA1", "QB"}));
+    EXPECT_EQ(TraceOf(*w, "P001")->Points().front(), QPointF(0.1, 0.8));
     w->LoadRealTimeText(dir.filePath("none.txt"));
     EXPECT_EQ(prompt.Boxes.back().Text, "Error: the file doesn't exist!");
 }
@@ -634,7 +636,7 @@ TEST_F(ScopeFixture, ReadingNotesAreInTheUsersLanguage)
         prompt.FileAnswers.append(link);
         w->ButtonLoadFileClick();
         EXPECT_EQ(prompt.Boxes.back().Text, t.GetFormattedString(937, link));
-        EXPECT_TRUE(w->Traces().empty());
+        EXPECT_EQ(w->FileTraceTags, QStringList{"RPM"});  // the recording shown before
     }
     ShowTextRecording(nullptr, dm, dir.filePath("zerolink.txt"), {});
     EXPECT_EQ(prompt.Boxes.back().Text, t.GetFormattedString(937, dir.filePath("zerolink.txt")));

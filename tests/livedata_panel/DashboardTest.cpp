@@ -9,7 +9,11 @@
 #include "livedata/LiveImage.h"
 #include "livedata/LiveIndicators.h"
 #include "livedata/LiveWidgets.h"
+#include "livedata/GraficoDrt.h"
 #include "livedata/MailSender.h"
+#include "livedata/Recorder.h"
+#include "livedata/TextRecording.h"
+#include "program/SaveNotice.h"
 #include "program/ProgramGlobals.h"
 #include "program/Translator.h"
 #include "program/ZorSkin.h"
@@ -323,7 +327,7 @@ protected:
         const QString path = AcquisitionsFolder + QLatin1Char('/') + name;
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("t\tGiri\n0\t800\n");
+        f.write("Recording of ECU Van\r\nTIME\tRPM\r\n0\t800\r\n");
         return path;
     }
     QTemporaryDir folder;
@@ -379,10 +383,8 @@ TEST_F(MailFixture, TooLongAPathIsRefusedAndACancelledDialogSendsNothing)
     dashboard->MailSender->Program = FakeMailCommand(0);
     const QString deep = AcquisitionsFolder + QLatin1Char('/') + QString(120, QLatin1Char('d'));
     ASSERT_TRUE(QDir().mkpath(deep));
-    const QString path = deep + QLatin1Char('/') + QString(140, QLatin1Char('f')) + QStringLiteral(".TXT");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    const QString path = Recording(QString(120, QLatin1Char('d')) + QLatin1Char('/') + QString(140, QLatin1Char('f'))
+                                   + QStringLiteral(".TXT"));
     prompt.FileAnswers = {path};
     dashboard->ActionInviaExecute();
     ASSERT_EQ(prompt.Boxes.size(), 1u);
@@ -391,6 +393,71 @@ TEST_F(MailFixture, TooLongAPathIsRefusedAndACancelledDialogSendsNothing)
     dashboard->ActionInviaExecute();  // cancelled
     EXPECT_EQ(prompt.Boxes.size(), 1u);
     EXPECT_TRUE(Arguments().isEmpty());
+}
+
+// The dashboard's Chart and Send by e-mail take only a recording the viewer
+// can read: any other file is told in words, and nothing is shown or sent.
+TEST_F(MailFixture, ChartAndMailRefuseAFileTheViewerCannotRead)
+{
+    TSerialDataModule& dm = Offline();
+    dashboard->MailSender->Program = FakeMailCommand(0);
+    // The recorder's command as start-up wires it.
+    TAcquisitionRecorder recorder(dm);
+    recorder.OnShowTextRecording = [&](const QString& path) { ShowTextRecording(dashboard.get(), dm, path, {}); };
+    int viewers = 0;
+    const auto chart = [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto* viewer = qobject_cast<TFormGraficoDrt*>(QApplication::activeModalWidget())) {
+                ++viewers;
+                viewer->close();
+            }
+        });
+        dashboard->MenuGraficoClick();
+        QApplication::processEvents();
+    };
+    const auto file = [&](const char* name, const QByteArray& bytes) {
+        QFile f(AcquisitionsFolder + QLatin1Char('/') + QLatin1String(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString link = AcquisitionsFolder + QStringLiteral("/zero.TXT");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), link));
+    const TTranslator& t = *dm.Translator;
+    const std::pair<QString, QString> refused[] = {
+        {file("drive.lxm", "<?xml version=\"1.0\"?>\r\n<acquisitionData>\r\n<time value=\"25\"><P001>800</P001></time>"
+                           "\r\n<Series><P001>0</P001></Series></acquisitionData>\r\n"), {}},
+        {file("junk.TXT", QByteArray("\x00\x01\xfe\r\n\x02\x7f\t\x03", 9)), {}},
+        {file("empty.TXT", ""), {}},
+        {file("nolines.TXT", "Recording of ECU Van\r\nTIME\tRPM\r\nx\t800\r\n"), {}},
+        {link, t.GetFormattedString(NotRegularFileText, link)},
+    };
+    for (const auto& [path, told] : refused) {
+        SCOPED_TRACE(path.toStdString());
+        const QString expected = told.isEmpty() ? t.GetFormattedString(NotATextRecordingText, path) : told;
+        prompt.Boxes.clear();
+        prompt.Dialogs.clear();
+        prompt.FileAnswers = {path, path};
+        chart();
+        dashboard->ActionInviaExecute();
+        ASSERT_EQ(prompt.Boxes.size(), 2u);
+        EXPECT_EQ(prompt.Boxes[0].Text, expected);
+        EXPECT_EQ(prompt.Boxes[1].Text, expected);
+        EXPECT_EQ(viewers, 0);
+        EXPECT_FALSE(dashboard->MailSender->Running());
+        EXPECT_TRUE(Arguments().isEmpty());
+    }
+    // A recording is charted and sent.
+    const QString path = Recording(QStringLiteral("good.TXT"));
+    prompt.Boxes.clear();
+    prompt.Dialogs.clear();
+    prompt.FileAnswers = {path, path};
+    chart();
+    dashboard->ActionInviaExecute();
+    ASSERT_TRUE(dashboard->MailSender->WaitForFinished(5000));
+    EXPECT_EQ(viewers, 1);
+    EXPECT_TRUE(prompt.Boxes.empty());
+    EXPECT_EQ(Arguments().value(3), path);
 }
 
 TEST_F(LiveFixture, DashboardTextsAndConnectionState)

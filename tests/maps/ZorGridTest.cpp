@@ -446,6 +446,28 @@ TEST_F(ZorGridTest, ReferencesDialogKeepsTheFocusedEditInView)
     EXPECT_EQ(unseen, std::vector<int>{});
 }
 
+// OK writes the breakpoints the installer changed and leaves the others as
+// the unit holds them, even where the unit stores them finer than the edits
+// show (the time axis in steps of 2.56 us).
+TEST_F(ZorGridTest, ReferencesDialogWritesOnlyTheBreakpointsChanged)
+{
+    for (int i = 0; i < 12; ++i)
+        Preset(TimeCode, i, 400 * (i + 1) + 1);  // 1.02656, 2.05056, ... ms
+    ASSERT_TRUE(times->ReadFromEcu());
+    grid->RowReferences()->SortType = stAscent;
+    form->show();
+    OnNextDialog([](QDialog* dialog) {
+        auto* refs = qobject_cast<TFormRiferimenti*>(dialog);
+        ASSERT_EQ(refs->Count(), 12);
+        refs->Edit(11)->SetValue(12);
+        refs->ButtonOk->click();
+    });
+    QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->CellRect(0, 2).center());
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(Peek(TimeCode, i), 400 * (i + 1) + 1) << i;
+    EXPECT_EQ(Peek(TimeCode, 11), 4688);  // 12 ms
+}
+
 TEST_F(ZorGridTest, MarkerSitsAtTheWorkedBreakpoints)
 {
     // A one-row curve of three columns, kept locally.
@@ -745,6 +767,33 @@ TEST_F(ScrollingGridTest, EditorMovesWithItsCellAndCommitsWhenItScrollsOut)
     double value = 0;
     ASSERT_TRUE(HeldUserValueAt(&curve, 0, 5, value));
     EXPECT_EQ(value, 77);
+}
+
+// In a page smaller than the grid, the cell the grid scrolls itself to by
+// the arrows shows in the page too, and so does the header cell above it.
+TEST_F(ScrollingGridTest, ThePageShowsTheCellTheGridScrollsTo)
+{
+    QScrollArea page;
+    page.resize(260, 120);
+    page.setWidget(form.get());
+    page.show();
+    QApplication::setActiveWindow(&page);
+    grid->setFocus(Qt::TabFocusReason);
+    QWidget* view = page.viewport();
+    const auto shown = [&](int col, int row) {
+        const QRect cell = grid->VisibleCellRect(col, row);
+        return !cell.isEmpty() && view->rect().contains(QRect(grid->mapTo(view, cell.topLeft()), cell.size()));
+    };
+    EXPECT_TRUE(shown(grid->Col(), grid->Row()));
+    for (int i = 0; i < Points - 1; ++i) {
+        QTest::keyClick(grid, Qt::Key_Right);
+        EXPECT_TRUE(shown(grid->Col(), grid->Row())) << grid->Col();
+        EXPECT_TRUE(shown(grid->Col(), 0)) << grid->Col();
+    }
+    EXPECT_GT(grid->LeftCol(), 0);
+    QTest::keyClick(grid, Qt::Key_Home);
+    EXPECT_TRUE(shown(0, 1));
+    page.takeWidget();
 }
 
 TEST_F(ScrollingGridTest, AutoSizeTurnsTheBarsOffAndFitsEveryColumn)

@@ -273,28 +273,33 @@ TEST_F(ObdListsTest, StatisticsLineOfARecordingFillsTheStatistics)
     EXPECT_EQ(Statuses({dsObdDeletedErrors}), std::vector<int>({dsObdDeletedErrors}));
 
     // A field that is no number, or does not fit its variable, changes
-    // nothing; nor does a file without the mark.
-    write("*recording\nNC9EM1ES12_x1EIC1\n");
-    prompt.FileAnswers = {path, path, path, path};
-    p.ButtonLoadObdClick();
-    write("*recording\nNC9EM1ES12_-1EIC1\n");
-    p.ButtonLoadObdClick();
-    write("*recording\nNC300EM1ES12EIC1\n");
-    p.ButtonLoadObdClick();
-    ASSERT_EQ(prompt.Boxes.size(), 3u);
-    EXPECT_EQ(prompt.Boxes[0].Text, dm->Translator->GetFormattedString(962, path));
-    write("recording\nNC9EM1ES12EIC1\n");
-    p.ButtonLoadObdClick();
+    // nothing; nor does a file without the mark (an acquisition, an empty
+    // file, bytes of no text): each is told.
+    const QByteArray refused[] = {"*recording\nNC9EM1ES12_x1EIC1\n", "*recording\nNC9EM1ES12_-1EIC1\n",
+                                  "*recording\nNC300EM1ES12EIC1\n", "recording\nNC9EM1ES12EIC1\n",
+                                  "<?xml version=\"1.0\"?>\r\n<acquisitionData>\r\n", "",
+                                  QByteArray("\x00\xff\x01\n\x02", 5)};
+    for (const QByteArray& text : refused) {
+        SCOPED_TRACE(text.toStdString());
+        write(text);
+        prompt.Boxes.clear();
+        prompt.FileAnswers.append(path);
+        p.ButtonLoadObdClick();
+        ASSERT_EQ(prompt.Boxes.size(), 1u);
+        EXPECT_EQ(prompt.Boxes[0].Text, dm->Translator->GetFormattedString(962, path));
+    }
     EXPECT_EQ(dm->Number(u"OBDErrorsDeletedCount")->GetIntValue(), 3);
     EXPECT_EQ(values(u"OBDErrorsStat")[0], 307);
+    EXPECT_EQ(Statuses({dsObdDeletedErrors}), std::vector<int>({dsObdDeletedErrors}));
 
     // A name that is a pipe is not opened (it would wait for a writer): it is told.
     const QString pipe = AcquisitionsFolder + QStringLiteral("/pipe.txt");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     prompt.FileAnswers.resize(qsizetype(prompt.Dialogs.size()));
     prompt.FileAnswers.append(pipe);
+    prompt.Boxes.clear();
     p.ButtonLoadObdClick();
-    ASSERT_EQ(prompt.Boxes.size(), 4u);
+    ASSERT_EQ(prompt.Boxes.size(), 1u);
     EXPECT_EQ(prompt.Boxes.back().Text, dm->Translator->GetFormattedString(937, pipe));
     EXPECT_EQ(dm->Number(u"OBDErrorsDeletedCount")->GetIntValue(), 3);
     QFile::remove(pipe);

@@ -22,6 +22,7 @@
 #include "controls/ZorRadioGroup.h"
 
 #include <QAction>
+#include <cmath>
 #include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +34,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -329,6 +331,81 @@ TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
     Dm().Translator->SetLanguage(0);
     f.ApplyTexts();
     EXPECT_EQ(refused, 2 * 4 * 2 * 5);
+}
+
+// Every breakpoint axis a grid of the pages shows, with runs of consecutive
+// raw values at the bottom, the middle and the top of its range and at the
+// thousandths of the petrol-pressure map's 1.6 and 1.805 bar: two
+// neighbouring breakpoints that differ never read alike in the headers.
+TEST_F(ConfigMapsTest, NeighbouringBreakpointsNeverReadAlike)
+{
+    Frame(true, 0x5C, 1);
+    int axes = 0;
+    for (TZorGrid* grid : frame->findChildren<TZorGrid*>()) {
+        for (TGridReference* reference : {grid->ColReferences(), grid->RowReferences()}) {
+            TZorVector* axis = reference->Data();
+            if (reference->Type() != rtData || !axis)
+                continue;
+            ++axes;
+            const int n = axis->ArrayDimension();
+            const int a = axis->ConvertToEcu(axis->ValueMin());
+            const int b = axis->ConvertToEcu(axis->ValueMax());
+            const int low = std::min(a, b);
+            const int high = std::max(a, b);
+            for (const int start : {low, (low + high) / 2, high - n + 1, 1600, 1805}) {
+                const int first = std::clamp(start, low, std::max(high - n + 1, low));
+                for (int i = 0; i < n; ++i)
+                    Preset(axis->SerialCode(), i, first + i);
+                ASSERT_TRUE(axis->Refresh()) << axis->Name.toStdString();
+                for (int i = 0; i + 1 < n; ++i) {
+                    double v = 0;
+                    double w = 0;
+                    ASSERT_TRUE(HeldUserValueAt(axis, i, v) && HeldUserValueAt(axis, i + 1, w));
+                    if (v != w) {
+                        EXPECT_NE(reference->Text(i), reference->Text(i + 1))
+                            << grid->objectName().toStdString() << " " << axis->Name.toStdString() << ": " << v
+                            << " and " << w;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(axes, 10);
+}
+
+// An axis the unit stores in decimal steps (whole numbers, hundredths,
+// thousandths) reads every stored breakpoint as it is: what the references
+// dialog shows converts back to the same stored value.
+TEST_F(ConfigMapsTest, BreakpointsStoredInDecimalStepsReadAsStored)
+{
+    Frame(true, 0x5C, 1);
+    int axes = 0;
+    for (TZorGrid* grid : frame->findChildren<TZorGrid*>()) {
+        for (TGridReference* reference : {grid->ColReferences(), grid->RowReferences()}) {
+            TZorVector* axis = reference->Data();
+            if (reference->Type() != rtData || !axis)
+                continue;
+            const TCoefficients k = axis->GetCoefficients();
+            const double step = axis->Transformation() == ttNone ? 1
+                                : axis->Transformation() == ttFormula && k.C == 0 && k.D != 0 ? std::fabs(k.A / k.D)
+                                                                                              : 0;
+            const double decimals = -std::log10(step);
+            if (step <= 0 || std::fabs(decimals - std::round(decimals)) > 1e-9)
+                continue;
+            ++axes;
+            const int first = axis->ConvertToEcu(axis->ValueMin()) + 1;
+            for (int i = 0; i < axis->ArrayDimension(); ++i)
+                Preset(axis->SerialCode(), i, first + 7 * i);
+            ASSERT_TRUE(axis->Refresh()) << axis->Name.toStdString();
+            for (int i = 0; i < axis->ArrayDimension(); ++i) {
+                double v = 0;
+                ASSERT_TRUE(HeldUserValueAt(axis, i, v));
+                EXPECT_EQ(axis->ConvertToEcu(v), first + 7 * i)
+                    << grid->objectName().toStdString() << " " << axis->Name.toStdString() << " reads " << v;
+            }
+        }
+    }
+    EXPECT_GE(axes, 7);
 }
 
 TEST_F(ConfigMapsTest, ExtraInjectionMapOptionShowsThePanelAndLocksTheFrame)

@@ -99,6 +99,37 @@ TEST_F(Numbers, FormatFloatPatternsOfTheProgram)
             << c.pattern << " " << c.value;
 }
 
+// A step's decimals, and a pattern widened to them: every value one step
+// apart reads apart.
+TEST_F(Numbers, PatternsWidenedToAStep)
+{
+    EXPECT_EQ(StepDecimals(1), 0);
+    EXPECT_EQ(StepDecimals(0.001), 3);
+    EXPECT_EQ(StepDecimals(0.01), 2);
+    EXPECT_EQ(StepDecimals(2.56), 2);
+    EXPECT_EQ(StepDecimals(0.00256), 5);
+    EXPECT_EQ(StepDecimals(-0.5), 1);
+    EXPECT_EQ(StepDecimals(1.0 / 3), 6);
+    EXPECT_EQ(StepDecimals(0), 0);
+    EXPECT_EQ(StepDecimals(std::nan("")), 0);
+    struct Case {
+        const char* pattern;
+        int decimals;
+        const char* widened;
+    };
+    const Case cases[] = {
+        {"0.00", 3, "0.000"}, {"0", 3, "0.000"}, {"0.00", 2, "0.00"}, {"0.0000", 3, "0.0000"},
+        {"##0.00 bar", 3, "##0.000 bar"}, {"#,##0", 1, "#,##0.0"}, {"0.#", 2, "0.#0"}, {"0.", 1, "0.0"},
+        {"0;(0)", 2, "0.00;(0.00)"}, {"'0.0' 0", 1, "'0.0' 0.0"}, {"0.0E+00", 3, "0.0E+00"},
+        {"", 3, ""}, {"bar", 2, "bar"}, {"0.00", 0, "0.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PatternWithDecimals(QString::fromLatin1(c.pattern), c.decimals), QString::fromLatin1(c.widened))
+            << c.pattern << " " << c.decimals;
+    EXPECT_NE(FormatFloat(PatternWithDecimals("0.00", StepDecimals(0.001)), 1.805),
+              FormatFloat(PatternWithDecimals("0.00", StepDecimals(0.001)), 1.809));
+}
+
 TEST_F(Numbers, CommaDecimalSeparator)
 {
     UseSeparators(u',', u'.');

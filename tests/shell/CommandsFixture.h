@@ -11,8 +11,10 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
 
 class CommandsFixture : public ShellFixture, public TSimAccess {
 protected:
@@ -52,6 +54,14 @@ protected:
             bar->hide();
         }
         return main;
+    }
+
+    // The window active, as a click on it leaves it: setFocus reaches its controls.
+    static void MakeActive(QWidget& window)
+    {
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
     QLabel* Label(QObject* owner, const char* name) { return owner->findChild<QLabel*>(QLatin1String(name)); }

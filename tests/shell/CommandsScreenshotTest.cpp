@@ -19,6 +19,7 @@
 #include "shell/LanguageSwitch.h"
 #include "ecu/VariableCatalogue.h"
 #include "storage/Mycrc32.h"
+#include "support/MessageBoxWatch.h"
 
 #include <QHeaderView>
 #include <QTreeView>
@@ -257,8 +258,9 @@ TEST_F(CommandsScreenshot, FileDialogsShowEveryDetailWhole)
     SetUserPrompt(&prompt);
 }
 
-// PROGRAM with a firmware file whose first data record is cut short: the
-// refusal in words, the unit still linked and nothing downloaded.
+// PROGRAM with a firmware file whose first data record is cut short, and
+// with one for a newer program: the refusals in words, the unit still linked
+// and nothing downloaded.
 TEST_F(CommandsScreenshot, DamagedFirmwareFileIsRefusedInWords)
 {
     const QByteArray damaged = "S00A00005155494C4C4F4ED1\r\nS00A8928183D47261CC43D65\r\n"
@@ -276,32 +278,40 @@ TEST_F(CommandsScreenshot, DamagedFirmwareFileIsRefusedInWords)
         QString File;
         QString OpenFileName(FileDialogRequest&) override { return File; }
     } dialogs;
-    dialogs.File = path;
     SetUserPrompt(&dialogs);
-    QString shown;
-    bool saved = false;
-    // The box that ends the command, once it shows.
-    QTimer poll;
-    poll.start(100);
-    int tries = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box && ++tries < 100)
-            return;
-        poll.stop();
-        if (!box || !QTest::qWaitForWindowExposed(box)) {
-            ADD_FAILURE() << "no message box";
-            return;
+    // A damaged file, and one for a newer program, in each language:
+    // commands-firmware-damaged(-it).png, commands-firmware-newer(-it).png.
+    const QString newer = FirmwareFolder + QStringLiteral("/newer.fdn");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FIRMWARE_FIXTURES "/fw40newprogram.fdn"), newer));
+    const struct {
+        const char* Shot;
+        QString File;
+        int Text;
+        const char* Code;
+    } files[] = {{"commands-firmware-damaged", path, 972, "12"}, {"commands-firmware-newer", newer, 973, "5"}};
+    for (int language : {1, 0}) {
+        int index = language;
+        main.ApplyLanguage(index);
+        for (const auto& f : files) {
+            SCOPED_TRACE(std::string(f.Shot) + (language ? "-it" : ""));
+            dialogs.File = f.File;
+            QString shown;
+            bool saved = false;
+            // The box that ends the command.
+            TMessageBoxWatch watch([&](QMessageBox& box) {
+                shown = box.text();
+                const QString name = QLatin1String(f.Shot) + (language ? QStringLiteral("-it") : QString());
+                saved = ScreenArea(box.frameGeometry()).save(ShotPath(name));
+            });
+            main.BtnProgramClick(main.BtnProgram);
+            EXPECT_TRUE(saved);
+            // Words of their own: neither file is one for another unit.
+            EXPECT_EQ(shown, module->Translator->GetFormattedString(f.Text, QLatin1String(f.Code)));
+            EXPECT_FALSE(shown.startsWith(Text(335)));
+            EXPECT_TRUE(module->IsConnected());
         }
-        shown = box->text();
-        saved = ScreenArea(box->frameGeometry()).save(ShotPath(QStringLiteral("commands-firmware-damaged")));
-        box->accept();
-    });
-    main.BtnProgramClick(main.BtnProgram);
+    }
     SetUserPrompt(&prompt);
-    EXPECT_TRUE(saved);
-    EXPECT_EQ(shown, Text(335) + QStringLiteral("12)"));
-    EXPECT_TRUE(module->IsConnected());
     EXPECT_TRUE(Log(SimOpDownloadFirmware).empty());
     EXPECT_TRUE(Writes().empty());
 }

@@ -2,8 +2,9 @@
 # The built QuillonDesk under the X server of xvfb-run, in a HOME of its own,
 # against the simulated ECU, watched from outside with xdotool and xprop:
 # the main window appears, a second start hands over and ends with 0, closing
-# stores the window layout, and a missing library or database stops the
-# start with its own message and a code that is not 0.
+# stores the window layout, a pipe in place of the injector database is told
+# and the start goes on, and a missing library or database stops the start
+# with its own message and a code that is not 0.
 # Usage: EndToEnd.sh BUILD_DIR
 set -uo pipefail
 build=$1
@@ -82,10 +83,22 @@ else
   grep -q "^MainWinY=$main_y\$" "$conf" 2>/dev/null || fail "MainWinY=$main_y not stored"
   grep -q '^ToolBarX=' "$conf" 2>/dev/null || fail "the column's position is not stored"
 
-  # The next start opens where the last one was left.
+  # The next start opens where the last one was left; a pipe in place of
+  # the injector database is told (the injectors' warning, dismissed by a
+  # key) and the start goes on.
+  rm -f "$databin/Injectors.fdn"
+  mkfifo "$databin/Injectors.fdn"
   "$bin/QuillonDesk" > "$home/again.log" 2>&1 &
   again=$!
+  warning=$(wait_dialog $again '^Quillon(Desk)?$' 150)
+  if [ -z "$warning" ]; then
+    fail "no warning for a pipe in place of the injector database"
+  else
+    focus_window "$warning"
+    xdotool key Return
+  fi
   main=$(wait_main $again 150)
+  [ -p "$databin/Injectors.fdn" ] || fail "the pipe in place of the injector database was replaced"
   if [ -z "$main" ]; then
     fail "no main window at the next start"
   else

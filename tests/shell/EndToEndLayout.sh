@@ -8,7 +8,7 @@
 #   a signal bar of (level + 94) x 267 / 50 pixels, and the whole OBD strip
 #   lies right above it; so too after the running window (connected, the
 #   configuration pages shown) is shrunk to 800 x 600 and 652 x 492 and grown
-#   back to 1016 x 748;
+#   back to the size it opened at;
 # - the live-data window undocked through its button lies wholly on the
 #   screen, its corner at the cursor moved just enough;
 # - the undocked live-data window is 200 high with the OBD strip and 125
@@ -166,10 +166,10 @@ connected_checks() {
   # ---- The running window shrunk to 800 x 600 and its least size, then grown
   # back: the status bar whole at its bottom each time, the OBD strip (or,
   # while it scrolls sideways, its scroll bar) right above it.
-  for wanted in 800x600 652x492 1016x748; do
+  for wanted in 800x600 652x492 "1016x$main_height"; do
     xdotool windowsize --sync "$main" "${wanted%x*}" "${wanted#*x}"
     rows=73
-    [ "$wanted" = 1016x748 ] || rows=
+    [ "$wanted" = "1016x$main_height" ] || rows=
     check_status "$main" "e2e-$size-resized-$wanted" 10 $rows
     [ "$width x $height" = "${wanted%x*} x ${wanted#*x}" ] || fail "the window is $width x $height, not $wanted"
   done

@@ -152,11 +152,11 @@ wait_changed() {
 }
 
 # A side-column button of the main window $main: 0 Configure, 1 Diagnosis,
-# 2 Save, 3 Load (the column's buttons are 74 pixels apart from 8 below the
+# 2 Save, 3 Load (the column's buttons are 74 pixels apart from 18 below the
 # menu bar).
 click_button() {
   local menu_bar=26
-  xdotool mousemove --window "$main" 70 $((menu_bar + 8 + 74 * $1 + 34)) click 1
+  xdotool mousemove --window "$main" 70 $((menu_bar + 18 + 74 * $1 + 34)) click 1
 }
 
 # A click on the empty end of the menu bar of the main window $main: the

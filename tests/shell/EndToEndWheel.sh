@@ -10,10 +10,14 @@
 # diagnosis row on both of its pages) leave the row showing the page it
 # showed: no other page, and none the program hides. On F10 the phase shift
 # list, opened by a click and closed by Escape, keeps its item under the
-# wheel. Disconnect: the unit's memory is as it was. No Qt painting or font
-# warning. Pictures: <bin>/screenshots/e2e-wheel-vehicle.png (the vehicle
+# wheel. Then at 652 x 492 on F4, a click on the gas map's corner cell: its
+# current cell (painted in the focused grid's blue) shows whole then and
+# after each of eleven Downs; Enter and 77 write the cell shown, the last row's
+# first. Disconnect: the unit's memory is as it was but for that cell (code
+# 32, element 132), now 77. No Qt painting or font warning. Pictures: <bin>/screenshots/e2e-wheel-vehicle.png (the vehicle
 # page after the notches over the ignition list), e2e-wheel-injectors.png
-# (F10 after the notches over its tab rows and the phase shift list).
+# (F10 after the notches over its tab rows and the phase shift list),
+# e2e-wheel-gas-map-652x492.png (the gas map after the Downs).
 # Usage: EndToEndWheel.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -126,9 +130,51 @@ if launch "$prog/QuillonDesk" ""; then
   tab_row 280 28 "$diagnosis_row" "the diagnosis pages (Checks)"
   click_button 0
   sleep 1
+
+  # The gas map at 652 x 492: its current cell, the focused grid's blue
+  # (0078D7), whole and of one height after Tab and after each Down.
+  xdotool windowsize --sync "$main" 652 492
+  xdotool key --clearmodifiers F4
+  sleep 0.5
+  # The blue's rows in rows ($cell: "X0 Y0 X1 Y1" or none), polled for up
+  # to a second until they are $1 (any number when 0).
+  cell_rows() {
+    for _ in $(seq 1 10); do
+      cell=$(probe colour "$main" 0078D7)
+      # shellcheck disable=SC2086
+      rows=$(set -- $cell; [ "$1" = none ] && echo 0 || echo $(($4 - $2 + 1)))
+      { [ "$1" = 0 ] && [ "$rows" -gt 0 ]; } || [ "$rows" = "$1" ] && return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  # A click on the map's corner cell gives it the keys.
+  xdotool mousemove --window "$main" 185 97 click 1
+  rows=0
+  cell_rows 0
+  height=$rows
+  [ "$height" -ge 16 ] || fail "the gas map at 652x492 with the keys shows no current cell ($cell)"
+  for n in $(seq 1 11); do
+    xdotool key Down
+    cell_rows "$height" || fail "Down $n: the gas map's current cell is not shown whole ($cell)"
+  done
+  probe grab "$main" "$build/bin/screenshots/e2e-wheel-gas-map-652x492.png" || fail "no picture of the gas map"
+  # Enter and 77 write the cell shown.
+  xdotool key Return
+  # The modify dialog is a tool window.
+  w=$(wait_typed $pid . '_NET_WM_WINDOW_TYPE_UTILITY\|_NET_WM_WINDOW_TYPE_DIALOG' 50)
+  if [ -n "$w" ]; then
+    focus_window "$w"
+    xdotool type --delay 20 77
+    xdotool key Return
+    focus_window "$main"
+  else
+    fail "Enter on the gas map opened no dialog"
+  fi
   disconnect "second"
-  cmp -s "$home/before.mem" "$memory" \
-    || fail "the wheel changed the unit's memory: $(diff "$home/before.mem" "$memory" | head -20 | tr '\n' ' ')"
+  # The wheel wrote nothing; the dialog the one cell.
+  changed=$(diff <(sort "$home/before.mem") <(sort "$memory") | grep '^[<>]' | grep -v '^< 32 132 ' | tr '\n' ' ')
+  [ "$changed" = "> 32 132 77 " ] || fail "the unit's memory changed otherwise than in cell 32/132 to 77: $changed"
 
   exit_program "$main" $pid
   [ "$code" = 0 ] || { fail "closing ended with $code"; kill $pid 2>/dev/null; wait $pid; }

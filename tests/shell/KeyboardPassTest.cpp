@@ -56,18 +56,11 @@ protected:
         TFormMain& main = Main();
         main.resize(1024, 768);
         main.show();
-        Activate(main);
+        MakeActive(main);
         main.BtnConnectClick(main.MenuConnect);
         EXPECT_TRUE(module->IsConnected());
-        Activate(main);
+        MakeActive(main);
         return main;
-    }
-
-    static void Activate(TFormMain& main)
-    {
-        main.activateWindow();
-        QApplication::setActiveWindow(&main);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
     }
 
     // The pages in turn: F1 to F10, then the diagnosis pages but the exit
@@ -80,7 +73,7 @@ protected:
         for (int key = 1; key <= 10; ++key) {
             main.findChild<QAction*>(QStringLiteral("ActionF%1").arg(key))->trigger();
             QApplication::processEvents();
-            Activate(main);
+            MakeActive(main);
             visit(QStringLiteral("F%1").arg(key), pages->tabBar());
         }
         main.BtnDiagnosiClick(&main);
@@ -88,7 +81,7 @@ protected:
         for (int i = 0; i + 1 < diagnosis->count(); ++i) {
             diagnosis->setCurrentIndex(i);
             QApplication::processEvents();
-            Activate(main);
+            MakeActive(main);
             visit(diagnosis->widget(i)->objectName(), diagnosis->tabBar());
         }
     }
@@ -227,7 +220,7 @@ TEST_F(KeyboardPass, SpaceSwitchesTheFuelOnTheSwitchOnly)
         SCOPED_TRACE(c.Control);
         main.findChild<QAction*>(QLatin1String(c.Key))->trigger();
         QApplication::processEvents();
-        Activate(main);
+        MakeActive(main);
         auto* control = main.findChild<QWidget*>(QLatin1String(c.Control));
         ASSERT_NE(control, nullptr);
         if (std::string(c.Control) == "RadioGroupDoppieIniettate") {
@@ -272,7 +265,7 @@ TEST_F(KeyboardPass, EnterPressesTheFocusedButtonInEveryWindow)
     main.BtnConfigClick(&main);
     main.findChild<QAction*>(QStringLiteral("ActionF1"))->trigger();
     QApplication::processEvents();
-    Activate(main);
+    MakeActive(main);
     int chosen = 0;
     static_cast<TFrameConfigA*>(main.FrameConfigA)->OnChooseVehicle = [&chosen](int, int&) {
         ++chosen;

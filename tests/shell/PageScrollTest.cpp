@@ -202,6 +202,45 @@ TEST_F(PageScroll, EveryControlOfEveryPageOfABackslashUnitCanBeScrolledIntoView)
     ExpectEveryPageReachableAtSmallSizes(main);
 }
 
+// Pictures of a map grid's current cell moved by the arrows in a small
+// window: the gas map at 652 x 492 after Tab and eleven Downs
+// (<bin>/screenshots/gas-map-652x492-down.png), the petrol-pressure map of a
+// 0x5C unit at 800 x 600 in Italian after nine Downs and its header column
+// of pressures in thousandths (petrol-pressure-map-800x600-it.png).
+TEST_F(PageScroll, MapGridsFollowTheirCurrentCellInPictures)
+{
+    ASSERT_EQ(Sim(SimSelectUnit, 0x5C, 1), 0);
+    Preset(3, 0, 0x0800);    // petrol pressure sensor connected
+    Preset(171, 0, 0x8000);  // its emulation on: the pressure map shows
+    TFormMain& main = ConnectedSmall();
+    ASSERT_FALSE(HasFailure());
+    // The keys go straight to the grid; the window counts as active.
+    QApplication::setActiveWindow(&main);
+    main.BtnConfigClick(main.BtnConfig);
+    auto& config = *qobject_cast<TFrameConfigA*>(main.FrameConfigA);
+    const auto picture = [&](const char* grid, QWidget* page, int downs, const QString& name) {
+        config.PageConfig->setCurrentWidget(page);
+        QTest::qWait(50);
+        auto* map = main.FrameConfigA->findChild<TZorGrid*>(QLatin1String(grid));
+        ASSERT_TRUE(map && map->isVisible()) << grid;
+        map->SetCurrent(map->FixedCols(), map->FixedRows());
+        map->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(map, Qt::Key_Down);
+        QTest::qWait(100);
+        const QRect cell(map->mapTo(&main, map->VisibleCellRect(map->Col(), map->Row()).topLeft()),
+                         map->VisibleCellRect(map->Col(), map->Row()).size());
+        EXPECT_TRUE(main.rect().contains(cell)) << grid;
+        EXPECT_TRUE(ScreenArea(main.frameGeometry()).save(ShotPath(name)));
+    };
+    main.resize(652, 492);
+    picture("MappaGas", config.TabMappe, 11, QStringLiteral("gas-map-652x492-down"));
+    int italian = 1;
+    main.ApplyLanguage(italian);
+    main.resize(800, 600);
+    picture("MappaBenzinaGiriMap", config.TabPressioneBenzina, 9, QStringLiteral("petrol-pressure-map-800x600-it"));
+}
+
 class LivePanelScroll : public PageScroll {
 protected:
     // The docked live-data panel of a 0x5C unit with the given cylinders at
@@ -584,7 +623,7 @@ TEST_F(WindowResize, EveryPanelFollowsTheWindowBothWays)
     TFormMain& main = Main();
     main.showNormal();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    ASSERT_EQ(main.size(), QSize(1016, 748));
+    ASSERT_EQ(main.size(), QSize(1016, 758));
     // Disconnected: the OBD strip hidden.
     Show(main, TView::Configuration);
     ExpectFollowsBothWays(main, TView::Configuration, "");

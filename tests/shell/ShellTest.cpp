@@ -16,6 +16,7 @@
 #include "shell/DialogPrompt.h"
 #include "shell/PowerManagement.h"
 #include "shell/Startup.h"
+#include "storage/VehicleDatabase.h"
 
 #include <QAction>
 #include <QCursor>
@@ -179,18 +180,55 @@ TEST_F(MainWindowTest, ZoomScalesToTheScreenAndBack)
     TFormMain& main = BuildMain();
     EXPECT_TRUE(main.MenuVisualizzaZoomSchermoIntero->isChecked());
     EXPECT_EQ(main.PanelButton->width(), ratio.Scale(137));
-    EXPECT_EQ(main.SkinButtonExit->geometry(), QRect(ratio.Scale(10), ratio.Scale(452), ratio.Scale(120), ratio.Scale(68)));
+    EXPECT_EQ(main.SkinButtonExit->geometry(), QRect(ratio.Scale(10), ratio.Scale(462), ratio.Scale(120), ratio.Scale(68)));
 
     // Switched off: the design size again, in the normal state.
     main.MenuVisualizzaZoomFinestra->trigger();
     EXPECT_EQ(module->GetZoomFactor(), 0);
     EXPECT_EQ(main.PanelButton->width(), 137);
-    EXPECT_EQ(main.SkinButtonExit->geometry(), QRect(10, 452, 120, 68));
+    EXPECT_EQ(main.SkinButtonExit->geometry(), QRect(10, 462, 120, 68));
     EXPECT_FALSE(main.isMaximized());
     // And on again.
     main.MenuVisualizzaZoomSchermoIntero->trigger();
     EXPECT_EQ(module->GetZoomFactor(), 1);
     EXPECT_EQ(main.PanelButton->width(), ratio.Scale(137));
+}
+
+// The column's float button lies clear of each button of the column in every
+// toolbar mode, skin and language, at the design size and zoomed to screens
+// of 1366 x 768 and 1280 x 1024.
+TEST_F(MainWindowTest, TheFloatButtonLiesClearOfTheColumnsButtons)
+{
+    TFormMain& main = BuildMain();
+    for (const QSize screen : {DesignScreenSize, QSize(1366, 768), QSize(1280, 1024)}) {
+        const TScaleRatio ratio = ScreenScaleRatio(screen);
+        if (!ratio.IsIdentity())
+            ChangeScale(&main, ratio);
+        for (int language : {0, 1}) {
+            main.ApplyLanguage(language);
+            for (int8_t skin : {0, 1, 2}) {
+                module->Skin->SetSkin(skin);
+                main.ApplySkin();
+                for (int mode : {TFormMain::ToolbarSide, TFormMain::ToolbarUndocked, TFormMain::ToolbarMenu}) {
+                    main.SetToolbarMode(mode);
+                    const QRect floatButton = main.UndockButton->geometry();
+                    for (const QWidget* button : std::initializer_list<const QWidget*>{
+                             main.SkinButtonConfig, main.SkinButtonDiagnosi, main.SkinButtonSaveConfig,
+                             main.SkinButtonLoadConfig, main.SkinButtonProgram, main.SkinButtonReset,
+                             main.SkinButtonExit, main.BtnConfig, main.BtnDiagnosi, main.BtnSaveConfig,
+                             main.BtnLoadConfig, main.BtnProgram, main.BtnReset, main.BtnExit}) {
+                        EXPECT_FALSE(button->geometry().intersects(floatButton))
+                            << button->objectName().toStdString() << " at " << screen.width() << " x "
+                            << screen.height() << ", language " << language << ", skin " << int(skin)
+                            << ", mode " << mode;
+                    }
+                }
+            }
+        }
+        if (!ratio.IsIdentity())
+            ChangeScale(&main, ratio.Inverse());
+    }
+    module->Skin->SetSkin(0);
 }
 
 TEST_F(MainWindowTest, WithoutZoomTheWindowKeepsItsDesignSize)
@@ -425,13 +463,13 @@ TEST_F(StartupTest, AboutTextNamesEveryVersionReadInMemory)
     EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("_vp*"), QStringLiteral("_in*")}), before);
 
     QFile::remove(BinFolder + QStringLiteral("/Vehicles.fdn"));
-    EXPECT_EQ(DatabaseVersion(BinFolder + QStringLiteral("/Vehicles.fdn")), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(DatabaseVersion(BinFolder + QStringLiteral("/Vehicles.fdn"), MaxVehicleDatabaseBytes), QStringLiteral("0.0.0.0"));
     // A file that is no container.
     QFile junk(BinFolder + QStringLiteral("/Junk.fdn"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a container");
     junk.close();
-    EXPECT_EQ(DatabaseVersion(junk.fileName()), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(DatabaseVersion(junk.fileName(), MaxVehicleDatabaseBytes), QStringLiteral("0.0.0.0"));
 }
 
 // ---- Helpers

@@ -20,6 +20,9 @@
 //   e2e_window_probe sum WINDOW X Y W H
 //     prints a checksum of the window's pixels in that rectangle (window
 //     pixels): equal sums, an equal picture there.
+//   e2e_window_probe colour WINDOW RRGGBB
+//     prints "X0 Y0 X1 Y1", the smallest rectangle (window pixels) holding
+//     every pixel of that colour, or "none".
 // WINDOW is a decimal X window id (as xdotool prints it).
 #include <QClipboard>
 #include <QGuiApplication>
@@ -121,6 +124,24 @@ int Status(const QImage& image)
     return 0;
 }
 
+int Colour(const QImage& image, const char* hex)
+{
+    bool ok = false;
+    const QRgb wanted = QString::fromLatin1(hex).toUInt(&ok, 16) & 0xFFFFFF;
+    if (!ok)
+        return 2;
+    QRect found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == wanted)
+                found |= QRect(x, y, 1, 1);
+    if (found.isEmpty())
+        std::printf("none\n");
+    else
+        std::printf("%d %d %d %d\n", found.left(), found.top(), found.right(), found.bottom());
+    return 0;
+}
+
 int Sum(const QImage& image, char** corner)
 {
     const QRect area = QRect(atoi(corner[0]), atoi(corner[1]), atoi(corner[2]), atoi(corner[3])) & image.rect();
@@ -139,7 +160,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s grab|status WINDOW [FILE.png] | select TEXT SECONDS | sum WINDOW X Y W H\n", argv[0]);
+        std::fprintf(stderr, "usage: %s grab|status WINDOW [FILE.png] | select TEXT SECONDS | sum WINDOW X Y W H | colour WINDOW RRGGBB\n", argv[0]);
         return 2;
     }
     const QString command = QString::fromLatin1(argv[1]);
@@ -163,6 +184,8 @@ int main(int argc, char** argv)
         return 1;
     if (command == QLatin1String("sum"))
         return argc == 7 ? Sum(image, argv + 3) : 2;
+    if (command == QLatin1String("colour"))
+        return argc == 4 ? Colour(image, argv[3]) : 2;
     if (argc > 3 && !image.save(QString::fromLocal8Bit(argv[3])))
         return 1;
     if (command == QLatin1String("grab"))
