@@ -1,7 +1,65 @@
 #include "controls/FocusMark.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QTabBar>
+
+namespace {
+
+// The style's focus frame of buttons, tab rows and list items is the mark;
+// a focused list or slider is marked round its whole face too (a list
+// without a current item shows no item's frame).
+class TFocusMarkStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_FrameFocusRect && widget && widget->property(OwnFocusMark).toBool())
+            return;
+        if (element == PE_FrameFocusRect && painter && option
+            && (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QTabBar*>(widget)
+                || qobject_cast<const QAbstractItemView*>(widget))) {
+            const bool selected = option->state & State_Selected;
+            DrawFocusMark(*painter, option->rect,
+                          option->palette.color(selected ? QPalette::HighlightedText : widget->foregroundRole()));
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (!painter || !option || !(option->state & State_HasFocus))
+            return;
+        // A push button's face shows no focus frame of the style's own.
+        if (element == CE_PushButton && qobject_cast<const QPushButton*>(widget))
+            DrawFocusMark(*painter, subElementRect(SE_PushButtonFocusRect, option, widget),
+                          option->palette.color(QPalette::ButtonText));
+        if (element == CE_ShapedFrame && qobject_cast<const QAbstractItemView*>(widget))
+            DrawFocusMark(*painter, option->rect, option->palette.color(QPalette::WindowText));
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control == CC_Slider && painter && option && (option->state & State_HasFocus))
+            DrawFocusMark(*painter, option->rect, option->palette.color(QPalette::WindowText));
+    }
+};
+
+} // namespace
 
 void DrawFocusMark(QPainter& painter, const QRect& rect, const QColor& color)
 {
@@ -21,4 +79,12 @@ bool IsPlainSpace(const QKeyEvent& event)
 bool IsPlainEnter(const QKeyEvent& event)
 {
     return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && !(event.modifiers() & ~Qt::KeypadModifier);
+}
+
+void InstallFocusMarkStyle()
+{
+    if (dynamic_cast<TFocusMarkStyle*>(QApplication::style()))
+        return;
+    // The application takes the style; the proxy, the style it wraps.
+    QApplication::setStyle(new TFocusMarkStyle(QStyleFactory::create(QApplication::style()->name())));
 }

@@ -15,3 +15,13 @@ bool IsPlainSpace(const QKeyEvent& event);
 
 // Return or the keypad's Enter alone.
 bool IsPlainEnter(const QKeyEvent& event);
+
+// The property set on a control that draws the focus mark itself: the
+// style draws none over it.
+inline constexpr char OwnFocusMark[] = "OwnFocusMark";
+
+// Makes the application's style draw the focus mark on the buttons, check
+// boxes, radio buttons and tab rows it paints, whenever they have the focus,
+// as the controls that paint themselves show it (the style's own frame is
+// faint and shows only after a key moved the focus). Once, at start.
+void InstallFocusMarkStyle();

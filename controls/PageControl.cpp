@@ -2,6 +2,7 @@
 
 #include "controls/FocusMark.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionTab>
 #include <QWheelEvent>
@@ -22,7 +23,42 @@ void EnableShownTabs(QTabBar* bar)
 TTabBar::TTabBar(QWidget* parent)
     : QTabBar(parent)
 {
-    connect(this, &QTabBar::currentChanged, this, [this] { EnableShownTabs(this); });
+    // Connected before the page control's own slot, which shows the page.
+    connect(this, &QTabBar::currentChanged, this, [this] {
+        EnableShownTabs(this);
+        KeepFocusOffPage();
+    });
+}
+
+bool TTabBar::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Shortcut: {
+        const TUserPageChoice choice;
+        return QTabBar::event(event);
+    }
+    default:
+        return QTabBar::event(event);
+    }
+}
+
+void TTabBar::KeepFocusOffPage()
+{
+    // A bar never hidden while its page shows: the focus cannot be on a page
+    // whose bar is not shown.
+    // The window's focus, also while another window is active (a notice):
+    // the page control moves that one, and it comes back with the window.
+    auto* tabs = qobject_cast<QTabWidget*>(parentWidget());
+    QWidget* focus = window()->focusWidget();
+    if (TUserPageChoice::Active() || !tabs || !focus || !isVisible())
+        return;
+    // Still the page left: the new one is shown after this.
+    if (QWidget* left = tabs->currentWidget(); left && left->isAncestorOf(focus))
+        setFocus(Qt::OtherFocusReason);
 }
 
 QStringList TTabBar::Tabs() const
@@ -60,8 +96,14 @@ void TTabBar::wheelEvent(QWheelEvent* event)
     event->ignore();
 }
 
+void TPageControlBase::keyPressEvent(QKeyEvent* event)
+{
+    const TUserPageChoice choice;
+    QTabWidget::keyPressEvent(event);
+}
+
 TStylePageControl::TStylePageControl(QWidget* parent)
-    : QTabWidget(parent)
+    : TPageControlBase(parent)
 {
     setTabBar(new TTabBar(this));
 }
@@ -106,7 +148,7 @@ void TOwnerDrawTabBar::paintEvent(QPaintEvent* event)
 }
 
 TPageControl::TPageControl(QWidget* parent)
-    : QTabWidget(parent)
+    : TPageControlBase(parent)
     , m_tabBar(new TOwnerDrawTabBar(this))
 {
     setTabBar(m_tabBar);

@@ -10,6 +10,21 @@
 
 class QPainter;
 
+// A page chosen by the user (a function key, a menu command): while one
+// lives, a page change moves the focus into the page shown, as Qt does. The
+// tab row's own clicks and keys and Ctrl+Tab are the user's without one.
+class TUserPageChoice {
+public:
+    TUserPageChoice() { ++depth; }
+    ~TUserPageChoice() { --depth; }
+    TUserPageChoice(const TUserPageChoice&) = delete;
+    TUserPageChoice& operator=(const TUserPageChoice&) = delete;
+    static bool Active() { return depth > 0; }
+
+private:
+    static inline int depth = 0;
+};
+
 // A tab bar whose tabs always take the width of their captions: a caption
 // changed while the bar was hidden (a language change on another page) is
 // measured again when the bar is shown, even when a tab's visibility was set
@@ -17,7 +32,9 @@ class QPainter;
 // a change of the tabs' widths tells the page control to lay the bar out
 // again. The wheel is not the bar's: it goes on to the page under it. A
 // hidden tab is also disabled, so that neither the arrow keys nor Ctrl+Tab
-// step onto its page.
+// step onto its page. A page the program changes by itself (not chosen by
+// the user) takes the focus off the page left and gives it to the bar, so
+// that no control of the page shown receives the keys meant for another.
 class TTabBar : public QTabBar {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TTabBar)
@@ -26,6 +43,8 @@ public:
     explicit TTabBar(QWidget* parent);
 
 protected:
+    // Clicks and keys on the bar are the user's choice of page.
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void tabLayoutChange() override;
     void wheelEvent(QWheelEvent* event) override;
@@ -33,12 +52,28 @@ protected:
 private:
     // Each tab's visibility and caption.
     QStringList Tabs() const;
+    // Before the page control shows the new page: a focus on the page left
+    // comes to the bar, unless the user chose the page.
+    void KeepFocusOffPage();
 
     QStringList m_laidOut;
 };
 
+// The base of the program's page controls: Ctrl+Tab, Ctrl+Shift+Tab,
+// Ctrl+PageUp and Ctrl+PageDown on a page are the user's choice of page.
+class TPageControlBase : public QTabWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TPageControlBase)
+
+public:
+    explicit TPageControlBase(QWidget* parent = nullptr) : QTabWidget(parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
 // A page control drawn by the style, with the tab bar above.
-class TStylePageControl : public QTabWidget {
+class TStylePageControl : public TPageControlBase {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TStylePageControl)
 
@@ -67,7 +102,7 @@ private:
     int m_tabHeight = 24;
 };
 
-class TPageControl : public QTabWidget {
+class TPageControl : public TPageControlBase {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TPageControl)
 

@@ -43,6 +43,9 @@ public:
     // and restore what they drive: the set is left, the link dropped or the
     // program closes.
     virtual void StopActivity() {}
+    // The row of the set's page tabs, where a key writes nothing: the focus
+    // goes there when the main window changes what it shows by itself.
+    virtual QWidget* TabRow() const { return nullptr; }
 
     int EcuFamily() const { return EcuFamilyCode; }
 

@@ -16,6 +16,8 @@ TFormRiferimenti::TFormRiferimenti(QWidget* parent) : QDialog(parent)
     LabelTitolo->move(16, 8);
     BoxRiferimenti = new QScrollArea(this);
     BoxRiferimenti->setGeometry(16, 32, 193, 273);
+    // No Tab stop of its own: Tab goes from the last value to OK.
+    BoxRiferimenti->setFocusPolicy(Qt::NoFocus);
     box = new QWidget;
     QPalette cream = box->palette();
     cream.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xF0));

@@ -19,6 +19,8 @@ TScopeChartView::TScopeChartView(QChart* chart, QWidget* parent)
     // moves them, so every repaint paints the whole view (a partial one
     // would leave pieces of them where they stood).
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // The mouse works it; no key does: no Tab stop.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void TScopeChartView::PaintBar(QPainter& painter, double x, double y0, double y1, const QColor& colour,

@@ -18,6 +18,7 @@ TZorCheckBox::TZorCheckBox(QWidget* parent)
     setTristate(false);
     // Tab reaches the box; a click toggles it without taking the focus.
     setFocusPolicy(Qt::TabFocus);
+    setProperty(OwnFocusMark, true);
     connect(this, &QCheckBox::toggled, this, [this] { Click(); });
 }
 

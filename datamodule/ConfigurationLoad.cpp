@@ -174,7 +174,7 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
     const bool limited = decision == TLoadDecision::AskLimitedLoad;
     const bool extendSequence = decision == TLoadDecision::ExtendSequence;
     if (limited && ShowMessage(Translator->GetString(TextLimitedLoadQuestion), ApplicationTitle(),
-                               MB_YESNO | MB_ICONQUESTION) != IDYES)
+                               MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return false;
 
     TFileOperationScope scope(*this, pkLoadConfiguration);

@@ -790,7 +790,7 @@ void TFormVisualizza::VisualizzazioneTimerTimer()
 void TFormVisualizza::ButtonAzzeraClick()
 {
     const TTranslator& t = *dm.Translator;
-    if (ShowMessage(t.GetString(545), t.GetString(544), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (ShowMessage(t.GetString(545), t.GetString(544), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     if (dm.ResetConsumption())
         ShowMessage(t.GetString(546), t.GetString(544), MB_OK);

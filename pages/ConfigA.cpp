@@ -46,10 +46,10 @@ QColor SkinColor(const TSerialDataModule* dm, TColor TZorSkin::*field, TColor fa
 }
 
 // The page control: its tab bar is the frame's own.
-class TConfigPageControl : public QTabWidget {
+class TConfigPageControl : public TPageControlBase {
 public:
     explicit TConfigPageControl(QWidget* parent)
-        : QTabWidget(parent)
+        : TPageControlBase(parent)
     {
     }
     using QTabWidget::setTabBar;
@@ -289,6 +289,11 @@ void TFrameConfigA::NotifyBoundVariables()
 }
 
 // ---- Tabs
+
+QWidget* TFrameConfigA::TabRow() const
+{
+    return PageConfig->tabBar();
+}
 
 bool TFrameConfigA::IsTabVisible(QWidget* tabSheet) const
 {

@@ -58,6 +58,7 @@ public:
     // Status codes 0, 4, 9, 21, 22, 23, 24 and 28 of the data module.
     void StatusChanged(int code) override;
     void StopActivity() override {}
+    QWidget* TabRow() const override;
 
     // What the main window adjusts right after creating the frame.
     void ApplyMainWindowAdjustments();

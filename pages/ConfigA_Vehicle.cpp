@@ -318,7 +318,7 @@ void TFrameConfigA::ButtonSalvaParametriVeicoloClick()
     const QString path = VehicleExportPath();
     if (QFileInfo::exists(path) &&
         ShowMessage(dm->Translator ? dm->Translator->GetString(467) : QString(), ApplicationTitle(),
-                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     if (dm->ExportVehicleSettings(path))
         ShowMessage(dm->Translator ? dm->Translator->GetString(468) : QString(), ApplicationTitle(),

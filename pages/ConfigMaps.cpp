@@ -409,7 +409,7 @@ void TPageMappe::ButtonGasMapResetClick()
     if (!dm)
         return;
     const QString question = dm->Translator ? dm->Translator->GetString(ResetGasMapText) : QString();
-    if (ShowMessage(question, ApplicationTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (ShowMessage(question, ApplicationTitle(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     if (!BasesetF01)
         return;

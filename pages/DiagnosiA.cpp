@@ -525,7 +525,7 @@ void TFrameDiagnA::ComboAzioneChange(QObject* sender)
 
 void TFrameDiagnA::ButtonAzzeraClick(QObject*)
 {
-    if (ShowMessage(Text(TextResetQuestion), ApplicationTitle(), MB_YESNO | MB_ICONQUESTION) == IDNO)
+    if (ShowMessage(Text(TextResetQuestion), ApplicationTitle(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDNO)
         return;
     for (const char16_t* name : {u"AzzeraDiagnosiIniettoriGas", u"AzzeraDiagnosiIniettoriBenzina",
                                  u"AzzeraDiagnosiVarie", u"AzzeraDiagnosiVarie2"})
@@ -550,6 +550,11 @@ void TFrameDiagnA::ButtonSelezionaTuttoClick(QObject*)
 }
 
 // ---- Pages
+
+QWidget* TFrameDiagnA::TabRow() const
+{
+    return PageControlDiagnosi->tabBar();
+}
 
 void TFrameDiagnA::PageControlDiagnosiChange(QObject*)
 {

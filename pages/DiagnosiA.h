@@ -59,6 +59,7 @@ public:
     // Stops a running connection check and makes every injector active
     // again (at once, or when the link is next up), and shows that.
     void StopActivity() override;
+    QWidget* TabRow() const override;
     // A repaint at once does nothing here.
     void Update() {}
     // The operating times from the unit.

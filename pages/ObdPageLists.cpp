@@ -416,7 +416,7 @@ void TObdPage::ImageEraseDblClick()
         return;
     TZorMatrix* codes = tables.Codes;
     TZorMatrix* actions = tables.Actions;
-    if (ShowMessage(ObdText(832), ApplicationTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (ShowMessage(ObdText(832), ApplicationTitle(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     ImageErase->hide();
     const int last = codes->ColCount() - 1;

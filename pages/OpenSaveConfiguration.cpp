@@ -116,6 +116,12 @@ QImage SearchPicture(bool highlighted)
     p.drawEllipse(QPointF(13, 13), 8, 8);
     p.setPen(QPen(ink, 4.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(19, 19), QPointF(27, 27));
+    // Focused or under the mouse: a frame round it, plain on every ground.
+    if (highlighted) {
+        p.setPen(QPen(ink, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(1, 1, 30, 30), 4, 4);
+    }
     return image;
 }
 

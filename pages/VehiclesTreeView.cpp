@@ -275,6 +275,8 @@ TVehiclesForm::TVehiclesForm(QWidget* owner, int cylinders, const QString& datab
     SelectButtonATK->SetCaptionTop(12);
     SelectButtonATK->SetPictureNotSelected(SelectButtonPicture());
     SelectButtonATK->setAutoDefault(false);
+    // SelectButton covers it: no Tab stop that nothing shows.
+    SelectButtonATK->setFocusPolicy(Qt::NoFocus);
     SelectButton = new QPushButton(SelectionPanelImage);
     SelectButton->setObjectName(QStringLiteral("SelectButton"));
     SelectButton->setGeometry(572, 12, 158, 47);

@@ -665,6 +665,7 @@ void TFormMain::ShowConfigPages(QObject* sender)
         if (DiagnosisPageSet && HostedPageSet != DiagnosisPageSet)
             DiagnosisPageSet->hide();
         ShowRealTimeDataPanel(RealTimeFrame, true);
+        KeepFocusInView();
     } else {
         HostedPageSet->show();
         HostedPageSet->raise();
@@ -688,6 +689,7 @@ void TFormMain::BtnDiagnosiClick(QObject* sender)
         DiagnosisPageSet->raise();
         FrameConfigA->hide();
         ShowRealTimeDataPanel(RealTimeFrame, true);
+        KeepFocusInView();
     } else if (sender) {
         DiagnosisPageSet->show();
         DiagnosisPageSet->raise();

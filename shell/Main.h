@@ -300,6 +300,9 @@ private:
     bool FormClose();
     // Places the menu window's buttons: centred across, a third down.
     void CentreMenuButtons();
+    // A focus left on a control no longer shown (the menu window gone) goes
+    // to the tab row of the pages shown, where a key writes nothing.
+    void KeepFocusInView();
     // The docked column's box as wide as the column, plus its scroll bar
     // while the box is lower than the column.
     void FitButtonColumn();

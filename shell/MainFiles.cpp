@@ -91,7 +91,8 @@ void TFormMain::BtnSaveConfigClick(QObject*)
         ProgramHint->HideHint();
     repaint();
     if (ExtensionContains(path, old)
-        && ShowMessage(TranslatorText(dm.Translator, 472), ApplicationTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        && ShowMessage(TranslatorText(dm.Translator, 472), ApplicationTitle(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
+               != IDYES)
         return;
     QString name = QFileInfo(path).fileName();
     if (const qsizetype dot = name.lastIndexOf(QLatin1Char('.')); dot >= 0)
@@ -173,7 +174,8 @@ void TFormMain::BtnLoadConfigClick(QObject*)
         return;
     }
     const bool oldFile = ExtensionContains(path, old);
-    if (oldFile && ShowMessage(TranslatorText(dm.Translator, 475), ApplicationTitle(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (oldFile && ShowMessage(TranslatorText(dm.Translator, 475), ApplicationTitle(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
+                   != IDYES)
         return;
     if (ownFamily && oldFile)
         error(476, MB_ICONWARNING);

@@ -19,10 +19,12 @@
 #include <QMutexLocker>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTextEdit>
 
 #include "controls/ButtonImage.h"
 #include "controls/MenuPicture.h"
+#include "controls/PageControl.h"
 #include "controls/PageSet.h"
 #include "controls/ZorRadioGroup.h"
 #include "datamodule/iodata.h"
@@ -116,8 +118,11 @@ bool TFormMain::TextFieldFocused(bool listsToo)
 
 bool TFormMain::SpaceActsOnFocus()
 {
+    // A tab row keeps the space bar: the focus lands there when the program
+    // changes the page, and a key meant for a control switches no fuel.
     QWidget* focus = QApplication::focusWidget();
-    return TextFieldFocused(true) || qobject_cast<QAbstractButton*>(focus) || qobject_cast<TZorRadioGroup*>(focus);
+    return TextFieldFocused(true) || qobject_cast<QAbstractButton*>(focus) || qobject_cast<TZorRadioGroup*>(focus)
+        || qobject_cast<QTabBar*>(focus);
 }
 
 void TFormMain::ConnectCommands()
@@ -144,11 +149,14 @@ void TFormMain::ConnectCommands()
 void TFormMain::ActionFunctionKeysExecute(QAction* action)
 {
     const int tag = action->property("Tag").toInt();
+    // A page key is the user's own choice of page: the focus follows into it.
     if (tag >= 1 && tag <= 12) {
+        const TUserPageChoice choice;
         SelectConfigPageByKey(FrameConfigA, tag);
         return;
     }
     if (tag == 111 || tag == 112) {
+        const TUserPageChoice choice;
         const char* target = "TabMappe";
         if (tag == 111) {
             SelectConfigPage(FrameConfigA, "TabMappaBenzina", false);

@@ -121,6 +121,18 @@ void TFormMain::SetToolbarMode(int mode)
         break;
     }
     toolbarMode = mode >= ToolbarSide && mode <= ToolbarMenu ? mode : ToolbarSide;
+    if (toolbarMode != ToolbarMenu)
+        KeepFocusInView();
+}
+
+void TFormMain::KeepFocusInView()
+{
+    const QWidget* focus = focusWidget();
+    if (focus && focus->isVisible())
+        return;
+    if (QWidget* row = HostedPageSet && HostedPageSet->isVisible() ? HostedPageSet->TabRow() : nullptr;
+        row && row->isVisible())
+        row->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormMain::UndockButtonClick(QObject*)

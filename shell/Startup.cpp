@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "controls/FocusMark.h"
 #include "datamodule/iodata.h"
 #include "livedata/GraficoDrt.h"
 #include "livedata/Recorder.h"
@@ -118,8 +119,10 @@ int RunProgram(int argc, char** argv)
         TDialogPrompt prompt;
         return Fail(OperatingSystemErrorText, QStringLiteral("Operating system error"));
     }
-    // 2.
+    // 2. Every focused button, list and tab row of every window shows the
+    // focus mark.
     QApplication app(argc, argv);
+    InstallFocusMarkStyle();
     TDialogPrompt prompt;
 
     // 3. One instance per user: a later start brings the first one forward.

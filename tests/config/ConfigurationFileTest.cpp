@@ -248,10 +248,10 @@ TEST_F(ConfigurationFixture, RefusedLoadsWriteNothing)
     prompt.Answers = {IDNO};
     EXPECT_FALSE(asked.LoadConfiguration(classThree, 0));
     ASSERT_EQ(prompt.Boxes.size(), 1u);
-    EXPECT_EQ(prompt.Boxes[0].Flags, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(prompt.Boxes[0].Flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     EXPECT_EQ(WriteCalls(), 0);
     // Yes loads a limited set: more than four cylinders become four.
-    prompt.Answers = {IDYES};
+    prompt.Answers = {IDNO, IDYES};
     EXPECT_TRUE(asked.LoadConfiguration(classThree, 0));
     EXPECT_EQ(asked.Number(u"NumeroCilindri")->GetValue(), 1);
 }

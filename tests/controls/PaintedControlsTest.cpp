@@ -8,6 +8,7 @@
 #include "support/WheelTurn.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -429,4 +430,75 @@ TEST(PageControl, TabRowsLeaveTheWheelAndHiddenPagesAlone)
         EXPECT_TRUE(onlyShown(right));
         EXPECT_EQ(right.count(3), 1u);
     }
+}
+
+// A page changed by the program (by index, by hiding the page shown) takes
+// the focus off the page left and puts it on the tab row, never on a
+// control of the page shown; a focus elsewhere stays. The user's own change
+// (a click on a tab, Ctrl+Tab on the page, a change the program makes for
+// him) moves the focus into the page shown, as Qt does.
+TEST(PageControl, AChangeByTheProgramPutsTheFocusOnTheTabRow)
+{
+    const std::pair<const char*, std::function<QTabWidget*(QWidget*)>> kinds[] = {
+        {"drawn by the style", [](QWidget* parent) { return new TStylePageControl(parent); }},
+        {"drawn by the form", [](QWidget* parent) { return new TPageControl(parent); }},
+    };
+    struct Change {
+        const char* What;
+        std::function<void(QTabWidget*)> Make;
+        bool ByUser;
+    };
+    const Change changes[] = {
+        {"index", [](QTabWidget* tabs) { tabs->setCurrentIndex(1); }, false},
+        {"page", [](QTabWidget* tabs) { tabs->setCurrentWidget(tabs->widget(1)); }, false},
+        {"page shown hidden", [](QTabWidget* tabs) { tabs->setTabVisible(0, false); }, false},
+        {"click on a tab",
+         [](QTabWidget* tabs) {
+             QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+         },
+         true},
+        {"Ctrl+Tab", [](QTabWidget* tabs) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier); },
+         true},
+        {"chosen for the user",
+         [](QTabWidget* tabs) {
+             const TUserPageChoice choice;
+             tabs->setCurrentIndex(1);
+         },
+         true},
+    };
+    for (const auto& [kind, make] : kinds)
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(kind) + ", " + change.What);
+            QWidget form;
+            form.resize(400, 300);
+            QTabWidget* tabs = make(&form);
+            tabs->setGeometry(0, 0, 380, 200);
+            std::vector<QCheckBox*> boxes;
+            for (const char* caption : {"Checks", "Components"}) {
+                auto* page = new QWidget;
+                boxes.push_back(new QCheckBox(QStringLiteral("Gas injectors"), page));
+                tabs->addTab(page, QString::fromLatin1(caption));
+            }
+            auto* outside = new QLineEdit(&form);
+            outside->setGeometry(0, 220, 100, 24);
+            form.show();
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+            boxes[0]->setFocus(Qt::TabFocusReason);
+            change.Make(tabs);
+            ASSERT_EQ(tabs->currentIndex(), 1);
+            if (change.ByUser)
+                EXPECT_EQ(QApplication::focusWidget(), boxes[1]);
+            else
+                EXPECT_EQ(QApplication::focusWidget(), tabs->tabBar());
+
+            // The focus outside the page control stays where it is.
+            tabs->setTabVisible(0, true);
+            tabs->setCurrentIndex(0);
+            outside->setFocus(Qt::TabFocusReason);
+            if (std::string(change.What) != "Ctrl+Tab")
+                change.Make(tabs);
+            EXPECT_EQ(QApplication::focusWidget(), outside);
+        }
 }

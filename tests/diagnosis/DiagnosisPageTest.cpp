@@ -151,12 +151,12 @@ TEST_F(DiagnosisPage, ResetWritesTheErrorMemoryOnlyWhenConfirmed)
     f.ButtonAzzera->click();
     ASSERT_EQ(prompt.Boxes.size(), 1u);
     EXPECT_EQ(prompt.Boxes[0].Text, Text(76));
-    EXPECT_EQ(prompt.Boxes[0].Flags, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(prompt.Boxes[0].Flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     EXPECT_TRUE(Log(SimOpWriteValue).empty());
 
     for (int code : {77, 78, 79, 80})
         Preset(code, 0, 0xFF);
-    prompt.Answers = {IDYES};
+    prompt.Answers = {IDNO, IDYES};
     f.ButtonAzzera->click();
     std::vector<int> codes;
     for (const SimCallRecord& r : Log())

@@ -174,7 +174,7 @@ TEST_F(SelectiveCodesTest, EraseMovesTheFollowingCodesUp)
     EXPECT_EQ(Peek(CodeSelectiveCodes, 14), 0x0115);
     ASSERT_EQ(prompt.Boxes.size(), 1u);
     EXPECT_EQ(prompt.Boxes[0].Text, Text(832));
-    EXPECT_EQ(prompt.Boxes[0].Flags, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(prompt.Boxes[0].Flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
 
     p.ImageEraseDblClick();
     EXPECT_EQ(Peek(CodeSelectiveCodes, 14), 0);

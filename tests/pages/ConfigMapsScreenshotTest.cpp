@@ -307,7 +307,8 @@ TEST_F(ConfigMapsScreenshots, PetrolPressureAndEmulationPages)
 // stays after an OK refused for a breakpoint out of order:
 // config-map-references-en.png, config-map-references-it.png; for the last
 // two past the limit (-limited-) and within one rpm (-step-); and after Down
-// from the first edit to the last (-down-).
+// from the first edit to the last (-down-); and OK reached by Tab from the
+// last edit (-ok-focused-).
 TEST_F(ConfigMapsScreenshots, ReferencesDialogAfterARefusedOk)
 {
     Preset(3, 0, 0x0800);    // sensor connected
@@ -367,6 +368,12 @@ TEST_F(ConfigMapsScreenshots, ReferencesDialogAfterARefusedOk)
             d->Edit(0)->setFocus();
             for (int i = 1; i < d->Count(); ++i)
                 QTest::keyClick(d->Edit(i - 1), Qt::Key_Down);
+        }, false);
+        // Tab from the last edit: OK with the focus mark.
+        picture("-ok-focused", language, [](TFormRiferimenti* d) {
+            d->Edit(d->Count() - 1)->setFocus();
+            QTest::keyClick(d->Edit(d->Count() - 1), Qt::Key_Tab);
+            EXPECT_EQ(d->focusWidget(), d->ButtonOk);
         }, false);
     }
     Dm().Translator->SetLanguage(0);

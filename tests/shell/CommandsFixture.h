@@ -78,5 +78,22 @@ protected:
 
     int Commits() { return int(Log(SimOpSendCommand, 18).size()); }
 
+    // The main window shown and connected to the unit.
+    TFormMain& ConnectedMain()
+    {
+        TFormMain& main = Main();
+        main.show();
+        main.BtnConnectClick(main.MenuConnect);
+        EXPECT_TRUE(module->IsConnected());
+        return main;
+    }
+
+    static void WriteContents(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
     TFakeClock clock;
 };

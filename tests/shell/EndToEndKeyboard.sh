@@ -16,6 +16,11 @@
 # screen with the field's context menu, its Paste greyed).
 # Usage: EndToEndKeyboard.sh BUILD_DIR
 #
+# Before the first disconnect, the diagnosis checks with Play focused by
+# keys; after the connect that follows, the focus is on the diagnosis page's
+# tab row and Space there writes nothing (e2e-keyboard-checks-play.png,
+# e2e-keyboard-reconnected.png).
+#
 # Before the changeover page, the load command's browser from the keyboard
 # (a configuration saved at the first connection lists in it): Tab leaves
 # its file list with a row chosen and reaches Exit, where Enter closes it; a
@@ -71,12 +76,25 @@ if launch "$prog/QuillonDesk" ""; then
     fail "SAVE opened no file box"
   fi
   [ -n "$(find "$home/Documents/Quillon/Configurations" -name 'e2e-keyboard.*')" ] || fail "no configuration saved"
+  # The checks page with Play focused, by keys: DIAGNOSIS leaves the focus on
+  # the tab row, Ctrl+Tab shows the checks, two Tabs reach Play.
+  press_menu_button 4
+  sleep 1
+  xdotool key --clearmodifiers ctrl+Tab
+  sleep 0.3
+  tabs 2
+  probe grab "$main" "$shots/e2e-keyboard-checks-play.png"
   disconnect first
   cp "$memory" "$home/before.mem"
 
   ecu_menu connect
   sleep 6
   focus_window "$main"
+  # The reconnect showed the diagnosis page again with the focus on its tab
+  # row: Space there writes nothing (the memory is compared at the end).
+  probe grab "$main" "$shots/e2e-keyboard-reconnected.png"
+  xdotool key space
+  sleep 0.5
   # The menu window's first button, CONFIGURE.
   xdotool key --clearmodifiers ctrl+m
   sleep 0.5

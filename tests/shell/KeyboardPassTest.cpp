@@ -4,9 +4,12 @@
 // on the switch itself or where no control takes it.
 #include "CommandsFixture.h"
 
+#include "controls/ButtonImage.h"
+#include "controls/PageControl.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorRadioGroup.h"
 #include "pages/ConfigA.h"
+#include "pages/DiagnosiA.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -294,4 +298,132 @@ TEST_F(KeyboardPass, EnterPressesTheFocusedButtonInEveryWindow)
     button->setFocus(Qt::TabFocusReason);
     QTest::keyClick(button, Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
+}
+
+// ---- Pages changed by the program
+
+namespace {
+
+// Where a key writes nothing: a tab row, or the command that shows the
+// configuration pages.
+bool WritesNothing(const TFormMain& main, const QWidget* w)
+{
+    return qobject_cast<const QTabBar*>(w) || w == main.BtnConfig || w == main.MenuWindowConfigura;
+}
+
+} // namespace
+
+// Whenever the program changes the page shown by itself, the focus that was
+// on a control of the page left lands in view where no key writes: a tab
+// row, or the Configure command; a Space there writes nothing to the unit.
+// One window goes through the changes in turn, the link last dropped (a
+// load or a save shows the first page as the language change does).
+TEST_F(KeyboardPass, AChangeOfPageByTheProgramLeavesTheFocusWhereNothingWrites)
+{
+    // The checks page of the diagnosis set, the focus on its Play button.
+    const auto checks = [](TFormMain& main) -> QWidget* {
+        main.BtnDiagnosiClick(&main);
+        auto* set = static_cast<TFrameDiagnA*>(main.DiagnosisPageSet);
+        set->PageControlDiagnosi->setCurrentWidget(set->TabSheetCheck);
+        return set->ButtonImagePlay;
+    };
+    // The changeover page by its function key, the focus on its engine
+    // temperature box.
+    const auto changeover = [](TFormMain& main) {
+        main.BtnConfigClick(&main);
+        main.findChild<QAction*>(QStringLiteral("ActionF2"))->trigger();
+        return main.FrameConfigA->findChild<QWidget*>(QStringLiteral("CheckBoxTMotore"));
+    };
+    struct Case {
+        const char* What;
+        int Mode;
+        std::function<QWidget*(TFormMain&)> Arrange;
+        std::function<void(TFormMain&)> Change;
+    };
+    const Case cases[] = {
+        {"reconnect on the checks, menu window", TFormMain::ToolbarMenu, checks,
+         [](TFormMain& main) {
+             main.BtnDisconnectClick(main.MenuDisconnect);
+             main.BtnConnectClick(main.MenuConnect);
+         }},
+        {"toolbar mode change", TFormMain::ToolbarSide, changeover,
+         [](TFormMain& main) {
+             main.SetToolbarMode(TFormMain::ToolbarMenu);
+             main.SetToolbarMode(TFormMain::ToolbarSide);
+         }},
+        {"language change", TFormMain::ToolbarMenu, changeover,
+         [](TFormMain& main) {
+             int language = 1;
+             main.ApplyLanguage(language);
+         }},
+        {"reset", TFormMain::ToolbarMenu, changeover,
+         [this](TFormMain& main) {
+             prompt.Answers = {IDYES};
+             main.BtnResetClick(main.BtnReset);
+         }},
+        {"firmware download", TFormMain::ToolbarMenu, changeover,
+         [this](TFormMain& main) {
+             prompt.FileAnswers.resize(prompt.Dialogs.size());
+             prompt.FileAnswers.append(QStringLiteral(FIRMWARE_FIXTURES "/fw40.fdn"));
+             main.BtnProgramClick(main.BtnProgram);
+             ASSERT_FALSE(Log(SimOpDownloadFirmware).empty());
+         }},
+        {"link lost on the checks", TFormMain::ToolbarSide, checks,
+         [this](TFormMain& main) {
+             ASSERT_EQ(Sim(SimDropLink, 0), 0);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return main.MenuConnect->isEnabled(); }, 10000));
+         }},
+        {"family change", TFormMain::ToolbarMenu, changeover, [](TFormMain& main) { main.SimulateEcuFamily(1); }},
+    };
+    // A stopped engine lets the firmware in.
+    const SimEngine stopped{SimEngineStopped, 25};
+    SimData(SimSetEngine, &stopped);
+    TFormMain& main = Connected();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        main.SetToolbarMode(c.Mode);
+        Activate(main);
+        QWidget* control = c.Arrange(main);
+        QApplication::processEvents();
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(control->isVisible());
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        c.Change(main);
+        // The window active again once the notices of the change have gone.
+        Activate(main);
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) {
+            ADD_FAILURE() << "no focus";
+            continue;
+        }
+        EXPECT_TRUE(WritesNothing(main, focus)) << Name(focus).toStdString();
+        EXPECT_TRUE(focus->isVisible()) << Name(focus).toStdString();
+        if (module->IsConnected()) {
+            ClearLog();
+            QTest::keyClick(focus, Qt::Key_Space);
+            EXPECT_EQ(WrittenCodes(*this), std::set<int>{}) << Name(focus).toStdString();
+        }
+    }
+}
+
+// CONFIGURE and DIAGNOSIS of the menu window by the keyboard: the pages come
+// in its place with the focus on their tab row, not on the hidden button.
+TEST_F(KeyboardPass, TheMenuWindowsPageButtonsLeaveTheFocusOnTheTabRow)
+{
+    TFormMain& main = Main();
+    main.resize(1024, 768);
+    main.show();
+    Activate(main);
+    const std::pair<QWidget*, TPageSet*> buttons[] = {
+        {main.MenuWindowDiagnosi, main.DiagnosisPageSet},
+        {main.MenuWindowConfigura, main.FrameConfigA},
+    };
+    for (const auto& [button, set] : buttons) {
+        SCOPED_TRACE(Name(button).toStdString());
+        main.SetToolbarMode(TFormMain::ToolbarMenu);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), set->TabRow()) << Name(QApplication::focusWidget()).toStdString();
+    }
 }

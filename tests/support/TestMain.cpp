@@ -6,6 +6,8 @@
 
 #ifdef QUILLON_TEST_UI
 #include <QApplication>
+
+#include "controls/FocusMark.h"
 using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
@@ -29,6 +31,10 @@ int main(int argc, char** argv)
     int result = 0;
     {
         TestApplication app(argc, argv);
+#ifdef QUILLON_TEST_UI
+        // The windows with the focus marks the program shows.
+        InstallFocusMarkStyle();
+#endif
         InitTestEnvironment();
         result = RUN_ALL_TESTS();
         DoneTestEnvironment();
