@@ -382,7 +382,7 @@ TEST_F(KeyboardPass, AChangeOfPageByTheProgramLeavesTheFocusWhereNothingWrites)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         main.SetToolbarMode(c.Mode);
-        Activate(main);
+        MakeActive(main);
         QWidget* control = c.Arrange(main);
         QApplication::processEvents();
         ASSERT_NE(control, nullptr);
@@ -391,7 +391,7 @@ TEST_F(KeyboardPass, AChangeOfPageByTheProgramLeavesTheFocusWhereNothingWrites)
         ASSERT_TRUE(control->hasFocus());
         c.Change(main);
         // The window active again once the notices of the change have gone.
-        Activate(main);
+        MakeActive(main);
         QWidget* focus = QApplication::focusWidget();
         if (!focus) {
             ADD_FAILURE() << "no focus";
@@ -414,7 +414,7 @@ TEST_F(KeyboardPass, TheMenuWindowsPageButtonsLeaveTheFocusOnTheTabRow)
     TFormMain& main = Main();
     main.resize(1024, 768);
     main.show();
-    Activate(main);
+    MakeActive(main);
     const std::pair<QWidget*, TPageSet*> buttons[] = {
         {main.MenuWindowDiagnosi, main.DiagnosisPageSet},
         {main.MenuWindowConfigura, main.FrameConfigA},
