@@ -62,6 +62,16 @@ protected:
         combo->setCurrentIndex(index);
         emit combo->activated(index);
     }
+    // Every breakpoint axis the frame's grids show from a vector, with its grid.
+    std::vector<std::pair<TZorGrid*, TGridReference*>> DataAxes()
+    {
+        std::vector<std::pair<TZorGrid*, TGridReference*>> axes;
+        for (TZorGrid* grid : frame->findChildren<TZorGrid*>())
+            for (TGridReference* reference : {grid->ColReferences(), grid->RowReferences()})
+                if (reference->Type() == rtData && reference->Data())
+                    axes.emplace_back(grid, reference);
+        return axes;
+    }
 };
 
 TEST(MapCells, ColouringAndPetrolMarks)
@@ -343,31 +353,27 @@ TEST_F(ConfigMapsTest, NeighbouringBreakpointsNeverReadAlike)
 {
     Frame(true, 0x5C, 1);
     int axes = 0;
-    for (TZorGrid* grid : frame->findChildren<TZorGrid*>()) {
-        for (TGridReference* reference : {grid->ColReferences(), grid->RowReferences()}) {
-            TZorVector* axis = reference->Data();
-            if (reference->Type() != rtData || !axis)
-                continue;
-            ++axes;
-            const int n = axis->ArrayDimension();
-            const int a = axis->ConvertToEcu(axis->ValueMin());
-            const int b = axis->ConvertToEcu(axis->ValueMax());
-            const int low = std::min(a, b);
-            const int high = std::max(a, b);
-            for (const int start : {low, (low + high) / 2, high - n + 1, 1600, 1805}) {
-                const int first = std::clamp(start, low, std::max(high - n + 1, low));
-                for (int i = 0; i < n; ++i)
-                    Preset(axis->SerialCode(), i, first + i);
-                ASSERT_TRUE(axis->Refresh()) << axis->Name.toStdString();
-                for (int i = 0; i + 1 < n; ++i) {
-                    double v = 0;
-                    double w = 0;
-                    ASSERT_TRUE(HeldUserValueAt(axis, i, v) && HeldUserValueAt(axis, i + 1, w));
-                    if (v != w) {
-                        EXPECT_NE(reference->Text(i), reference->Text(i + 1))
-                            << grid->objectName().toStdString() << " " << axis->Name.toStdString() << ": " << v
-                            << " and " << w;
-                    }
+    for (const auto& [grid, reference] : DataAxes()) {
+        TZorVector* axis = reference->Data();
+        ++axes;
+        const int n = axis->ArrayDimension();
+        const int a = axis->ConvertToEcu(axis->ValueMin());
+        const int b = axis->ConvertToEcu(axis->ValueMax());
+        const int low = std::min(a, b);
+        const int high = std::max(a, b);
+        for (const int start : {low, (low + high) / 2, high - n + 1, 1600, 1805}) {
+            const int first = std::clamp(start, low, std::max(high - n + 1, low));
+            for (int i = 0; i < n; ++i)
+                Preset(axis->SerialCode(), i, first + i);
+            ASSERT_TRUE(axis->Refresh()) << axis->Name.toStdString();
+            for (int i = 0; i + 1 < n; ++i) {
+                double v = 0;
+                double w = 0;
+                ASSERT_TRUE(HeldUserValueAt(axis, i, v) && HeldUserValueAt(axis, i + 1, w));
+                if (v != w) {
+                    EXPECT_NE(reference->Text(i), reference->Text(i + 1))
+                        << grid->objectName().toStdString() << " " << axis->Name.toStdString() << ": " << v
+                        << " and " << w;
                 }
             }
         }
@@ -382,29 +388,25 @@ TEST_F(ConfigMapsTest, BreakpointsStoredInDecimalStepsReadAsStored)
 {
     Frame(true, 0x5C, 1);
     int axes = 0;
-    for (TZorGrid* grid : frame->findChildren<TZorGrid*>()) {
-        for (TGridReference* reference : {grid->ColReferences(), grid->RowReferences()}) {
-            TZorVector* axis = reference->Data();
-            if (reference->Type() != rtData || !axis)
-                continue;
-            const TCoefficients k = axis->GetCoefficients();
-            const double step = axis->Transformation() == ttNone ? 1
-                                : axis->Transformation() == ttFormula && k.C == 0 && k.D != 0 ? std::fabs(k.A / k.D)
-                                                                                              : 0;
-            const double decimals = -std::log10(step);
-            if (step <= 0 || std::fabs(decimals - std::round(decimals)) > 1e-9)
-                continue;
-            ++axes;
-            const int first = axis->ConvertToEcu(axis->ValueMin()) + 1;
-            for (int i = 0; i < axis->ArrayDimension(); ++i)
-                Preset(axis->SerialCode(), i, first + 7 * i);
-            ASSERT_TRUE(axis->Refresh()) << axis->Name.toStdString();
-            for (int i = 0; i < axis->ArrayDimension(); ++i) {
-                double v = 0;
-                ASSERT_TRUE(HeldUserValueAt(axis, i, v));
-                EXPECT_EQ(axis->ConvertToEcu(v), first + 7 * i)
-                    << grid->objectName().toStdString() << " " << axis->Name.toStdString() << " reads " << v;
-            }
+    for (const auto& [grid, reference] : DataAxes()) {
+        TZorVector* axis = reference->Data();
+        const TCoefficients k = axis->GetCoefficients();
+        const double step = axis->Transformation() == ttNone ? 1
+                            : axis->Transformation() == ttFormula && k.C == 0 && k.D != 0 ? std::fabs(k.A / k.D)
+                                                                                          : 0;
+        const double decimals = -std::log10(step);
+        if (step <= 0 || std::fabs(decimals - std::round(decimals)) > 1e-9)
+            continue;
+        ++axes;
+        const int first = axis->ConvertToEcu(axis->ValueMin()) + 1;
+        for (int i = 0; i < axis->ArrayDimension(); ++i)
+            Preset(axis->SerialCode(), i, first + 7 * i);
+        ASSERT_TRUE(axis->Refresh()) << axis->Name.toStdString();
+        for (int i = 0; i < axis->ArrayDimension(); ++i) {
+            double v = 0;
+            ASSERT_TRUE(HeldUserValueAt(axis, i, v));
+            EXPECT_EQ(axis->ConvertToEcu(v), first + 7 * i)
+                << grid->objectName().toStdString() << " " << axis->Name.toStdString() << " reads " << v;
         }
     }
     EXPECT_GE(axes, 7);
