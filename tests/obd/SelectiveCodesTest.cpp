@@ -194,7 +194,9 @@ TEST_F(SelectiveCodesTest, EraseMovesTheFollowingCodesUp)
     p.window()->show();
     p.ListaErroriSelettiviOBD->setCurrentItem(p.ListaErroriSelettiviOBD->topLevelItem(0));
     ASSERT_TRUE(p.ImageErase->isVisible());
-    prompt.Answers = {IDYES};
+    // Yes to the next question (answers go by the question's number).
+    prompt.Answers.resize(prompt.Boxes.size());
+    prompt.Answers.push_back(IDYES);
     RealDoubleClick(p.ImageErase);
     EXPECT_EQ(Peek(CodeSelectiveCodes, 0), 0x0103);
 }
