@@ -36,6 +36,10 @@ function(quillon_embed_resources target)
   target_link_libraries(${target} PRIVATE quillon_shared)
 endfunction()
 
+# Runs a command on the display ctest gives a test that asks for one
+# (RESOURCE_GROUPS display:1), when the run has a resource file.
+set(QUILLON_ON_DISPLAY ${CMAKE_CURRENT_LIST_DIR}/../tests/support/on-display.sh)
+
 # quillon_add_test(NAME SOURCES src... [LIBS libs...] [UI] [XVFB])
 # One GoogleTest executable; UI tests get a QApplication, XVFB tests run
 # under xvfb-run (label "xvfb") instead of the offscreen platform.
@@ -61,17 +65,21 @@ function(quillon_add_test name)
   # loader's allocations, which the check scans as roots anyway.
   set(environment LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+  set(emulator env)
+  set(resources)
   if(ARG_XVFB)
     set(labels xvfb)
-    # The X server of xvfb-run, with GLX, instead of the offscreen platform
-    # (listing the tests needs no X server).
+    # An X server with GLX instead of the offscreen platform (listing the
+    # tests needs none): xvfb-run's, or one display of the resource file.
     list(APPEND environment QUILLON_TEST_X=1)
+    set(emulator sh ${QUILLON_ON_DISPLAY} env)
+    set(resources RESOURCE_GROUPS display:1)
   endif()
   # Set through env: test discovery splits a list given as the ENVIRONMENT
   # property, so only its first variable would arrive.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${environment}")
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator};${environment}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${labels} TIMEOUT 300)
+    PROPERTIES LABELS ${labels} TIMEOUT 300 ${resources})
 endfunction()

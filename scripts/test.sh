@@ -12,8 +12,32 @@ cd "$build"
 status=0
 ctest -j "$jobs" --output-on-failure --label-exclude xvfb || status=1
 if ctest -N -L xvfb | grep -q 'Total Tests: [1-9]'; then
-  # One at a time: these tests share one X server and some read its pixels,
-  # which another test's window would cover.
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest -j 1 --output-on-failure --label-regex xvfb || status=1
+  # Each test alone on an X server of its own (some read its pixels, which
+  # another test's window would cover): one server per job, handed out by
+  # ctest from a resource file.
+  xjobs=$(( jobs < 4 ? jobs : 4 ))
+  displays=()
+  servers=()
+  trap 'kill "${servers[@]}" 2>/dev/null || true' EXIT
+  n=90
+  for ((i = 0; i < xjobs; i++)); do
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+    servers+=($!)
+    displays+=("$n")
+    n=$((n + 1))
+  done
+  ids=()
+  for d in "${displays[@]}"; do
+    for _ in $(seq 1 100); do
+      xdpyinfo -display ":$d" > /dev/null 2>&1 && break
+      sleep 0.1
+    done
+    ids+=("{\"id\": \"$d\", \"slots\": 1}")
+  done
+  resources=$(mktemp)
+  (IFS=,; echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"display\": [${ids[*]}]}]}") > "$resources"
+  ctest -j "$xjobs" --resource-spec-file "$resources" --output-on-failure --label-regex xvfb || status=1
+  rm -f "$resources"
 fi
 exit $status
