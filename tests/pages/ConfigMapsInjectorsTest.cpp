@@ -316,7 +316,9 @@ TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
                         TNumericEdit* last = dialog->Edit(dialog->Count() - 1);
                         lastShown = last->text();
                         beforeLastShown = dialog->Edit(dialog->Count() - 2)->text();
-                        limitShown = FloatToStr(last->MaxValue());
+                        // The limit as the unit holds it, to its own step.
+                        TZorVector* axis = (columns ? map.Grid->ColReferences() : map.Grid->RowReferences())->Data();
+                        limitShown = FloatToStr(axis->ConvertToUser(axis->ConvertToEcu(last->MaxValue())));
                         dialog->ButtonAnnulla->click();
                     });
                     const QPoint header =
@@ -348,7 +350,8 @@ TEST_F(ConfigMapsTest, MapAxesRefuseAnyOtherOrder)
 // Every breakpoint axis a grid of the pages shows, with runs of consecutive
 // raw values at the bottom, the middle and the top of its range and at the
 // thousandths of the petrol-pressure map's 1.6 and 1.805 bar: two
-// neighbouring breakpoints that differ never read alike in the headers.
+// neighbouring breakpoints the unit holds apart never read alike in the
+// headers. A temperature axis reads in whole degrees of its sensor's curve.
 TEST_F(ConfigMapsTest, NeighbouringBreakpointsNeverReadAlike)
 {
     Frame(true, 0x5C, 1);
@@ -370,7 +373,7 @@ TEST_F(ConfigMapsTest, NeighbouringBreakpointsNeverReadAlike)
                 double v = 0;
                 double w = 0;
                 ASSERT_TRUE(HeldUserValueAt(axis, i, v) && HeldUserValueAt(axis, i + 1, w));
-                if (v != w) {
+                if (axis->Transformation() != ttNonLinearTabled || v != w) {
                     EXPECT_NE(reference->Text(i), reference->Text(i + 1))
                         << grid->objectName().toStdString() << " " << axis->Name.toStdString() << ": " << v
                         << " and " << w;
