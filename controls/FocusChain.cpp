@@ -20,8 +20,7 @@ void MoveFocusInTabOrder(QWidget* from, bool next)
     while (w && w != from) {
         if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()
             && !w->focusProxy()) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            ShowFocusedControl(w);
+            FocusInView(w, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;
         }
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
@@ -47,12 +46,10 @@ QWidget* WalkFocusChain(const TChainWalkControl* start, bool next)
 void FocusLinkOrTabOrder(QWidget* from, const TFocusLinks& links, bool next)
 {
     QWidget* target = links.Link(next);
-    if (CanTakeFocus(target)) {
-        target->setFocus(Qt::OtherFocusReason);
-        ShowFocusedControl(target);
-    } else {
+    if (CanTakeFocus(target))
+        FocusInView(target, Qt::OtherFocusReason);
+    else
         MoveFocusInTabOrder(from, next);
-    }
 }
 
 void FocusByMode(QWidget* from, const TFocusLinks& links, int mode, bool next)
@@ -63,12 +60,10 @@ void FocusByMode(QWidget* from, const TFocusLinks& links, int mode, bool next)
         break;
     case mfSelected:
         if (QWidget* target = links.Link(next)) {
-            if (CanTakeFocus(target)) {
-                target->setFocus(Qt::OtherFocusReason);
-                ShowFocusedControl(target);
-            } else {
+            if (CanTakeFocus(target))
+                FocusInView(target, Qt::OtherFocusReason);
+            else
                 MoveFocusInTabOrder(from, next);
-            }
         }
         break;
     default:

@@ -10,9 +10,7 @@ TKeyComboBox::TKeyComboBox(QWidget* parent)
 bool TKeyComboBox::ClosedArrow(bool down)
 {
     // The item never changes here: the arrows only walk the focus chain.
-    if (QWidget* target = down ? NextFocusTarget() : PrevFocusTarget()) {
-        target->setFocus(Qt::OtherFocusReason);
-        ShowFocusedControl(target);
-    }
+    if (QWidget* target = down ? NextFocusTarget() : PrevFocusTarget())
+        FocusInView(target, Qt::OtherFocusReason);
     return true;
 }

@@ -74,10 +74,9 @@ void TNumericEdit::Enter()
     QChar key(13);
     if (OnKeyPress)
         OnKeyPress(this, key);
-    if (QWidget* target = NextFocusTarget()) {
-        target->setFocus(Qt::TabFocusReason);
-        ShowFocusedControl(target);
-    } else
+    if (QWidget* target = NextFocusTarget())
+        FocusInView(target, Qt::TabFocusReason);
+    else
         selectAll();
 }
 
@@ -91,10 +90,8 @@ void TNumericEdit::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (QWidget* target = event->key() == Qt::Key_Up ? PrevFocusTarget() : NextFocusTarget()) {
-            target->setFocus(Qt::OtherFocusReason);
-            ShowFocusedControl(target);
-        }
+        if (QWidget* target = event->key() == Qt::Key_Up ? PrevFocusTarget() : NextFocusTarget())
+            FocusInView(target, Qt::OtherFocusReason);
         return;
     default:
         break;

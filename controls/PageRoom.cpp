@@ -138,9 +138,12 @@ void ShowInScrollBoxes(QWidget* control, const QRect& least, const QRect& wanted
     }
 }
 
-void ShowFocusedControl(QWidget* control)
+void FocusInView(QWidget* control, Qt::FocusReason reason)
 {
-    if (!control || !control->hasFocus())
+    if (!control)
+        return;
+    control->setFocus(reason);
+    if (!control->hasFocus())
         return;
     const QRect whole = control->rect();
     const QRect part = control->inputMethodQuery(Qt::ImCursorRectangle).toRect() & whole;

@@ -2,6 +2,8 @@
 // Room for every control of a page in a small window: a page that does not
 // scroll by itself goes into a scroll box, and a sheet whose controls lie
 // where they were put asks for the room they take.
+#include <qnamespace.h>
+
 class QRect;
 class QScrollArea;
 class QWidget;
@@ -20,7 +22,7 @@ void KeepRoomForChildren(QWidget* sheet, int margin);
 // a part larger than the view shows from its start.
 void ShowInScrollBoxes(QWidget* control, const QRect& least, const QRect& wanted);
 
-// After a key gave the control the focus: the scroll boxes around it show it
+// A key gives the control the focus: the scroll boxes around it then show it
 // whole where it fits, else the part its input method reports (a grid's
 // current cell, an edit's cursor).
-void ShowFocusedControl(QWidget* control);
+void FocusInView(QWidget* control, Qt::FocusReason reason);

@@ -141,7 +141,7 @@ TReprogramResult TReprogramCommand::Run()
     // the file's place, or a file too large, is refused at once.
     QByteArray file;
     const TReadResult read = ReadRegularFile(path, MaxFirmwareFileBytes, file);
-    if (read == TReadResult::NotRegular || read == TReadResult::TooLarge) {
+    if (RefusedUnread(read)) {
         ShowMessage(ReadFailureText(QString(), read, path, &t), Caption, MB_OK | MB_ICONERROR);
         return TReprogramResult::FileUnreadable;
     }

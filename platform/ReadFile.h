@@ -15,6 +15,14 @@ enum class TReadResult {
     Failed,      // it could not be opened or read
 };
 
+// A name refused before anything was read: no regular file, or one above
+// the bound. The user is told of these by name; a missing or unreadable
+// file is the reader's own case.
+constexpr bool RefusedUnread(TReadResult result)
+{
+    return result == TReadResult::NotRegular || result == TReadResult::TooLarge;
+}
+
 // What opening the file at path for reading would meet, from its name alone
 // (nothing is opened): Read for a regular file of at most maxBytes.
 TReadResult CheckRegularFile(const QString& path, qint64 maxBytes);

@@ -53,7 +53,7 @@ QString AboutVersionText(QStringList* refusals)
     const auto version = [refusals](const QString& path, qint64 maxBytes) {
         TReadResult read = TReadResult::Read;
         const QString text = DatabaseVersion(path, maxBytes, &read);
-        if (refusals && (read == TReadResult::NotRegular || read == TReadResult::TooLarge))
+        if (refusals && RefusedUnread(read))
             refusals->append(ReadFailureText(QString(), read, path, SerialDataModule ? SerialDataModule->Translator : nullptr));
         return text;
     };

@@ -30,7 +30,7 @@ TPageSet* CreateConfigPageSet(QWidget* owner)
                                   TReadResult read = TReadResult::Read;
                                   const QString text = DtcDescription(code, language, &read);
                                   // A device, a pipe, a folder or a file too large is named in place of the text.
-                                  return read == TReadResult::NotRegular || read == TReadResult::TooLarge
+                                  return RefusedUnread(read)
                                       ? ReadFailureText(text, read, DtcDescriptionFile(language), t)
                                       : text;
                               }});

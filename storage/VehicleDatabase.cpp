@@ -272,7 +272,7 @@ TVehicleDatabase ReadVehicleDatabase(const QString& path)
     TMemoryBlock block;
     TReadResult read = TReadResult::Missing;
     const bool deciphered = DecryptFileToMemory(path, &block, MaxVehicleDatabaseBytes, &read);
-    if (read == TReadResult::Missing || read == TReadResult::NotRegular || read == TReadResult::TooLarge) {
+    if (read == TReadResult::Missing || RefusedUnread(read)) {
         TVehicleDatabase none;
         none.Read = read;
         return none;

@@ -156,7 +156,7 @@ std::unique_ptr<QSettings> OpenSettings(const QString& keyName, TSettingsRefusal
     const QString application = parts.join(u'/');
     for (const QString& file : SettingsFiles(organisation, application)) {
         const TReadResult found = CheckRegularFile(file, MaxSettingsFileBytes);
-        if (found == TReadResult::NotRegular || found == TReadResult::TooLarge) {
+        if (RefusedUnread(found)) {
             refusal = {found, file};
             return nullptr;
         }
