@@ -19,20 +19,26 @@ if ctest -N -L xvfb | grep -q 'Total Tests: [1-9]'; then
   displays=()
   servers=()
   trap 'kill "${servers[@]}" 2>/dev/null || true' EXIT
-  n=90
-  for ((i = 0; i < xjobs; i++)); do
-    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
-    servers+=($!)
-    displays+=("$n")
-    n=$((n + 1))
-  done
   ids=()
-  for d in "${displays[@]}"; do
-    for _ in $(seq 1 100); do
-      xdpyinfo -display ":$d" > /dev/null 2>&1 && break
+  for ((i = 0; i < xjobs; i++)); do
+    # The server picks a free display itself and writes its number once it
+    # accepts connections.
+    ready=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$ready" > /dev/null 2>&1 &
+    servers+=($!)
+    d=
+    for _ in $(seq 1 300); do
+      d=$(tr -dc '0-9' < "$ready")
+      [ -n "$d" ] && break
+      kill -0 "${servers[-1]}" 2>/dev/null || break
       sleep 0.1
     done
+    rm -f "$ready"
+    if [ -z "$d" ] || ! xdpyinfo -display ":$d" > /dev/null 2>&1; then
+      echo "test.sh: an X server (Xvfb) for the X tests did not come up within 30 s; the X tests were not run." >&2
+      exit 1
+    fi
+    displays+=("$d")
     ids+=("{\"id\": \"$d\", \"slots\": 1}")
   done
   resources=$(mktemp)
