@@ -201,8 +201,8 @@ namespace {
 // converted as it is read.
 class TXmlSource {
 public:
-    TXmlSource(QIODevice& in, qint64 total, const TAcquisitionProgress& progress)
-        : in(in), total(total), progress(progress)
+    TXmlSource(QIODevice& in, qint64 total, qint64 blockBytes, const TAcquisitionProgress& progress)
+        : in(in), total(total), blockBytes(std::max<qint64>(1, blockBytes)), progress(progress)
     {
     }
     // Appends the next block to buffer; false at the end or on a failure.
@@ -210,7 +210,8 @@ public:
     {
         if (failure != TReadResult::Read || ended)
             return false;
-        QByteArray block = in.read(BlockBytes);
+        // The first block holds the four bytes that tell the encoding.
+        QByteArray block = in.read(first ? std::max<qint64>(blockBytes, 4) : blockBytes);
         if (block.isEmpty()) {
             ended = true;
             if (!in.atEnd())
@@ -244,7 +245,6 @@ public:
     bool Cancelled() const { return cancelled; }
 
 private:
-    static constexpr qint64 BlockBytes = 1024 * 1024;
     void StartDecoding(QByteArray& block)
     {
         const auto at = [&](int i) { return i < block.size() ? uchar(block[i]) : 0x100; };
@@ -264,6 +264,7 @@ private:
     }
     QIODevice& in;
     qint64 total;
+    qint64 blockBytes;
     TAcquisitionProgress progress;
     qint64 done = 0;
     bool first = true;
@@ -310,6 +311,15 @@ bool ScanMarkup(std::string_view text, size_t p, TMarkup& kind, size_t& end)
         int brackets = 0;
         for (size_t i = p + 1; i < text.size(); ++i) {
             const char c = text[i];
+            if (declaration && !quote && c == '<' && (text.substr(i).starts_with("<!--") || text.substr(i).starts_with("<?"))) {
+                // A comment or instruction in the internal subset.
+                const bool comment = text[i + 1] == '!';
+                const size_t close = text.find(comment ? "-->" : "?>", i + 2);
+                if (close == std::string_view::npos)
+                    return false;
+                i = close + (comment ? 2 : 1);
+                continue;
+            }
             if (quote) {
                 if (c == quote)
                     quote = 0;
@@ -694,7 +704,7 @@ TAcquisitionFileData ReadAcquisitionFile(const QString& path, const TAcquisition
                                                          : QStringLiteral("The file cannot be opened.");
         return data;
     }
-    TXmlSource source(file, file.size(), progress);
+    TXmlSource source(file, file.size(), limits.BlockBytes, progress);
     return TAcquisitionReader(source, limits).Read();
 }
 
@@ -709,6 +719,6 @@ TAcquisitionFileData ParseAcquisitionXml(const QByteArray& bytes, const TAcquisi
     QBuffer in;
     in.setData(bytes);
     in.open(QIODevice::ReadOnly);
-    TXmlSource source(in, bytes.size(), {});
+    TXmlSource source(in, bytes.size(), limits.BlockBytes, {});
     return TAcquisitionReader(source, limits).Read();
 }

@@ -65,12 +65,14 @@ constexpr qint64 MaxAcquisitionFileBytes = 1024LL * 1024 * 1024;
 constexpr int MaxSeriesEntries = 96;
 
 // What the reader holds at a time and keeps. The file is never held whole:
-// it is parsed a batch of whole children of the root at a time. A sample
+// it is read a block at a time and parsed a batch of whole children of the
+// root at a time. A sample
 // kept costs 4 bytes, a value 8 here and 16 more as a chart's point, a
 // marker 4: a file whose samples and values would cost more than KeptBytes
 // is refused as too large (TReadResult::TooLarge), as is a child of the root
 // longer than PieceBytes.
 struct TAcquisitionReadLimits {
+    qint64 BlockBytes = 1024 * 1024;
     qint64 BatchBytes = 1024 * 1024;
     qint64 PieceBytes = 16LL * 1024 * 1024;
     qint64 KeptBytes = 640LL * 1024 * 1024;
