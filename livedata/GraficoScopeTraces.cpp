@@ -328,6 +328,11 @@ bool TFormGraficoScope::ReadTextForChart(const QString& path, TTextColumns& tabl
         return false;
     }
     table = ParseTextColumns(lines);
+    if (table.TooLarge) {
+        ShowMessage(ReadFailureText(QStringLiteral("Error: the file is too large!"), TReadResult::TooLarge, path, dm.Translator), ApplicationTitle(),
+                    MB_OK | MB_ICONERROR);
+        return false;
+    }
     bool recognised = false;
     bool drawn = false;
     for (qsizetype c = 0; c < table.Columns.size(); ++c) {
