@@ -99,6 +99,34 @@ void BM_Export(benchmark::State& state)
 }
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Reading a recording of one channel (MiB, up to the reader's bound), and
+// exporting it, with the process's peak resident memory over each.
+void BM_ReadOrExportBySize(benchmark::State& state)
+{
+    const QString path = folder->filePath(QStringLiteral("long.lxm"));
+    if (WriteOneChannelRecording(path, state.range(0) * 1024 * 1024) == 0) {
+        state.SkipWithError("no file");
+        return;
+    }
+    const bool exporting = state.range(1) != 0;
+    const double before = ResidentMB();
+    ResetPeakResident();
+    for (auto _ : state) {
+        if (exporting) {
+            if (ExportSpreadsheet(path, [](const QString&) { return 1; }) != exSaved)
+                state.SkipWithError("not exported");
+        } else if (ReadAcquisitionFile(path).Result != arOk) {
+            state.SkipWithError("not read");
+        }
+    }
+    state.counters["fileMB"] = double(QFile(path).size()) / (1024.0 * 1024.0);
+    state.counters["peakGrowthMB"] = PeakResidentMB() - before;
+    QFile::remove(path);
+    QFile::remove(SpreadsheetPath(path));
+}
+// {size in MiB, 0 read / 1 export}
+BENCHMARK(BM_ReadOrExportBySize)->Unit(benchmark::kMillisecond)->Iterations(1)->ArgsProduct({{64, 1023}, {0, 1}});
+
 // A text recording at its bounds: 0, 64 MiB of twenty columns of numbers;
 // 1, the most lines (2 million) of one short field under a header of the
 // most columns, the viewer's seventeen titles among them. The chart's and the
