@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -276,6 +277,33 @@ private:
 
 enum TMarkup { mkStart, mkEmpty, mkEnd, mkComment, mkCdata, mkPi, mkDeclaration };
 
+struct TDelimited {
+    std::string_view Open, Close;
+    TMarkup Kind;
+};
+constexpr TDelimited Delimited[] = {
+    {"<!--", "-->", mkComment}, {"<?", "?>", mkPi}, {"<![CDATA[", "]]>", mkCdata}, {"</", ">", mkEnd}};
+
+// The end of the delimited markup at p (of the first count kinds of
+// Delimited), npos when it is none of them; false when the text does not
+// reach its end.
+bool ScanDelimited(std::string_view text, size_t p, size_t count, TMarkup& kind, size_t& end)
+{
+    end = std::string_view::npos;
+    for (size_t k = 0; k < count; ++k) {
+        const TDelimited& d = Delimited[k];
+        if (!text.substr(p).starts_with(d.Open))
+            continue;
+        kind = d.Kind;
+        const size_t close = text.find(d.Close, p + d.Open.size());
+        if (close == std::string_view::npos)
+            return false;
+        end = close + d.Close.size();
+        break;
+    }
+    return true;
+}
+
 // The markup that begins with the "<" at p: its kind and the position past
 // its ">"; false when the text does not reach its end. Quoted texts are
 // passed over (an attribute value may hold ">"); what is inside is checked
@@ -284,63 +312,48 @@ bool ScanMarkup(std::string_view text, size_t p, TMarkup& kind, size_t& end)
 {
     // A text that ends inside the opening ("<!-") holds no ">" after it
     // either: it is not taken for another kind.
-    const std::string_view rest = text.substr(p);
-    size_t stop = std::string_view::npos;
-    if (rest.starts_with("<!--")) {
-        kind = mkComment;
-        if ((stop = text.find("-->", p + 4)) != std::string_view::npos)
-            stop += 3;
-    } else if (rest.starts_with("<![CDATA[")) {
-        kind = mkCdata;
-        if ((stop = text.find("]]>", p + 9)) != std::string_view::npos)
-            stop += 3;
-    } else if (rest.starts_with("<?")) {
-        kind = mkPi;
-        if ((stop = text.find("?>", p + 2)) != std::string_view::npos)
-            stop += 2;
-    } else if (rest.starts_with("</")) {
-        kind = mkEnd;
-        if ((stop = text.find('>', p + 2)) != std::string_view::npos)
-            stop += 1;
-    } else {
-        // A start tag, or a declaration such as DOCTYPE with its internal
-        // subset in brackets.
-        const bool declaration = rest.starts_with("<!");
-        kind = declaration ? mkDeclaration : mkStart;
-        char quote = 0;
-        int brackets = 0;
-        for (size_t i = p + 1; i < text.size(); ++i) {
-            const char c = text[i];
-            if (declaration && !quote && c == '<' && (text.substr(i).starts_with("<!--") || text.substr(i).starts_with("<?"))) {
-                // A comment or instruction in the internal subset.
-                const bool comment = text[i + 1] == '!';
-                const size_t close = text.find(comment ? "-->" : "?>", i + 2);
-                if (close == std::string_view::npos)
-                    return false;
-                i = close + (comment ? 2 : 1);
-                continue;
-            }
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (declaration && c == '[') {
-                ++brackets;
-            } else if (declaration && c == ']') {
-                --brackets;
-            } else if (c == '>' && brackets <= 0) {
-                stop = i + 1;
-                break;
-            }
-        }
-        if (!declaration && stop != std::string_view::npos && text[stop - 2] == '/')
-            kind = mkEmpty;
-    }
-    if (stop == std::string_view::npos)
+    if (!ScanDelimited(text, p, std::size(Delimited), kind, end))
         return false;
-    end = stop;
-    return true;
+    if (end != std::string_view::npos)
+        return true;
+    // A start tag, or a declaration such as DOCTYPE with its internal subset
+    // in brackets (which may hold comments and instructions).
+    const bool declaration = text.substr(p).starts_with("<!");
+    char quote = 0;
+    int brackets = 0;
+    for (size_t i = p + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        TMarkup inner;
+        size_t innerEnd = std::string_view::npos;
+        if (declaration && !quote && c == '<' && !ScanDelimited(text, i, 2, inner, innerEnd))
+            return false;
+        if (innerEnd != std::string_view::npos) {
+            i = innerEnd - 1;
+        } else if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (declaration && (c == '[' || c == ']')) {
+            brackets += c == '[' ? 1 : -1;
+        } else if (c == '>' && brackets <= 0) {
+            end = i + 1;
+            kind = declaration ? mkDeclaration : text[i - 1] == '/' ? mkEmpty : mkStart;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The channel a child of a time element names: MarkerChannel for "M000", a
+// number for "P" and three digits (what the recorder writes), else -1.
+int ChildChannel(const char* name)
+{
+    if (std::strcmp(name, "M000") == 0)
+        return MarkerChannel;
+    if (name[0] != 'P' || !IsDigit(name[1]) || !IsDigit(name[2]) || !IsDigit(name[3]) || name[4])
+        return -1;
+    return (name[1] - '0') * 100 + (name[2] - '0') * 10 + (name[3] - '0');
 }
 
 bool IsXmlSpace(char c)
@@ -393,6 +406,17 @@ private:
     std::array<TAcquisitionFileData::TChannelPoints, AcquisitionChannelCount> channels;
     bool samplesEnded = false;
     QString sampleProblem;
+    // A value that is not a whole number ends the samples only when its
+    // channel is in the Series list, known at the end: where each channel's
+    // first such value was (sample, position among the sample's children),
+    // and the children of those samples (channel, MarkerChannel or -1).
+    struct TBadValue {
+        uint32_t Sample;
+        uint32_t Position;
+    };
+    std::array<std::optional<TBadValue>, AcquisitionChannelCount> firstBad;
+    std::vector<std::pair<uint32_t, std::vector<int>>> badSamples;
+    void EndAtFirstBadValue();
     QString seriesProblem;
     qint64 kept = 0;
 };
@@ -634,27 +658,27 @@ void TAcquisitionReader::TakeSample(const pugi::xml_node& t)
         return;
     const uint32_t sample = uint32_t(data.SampleTimes.size());
     data.SampleTimes.push_back(ms);
+    std::vector<int> children;
+    bool bad = false;
     for (pugi::xml_node v = t.first_child(); v; v = v.next_sibling()) {
         if (v.type() != pugi::node_element)
             continue;
-        const char* name = v.name();
-        if (std::strcmp(name, "M000") == 0) {
+        const int channel = ChildChannel(v.name());
+        children.push_back(channel);
+        if (channel == MarkerChannel) {
             if (!Keep(4))
                 return;
             data.MarkerSamples.push_back(sample);
-            continue;
         }
-        // "P" and three digits is what the recorder writes; others are passed over.
-        if (name[0] != 'P' || !IsDigit(name[1]) || !IsDigit(name[2]) || !IsDigit(name[3]) || name[4])
-            continue;
-        const int channel = (name[1] - '0') * 100 + (name[2] - '0') * 10 + (name[3] - '0');
-        if (channel >= AcquisitionChannelCount)
+        if (channel < 0 || channel >= AcquisitionChannelCount)
             continue;
         int32_t value = 0;
         if (!ParseInt(v.child_value(), value)) {
-            samplesEnded = true;
-            sampleProblem = QStringLiteral("A value that is not a whole number ends the file early.");
-            return;
+            if (!firstBad[size_t(channel)]) {
+                firstBad[size_t(channel)] = TBadValue{sample, uint32_t(children.size() - 1)};
+                bad = true;
+            }
+            continue;
         }
         if (!Keep(8 + 16))
             return;
@@ -662,6 +686,43 @@ void TAcquisitionReader::TakeSample(const pugi::xml_node& t)
         points.Samples.push_back(sample);
         points.Values.push_back(value);
     }
+    if (bad)
+        badSamples.emplace_back(sample, std::move(children));
+}
+
+// What follows the first value that is not a whole number of a channel in
+// the Series list is let go.
+void TAcquisitionReader::EndAtFirstBadValue()
+{
+    std::optional<TBadValue> first;
+    for (int channel : data.SeriesChannels) {
+        const auto& bad = channel >= 0 ? firstBad[size_t(channel)] : std::nullopt;
+        if (bad && (!first || std::pair(bad->Sample, bad->Position) < std::pair(first->Sample, first->Position)))
+            first = bad;
+    }
+    if (!first)
+        return;
+    const uint32_t sample = first->Sample;
+    const std::vector<int>& children
+        = std::find_if(badSamples.begin(), badSamples.end(), [&](const auto& b) { return b.first == sample; })->second;
+    // How many children of each channel (and markers) the sample keeps.
+    auto keptOf = [&](int channel) {
+        return size_t(std::count(children.begin(), children.begin() + first->Position, channel));
+    };
+    const auto cut = [&](std::vector<uint32_t>& samples, size_t keptInSample) {
+        const auto from = std::lower_bound(samples.begin(), samples.end(), sample);
+        const size_t in = size_t(std::upper_bound(from, samples.end(), sample) - from);
+        return size_t(from - samples.begin()) + std::min(in, keptInSample);
+    };
+    data.SampleTimes.resize(sample + 1);
+    data.MarkerSamples.resize(cut(data.MarkerSamples, keptOf(MarkerChannel)));
+    for (int channel = 0; channel < AcquisitionChannelCount; ++channel) {
+        auto& points = channels[size_t(channel)];
+        const size_t n = cut(points.Samples, keptOf(channel));
+        points.Samples.resize(n);
+        points.Values.resize(n);
+    }
+    sampleProblem = QStringLiteral("A value that is not a whole number ends the file early.");
 }
 
 TAcquisitionFileData TAcquisitionReader::Read()
@@ -678,6 +739,7 @@ TAcquisitionFileData TAcquisitionReader::Read()
                                                                              : QStringLiteral("The file cannot be read."));
     if (failed || step == TStep::Failed)
         return std::move(data);
+    EndAtFirstBadValue();
     // The values of the channels the Series lists, in its order.
     data.Points.resize(data.SeriesTags.size());
     for (size_t i = 0; i < data.SeriesChannels.size(); ++i)

@@ -1,6 +1,7 @@
 // The recording model, its XML and the reader.
 #include "livedata/AcquisitionFile.h"
 #include "livedata/AcquisitionRecording.h"
+#include "support/LongRecording.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -142,6 +143,19 @@ TEST(AcquisitionFile, ReaderBoundsAndRefusals)
     EXPECT_EQ(partial.Points[0].Values, std::vector<int32_t>{1});
     EXPECT_EQ(ParseAcquisitionXml("<acquisitionData><time value=\"x\"/><Series/></acquisitionData>").Result,
               arPartial);
+    // A bad value of a channel the Series does not list is passed over; one
+    // of a listed channel ends the samples there (the marker before it kept).
+    const QByteArray unlisted = "<acquisitionData><time value=\"5\"><P003>x</P003><P001>1</P001></time><time value=\"6\">"
+                                "<M000>100</M000><P001>y</P001><M000>100</M000><P001>2</P001></time><time value=\"7\"/>"
+                                "<Series><P001>0</P001></Series></acquisitionData>";
+    const TAcquisitionFileData listed = ParseAcquisitionXml(unlisted);
+    EXPECT_EQ(listed.Result, arPartial);
+    EXPECT_EQ(listed.SampleTimes, (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(listed.Points[0].Values, std::vector<int32_t>{1});
+    EXPECT_EQ(listed.MarkerSamples, std::vector<uint32_t>{1});
+    const TAcquisitionFileData passedOver = ParseAcquisitionXml(QByteArray(unlisted).replace("<P001>y</P001>", ""));
+    EXPECT_EQ(passedOver.Result, arOk);
+    EXPECT_EQ(passedOver.Points[0].Values, (std::vector<int32_t>{1, 2}));
 
     // A Series longer than any recording is cut.
     QByteArray many = "<acquisitionData><Series>";
@@ -212,11 +226,7 @@ TEST(AcquisitionFile, ALongRecordingIsNeverParsedWhole)
     const QString path = dir.filePath(QStringLiteral("long.lxm"));
     TAcquisitionRecording r;
     const int samples = 150000;
-    for (int s = 0; s < samples; ++s) {
-        r.BeginSample(25 * (s + 1));
-        r.WriteChannelValue(1, 850 + s % 3500);
-    }
-    r.Finish(25 * (samples + 1), {1});
+    RecordRpmOnly(r, samples);
     ASSERT_TRUE(SaveAcquisitionFile(r, path));
     const qint64 size = QFile(path).size();
     ASSERT_GT(size, 4 * TAcquisitionReadLimits().BatchBytes);

@@ -5,6 +5,7 @@
 #include "livedata/GraficoDrt.h"
 #include "livedata/SpreadsheetExport.h"
 #include "livedata/TextRecording.h"
+#include "support/LongRecording.h"
 #include "support/RealClick.h"
 
 #include <QChart>
@@ -485,11 +486,7 @@ TEST_F(ScopeFixture, ALongRecordingShowsItsProgressWhileItIsRead)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     TAcquisitionRecording r;
     const int samples = 70000;
-    for (int s = 0; s < samples; ++s) {
-        r.BeginSample(25 * (s + 1));
-        r.WriteChannelValue(1, 850 + s % 3000);
-    }
-    r.Finish(25 * (samples + 1), {1});
+    RecordRpmOnly(r, samples);
     const QString path = dir.filePath(QStringLiteral("long.lxm"));
     ASSERT_TRUE(SaveAcquisitionFile(r, path));
     ASSERT_GT(QFile(path).size(), 3 * TAcquisitionReadLimits().BlockBytes);
