@@ -286,9 +286,14 @@ private:
     bool ReadAcquisitionForChart(const QString& path, TAcquisitionFileData& data);
     bool ReadTextForChart(const QString& path, TTextColumns& table);
     void ShowNothingToDraw(const QString& path, const QString& caption);
-    // The checked recording in new traces, in place of what was shown.
+    // The checked recording in new traces, in place of what was shown; an
+    // acquisition's values are let go as its traces take them.
     void ClearShownRecording();
-    void ShowAcquisition(const TAcquisitionFileData& data);
+    void ShowAcquisition(TAcquisitionFileData& data);
+    // The loading panel's bar at value (of LoadSteps); painted at once.
+    void ShowLoadProgress(int value);
+    static constexpr int LoadSteps = 100;
+    static constexpr int ReadSteps = 90;
     void ShowTextColumns(const TTextColumns& table);
     // The options panel at p, moved as little as needed to lie whole under
     // the menu bar.

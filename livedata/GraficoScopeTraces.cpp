@@ -222,9 +222,14 @@ bool TFormGraficoScope::ReadAcquisitionForChart(const QString& path, TAcquisitio
 {
     PanelLoad->raise();
     PanelLoad->show();
+    ProgressBarLoadData->setRange(0, LoadSteps);
     ProgressBarLoadData->setValue(0);
     PanelLoad->repaint();
-    data = ReadAcquisitionFile(path);
+    // Reading takes the bar up to ReadSteps, the traces the rest.
+    data = ReadAcquisitionFile(path, [this](qint64 done, qint64 total) {
+        ShowLoadProgress(total > 0 ? int(double(done) / double(total) * ReadSteps) : 0);
+        return true;
+    });
     if (data.Result == arUnreadable || data.Result == arNotXml || !data.HasSeries) {
         PanelLoad->hide();
         const QString bad = QStringLiteral("Bad acquisition File! \nIt's impossible to continue!");
@@ -260,21 +265,30 @@ void TFormGraficoScope::ClearShownRecording()
     FileTraceTags.clear();
 }
 
-void TFormGraficoScope::ShowAcquisition(const TAcquisitionFileData& data)
+void TFormGraficoScope::ShowLoadProgress(int value)
+{
+    if (value == ProgressBarLoadData->value())
+        return;
+    ProgressBarLoadData->setValue(value);
+    ProgressBarLoadData->repaint();
+}
+
+void TFormGraficoScope::ShowAcquisition(TAcquisitionFileData& data)
 {
     ClearShownRecording();
     std::vector<std::pair<size_t, TZorLineSeries*>> made;
     for (size_t i = 0; i < data.SeriesTags.size(); ++i) {
         const int channel = data.SeriesChannels[i];
-        if (channel < 0 || !CreateChannelTrace(channel))
+        if (channel < 0 || !CreateChannelTrace(channel)) {
+            data.Points[i] = {};
             continue;
+        }
         FileTraceTags.append(data.SeriesTags[i]);
         made.emplace_back(i, traces.back().get());
     }
-    ProgressBarLoadData->setMaximum(int(made.size()));
     int done = 0;
     for (const auto& [entry, trace] : made) {
-        const auto& points = data.Points[entry];
+        auto& points = data.Points[entry];
         trace->Reserve(points.Values.size());
         const double fileFactor = trace->FileFactor > 0 ? trace->FileFactor : 1;
         const double graphFactor = trace->GraphFactor > 0 ? trace->GraphFactor : 1;
@@ -284,12 +298,15 @@ void TFormGraficoScope::ShowAcquisition(const TAcquisitionFileData& data)
                 y = y > 0 ? 1 : 0;
             trace->AddPoint(data.SampleTimes[points.Samples[k]] * 0.001, y / graphFactor);
         }
-        ProgressBarLoadData->setValue(++done);
+        points = {};
+        ShowLoadProgress(ReadSteps + (LoadSteps - ReadSteps) * ++done / int(made.size()));
     }
     for (uint32_t sample : data.MarkerSamples) {
         AddMarkerPosition(data.SampleTimes[sample] * 0.001);
         AddMarkerKind(mkUser);
     }
+    data.SampleTimes = {};
+    data.MarkerSamples = {};
     PanelLoad->hide();
     RedrawTraces();
     RefreshMarkersAndRange();
@@ -311,6 +328,11 @@ bool TFormGraficoScope::ReadTextForChart(const QString& path, TTextColumns& tabl
         return false;
     }
     table = ParseTextColumns(lines);
+    if (table.TooLarge) {
+        ShowMessage(ReadFailureText(QStringLiteral("Error: the file is too large!"), TReadResult::TooLarge, path, dm.Translator), ApplicationTitle(),
+                    MB_OK | MB_ICONERROR);
+        return false;
+    }
     bool recognised = false;
     bool drawn = false;
     for (qsizetype c = 0; c < table.Columns.size(); ++c) {

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "livedata/AcquisitionChannels.h"
@@ -46,6 +47,12 @@ void AppendScaled(std::string& out, int32_t v, int decimals)
     out.append(p, size_t(end - p));
 }
 
+// A file read whole with its header, and samples only with their Series.
+bool Exportable(const TAcquisitionFileData& data)
+{
+    return data.Result == arOk && data.HasConfig && (data.HasSeries || data.SampleTimes.empty());
+}
+
 void AppendLine(std::string& out, const QString& line)
 {
     const QByteArray bytes = ToWin1252(line);
@@ -72,9 +79,20 @@ QString ScaledCell(int32_t v, int fileFactor)
 bool SpreadsheetText(const TAcquisitionFileData& data, const std::function<int(const QString& tag)>& fileFactor,
                      QByteArray& result)
 {
-    if (data.Result != arOk || !data.HasConfig)
-        return false;
-    if (!data.HasSeries && !data.SampleTimes.empty())
+    std::string out;
+    const bool exported = WriteSpreadsheet(data, fileFactor, [&out](std::string_view text) {
+        out += text;
+        return true;
+    });
+    if (exported)
+        result = QByteArray(out.data(), qsizetype(out.size()));
+    return exported;
+}
+
+bool WriteSpreadsheet(const TAcquisitionFileData& data, const std::function<int(const QString& tag)>& fileFactor,
+                      const std::function<bool(std::string_view text)>& write)
+{
+    if (!Exportable(data))
         return false;
     const QString missing = QStringLiteral("xxx");
     std::string out;
@@ -99,9 +117,16 @@ bool SpreadsheetText(const TAcquisitionFileData& data, const std::function<int(c
     }
     std::vector<int32_t> carried(columns, 0);
     std::vector<size_t> next(columns, 0);
-    out.reserve(out.size() + data.SampleTimes.size() * (8 + columns * 6));
+    // Written a part at a time: the rows of a long recording never sit
+    // whole in memory.
+    constexpr size_t Part = 1024 * 1024;
     char buffer[16];
     for (size_t s = 0; s < data.SampleTimes.size(); ++s) {
+        if (out.size() >= Part) {
+            if (!write(out))
+                return true;
+            out.clear();
+        }
         const auto r = std::to_chars(buffer, buffer + sizeof buffer, data.SampleTimes[s]);
         out.append(buffer, r.ptr);
         out += '\t';
@@ -115,7 +140,7 @@ bool SpreadsheetText(const TAcquisitionFileData& data, const std::function<int(c
         }
         out += "\r\n";
     }
-    result = QByteArray(out.data(), qsizetype(out.size()));
+    write(out);
     return true;
 }
 
@@ -123,11 +148,14 @@ TExportResult ExportSpreadsheet(const QString& acquisitionPath,
                                 const std::function<int(const QString& tag)>& fileFactor, QString* written)
 {
     const TAcquisitionFileData data = ReadAcquisitionFile(acquisitionPath);
-    QByteArray text;
-    if (!SpreadsheetText(data, fileFactor, text))
+    if (!Exportable(data))
         return exUnreadable;
     const QString path = SpreadsheetPath(acquisitionPath);
-    switch (SaveFileWhole(path, text)) {
+    TFileSaver file(path);
+    if (!file.Open())
+        return exNotWritable;
+    WriteSpreadsheet(data, fileFactor, [&file](std::string_view text) { return file.Write(text.data(), qint64(text.size())); });
+    switch (file.Commit()) {
     case TSaveResult::Saved:
         break;
     case TSaveResult::WriteFailed:

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 struct TAcquisitionFileData;
 
@@ -29,6 +30,10 @@ enum TExportResult {
 // file that cannot be exported (no Config, or samples without Series).
 bool SpreadsheetText(const TAcquisitionFileData& data, const std::function<int(const QString& tag)>& fileFactor,
                      QByteArray& out);
+// The same text handed to write a part at a time (until write returns
+// false); false, with nothing written, for a file that cannot be exported.
+bool WriteSpreadsheet(const TAcquisitionFileData& data, const std::function<int(const QString& tag)>& fileFactor,
+                      const std::function<bool(std::string_view text)>& write);
 
 // Reads the file, writes the spreadsheet atomically beside it.
 TExportResult ExportSpreadsheet(const QString& acquisitionPath,

@@ -122,6 +122,12 @@ TTextColumns ParseTextColumns(const QStringList& lines)
             ++out.BadLines;
             continue;
         }
+        if (qint64(out.Times.size() + 1) * names.size() > MaxTextRecordingCells) {
+            out.Times = {};
+            out.Values = {};
+            out.TooLarge = true;
+            return out;
+        }
         out.Times.push_back(double(ms) * 0.001);
         for (qsizetype c = 0; c < names.size(); ++c) {
             double v = std::numeric_limits<double>::quiet_NaN();
@@ -163,6 +169,16 @@ TDrtRecording ParseDrtRecording(const QStringList& lines)
             ++optional;
     std::array<double, DrtSeriesCount> last{};
     double time = 0;
+    // Every data line gives each series shown a point: counted first.
+    const qint64 shown = std::count(out.Present.begin(), out.Present.end(), true);
+    qint64 dataLines = 0;
+    for (qsizetype i = header + 1; i < lines.size(); ++i)
+        if (std::any_of(lines[i].begin(), lines[i].end(), [](QChar c) { return !IsTrimmed(c); }))
+            ++dataLines;
+    if (dataLines * shown > MaxTextRecordingCells) {
+        out.TooLarge = true;
+        return out;
+    }
     for (qsizetype i = header + 1; i < lines.size(); ++i) {
         const QStringList fields = SplitRecordingFields(lines[i]);
         if (fields.isEmpty())
@@ -212,6 +228,10 @@ TDrtVerdict ReadDrtRecording(const QString& path, TDrtRecording& recording, QStr
     if (!ReadTextRecordingLines(path, lines, problem, translator))
         return TDrtVerdict::NotARecording;
     recording = ParseDrtRecording(lines);
+    if (recording.TooLarge) {
+        problem = ReadFailureText(QStringLiteral("Error: the file is too large!"), TReadResult::TooLarge, path, translator);
+        return TDrtVerdict::NotARecording;
+    }
     const TDrtVerdict verdict = DrtVerdict(recording);
     if (verdict == TDrtVerdict::NotARecording)
         problem = Text(translator, NotATextRecordingText, path);

@@ -12,6 +12,11 @@
 constexpr qint64 MaxTextRecordingBytes = 64LL * 1024 * 1024;
 constexpr int MaxTextRecordingLines = 2'000'000;
 constexpr int MaxTextRecordingColumns = 256;
+// Values kept: one per column (the chart's reading, 8 bytes) or per series
+// shown (the viewer's, 16 bytes) and data line, whether the line holds a
+// field for it or not. A file that would keep more is refused as too large:
+// short lines under a wide header would otherwise take gigabytes.
+constexpr qint64 MaxTextRecordingCells = 16LL * 1024 * 1024;
 
 class TTranslator;
 
@@ -34,6 +39,7 @@ struct TTextColumns {
     // it is not a number).
     std::vector<std::vector<double>> Values;
     int BadLines = 0;               // lines whose time is not a number (left out)
+    bool TooLarge = false;          // more than MaxTextRecordingCells: nothing kept
 };
 TTextColumns ParseTextColumns(const QStringList& lines);
 
@@ -46,6 +52,7 @@ struct TDrtRecording {
     int HeaderLine = -1;  // -1: the file has fewer lines than its header's place
     int DataLines = 0;    // data lines that are not empty
     int TimedLines = 0;   // of them, those whose time is a number
+    bool TooLarge = false;  // more than MaxTextRecordingCells: no points kept
 };
 // Titles of the viewer's series, in chart order.
 QString DrtSeriesTitle(int index);
@@ -62,6 +69,7 @@ constexpr int NothingToDrawText = 975;
 enum class TDrtVerdict { Shown, NotARecording, NothingToDraw };
 TDrtVerdict DrtVerdict(const TDrtRecording& recording);
 // The file read and judged the viewer's way; problem says why it cannot be
-// shown (in the translator's language) unless the verdict is Shown.
+// shown (in the translator's language) unless the verdict is Shown. A file
+// too large to keep is not a recording the viewer reads.
 TDrtVerdict ReadDrtRecording(const QString& path, TDrtRecording& recording, QString& problem,
                              const TTranslator* translator = nullptr);

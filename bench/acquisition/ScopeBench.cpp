@@ -97,6 +97,36 @@ void BM_LoadIntoChart(benchmark::State& state)
 }
 BENCHMARK(BM_LoadIntoChart)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Loading a recording of one channel against its size (MiB, up to the
+// reader's bound): the time, and the process's peak resident memory over
+// the load ("peakGrowthMB": above what it held before).
+void BM_LoadBySize(benchmark::State& state)
+{
+    const QString path = folder->filePath(QStringLiteral("long.lxm"));
+    const long long samples = WriteOneChannelRecording(path, state.range(0) * 1024 * 1024);
+    TScope scope(state);
+    if (!scope.window || samples == 0) {
+        state.SkipWithError("no window or no file");
+        return;
+    }
+    TFormGraficoScope& w = *scope.window;
+    const double before = ResidentMB();
+    ResetPeakResident();
+    for (auto _ : state) {
+        w.AcquisitionFileName = path;
+        w.LoadAcquisitionXml();
+    }
+    state.counters["fileMB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    state.counters["samples"] = double(samples);
+    state.counters["points"] = w.Traces().empty() ? 0.0 : double(w.Traces().front()->Points().size());
+    state.counters["peakMB"] = PeakResidentMB();
+    state.counters["peakGrowthMB"] = PeakResidentMB() - before;
+    state.counters["afterMB"] = ResidentMB();
+    scope.window.reset();
+    QFile::remove(path);
+}
+BENCHMARK(BM_LoadBySize)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(16)->Arg(64)->Arg(256)->Arg(714)->Arg(1023);
+
 void BM_RedrawTenTraces(benchmark::State& state)
 {
     TScope scope(state);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Numbers.h"
@@ -91,4 +92,31 @@ TEST(TextRecording, FilesAreBounded)
     f.close();
     ASSERT_TRUE(ReadTextRecordingLines(f.fileName(), lines, problem));
     EXPECT_EQ(lines, (QStringList{"a", QString("b") + QChar(0xB0), "c"}));
+}
+
+// Short lines under a wide header: every line keeps a value for every column
+// (and a point for every series the viewer shows), so a 2 MB file took
+// gigabytes. Such a file is refused as too large, by name of the fault.
+TEST(TextRecording, ShortLinesUnderAWideHeaderAreRefusedAsTooLarge)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("wide.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray head = "Recording ECU x\nTIME\t";
+    for (int c = 0; c < MaxTextRecordingColumns; ++c)
+        head += (c < DrtSeriesCount ? DrtSeriesTitle(c).toLatin1() : "C" + QByteArray::number(c)) + '\t';
+    f.write(head + '\n');
+    const qint64 lines = MaxTextRecordingCells / DrtSeriesCount + 1;
+    f.write(QByteArray("1\n").repeated(lines));
+    f.close();
+    QStringList read;
+    QString problem;
+    ASSERT_TRUE(ReadTextRecordingLines(f.fileName(), read, problem));
+    const TTextColumns columns = ParseTextColumns(read);
+    EXPECT_TRUE(columns.Times.empty());
+    EXPECT_TRUE(columns.Values.empty());
+    TDrtRecording recording;
+    EXPECT_EQ(ReadDrtRecording(f.fileName(), recording, problem), TDrtVerdict::NotARecording);
+    EXPECT_EQ(problem, "Error: the file is too large!");
+    EXPECT_TRUE(std::all_of(recording.Points.begin(), recording.Points.end(), [](const auto& p) { return p.empty(); }));
 }

@@ -5,6 +5,7 @@
 #include "livedata/GraficoDrt.h"
 #include "livedata/SpreadsheetExport.h"
 #include "livedata/TextRecording.h"
+#include "support/LongRecording.h"
 #include "support/RealClick.h"
 
 #include <QChart>
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -472,6 +474,46 @@ TEST_F(ScopeFixture, TextRecordingsChartHiddenChannelsToo)
     EXPECT_EQ(TraceOf(*w, "P001")->Points().front(), QPointF(0.1, 0.8));
     w->LoadRealTimeText(dir.filePath("none.txt"));
     EXPECT_EQ(prompt.Boxes.back().Text, "Error: the file doesn't exist!");
+}
+
+// A long recording: the loading panel's bar is painted as the file is read,
+// not only at its start.
+TEST_F(ScopeFixture, ALongRecordingShowsItsProgressWhileItIsRead)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    TAcquisitionRecording r;
+    const int samples = 70000;
+    RecordRpmOnly(r, samples);
+    const QString path = dir.filePath(QStringLiteral("long.lxm"));
+    ASSERT_TRUE(SaveAcquisitionFile(r, path));
+    ASSERT_GT(QFile(path).size(), 3 * TAcquisitionReadLimits().BlockBytes);
+
+    struct TPainted : QObject {
+        std::vector<int> Values;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                Values.push_back(static_cast<QProgressBar*>(o)->value());
+            return false;
+        }
+    } painted;
+    w->ProgressBarLoadData->installEventFilter(&painted);
+    w->AcquisitionFileName = path;
+    w->LoadAcquisitionXml();
+    w->ProgressBarLoadData->removeEventFilter(&painted);
+    EXPECT_FALSE(w->PanelLoad->isVisible());
+    ASSERT_NE(TraceOf(*w, "P001"), nullptr);
+    EXPECT_EQ(TraceOf(*w, "P001")->Points().size(), size_t(samples + 1));
+    // Painted at 0, then at least three steps of the reading, rising.
+    ASSERT_GE(painted.Values.size(), 4u);
+    EXPECT_EQ(painted.Values.front(), 0);
+    EXPECT_TRUE(std::is_sorted(painted.Values.begin(), painted.Values.end()));
+    EXPECT_GT(std::count_if(painted.Values.begin(), painted.Values.end(),
+                            [&](int v) { return v > 0 && v < w->ProgressBarLoadData->maximum(); }),
+              2);
 }
 
 TEST_F(ScopeFixture, BadFilesAreRefusedWithAMessage)
