@@ -1,5 +1,6 @@
 #include "datamodule/ConfigurationOperation.h"
 
+#include "datamodule/SensorCharacteristics.h"
 #include "ecu/HexValueRecord.h"
 #include "ecu/VariableCatalogue.h"
 #include "ecu/ZorMatrix.h"
@@ -123,8 +124,7 @@ bool MapRecordsFit(const TSerialDataModule& module, const TMemIniData& ini)
                        [&](const TBreakpointVector& vector) { return fits(vector.Name, &vector); });
 }
 
-bool HeldBreakpointsFit(const TSerialDataModule& module, const TMemIniData& ini,
-                        const std::function<bool(const TZorSerialData*)>& takes)
+bool HeldBreakpointsFit(const TSerialDataModule& module, const TMemIniData& ini, const TTakesVariable& takes)
 {
     return std::all_of(std::begin(ConfigurationBreakpoints), std::end(ConfigurationBreakpoints),
                        [&](const TBreakpointVector& vector) {
@@ -132,6 +132,96 @@ bool HeldBreakpointsFit(const TSerialDataModule& module, const TMemIniData& ini,
                            return !v || !takes(v) || !ini.ValueExists(v->FileSection, v->FileKeyName)
                                || RecordLoadsWhole(module, ini, *v, &vector);
                        });
+}
+
+void PrepareRecords(TSerialDataModule& module, TCustomIniFile& ini, const TTakesVariable& takes)
+{
+    for (TZorSerialData* v : module.Variables()) {
+        if (IsPacketData(v) || !takes(v))
+            continue;
+        FitRecordToDimension(v, ini);
+        module.RescaleTimeValue(v, ini, TRescaleMode::Loading);
+    }
+}
+
+namespace {
+// The temperatures converted as the text's own sensor choices make them, for
+// the time of a check: the gas sensor its record names, and the reducer's
+// thermistor; with the installer's own reducer curve the range is not
+// judged, the curve giving the readings their meaning. Given back after.
+class TTextSensorScales {
+public:
+    TTextSensorScales(TSerialDataModule& module, const TMemIniData& ini, const TTakesVariable& takes)
+    {
+        TZorNumber* gas = module.Number(u"TipoSensoreTemperaturaGas");
+        if (gas && takes(gas)) {
+            const auto fields = ParseHexRecord(ini.ReadString(gas->FileSection, gas->FileKeyName, QString()));
+            if (fields && fields->size() == 6 && gas->RawValueFits((*fields)[5], -1))
+                if (const auto scale = GasTemperatureCharacteristic(
+                        int(std::lround(gas->ConvertToUser((*fields)[5]))), module.BrandIndex))
+                    Apply(module, GasTemperatures, &*scale);
+        }
+        if (const TZorNumber* reducer = module.Number(u"UtilizzaSensoreTempMotore"); reducer && takes(reducer)) {
+            const TSensorCharacteristic thermistor = StandardThermistorCharacteristic();
+            Apply(module, ReducerTemperatures, UsesReducerCurve(ini) ? nullptr : &thermistor);
+        }
+    }
+    ~TTextSensorScales()
+    {
+        for (const TKept& k : kept) {
+            if (k.Table.Present())
+                k.Variable->SetConversionTable(k.Table.Ecu.data(), k.Table.User.data(), k.Table.Count());
+            else
+                k.Variable->ClearConversionTable();
+            k.Variable->CoeffA = k.Coefficients.A;
+            k.Variable->CoeffB = k.Coefficients.B;
+            k.Variable->CoeffC = k.Coefficients.C;
+            k.Variable->CoeffD = k.Coefficients.D;
+            k.Variable->DisableLimits = k.DisableLimits;
+        }
+    }
+    TTextSensorScales(const TTextSensorScales&) = delete;
+    TTextSensorScales& operator=(const TTextSensorScales&) = delete;
+
+private:
+    struct TKept {
+        TZorSerialData* Variable;
+        TConversionTable Table;
+        TCoefficients Coefficients;
+        bool DisableLimits;
+    };
+    // The scale, or none: the range not judged.
+    void Apply(TSerialDataModule& module, std::span<const char16_t* const> names, const TSensorCharacteristic* scale)
+    {
+        for (const char16_t* name : names) {
+            TZorSerialData* v = module.FindVariable(QStringView(name));
+            if (!v || IsPacketData(v))
+                continue;
+            kept.push_back({v, v->ConversionTable(), {v->CoeffA, v->CoeffB, v->CoeffC, v->CoeffD}, v->DisableLimits});
+            if (scale)
+                ApplyCharacteristic(*v, *scale);
+            else
+                v->DisableLimits = true;
+        }
+    }
+    std::vector<TKept> kept;
+};
+}  // namespace
+
+bool TakenValuesFit(TSerialDataModule& module, TMemIniData& ini, const TTakesVariable& takes)
+{
+    const TTextSensorScales scales(module, ini, takes);
+    for (TZorSerialData* v : module.Variables()) {
+        if (IsPacketData(v) || !takes(v) || !ini.ValueExists(v->FileSection, v->FileKeyName))
+            continue;
+        const auto fields = ParseHexRecord(ini.ReadString(v->FileSection, v->FileKeyName, QString()));
+        if (!fields || fields->size() < 6 || v->RecordValuesFit(*fields))
+            continue;
+        if (v->Kind() != skNumber)
+            return false;
+        ini.WriteString(v->FileSection, v->FileKeyName, QString());
+    }
+    return true;
 }
 
 int UnknownKeyCount(const TSerialDataModule& module, const TMemIniData& ini, const QString& section)

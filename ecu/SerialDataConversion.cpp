@@ -6,6 +6,8 @@
 #include "ecu/ZorConnection.h"
 #include "ecu/ZorNumber.h"
 
+#include <algorithm>
+
 // The conversion kinds as pairs of ECU -> user and user -> ECU, one row per
 // TransformationType. Limits, masks, sign and precision are applied around them.
 struct TConversionKinds {
@@ -187,4 +189,47 @@ bool TZorSerialData::ConvertForWrite(double userValue, int index, int* held, int
         return false;
     }
     return true;
+}
+
+// ---- Values from files
+
+bool TZorSerialData::CellFits(int raw) const
+{
+    const int full = Conversion::FullMask(dataLength);
+    return raw <= full && raw >= (isSigned ? -(full / 2) - 1 : 0);
+}
+
+bool TZorSerialData::RawValueFits(int raw, int index)
+{
+    if (!CellFits(raw))
+        return false;
+    if (DisableLimits || (valueMin == 0 && valueMax == 0))
+        return true;
+    const double user = ConvertToUserImpl(raw, index);
+    if (user == ConversionErrorTable || user == ConversionErrorFormula)
+        return transformation == ttTabled;
+    if (user >= valueMin && user <= valueMax)
+        return true;
+    // A limit typed in may give a count that converts back a rounding beyond it.
+    const int low = ConvertToEcuImpl(valueMin, index, nullptr, nullptr);
+    const int high = ConvertToEcuImpl(valueMax, index, nullptr, nullptr);
+    if (IsConversionError(low) || IsConversionError(high))
+        return false;
+    const int value = isSigned ? Conversion::SignExtend(raw & dataMask, dataLength) : raw & dataMask;
+    return value >= std::min(low, high) && value <= std::max(low, high);
+}
+
+bool TZorSerialData::UserValueFits(double userValue)
+{
+    if (!DisableLimits && !(valueMin == 0 && valueMax == 0) && !(userValue >= valueMin && userValue <= valueMax))
+        return false;
+    const int raw = ConvertToEcuImpl(userValue, -1, nullptr, nullptr);
+    return !IsConversionError(raw) && CellFits(raw);
+}
+
+bool TZorSerialData::RecordValuesFit(std::span<const int> fields)
+{
+    constexpr size_t head = 5;
+    return fields.size() > head
+        && std::all_of(fields.begin() + head, fields.end(), [this](int raw) { return RawValueFits(raw, -1); });
 }
