@@ -40,18 +40,13 @@ std::vector<TInjectorValue> OpeningValues(const InjectorData& e)
 {
     return {{u"TempoAperturaMinGas", e.TempoAperturaMinGas}, {u"OffsetGas", e.OffsetGas}};
 }
-
-double RecirculationRange(bool shortScale)
-{
-    return shortScale ? ShortRecirculation : LongRecirculation;
-}
 }  // namespace
 
 void ApplyRecirculationScale(TZorNumber* recirculation, TZorNumber* demag)
 {
     if (!recirculation || !demag)
         return;
-    const double range = RecirculationRange(demag->GetIntValue() & 1);
+    const double range = (demag->GetIntValue() & 1) ? ShortRecirculation : LongRecirculation;
     recirculation->CoeffA = range;
     recirculation->SetValueMax(range);
 }
@@ -82,16 +77,8 @@ TZorNumber* InjectorParameterMisfit(const InjectorData& e, const TNumberByName& 
     std::vector<TInjectorValue> values = ElectricalValues(e);
     const std::vector<TInjectorValue> opening = OpeningValues(e);
     values.insert(values.end(), opening.begin(), opening.end());
-    for (const TInjectorValue& value : values) {
-        TZorNumber* v = number(QStringView(value.Variable));
-        if (!v)
-            continue;
-        // The recirculation time on the scale the entry's DemagMode chooses.
-        const bool fits = QStringView(value.Variable) == QStringView(Recirculation)
-            ? value.Value >= 0 && value.Value <= RecirculationRange(e.DemagMode)
-            : v->UserValueFits(value.Value);
-        if (!fits)
+    for (const TInjectorValue& value : values)
+        if (TZorNumber* v = number(QStringView(value.Variable)); v && !v->UserValueFits(value.Value))
             return v;
-    }
     return nullptr;
 }

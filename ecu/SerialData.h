@@ -176,8 +176,8 @@ public:
     // gives). A code that a list's table does not hold has no user value
     // and is not judged by the range.
     bool RawValueFits(int raw, int index);
-    // Whether a user value from a database fits: within the range where
-    // limits apply, and converting to a value within the cell.
+    // Whether a user value from a database fits: held to the range as a
+    // typed value is, it converts to a value within the cell.
     bool UserValueFits(double userValue);
     // Whether every value of a record (all its fields, the shape not looked
     // at) fits as RawValueFits, each as its element converts.

@@ -210,6 +210,13 @@ bool TZorSerialData::RawValueFits(int raw, int index)
         return transformation == ttTabled;
     if (user >= valueMin && user <= valueMax)
         return true;
+    // A range reaching past the end of a sensor's table on one side: every
+    // reading past that end is beyond what the sensor tells apart.
+    if (transformation == ttNonLinearTabled && table.Present()) {
+        const auto [least, most] = std::minmax_element(table.User.begin(), table.User.end());
+        if ((user < valueMin && valueMin < *least) || (user > valueMax && valueMax > *most))
+            return true;
+    }
     // A limit typed in may give a count that converts back a rounding beyond it.
     const int low = ConvertToEcuImpl(valueMin, index, nullptr, nullptr);
     const int high = ConvertToEcuImpl(valueMax, index, nullptr, nullptr);
@@ -221,8 +228,6 @@ bool TZorSerialData::RawValueFits(int raw, int index)
 
 bool TZorSerialData::UserValueFits(double userValue)
 {
-    if (!DisableLimits && !(valueMin == 0 && valueMax == 0) && !(userValue >= valueMin && userValue <= valueMax))
-        return false;
     const int raw = ConvertToEcuImpl(userValue, -1, nullptr, nullptr);
     return !IsConversionError(raw) && CellFits(raw);
 }

@@ -236,10 +236,11 @@ TEST_F(ConfigurationFixture, AFileWithAKeyTwiceIsRefused)
     EXPECT_TRUE(dm.LoadConfiguration(path, 0)) << BoxTexts().join(u'|').toStdString();
 }
 
-// An injector entry of the database with a value outside its range, or one
-// that would not fit its cell, is refused in words before anything is
-// written; a whole entry is written.
-TEST_F(ConfigurationFixture, AnInjectorWithAValuePastItsRangeOrCellIsRefused)
+// An injector entry of the database with a value that does not convert, or
+// that converts beyond its cell (a setting without limits), is refused in
+// words before anything is written; a value outside its range is held to it
+// as a typed one is.
+TEST_F(ConfigurationFixture, AnInjectorWithAValuePastItsCellIsRefused)
 {
     TSerialDataModule& dm = Build();
     Connect(dm);
@@ -251,10 +252,9 @@ TEST_F(ConfigurationFixture, AnInjectorWithAValuePastItsRangeOrCellIsRefused)
         std::function<void(InjectorData&)> Change;
         const char16_t* Variable;
     } cases[] = {
-        {"hold current 25.5 A (top 3 A)", [](InjectorData& e) { e.CorrenteMantenimento = 25.5; }, u"CorrenteMantenimento"},
         {"peak current beyond its byte", [](InjectorData& e) { e.CorrenteDiPicco = 30; }, u"CorrenteDiPicco"},
-        {"recirculation beyond the short scale", [](InjectorData& e) { e.DemagMode = true; e.DutaraFaseDiDemag = 600; },
-         u"DurataRicircolo"},
+        {"switching frequency beyond its byte", [](InjectorData& e) { e.FrequenzaSwitching = 25600; },
+         u"FrequenzaDiCommutazione"},
         {"gas offset not a number", [](InjectorData& e) { e.OffsetGas = std::nan(""); }, u"OffsetGas"},
     };
     for (const auto& c : cases) {
@@ -268,14 +268,19 @@ TEST_F(ConfigurationFixture, AnInjectorWithAValuePastItsRangeOrCellIsRefused)
         EXPECT_EQ(WriteCalls(), 0);
         EXPECT_EQ(BoxTexts(), QStringList{dm.Translator->GetString(946).replace(QStringLiteral("%s"), QString::fromUtf16(c.Variable))});
     }
-    *dm.InjectorList[0] = good;
+    // A hold current of 25.5 A where the top is 3 A: held to 3 A.
+    InjectorData high = good;
+    high.CorrenteMantenimento = 25.5;
+    *dm.InjectorList[0] = high;
     Sim(SimLogClear);
     prompt.Boxes.clear();
     dm.ApplyInjectorParameters(0);
     EXPECT_GT(WriteCalls(), 0);
+    EXPECT_EQ(Peek(41), 30);
     const QString refused = dm.Translator->GetString(946).section(u':', 0, 0);
     for (const QString& box : BoxTexts())
         EXPECT_FALSE(box.startsWith(refused)) << box.toStdString();
+    *dm.InjectorList[0] = good;
 }
 
 // A vehicle identity of the database beyond the cells that store it is
