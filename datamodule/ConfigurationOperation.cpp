@@ -145,14 +145,26 @@ void PrepareRecords(TSerialDataModule& module, TCustomIniFile& ini, const TTakes
 }
 
 namespace {
-// The temperatures converted as the text's own sensor choices make them, for
-// the time of a check: the gas sensor its record names, and the reducer's
-// thermistor; with the installer's own reducer curve the range is not
-// judged, the curve giving the readings their meaning. Given back after.
-class TTextSensorScales {
+// The conversions and ranges that follow other settings, as the text's own
+// settings make them, for the time of a check: the temperatures of the gas
+// sensor its record names and of the reducer's thermistor (with the
+// installer's own reducer curve the range is not judged, the curve giving
+// the readings their meaning), and the injector phase offset up to its
+// cylinder count. Given back after.
+class TTextScales {
 public:
-    TTextSensorScales(TSerialDataModule& module, const TMemIniData& ini, const TTakesVariable& takes)
+    TTextScales(TSerialDataModule& module, const TMemIniData& ini, const TTakesVariable& takes)
     {
+        TZorNumber* cylinders = module.Number(u"NumeroCilindri");
+        TZorNumber* offset = module.Number(u"SfasamentoIniettoriGas");
+        if (cylinders && offset && takes(cylinders)) {
+            const auto fields = ParseHexRecord(ini.ReadString(cylinders->FileSection, cylinders->FileKeyName, QString()));
+            const int count = fields && fields->size() == 6 ? (*fields)[5] & cylinders->DataMask() : 0;
+            if (count >= MinCylinders && count <= MaxCylinders) {
+                kept.push_back(Keep(offset));
+                offset->SetValueMax(count - 1);
+            }
+        }
         TZorNumber* gas = module.Number(u"TipoSensoreTemperaturaGas");
         if (gas && takes(gas)) {
             const auto fields = ParseHexRecord(ini.ReadString(gas->FileSection, gas->FileKeyName, QString()));
@@ -166,7 +178,7 @@ public:
             Apply(module, ReducerTemperatures, UsesReducerCurve(ini) ? nullptr : &thermistor);
         }
     }
-    ~TTextSensorScales()
+    ~TTextScales()
     {
         for (const TKept& k : kept) {
             if (k.Table.Present())
@@ -178,18 +190,30 @@ public:
             k.Variable->CoeffC = k.Coefficients.C;
             k.Variable->CoeffD = k.Coefficients.D;
             k.Variable->DisableLimits = k.DisableLimits;
+            k.Variable->SetValueMax(std::max(k.Max, k.Variable->ValueMin()));
+            k.Variable->SetValueMin(k.Min);
+            k.Variable->SetValueMax(k.Max);
         }
     }
-    TTextSensorScales(const TTextSensorScales&) = delete;
-    TTextSensorScales& operator=(const TTextSensorScales&) = delete;
+    TTextScales(const TTextScales&) = delete;
+    TTextScales& operator=(const TTextScales&) = delete;
 
 private:
+    static constexpr int MinCylinders = 3;
+    static constexpr int MaxCylinders = 8;
     struct TKept {
         TZorSerialData* Variable;
         TConversionTable Table;
         TCoefficients Coefficients;
         bool DisableLimits;
+        double Min;
+        double Max;
     };
+    static TKept Keep(TZorSerialData* v)
+    {
+        return {v, v->ConversionTable(), {v->CoeffA, v->CoeffB, v->CoeffC, v->CoeffD}, v->DisableLimits,
+                v->ValueMin(), v->ValueMax()};
+    }
     // The scale, or none: the range not judged.
     void Apply(TSerialDataModule& module, std::span<const char16_t* const> names, const TSensorCharacteristic* scale)
     {
@@ -197,7 +221,7 @@ private:
             TZorSerialData* v = module.FindVariable(QStringView(name));
             if (!v || IsPacketData(v))
                 continue;
-            kept.push_back({v, v->ConversionTable(), {v->CoeffA, v->CoeffB, v->CoeffC, v->CoeffD}, v->DisableLimits});
+            kept.push_back(Keep(v));
             if (scale)
                 ApplyCharacteristic(*v, *scale);
             else
@@ -210,7 +234,7 @@ private:
 
 bool TakenValuesFit(TSerialDataModule& module, TMemIniData& ini, const TTakesVariable& takes)
 {
-    const TTextSensorScales scales(module, ini, takes);
+    const TTextScales scales(module, ini, takes);
     for (TZorSerialData* v : module.Variables()) {
         if (IsPacketData(v) || !takes(v) || !ini.ValueExists(v->FileSection, v->FileKeyName))
             continue;

@@ -173,8 +173,10 @@ public:
     bool CellFits(int raw) const;
     // As CellFits, and where limits apply the value under the mask lies in
     // the range as element index converts it (within what typing a limit
-    // gives). A code that a list's table does not hold has no user value
-    // and is not judged by the range.
+    // gives): the range the variable is declared with, and as far beyond it
+    // as the program has widened it (a narrower limit set for typing does
+    // not refuse what a unit may hold). A code that a list's table does not
+    // hold has no user value and is not judged by the range.
     bool RawValueFits(int raw, int index);
     // Whether a user value from a database fits: held to the range as a
     // typed value is, it converts to a value within the cell.
@@ -310,6 +312,8 @@ private:
     double precision = 0;
     double valueMin = 0;
     double valueMax = 0;
+    double declaredMin = 0;  // the range of the catalogue row
+    double declaredMax = 0;
     TZorNumber* extCoeff[4] = {};
     TBaseTransformation* coeffTransformation[4] = {};
     TConversionTable table;

@@ -208,13 +208,16 @@ bool TZorSerialData::RawValueFits(int raw, int index)
     const double user = ConvertToUserImpl(raw, index);
     if (user == ConversionErrorTable || user == ConversionErrorFormula)
         return transformation == ttTabled;
-    if (user >= valueMin && user <= valueMax)
+    const bool declared = declaredMin != 0 || declaredMax != 0;
+    const double least = declared ? std::min(valueMin, declaredMin) : valueMin;
+    const double most = declared ? std::max(valueMax, declaredMax) : valueMax;
+    if (user >= least && user <= most)
         return true;
     // A range reaching past the end of a sensor's table on one side: every
     // reading past that end is beyond what the sensor tells apart.
     if (transformation == ttNonLinearTabled && table.Present()) {
-        const auto [least, most] = std::minmax_element(table.User.begin(), table.User.end());
-        if ((user < valueMin && valueMin < *least) || (user > valueMax && valueMax > *most))
+        const auto [first, last] = std::minmax_element(table.User.begin(), table.User.end());
+        if ((user < least && least < *first) || (user > most && most > *last))
             return true;
     }
     // A limit typed in may give a count that converts back a rounding beyond it.

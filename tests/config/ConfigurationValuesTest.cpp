@@ -200,6 +200,36 @@ TEST_F(ConfigurationFixture, AValuePastItsCellOrRangeReachesTheUnitByNoRoad)
     }
 }
 
+// A limit narrowed for typing (the pages keep Delta MAP at 100 mbar and up)
+// does not refuse what the variable's own range holds, and the injector
+// phase offset is judged up to the cylinder count of the file itself.
+TEST_F(ConfigurationFixture, TheRangeAValueIsJudgedByIsTheVariablesOwnAndTheFilesSettings)
+{
+    TSerialDataModule& dm = Build();
+    Connect(dm);
+    ReadAll(dm);
+    TZorNumber* deltaMap = dm.Number(u"DeltaP");
+    TZorNumber* offset = dm.Number(u"SfasamentoIniettoriGas");
+    ASSERT_TRUE(deltaMap->WriteToEcu(0));
+    const TSavedText saved(dm, SavedText(dm, FilePath(QStringLiteral("good.qln"))));
+    deltaMap->SetValueMin(100);
+    const QString path = FilePath(QStringLiteral("own.qln"));
+    const auto load = [&](const QByteArray& text) {
+        EXPECT_EQ(EncryptBufferToFile(text, path), 1);
+        prompt.Boxes.clear();
+        return dm.LoadConfiguration(path, 0);
+    };
+    EXPECT_TRUE(load(saved.Text())) << BoxTexts().join(u'|').toStdString();
+    EXPECT_EQ(Peek(deltaMap->SerialCode()), 0);
+    // Offset 5 of an eight-cylinder file loads; on four cylinders it is past its range.
+    const TSavedText eight(dm, saved.WithValues(u"NumeroCilindri", [](QList<QByteArray>& v) { v[0] = "8"; }));
+    EXPECT_TRUE(load(eight.WithValues(u"SfasamentoIniettoriGas", [](QList<QByteArray>& v) { v[0] = "5"; })))
+        << BoxTexts().join(u'|').toStdString();
+    EXPECT_EQ(offset->RawValue() & offset->DataMask(), 5);
+    EXPECT_FALSE(load(saved.WithValues(u"SfasamentoIniettoriGas", [](QList<QByteArray>& v) { v[0] = "5"; })));
+    EXPECT_EQ(offset->RawValue() & offset->DataMask(), 0);
+}
+
 // A key twice: the whole-file check and the load could take different
 // records (the later one would reach the unit through a variable of its
 // own), so the file is refused as damaged before anything is written,
