@@ -161,12 +161,21 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
         return false;
     }
 
-    // The whole text is looked at before anything changes: a file without
-    // its maps and axes (cut short, say), a record that does not convert to
-    // the map layout of this ECU, an axis that does not rise, or more keys
-    // than variables could take stop the load.
-    if (!HoldsMapRecords(ini) || !ConvertMapLayout(ini, LayoutConversion(*fileClass, FamilyCode))
-        || !MapRecordsFit(*this, ini) || UnknownKeyCount(*this, ini, Section) > MaxUnknownConfigurationKeys) {
+    // The whole text is looked at, as the load will write it, before
+    // anything changes: a key twice (the check and the load could take
+    // different records), a file without its maps and axes (cut short, say),
+    // a record that does not convert to the map layout of this ECU, an axis
+    // that does not rise, a vector or table with a value beyond its cell or
+    // range, or more keys than variables could take stop the load.
+    const auto takes = [this](const TZorSerialData* v) { return !v->ReadOnly && IsFamilyVariable(v); };
+    bool whole = !HoldsKeyTwice(ini, Section) && HoldsMapRecords(ini)
+        && ConvertMapLayout(ini, LayoutConversion(*fileClass, FamilyCode));
+    if (whole) {
+        PrepareRecords(*this, file, takes);
+        whole = MapRecordsFit(*this, ini) && TakenValuesFit(*this, ini, takes)
+            && UnknownKeyCount(*this, ini, Section) <= MaxUnknownConfigurationKeys;
+    }
+    if (!whole) {
         ShowMessage(MessageText(this, 32), ApplicationTitle(), MB_OK | MB_ICONERROR);
         return false;
     }
@@ -207,8 +216,6 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
                 refreshPages = NeedsPageRefresh(*this, ini);
             file.DeleteKey(v->FileSection, v->FileKeyName);
         } else if (IsFamilyVariable(v)) {
-            FitRecordToDimension(v, file);
-            RescaleTimeValue(v, file, TRescaleMode::Loading);
             int field = 0;
             if (limited && v->Name == u"NumeroCilindri"
                 && !(HexRecordField(5, file.ReadString(v->FileSection, v->FileKeyName, QString()), &field)
@@ -266,7 +273,9 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
         generic->FileKeyName = key;
         generic->BuildDescriptor();
         TZorSerialData* variable = generic.get();
-        if (!AddVariable(std::move(generic))) {
+        // A value beyond the cell its descriptor gives would reach the unit cut down.
+        const auto fields = ParseHexRecord(text);
+        if (!fields || !variable->RecordValuesFit(*fields) || !AddVariable(std::move(generic))) {
             unreadable += GenericKeyLine(*this, key, text, version);
             result = false;
             continue;

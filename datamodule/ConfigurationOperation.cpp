@@ -1,5 +1,6 @@
 #include "datamodule/ConfigurationOperation.h"
 
+#include "datamodule/SensorCharacteristics.h"
 #include "ecu/HexValueRecord.h"
 #include "ecu/VariableCatalogue.h"
 #include "ecu/ZorMatrix.h"
@@ -123,8 +124,7 @@ bool MapRecordsFit(const TSerialDataModule& module, const TMemIniData& ini)
                        [&](const TBreakpointVector& vector) { return fits(vector.Name, &vector); });
 }
 
-bool HeldBreakpointsFit(const TSerialDataModule& module, const TMemIniData& ini,
-                        const std::function<bool(const TZorSerialData*)>& takes)
+bool HeldBreakpointsFit(const TSerialDataModule& module, const TMemIniData& ini, const TTakesVariable& takes)
 {
     return std::all_of(std::begin(ConfigurationBreakpoints), std::end(ConfigurationBreakpoints),
                        [&](const TBreakpointVector& vector) {
@@ -132,6 +132,120 @@ bool HeldBreakpointsFit(const TSerialDataModule& module, const TMemIniData& ini,
                            return !v || !takes(v) || !ini.ValueExists(v->FileSection, v->FileKeyName)
                                || RecordLoadsWhole(module, ini, *v, &vector);
                        });
+}
+
+void PrepareRecords(TSerialDataModule& module, TCustomIniFile& ini, const TTakesVariable& takes)
+{
+    for (TZorSerialData* v : module.Variables()) {
+        if (IsPacketData(v) || !takes(v))
+            continue;
+        FitRecordToDimension(v, ini);
+        module.RescaleTimeValue(v, ini, TRescaleMode::Loading);
+    }
+}
+
+namespace {
+// The conversions and ranges that follow other settings, as the text's own
+// settings make them, for the time of a check: the temperatures of the gas
+// sensor its record names and of the reducer's thermistor (with the
+// installer's own reducer curve the range is not judged, the curve giving
+// the readings their meaning), and the injector phase offset up to its
+// cylinder count. Given back after.
+class TTextScales {
+public:
+    TTextScales(TSerialDataModule& module, const TMemIniData& ini, const TTakesVariable& takes)
+    {
+        TZorNumber* cylinders = module.Number(u"NumeroCilindri");
+        TZorNumber* offset = module.Number(u"SfasamentoIniettoriGas");
+        if (cylinders && offset && takes(cylinders)) {
+            const auto fields = ParseHexRecord(ini.ReadString(cylinders->FileSection, cylinders->FileKeyName, QString()));
+            const int count = fields && fields->size() == 6 ? (*fields)[5] & cylinders->DataMask() : 0;
+            if (count >= MinCylinders && count <= MaxCylinders) {
+                kept.push_back(Keep(offset));
+                offset->SetValueMax(count - 1);
+            }
+        }
+        TZorNumber* gas = module.Number(u"TipoSensoreTemperaturaGas");
+        if (gas && takes(gas)) {
+            const auto fields = ParseHexRecord(ini.ReadString(gas->FileSection, gas->FileKeyName, QString()));
+            if (fields && fields->size() == 6 && gas->RawValueFits((*fields)[5], -1))
+                if (const auto scale = GasTemperatureCharacteristic(
+                        int(std::lround(gas->ConvertToUser((*fields)[5]))), module.BrandIndex))
+                    Apply(module, GasTemperatures, &*scale);
+        }
+        if (const TZorNumber* reducer = module.Number(u"UtilizzaSensoreTempMotore"); reducer && takes(reducer)) {
+            const TSensorCharacteristic thermistor = StandardThermistorCharacteristic();
+            Apply(module, ReducerTemperatures, UsesReducerCurve(ini) ? nullptr : &thermistor);
+        }
+    }
+    ~TTextScales()
+    {
+        for (const TKept& k : kept) {
+            if (k.Table.Present())
+                k.Variable->SetConversionTable(k.Table.Ecu.data(), k.Table.User.data(), k.Table.Count());
+            else
+                k.Variable->ClearConversionTable();
+            k.Variable->CoeffA = k.Coefficients.A;
+            k.Variable->CoeffB = k.Coefficients.B;
+            k.Variable->CoeffC = k.Coefficients.C;
+            k.Variable->CoeffD = k.Coefficients.D;
+            k.Variable->DisableLimits = k.DisableLimits;
+            k.Variable->SetValueMax(std::max(k.Max, k.Variable->ValueMin()));
+            k.Variable->SetValueMin(k.Min);
+            k.Variable->SetValueMax(k.Max);
+        }
+    }
+    TTextScales(const TTextScales&) = delete;
+    TTextScales& operator=(const TTextScales&) = delete;
+
+private:
+    static constexpr int MinCylinders = 3;
+    static constexpr int MaxCylinders = 8;
+    struct TKept {
+        TZorSerialData* Variable;
+        TConversionTable Table;
+        TCoefficients Coefficients;
+        bool DisableLimits;
+        double Min;
+        double Max;
+    };
+    static TKept Keep(TZorSerialData* v)
+    {
+        return {v, v->ConversionTable(), {v->CoeffA, v->CoeffB, v->CoeffC, v->CoeffD}, v->DisableLimits,
+                v->ValueMin(), v->ValueMax()};
+    }
+    // The scale, or none: the range not judged.
+    void Apply(TSerialDataModule& module, std::span<const char16_t* const> names, const TSensorCharacteristic* scale)
+    {
+        for (const char16_t* name : names) {
+            TZorSerialData* v = module.FindVariable(QStringView(name));
+            if (!v || IsPacketData(v))
+                continue;
+            kept.push_back(Keep(v));
+            if (scale)
+                ApplyCharacteristic(*v, *scale);
+            else
+                v->DisableLimits = true;
+        }
+    }
+    std::vector<TKept> kept;
+};
+}  // namespace
+
+bool TakenValuesFit(TSerialDataModule& module, TMemIniData& ini, const TTakesVariable& takes)
+{
+    const TTextScales scales(module, ini, takes);
+    for (TZorSerialData* v : module.Variables()) {
+        if (IsPacketData(v) || !takes(v) || !ini.ValueExists(v->FileSection, v->FileKeyName))
+            continue;
+        const auto fields = ParseHexRecord(ini.ReadString(v->FileSection, v->FileKeyName, QString()));
+        if (!fields || fields->size() < 6 || v->RecordValuesFit(*fields))
+            continue;
+        if (v->Kind() != skNumber)
+            return false;
+        ini.WriteString(v->FileSection, v->FileKeyName, QString());
+    }
+    return true;
 }
 
 int UnknownKeyCount(const TSerialDataModule& module, const TMemIniData& ini, const QString& section)

@@ -47,6 +47,9 @@ TRecordLoad LoadVariableRecord(TSerialDataModule& module, TZorSerialData* variab
 // with 0 to the variable's count; other records stay as they are.
 void FitRecordToDimension(const TZorSerialData* variable, TCustomIniFile& ini);
 
+// The variables a load takes from a text.
+using TTakesVariable = std::function<bool(const TZorSerialData*)>;
+
 // Whether the maps and breakpoint vectors of the text can be loaded whole:
 // each record fits the variable that takes it (the values of a record that
 // goes through a variable of its own read at least), and each breakpoint
@@ -54,8 +57,16 @@ void FitRecordToDimension(const TZorSerialData* variable, TCustomIniFile& ini);
 bool MapRecordsFit(const TSerialDataModule& module, const TMemIniData& ini);
 // As MapRecordsFit for a load of some variables only: each breakpoint
 // vector that it takes and the text holds.
-bool HeldBreakpointsFit(const TSerialDataModule& module, const TMemIniData& ini,
-                        const std::function<bool(const TZorSerialData*)>& takes);
+bool HeldBreakpointsFit(const TSerialDataModule& module, const TMemIniData& ini, const TTakesVariable& takes);
+// The records as the load writes them, for the variables it takes: a vector
+// whose count the unit decides fitted to it, times in the unit's bases.
+void PrepareRecords(TSerialDataModule& module, TCustomIniFile& ini, const TTakesVariable& takes);
+// Whether every value of the records of the variables a load takes fits its
+// cell and range, the temperatures under the sensors the text itself chooses:
+// false for a vector or table with one that does not. A single value that
+// does not is left as a damaged record (empty), which the load handles as
+// such.
+bool TakenValuesFit(TSerialDataModule& module, TMemIniData& ini, const TTakesVariable& takes);
 // The keys of the section that no variable of the data module knows.
 int UnknownKeyCount(const TSerialDataModule& module, const TMemIniData& ini, const QString& section);
 

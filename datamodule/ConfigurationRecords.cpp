@@ -7,6 +7,7 @@
 #include "platform/ReadFile.h"
 #include "storage/ZorMemIniFile.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -191,8 +192,8 @@ QString CatalogueRecord(const TMemIniData& ini, const char* variableName)
     return CatalogueRecordKey(variableName, section, key) ? ini.ReadString(section, key, QString()) : QString();
 }
 
-// Whether the file uses the installer's reducer curve: its choice of sensor,
-// or the default a load gives a choice that is missing or does not read.
+}  // namespace
+
 bool UsesReducerCurve(const TMemIniData& ini)
 {
     const TCatalogueNumber* choice = FindCatalogueNumber("UtilizzaSensoreTempMotore");
@@ -203,7 +204,6 @@ bool UsesReducerCurve(const TMemIniData& ini)
         return ((*fields)[HeadFields] & choice->Base.DataMask) != 0;
     return choice->DefaultValue != 0;
 }
-}  // namespace
 
 bool BreakpointRecordInOrder(const TMemIniData& ini, const TBreakpointVector& vector)
 {
@@ -227,6 +227,22 @@ bool BreakpointRecordInOrder(const TMemIniData& ini, const TBreakpointVector& ve
         break;
     }
     return RecordValuesRun(CatalogueRecord(ini, vector.Name), direction);
+}
+
+bool HoldsKeyTwice(const TMemIniData& ini, const QString& section)
+{
+    QStringList keys;
+    ini.ReadSection(section, keys);
+    QSet<QString> seen;
+    for (const QString& key : keys) {
+        if (key.isEmpty())
+            continue;
+        const QString folded = key.toCaseFolded();
+        if (seen.contains(folded))
+            return true;
+        seen.insert(folded);
+    }
+    return false;
 }
 
 bool ReadCatalogueRecordField(const TMemIniData& ini, const char* variableName, int field, int& out)

@@ -107,6 +107,13 @@ bool RecordValuesRun(const QString& record, int direction);
 // for a curve the file does not use that reads; false for a record that is
 // missing or does not read.
 bool BreakpointRecordInOrder(const TMemIniData& ini, const TBreakpointVector& vector);
+// Whether the text uses the installer's reducer curve: its choice of sensor,
+// or the default a load gives a choice that is missing or does not read.
+bool UsesReducerCurve(const TMemIniData& ini);
+// Whether a key stands twice in the section (names matched without regard
+// to case, as look-ups match them): the look-ups find the first, and a load
+// would write the other through a variable of its own.
+bool HoldsKeyTwice(const TMemIniData& ini, const QString& section);
 
 // Field n of the record of a catalogue variable, without loading it; false
 // when the variable has no record in the INI or the field is missing.

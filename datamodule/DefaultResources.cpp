@@ -11,6 +11,15 @@ namespace {
 const QString VehicleResourceMissingText
     = QStringLiteral("The selected resource can't be found. Please verify vehicle's DB.");
 
+// The records the load takes, as it will write them, looked at before
+// anything is written: an axis that does not load whole, or a vector or
+// table with a value beyond its cell or range, stops it.
+bool TakenRecordsFit(TSerialDataModule& module, TMemIniData& ini, TCustomIniFile& file, const TTakesVariable& takes)
+{
+    PrepareRecords(module, file, takes);
+    return HeldBreakpointsFit(module, ini, takes) && TakenValuesFit(module, ini, takes);
+}
+
 // Loads the records of the variables that take, one after the other; the
 // keys of those whose record did not read or whose write failed are listed.
 template <typename Takes>
@@ -22,8 +31,6 @@ bool LoadRecords(TSerialDataModule& module, TCustomIniFile& ini, QString& failed
     for (int i = 0; i < count; ++i) {
         TZorSerialData* v = components[size_t(i)];
         if (!IsPacketData(v) && takes(v)) {
-            FitRecordToDimension(v, ini);
-            module.RescaleTimeValue(v, ini, TRescaleMode::Loading);
             const TRecordLoad load = LoadVariableRecord(module, v, ini);
             if (!load.Readable || load.TransferError) {
                 failed += load.Readable ? UnloadedName(module, v) : DamagedRecordLine(module, v, false);
@@ -59,12 +66,11 @@ bool TSerialDataModule::LoadDefaultSubset(int resourceNumber, bool injectorElect
     const unsigned subsets = (injectorElectrical ? dsubInjectorElectrical : 0u) | (corrections ? dsubCorrections : 0u)
         | (gasMaps ? dsubGasMaps : 0u);
     const auto takes = [&](const TZorSerialData* v) { return !v->ReadOnly && IsInDefaultSubset(v->Name, subsets); };
-    // An axis it takes that does not load whole: nothing is written.
-    if (!HeldBreakpointsFit(*this, ini, takes)) {
+    TMemIniAdapter file(ini);
+    if (!TakenRecordsFit(*this, ini, file, takes)) {
         ShowMessage(MessageText(this, 32), ApplicationTitle(), MB_OK | MB_ICONERROR);
         return false;
     }
-    TMemIniAdapter file(ini);
     TFileOperationScope scope(*this, pkLoadConfiguration, TFileOperationScope::Bulk);
     QString failed;
     const bool result = LoadRecords(*this, file, failed, takes);
@@ -102,12 +108,11 @@ bool TSerialDataModule::ApplyVehicleResource(int resourceID)
     TMemIniData ini(&block);
     block = TMemoryBlock();
     const auto takes = [this](const TZorSerialData* v) { return IsVehicleParameter(v); };
-    // An axis it holds that does not load whole: nothing is written.
-    if (!HeldBreakpointsFit(*this, ini, takes)) {
+    TMemIniAdapter file(ini);
+    if (!TakenRecordsFit(*this, ini, file, takes)) {
         ShowMessage(MessageText(this, 32), ApplicationTitle(), MB_OK | MB_ICONERROR);
         return false;
     }
-    TMemIniAdapter file(ini);
     TFileOperationScope scope(*this, pkLoadConfiguration, TFileOperationScope::Bulk);
     QString failed;
     const bool result = LoadRecords(*this, file, failed, takes);

@@ -21,3 +21,7 @@ void ApplyRecirculationScale(TZorNumber* recirculation, TZorNumber* demag);
 void WriteInjectorElectricalParameters(const InjectorData& e, const TNumberByName& number);
 // The minimum opening time and the gas offset.
 void WriteInjectorOpeningParameters(const InjectorData& e, const TNumberByName& number);
+// The first variable whose parameter of the entry does not fit it: held to
+// its range as a typed value is, it does not convert or converts beyond the
+// cell; none when every one fits.
+TZorNumber* InjectorParameterMisfit(const InjectorData& e, const TNumberByName& number);

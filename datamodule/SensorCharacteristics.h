@@ -42,6 +42,12 @@ constexpr int ReducerCurvePoints = 30;
 std::optional<TSensorCharacteristic> CustomReducerCharacteristic(std::span<const double> volts, double tmin,
                                                                   double deltaT);
 
+// The variables whose conversion follows the reducer's and the gas's temperature sensor.
+inline constexpr const char16_t* ReducerTemperatures[]
+    = {u"TempRid", u"TemperaturaRiduttorePerCambio", u"RiferimentiTemperaturaRiduttore"};
+inline constexpr const char16_t* GasTemperatures[]
+    = {u"RiferimentiTemperaturaGas", u"TemperaturaGasPerCambio", u"TempGas"};
+
 // Gives the variable the table and the four coefficients (its transformation stays).
 void ApplyCharacteristic(TZorSerialData& variable, const TSensorCharacteristic& characteristic);
 

@@ -12,6 +12,7 @@
 namespace {
 const QString NoEngine = QStringLiteral("(No Engine)");
 constexpr int TextNeedsPetrolPressureSensor = 494;
+constexpr int TextIdentityDoesNotFit = 947;
 constexpr int FeaturesHardwareUnknown = 255;
 }  // namespace
 
@@ -54,6 +55,11 @@ QString TSerialDataModule::SetVehicle(bool apply, int resourceID, int vehicleID,
     if (!resource || !vehicle)
         return QString();
     if (apply) {
+        // Numbers beyond the identity's cells would be stored cut down.
+        if (!resource->UserValueFits(resourceID) || !vehicle->UserValueFits(vehicleID)) {
+            ShowMessage(Translator->GetString(TextIdentityDoesNotFit), ApplicationTitle(), MB_OK | MB_ICONERROR);
+            return QString();
+        }
         switch (CheckVehicleResource(resourceID)) {
         case 0:
             break;

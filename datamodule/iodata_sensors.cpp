@@ -6,6 +6,7 @@
 
 #include "program/ProgramGlobals.h"
 #include "program/Translator.h"
+#include "datamodule/ConfigurationOperation.h"
 #include "datamodule/InjectorParameters.h"
 #include "datamodule/SensorCharacteristics.h"
 #include "ecu/ZorMatrix.h"
@@ -17,13 +18,11 @@
 namespace {
 
 constexpr const char16_t* LevelThresholds[] = {u"Riserva", u"Livello14", u"Livello24", u"Livello34"};
-constexpr const char16_t* ReducerTemperatures[]
-    = {u"TempRid", u"TemperaturaRiduttorePerCambio", u"RiferimentiTemperaturaRiduttore"};
-constexpr const char16_t* GasTemperatures[] = {u"RiferimentiTemperaturaGas", u"TemperaturaGasPerCambio", u"TempGas"};
 
 // Level-sensor positions above this show the second kind of gauge.
 constexpr int LastSmallLevelSensor = 2;
 constexpr int InjectorWithoutPeakCurrentText = 736;
+constexpr int InjectorOutsideRangeText = 946;
 
 // The two fixed sensors after the brand's own in the pages' level-sensor list.
 constexpr int FixedSensorCode1 = 4;
@@ -203,6 +202,14 @@ bool TSerialDataModule::ApplyInjectorParameters(int index)
         return false;
     const InjectorData& e = *InjectorList[size_t(index)];
     const TNumberByName number = [this](QStringView name) { return Number(name); };
+    // An entry with a value beyond its range or cell is refused whole.
+    if (const TZorNumber* misfit = InjectorParameterMisfit(e, number)) {
+        ShowMessage(Translator ? Translator->GetString(InjectorOutsideRangeText, 0)
+                                     .replace(QStringLiteral("%s"), UnloadedName(*this, misfit).chopped(1))
+                               : QString(),
+                    ApplicationTitle(), MB_OK | MB_ICONERROR);
+        return false;
+    }
     WriteInjectorElectricalParameters(e, number);
 
     TZorNumber* peak = Number(u"CorrenteDiPicco");

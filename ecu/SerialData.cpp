@@ -47,6 +47,8 @@ void TZorSerialData::ApplyRow(const TCatalogueVariable& row, TZorConnection* lin
     SetPrecision(row.Precision);
     SetValueMin(row.ValueMin);
     SetValueMax(row.ValueMax);
+    declaredMin = row.ValueMin;
+    declaredMax = row.ValueMax;
     DisableLimits = row.DisableLimits;
     MeasureUnit = QString::fromUtf8(row.MeasureUnit);
     FileSection = QString::fromLatin1(row.FileSection);

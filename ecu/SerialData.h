@@ -168,6 +168,22 @@ public:
     virtual bool ApplyDefaultValue(bool write) = 0;
 
     // --- Configuration files ---
+    // Whether a raw value from a file fits the variable's cell: the data
+    // length, signed or not (a signed value may come sign-extended).
+    bool CellFits(int raw) const;
+    // As CellFits, and where limits apply the value under the mask lies in
+    // the range as element index converts it (within what typing a limit
+    // gives): the range the variable is declared with, and as far beyond it
+    // as the program has widened it (a narrower limit set for typing does
+    // not refuse what a unit may hold). A code that a list's table does not
+    // hold has no user value and is not judged by the range.
+    bool RawValueFits(int raw, int index);
+    // Whether a user value from a database fits: held to the range as a
+    // typed value is, it converts to a value within the cell.
+    bool UserValueFits(double userValue);
+    // Whether every value of a record (all its fields, the shape not looked
+    // at) fits as RawValueFits, each as its element converts.
+    virtual bool RecordValuesFit(std::span<const int> fields);
     virtual bool SaveRecord(TCustomIniFile& ini) = 0;
     // Reads the record (deleting its key) and writes its values through the
     // kind's masked write; a record that is malformed or of another shape
@@ -296,6 +312,8 @@ private:
     double precision = 0;
     double valueMin = 0;
     double valueMax = 0;
+    double declaredMin = 0;  // the range of the catalogue row
+    double declaredMax = 0;
     TZorNumber* extCoeff[4] = {};
     TBaseTransformation* coeffTransformation[4] = {};
     TConversionTable table;

@@ -6,6 +6,8 @@
 #include "ecu/ZorConnection.h"
 #include "ecu/ZorNumber.h"
 
+#include <algorithm>
+
 // The conversion kinds as pairs of ECU -> user and user -> ECU, one row per
 // TransformationType. Limits, masks, sign and precision are applied around them.
 struct TConversionKinds {
@@ -187,4 +189,55 @@ bool TZorSerialData::ConvertForWrite(double userValue, int index, int* held, int
         return false;
     }
     return true;
+}
+
+// ---- Values from files
+
+bool TZorSerialData::CellFits(int raw) const
+{
+    const int full = Conversion::FullMask(dataLength);
+    return raw <= full && raw >= (isSigned ? -(full / 2) - 1 : 0);
+}
+
+bool TZorSerialData::RawValueFits(int raw, int index)
+{
+    if (!CellFits(raw))
+        return false;
+    if (DisableLimits || (valueMin == 0 && valueMax == 0))
+        return true;
+    const double user = ConvertToUserImpl(raw, index);
+    if (user == ConversionErrorTable || user == ConversionErrorFormula)
+        return transformation == ttTabled;
+    const bool declared = declaredMin != 0 || declaredMax != 0;
+    const double least = declared ? std::min(valueMin, declaredMin) : valueMin;
+    const double most = declared ? std::max(valueMax, declaredMax) : valueMax;
+    if (user >= least && user <= most)
+        return true;
+    // A range reaching past the end of a sensor's table on one side: every
+    // reading past that end is beyond what the sensor tells apart.
+    if (transformation == ttNonLinearTabled && table.Present()) {
+        const auto [first, last] = std::minmax_element(table.User.begin(), table.User.end());
+        if ((user < least && least < *first) || (user > most && most > *last))
+            return true;
+    }
+    // A limit typed in may give a count that converts back a rounding beyond it.
+    const int low = ConvertToEcuImpl(valueMin, index, nullptr, nullptr);
+    const int high = ConvertToEcuImpl(valueMax, index, nullptr, nullptr);
+    if (IsConversionError(low) || IsConversionError(high))
+        return false;
+    const int value = isSigned ? Conversion::SignExtend(raw & dataMask, dataLength) : raw & dataMask;
+    return value >= std::min(low, high) && value <= std::max(low, high);
+}
+
+bool TZorSerialData::UserValueFits(double userValue)
+{
+    const int raw = ConvertToEcuImpl(userValue, -1, nullptr, nullptr);
+    return !IsConversionError(raw) && CellFits(raw);
+}
+
+bool TZorSerialData::RecordValuesFit(std::span<const int> fields)
+{
+    constexpr size_t head = 5;
+    return fields.size() > head
+        && std::all_of(fields.begin() + head, fields.end(), [this](int raw) { return RawValueFits(raw, -1); });
 }

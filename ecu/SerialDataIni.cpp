@@ -70,7 +70,8 @@ bool TZorNumber::LoadFromIni(TCustomIniFile& ini)
     const QString key = NumberKey(FileKeyName, Type(), rowIndex, colIndex);
     double user = 0;
     int raw = 0;
-    if (!ReadIniElement(ini, FileSection, key, StoreUserValue, user, raw))
+    // A raw value beyond the cell would reach the unit cut down.
+    if (!ReadIniElement(ini, FileSection, key, StoreUserValue, user, raw) || (!StoreUserValue && !CellFits(raw)))
         return false;
     if (OldReadFileMode) {
         if (StoreUserValue)
@@ -113,7 +114,8 @@ bool TZorArrayData::LoadElementsFromIni(TCustomIniFile& ini, const std::function
 {
     if (const auto answer = KeyOnlyAnswer())
         return *answer;
-    // Elements whose key is missing or unreadable keep their held value.
+    // Elements whose key is missing or unreadable, or whose value is beyond
+    // the cell, keep their held value.
     std::vector<int> raw = rawValues;
     for (int i = 0; i < int(raw.size()); ++i) {
         double user = 0;
@@ -122,7 +124,7 @@ bool TZorArrayData::LoadElementsFromIni(TCustomIniFile& ini, const std::function
             continue;
         if (StoreUserValue)
             value = ElementToEcu(user, i, nullptr);
-        if (!IsConversionError(value))
+        if (!IsConversionError(value) && CellFits(value))
             raw[size_t(i)] = value;
     }
     return TakeFileValues(std::move(raw));

@@ -147,3 +147,19 @@ bool TZorArrayData::TakeFileValues(std::vector<int> raw)
     }
     return AnnounceIfFailed(WriteMasked(raw));
 }
+
+bool TZorArrayData::RecordValuesFit(std::span<const int> fields)
+{
+    constexpr size_t head = 5;
+    if (fields.size() <= head)
+        return false;
+    for (size_t n = 0; n < fields.size() - head; ++n) {
+        const int i = RecordElement(int(n));
+        NameConverted(i);
+        const bool fits = RawValueFits(fields[head + n], ConversionIndex(i));
+        NameConverted(-1);
+        if (!fits)
+            return false;
+    }
+    return true;
+}

@@ -2,6 +2,7 @@
 // What vectors and tables share: their raw values and defaults held flat
 // (tables row by row), the backup copy, whole reads and writes, masked
 // writes from files and default values.
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
     bool WriteCurrentToEcu() override;
     void SetFromBuffer(std::span<const uint8_t>) override {}
     bool ApplyDefaultValue(bool write) override;
+    bool RecordValuesFit(std::span<const int> fields) override;
 
 protected:
     TZorArrayData(TSerialDataKind kind, TZorConnection* connection);
@@ -40,6 +42,14 @@ protected:
     // with the plain forms).
     virtual void NameConverted(int i) = 0;
     virtual int ConversionIndex(int i) const = 0;
+    // Whether every raw value fits the cell (a value beyond it would reach
+    // the unit cut down).
+    bool CellsFit(std::span<const int> raw) const
+    {
+        return std::all_of(raw.begin(), raw.end(), [this](int value) { return CellFits(value); });
+    }
+    // The element that value n of a record fills (tables: column by column).
+    virtual int RecordElement(int n) const { return n; }
 
     double ElementToUser(int i);
     // User -> ECU of element i, merged with the held element; ECU writers refuse what fails.

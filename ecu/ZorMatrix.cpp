@@ -224,7 +224,8 @@ bool TZorMatrix::WriteRecordValues(std::span<const int> fields)
 {
     // Only a record of this very shape is taken (the configuration loader
     // converts other layouts first).
-    if (fields[3] != colCount || fields[4] != rowCount || fields.size() != 5 + rawValues.size())
+    if (fields[3] != colCount || fields[4] != rowCount || fields.size() != 5 + rawValues.size()
+        || !CellsFit(fields.subspan(5)))
         return false;
     std::vector<int> table(rawValues.size());
     size_t next = 5;

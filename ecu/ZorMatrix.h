@@ -64,6 +64,7 @@ protected:
     bool WriteAll(TProtocolCalls& calls, VariableDescriptor d, const int* values) override;
     void NameConverted(int i) override;
     int ConversionIndex(int) const override { return -1; }
+    int RecordElement(int n) const override { return int(Cell(n % rowCount, n / rowCount)); }
 
 private:
     size_t Cell(int row, int col) const { return size_t(row) * size_t(colCount) + size_t(col); }

@@ -214,7 +214,8 @@ bool TZorNumber::SaveRecord(TCustomIniFile& ini)
 
 bool TZorNumber::WriteRecordValues(std::span<const int> fields)
 {
-    if (fields.size() != 6)
+    // A value beyond the cell would reach the unit cut down.
+    if (fields.size() != 6 || !CellFits(fields[5]))
         return false;
     return AnnounceIfFailed(WriteMasked(fields[5]));
 }

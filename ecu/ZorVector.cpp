@@ -177,7 +177,7 @@ bool TZorVector::WriteRecordValues(std::span<const int> fields)
 {
     // The values must fill the vector exactly; the count field is not
     // consulted (converted layouts keep their old count there).
-    if (fields.size() != size_t(5 + ArrayDimension()))
+    if (fields.size() != size_t(5 + ArrayDimension()) || !CellsFit(fields.subspan(5)))
         return false;
     return AnnounceIfFailed(WriteMasked(fields.subspan(5)));
 }

@@ -104,6 +104,15 @@ case $target in
           for (i = 2; i <= 5; i++) line = line " " f[i]
           for (i = n; i > 5; i--) line = line " " f[i]
           print line "\r"; next } { print }' "$whole" > "$corpus/shape-rising-gas-temperatures.txt"
+      # With the rpm axis ending past its two-byte cells, and with the rpm
+      # axis twice, the second time the wrong way round.
+      rpm_axis='8B2C82EF-40F2-43D2-9907-E55A53ED7CC3'
+      sed -E "s/^($rpm_axis=.*) [0-9A-F]+(\r?)\$/\1 10000\2/" "$whole" > "$corpus/shape-rpm-axis-past-cell.txt"
+      { cat "$whole"; awk -v key="$rpm_axis" 'index($0, key "=") == 1 {
+          sub(/\r$/, ""); n = split($0, f, " "); line = f[1]
+          for (i = 2; i <= 5; i++) line = line " " f[i]
+          for (i = n; i > 5; i--) line = line " " f[i]
+          print line "\r" }' "$whole"; } > "$corpus/shape-rpm-axis-twice.txt"
     fi
     options+=(-max_len=65536) ;;
   fuzz_firmware)

@@ -1,8 +1,8 @@
 // A whole configuration file loaded into the data module and the simulated
 // ECU it is connected to: any text in the container, every variable loaded,
 // defaulted or refused, unknown keys made into generic variables. The load
-// must end; a text without the configuration section, or without one of
-// its maps and breakpoint vectors in order, writes nothing.
+// must end; a text without the configuration section, with a key twice, or
+// without one of its maps and breakpoint vectors in order, writes nothing.
 #include "FuzzDataModule.h"
 
 #include "quillon/SimControl.h"
@@ -56,12 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TMemIniData ini;
     ini.SetText(text);
     const auto inOrder = [&ini](const TBreakpointVector& vector) { return BreakpointRecordInOrder(ini, vector); };
-    const bool whole = ini.SectionExists(QString::fromLatin1(ConfigSection)) && HoldsMapRecords(ini)
+    const QString section = QString::fromLatin1(ConfigSection);
+    const bool whole = ini.SectionExists(section) && !HoldsKeyTwice(ini, section) && HoldsMapRecords(ini)
         && std::all_of(std::begin(ConfigurationBreakpoints), std::end(ConfigurationBreakpoints), inOrder);
     if (!whole && sim(SimLogCount, 0, 0, nullptr) != 0) {
         // Nothing at all may reach the unit from a text that is no whole
-        // configuration: no section, a map or breakpoint vector missing, or
-        // one that does not read or run strictly its way.
+        // configuration: no section, a key twice, a map or breakpoint vector
+        // missing, or one that does not read or run strictly its way.
         std::vector<SimCallRecord> log(size_t(sim(SimLogCount, 0, 0, nullptr)));
         sim(SimLogRead, 0, intptr_t(log.size()), log.data());
         for (const SimCallRecord& r : log)

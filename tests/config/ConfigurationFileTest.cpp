@@ -63,30 +63,10 @@ QStringList MapLines(TSerialDataModule& dm)
     return lines << QString::fromLatin1(EcuFamilyKey) + QStringLiteral("=F0 63 FF 1 1 2");
 }
 
-// The deciphered text of the data module's configuration, saved at path.
-QByteArray SavedText(TSerialDataModule& dm, const QString& path)
-{
-    EXPECT_TRUE(dm.SaveConfiguration(path));
-    TMemoryBlock block;
-    EXPECT_TRUE(DecryptFileToMemory(path, &block));
-    return block.Payload().toByteArray();
-}
-
 std::vector<int> Values(const QString& record)
 {
     const auto fields = ParseHexRecord(record);
     return fields && fields->size() > 5 ? std::vector<int>(fields->begin() + 5, fields->end()) : std::vector<int>();
-}
-
-// Every variable of the first set holds the same values in the second.
-void ExpectSameValues(const std::map<QString, std::vector<int>>& expected,
-                      const std::map<QString, std::vector<int>>& actual)
-{
-    for (const auto& [name, values] : expected) {
-        const auto it = actual.find(name);
-        ASSERT_NE(it, actual.end()) << name.toStdString();
-        EXPECT_EQ(it->second, values) << name.toStdString();
-    }
 }
 
 }  // namespace
@@ -367,37 +347,6 @@ const struct {
     {u"RiferimentiTemperaturaRiduttore", 0}, {u"RiferimentiTemperaturaGas", -1},
     {u"RiferimentiPressioneDiff", 1}, {u"RiferimentiPressioneAss", 1},
     {u"CarattSensTempMotore", 0},
-};
-
-// A saved configuration's text with one record changed or taken out.
-class TSavedText {
-public:
-    TSavedText(TSerialDataModule& dm, QByteArray text) : dm(dm), text(std::move(text)) {}
-
-    QByteArray Line(QStringView name) const
-    {
-        const QByteArray key = dm.FindVariable(name)->FileKeyName.toLatin1() + '=';
-        const qsizetype at = text.startsWith(key) ? 0 : text.indexOf('\n' + key) + 1;
-        EXPECT_GT(at, 0) << key.constData();
-        return at > 0 ? text.mid(at, text.indexOf('\n', at) - at + 1) : QByteArray();
-    }
-    QByteArray Without(QStringView name) const { return QByteArray(text).replace(Line(name), ""); }
-    // The record with its values given by change (the head fields kept).
-    QByteArray WithValues(QStringView name, const std::function<void(QList<QByteArray>&)>& change) const
-    {
-        const QByteArray line = Line(name);
-        const qsizetype equals = line.indexOf('=');
-        QList<QByteArray> fields = line.mid(equals + 1).trimmed().split(' ');
-        QList<QByteArray> values = fields.mid(5);
-        change(values);
-        const QByteArray record = (fields.mid(0, 5) + values).join(' ');
-        return QByteArray(text).replace(line, line.left(equals + 1) + record + "\r\n");
-    }
-    const QByteArray& Text() const { return text; }
-
-private:
-    TSerialDataModule& dm;
-    QByteArray text;
 };
 
 // The ways a breakpoint vector's record is broken: missing, a digit damaged

@@ -9,6 +9,9 @@
 #include "ecu/ZorVector.h"
 #include "storage/Mycrc32.h"
 
+#include <QList>
+
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -119,4 +122,55 @@ protected:
         EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[6]});  // text 32
         EXPECT_EQ(WriteCalls(), 0);
     }
+};
+
+// The deciphered text of the data module's configuration, saved at path.
+inline QByteArray SavedText(TSerialDataModule& dm, const QString& path)
+{
+    EXPECT_TRUE(dm.SaveConfiguration(path));
+    TMemoryBlock block;
+    EXPECT_TRUE(DecryptFileToMemory(path, &block));
+    return block.Payload().toByteArray();
+}
+
+// Every variable of the first set holds the same values in the second.
+inline void ExpectSameValues(const std::map<QString, std::vector<int>>& expected,
+                             const std::map<QString, std::vector<int>>& actual)
+{
+    for (const auto& [name, values] : expected) {
+        const auto it = actual.find(name);
+        ASSERT_NE(it, actual.end()) << name.toStdString();
+        EXPECT_EQ(it->second, values) << name.toStdString();
+    }
+}
+
+// A saved configuration's text with one record changed or taken out.
+class TSavedText {
+public:
+    TSavedText(TSerialDataModule& dm, QByteArray text) : dm(dm), text(std::move(text)) {}
+
+    QByteArray Line(QStringView name) const
+    {
+        const QByteArray key = dm.FindVariable(name)->FileKeyName.toLatin1() + '=';
+        const qsizetype at = text.startsWith(key) ? 0 : text.indexOf('\n' + key) + 1;
+        EXPECT_GT(at, 0) << key.constData();
+        return at > 0 ? text.mid(at, text.indexOf('\n', at) - at + 1) : QByteArray();
+    }
+    QByteArray Without(QStringView name) const { return QByteArray(text).replace(Line(name), ""); }
+    // The record with its values given by change (the head fields kept).
+    QByteArray WithValues(QStringView name, const std::function<void(QList<QByteArray>&)>& change) const
+    {
+        const QByteArray line = Line(name);
+        const qsizetype equals = line.indexOf('=');
+        QList<QByteArray> fields = line.mid(equals + 1).trimmed().split(' ');
+        QList<QByteArray> values = fields.mid(5);
+        change(values);
+        const QByteArray record = (fields.mid(0, 5) + values).join(' ');
+        return QByteArray(text).replace(line, line.left(equals + 1) + record + "\r\n");
+    }
+    const QByteArray& Text() const { return text; }
+
+private:
+    TSerialDataModule& dm;
+    QByteArray text;
 };

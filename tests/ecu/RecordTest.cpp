@@ -150,6 +150,7 @@ TEST_F(Records, MalformedOrMisshapenRecordIsRefusedWithoutWriting)
     std::string table12x4Short = "F8 C10E FF C 4";
     for (int i = 0; i < 47; ++i)
         table12x4Short += " 50";
+    const std::string table12x4Beyond = "F8 C10E FF C 4 FFFF" + table12x4Short.substr(14);
     const Case cases[] = {
         {"non-hex value", "F0 8 FF 1 1 G1", number},
         {"non-hex header", "F0 8 ZZ 1 1 2A", number},
@@ -163,6 +164,10 @@ TEST_F(Records, MalformedOrMisshapenRecordIsRefusedWithoutWriting)
         {"vector with a bad element", "F3 5015 FF 5 1 1 2 X 4 5", vector5},
         {"table of other counts", table6x12.c_str(), table},
         {"table missing a value", table12x4Short.c_str(), table},
+        {"a value beyond its byte", "F0 8 FF 1 1 100", number},
+        {"a value below its unsigned byte", "F0 8 FF 1 1 FFFFFFFF", number},
+        {"a vector element beyond its byte", "F3 5015 FF 5 1 1 2 3 4 1FF", vector5},
+        {"a table cell beyond its byte", table12x4Beyond.c_str(), table},
     };
     Preset(8, 0, 0x11);
     for (const Case& c : cases) {
@@ -245,4 +250,36 @@ TEST_F(Records, IniFormKeepsOneKeyPerElement)
     EXPECT_EQ(m->RawAt(1, 0), 77);
     EXPECT_EQ(control.Count(WM_SERIALDATA_CHANGED), 1);
     EXPECT_TRUE(Log(SimOpWriteRow).empty());  // only kept
+}
+
+// A value from a file fits its cell (two's complement or not, where the
+// variable is signed) and, where limits apply, its range under the mask, up
+// to the count that typing a limit gives.
+TEST_F(Records, AFileValueFitsItsCellAndRange)
+{
+    auto time = Make<TZorNumber>(30, 2);
+    time->SetTransformation(ttFormula);
+    time->CoeffA = 2.56;
+    time->CoeffD = 1000;
+    time->SetPrecision(0.001);
+    time->SetValueMax(12);
+    const int top = time->ConvertToEcu(12);  // 4688, which reads back as 12.001
+    EXPECT_TRUE(time->RawValueFits(top, -1));
+    EXPECT_FALSE(time->RawValueFits(top + 1, -1));
+    EXPECT_FALSE(time->RawValueFits(0x10000, -1));
+    EXPECT_FALSE(time->RawValueFits(-1, -1));
+    auto trim = Make<TZorNumber>(10);
+    trim->SetSigned(true);
+    trim->SetValueMin(-20);
+    trim->SetValueMax(20);
+    for (int raw : {-20, 0xEC, 20})
+        EXPECT_TRUE(trim->RawValueFits(raw, -1)) << raw;
+    for (int raw : {-21, 21, 0x100, -129})
+        EXPECT_FALSE(trim->RawValueFits(raw, -1)) << raw;
+    // Bits outside the mask belong to other settings of the same byte.
+    auto offset = Make<TZorNumber>(155);
+    offset->SetDataMask(0x0F);
+    offset->SetValueMax(3);
+    EXPECT_TRUE(offset->RawValueFits(0xF3, -1));
+    EXPECT_FALSE(offset->RawValueFits(0x04, -1));
 }

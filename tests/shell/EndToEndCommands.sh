@@ -7,7 +7,9 @@
 # the unit holds the saved value again. Ctrl+O opens the chart window and
 # switches back to the main window. The saved file cut short, and then the
 # saved file without the temperature and pressure axes of its corrections,
-# are refused by the Load command, and the unit's memory stays as it was.
+# and the saved file whose rpm axis ends in 10000 hex (past its two-byte
+# cells), are refused by the Load command, and the unit's memory stays as it
+# was.
 # Then a firmware download through the PROGRAM command: a damaged file
 # refused, a good one that leaves the unit holding every setting it held.
 # Usage: EndToEndCommands.sh BUILD_DIR
@@ -148,9 +150,9 @@ fi
 [ "$(unit_value)" = "$saved" ] || { fail "the unit holds $(unit_value), not the saved $saved"; cat "$home/run2.log"; }
 
 # ---- Run 3: the saved file cut short (its first 150 lines, enciphered
-# again), then the whole file without the axes of its corrections, are
-# refused in words by the Load command, and the unit's memory stays as it
-# was.
+# again), then the whole file without the axes of its corrections, then the
+# whole file with its rpm axis ending in 10000 hex, are refused in words by
+# the Load command, and the unit's memory stays as it was.
 file=$(find "$configurations" -name "$config_name.*" | head -n 1)
 if [ -n "$file" ] && "$build/bin/zorcrypt" decipher "$file" "$home/whole.txt" >/dev/null 2>&1; then
   head -n 150 "$home/whole.txt" > "$home/cut.txt"
@@ -166,6 +168,9 @@ if [ -s "$home/whole.txt" ]; then
     -e '^6E1871B7-0F77-4AB0-A4FA-9F67EB8A8942=' -e '^1A1871BA-1A22-4AB0-A4FA-9F61EB2A1942=' \
     "$home/whole.txt" > "$home/no-axes.txt"
   [ "$(wc -l < "$home/no-axes.txt")" = "$(( $(wc -l < "$home/whole.txt") - 4 ))" ] || fail "the axes to take out are not in the saved file"
+  # The rpm axis of the gas map (code 29) ending in 10000 hex.
+  sed -E 's/^(8B2C82EF-40F2-43D2-9907-E55A53ED7CC3=.*) [0-9A-F]+(\r?)$/\1 10000\2/' "$home/whole.txt" > "$home/rpm-past.txt"
+  [ "$(diff "$home/whole.txt" "$home/rpm-past.txt" | grep -c '^>')" = 1 ] || fail "the rpm axis is not in the saved file"
 fi
 if start 3; then
   connect
@@ -178,6 +183,12 @@ if start 3; then
   click_button 3
   choose_listed "Configuration files" $pid
   answer_dialog '^Quillon$' Return "the file without the axes of the corrections was loaded without a word" && sleep 1
+  # The same name with the rpm axis past its cells: refused in words too.
+  "$build/bin/zorcrypt" encipher 0 "$home/rpm-past.txt" "$file" >/dev/null 2>&1 || fail "the file with the rpm axis past its cells was not written"
+  activate
+  click_button 3
+  choose_listed "Configuration files" $pid
+  answer_dialog '^Quillon$' Return "the file whose rpm axis ends in 10000 hex was loaded without a word" && sleep 1
   disconnect "run 3"
   stop 3
 fi
