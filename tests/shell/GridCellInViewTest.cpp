@@ -7,6 +7,7 @@
 // 800 x 600 in Italian. The modify dialog writes the cell it was opened on,
 // the one shown.
 #include "CommandsFixture.h"
+#include "FocusProbe.h"
 
 #include "controls/DrawGrid.h"
 #include "controls/ModificaMappa.h"
@@ -30,29 +31,10 @@ namespace {
 
 constexpr int GasMapCode = 32;  // MappaGas, 12 x 12
 
-// What the window shows of rect (w's coordinates), in w's coordinates.
-QRect ShownPart(const QWidget* w, const QRect& rect)
-{
-    QRect part(w->mapTo(w->window(), rect.topLeft()), rect.size());
-    for (const QWidget* at = w; !at->isWindow(); at = at->parentWidget())
-        part &= QRect(at->parentWidget()->mapTo(at->window(), QPoint()), at->parentWidget()->size());
-    return part.translated(-w->mapTo(w->window(), QPoint()));
-}
+using focusprobe::ShownPart;
+using focusprobe::RectText;
 
-// Every scroll box around w at its far end (right, bottom) or at its start.
-void ScrollBoxesTo(const QWidget* w, bool end)
-{
-    for (const QWidget* at = w; !at->isWindow(); at = at->parentWidget())
-        if (auto* box = qobject_cast<const QScrollArea*>(at)) {
-            box->horizontalScrollBar()->setValue(end ? box->horizontalScrollBar()->maximum() : 0);
-            box->verticalScrollBar()->setValue(end ? box->verticalScrollBar()->maximum() : 0);
-        }
-}
-
-std::string RectText(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-}
+using focusprobe::ScrollBoxesTo;
 
 QString KeyName(int key)
 {

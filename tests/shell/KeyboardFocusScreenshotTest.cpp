@@ -90,3 +90,35 @@ TEST_F(KeyboardFocusScreenshot, CheckBoxFuelSwitchRadioGroupAndPictureButtonInEa
         main.BtnDisconnectClick(nullptr);
     }
 }
+
+// At 652 x 492, the gas map page scrolled down to its reset button: Tab
+// reaches the page's own tab row, which the page scrolls into view with its
+// focus mark.
+TEST_F(KeyboardFocusScreenshot, TheMapsTabRowReachedByTabInASmallWindow)
+{
+    TFormMain& main = Main();
+    main.move(0, 0);
+    main.resize(652, 492);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.BtnConnectClick(nullptr);
+    ASSERT_TRUE(module->IsConnected());
+    main.BtnConfigClick(&main);
+    main.activateWindow();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.findChild<QAction*>(QStringLiteral("ActionF4"))->trigger();
+    QApplication::processEvents();
+    auto* reset = main.findChild<QWidget*>(QStringLiteral("ButtonGasMapReset"));
+    ASSERT_NE(reset, nullptr);
+    reset->setFocus(Qt::TabFocusReason);
+    QTest::qWait(200);
+    ASSERT_TRUE(main.grab().save(Shot(QStringLiteral("keyboard-focus-maps-reset"))));
+    auto* maps = main.findChild<QTabWidget*>(QStringLiteral("PageControlMappe"));
+    ASSERT_NE(maps, nullptr);
+    for (int i = 0; i < 20 && QApplication::focusWidget() != maps->tabBar(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), maps->tabBar());
+    QTest::qWait(200);
+    ASSERT_TRUE(main.grab().save(Shot(QStringLiteral("keyboard-focus-maps-tab-row"))));
+}
