@@ -82,12 +82,9 @@ private:
             // (A list the click opened has a window of its own.)
             if (clicked && clicked->window() == control->window())
                 clicked = nullptr;
+            // A page shown with it lays itself out first.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             ShowFocusedControl(control);
-            // Once more when the page shown with it has laid itself out.
-            QTimer::singleShot(0, control, [control] {
-                if (control->hasFocus())
-                    ShowFocusedControl(control);
-            });
             break;
         }
         return false;

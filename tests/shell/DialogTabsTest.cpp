@@ -57,31 +57,7 @@ void WalkTabChain(QWidget* window)
     }
     if (!first || first->window() != window)
         return;  // no stop at all
-    std::vector<QPointer<QWidget>> stops;
-    std::vector<QImage> focused;
-    std::vector<QImage> unfocused;
-    for (QWidget* focus = first; focus && stops.size() < 60;) {
-        stops.emplace_back(focus);
-        focused.push_back(Look(focus));
-        QTest::keyClick(focus, Qt::Key_Tab);
-        focus = QApplication::focusWidget();
-        unfocused.push_back(Look(stops.back()));
-        if (std::find(stops.begin(), stops.end(), focus) != stops.end())
-            break;
-    }
-    if (stops.size() == 1) {
-        first->clearFocus();
-        unfocused.back() = Look(first);
-    }
-    for (size_t i = 0; i < stops.size(); ++i) {
-        QWidget* stop = stops[i];
-        if (!stop)
-            continue;
-        SCOPED_TRACE(Name(stop).toStdString());
-        EXPECT_FALSE(Container(stop)) << "an empty stop";
-        EXPECT_FALSE(Covered(stop)) << "a stop hidden under another control";
-        EXPECT_GE(PlainlyChanged(focused[i], unfocused[i]), 12) << "no plain focus mark";
-    }
+    ExpectActingMarkedStops(WalkTabs(first, 60, [](QWidget*) {}));
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 // What a test sees of the keyboard focus: whether a stop is a control that
 // acts, whether it shows a plain mark, and what the window shows of it.
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
 #include <QAbstractScrollArea>
 #include <QDialog>
 #include <QFrame>
@@ -20,6 +24,9 @@
 #include <cstdlib>
 #include <string>
 #include <typeinfo>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 namespace focusprobe {
 
@@ -148,6 +155,85 @@ inline QWidget* StopBeside(QWidget* control, bool before)
             && w->isEnabled() && !w->focusProxy())
             return w;
     return nullptr;
+}
+
+// visit(shown, where) for the page as it is, then for each other tab of
+// its own tab pages in turn (theirs too), each named where/tab.
+template <class Visit>
+void EveryInnerTab(QWidget* page, const QString& where, Visit& visit)
+{
+    QApplication::processEvents();
+    visit(page, where);
+    for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible() || tabs == page)
+            continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i) || i == was)
+                continue;
+            tabs->setCurrentIndex(i);
+            EveryInnerTab(tabs->widget(i), where + u'/' + tabs->tabText(i), visit);
+        }
+        tabs->setCurrentIndex(was);
+        QApplication::processEvents();
+    }
+}
+
+// The tab of the page control named tabsName that holds w becomes current.
+inline void ShowSheetOf(QWidget* window, const char* tabsName, const QWidget* w)
+{
+    auto* tabs = window->findChild<QTabWidget*>(QLatin1String(tabsName));
+    if (!tabs)
+        return;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(w))
+            tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+}
+
+// A stop of a Tab walk, as it looks with the focus and after the next Tab.
+struct TabStop {
+    QPointer<QWidget> Stop;
+    QImage Focused;
+    QImage Unfocused;
+};
+
+// Real Tab keys from the focused first round to a stop met before (at most
+// limit stops); reached is told of each stop a key gives the focus to.
+template <class Reached>
+std::vector<TabStop> WalkTabs(QWidget* first, size_t limit, Reached reached)
+{
+    std::vector<TabStop> stops;
+    for (QWidget* focus = first; focus && stops.size() < limit;) {
+        stops.push_back({focus, Look(focus), QImage()});
+        QTest::keyClick(focus, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        stops.back().Unfocused = Look(stops.back().Stop);
+        if (std::any_of(stops.begin(), stops.end(), [focus](const TabStop& s) { return s.Stop == focus; }))
+            break;
+        if (focus)
+            reached(focus);
+    }
+    if (stops.size() == 1) {
+        first->clearFocus();
+        stops.back().Unfocused = Look(first);
+    }
+    return stops;
+}
+
+// Each stop a control that acts, not under another, with a plain mark.
+inline void ExpectActingMarkedStops(const std::vector<TabStop>& stops)
+{
+    for (size_t i = 0; i < stops.size(); ++i) {
+        QWidget* stop = stops[i].Stop;
+        if (!stop)
+            continue;
+        SCOPED_TRACE(Name(stop).toStdString());
+        SCOPED_TRACE(testing::Message() << "stop " << i + 1 << " of " << stops.size());
+        EXPECT_FALSE(Container(stop)) << "a stop that only holds others";
+        EXPECT_FALSE(Covered(stop)) << "a stop hidden under another control";
+        EXPECT_GE(PlainlyChanged(stops[i].Focused, stops[i].Unfocused), 12) << "no plain focus mark";
+    }
 }
 
 } // namespace focusprobe

@@ -61,15 +61,7 @@ protected:
         Preset(3, 0, 0x0800);    // petrol pressure sensor connected
         Preset(171, 0, 0x8000);  // its emulation on: the pressure map shows
         Preset(178, 0, 1);       // the extra-injection map on
-        TFormMain& main = Main();
-        main.resize(size);
-        main.show();
-        MakeActive(main);
-        main.BtnConnectClick(main.MenuConnect);
-        EXPECT_TRUE(module->IsConnected());
-        EXPECT_EQ(main.size(), size);
-        MakeActive(main);
-        return main;
+        return ConnectedAtSize(size);
     }
 
     // The current cell lies whole on the window; the header cells of its
@@ -177,27 +169,16 @@ protected:
     template <class Visit>
     void EveryShownGrid(QWidget* page, const QString& where, std::set<QString>& seen, Visit visit)
     {
-        QApplication::processEvents();
-        for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
-            if (!tabs->isVisible() || tabs == page)
-                continue;
-            const int was = tabs->currentIndex();
-            for (int i = 0; i < tabs->count(); ++i) {
-                if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i) || i == was)
+        const auto grids = [&seen, &visit](QWidget* shown, const QString& name) {
+            for (TCustomDrawGrid* grid : shown->findChildren<TCustomDrawGrid*>()) {
+                if (!grid->isVisible() || !grid->isEnabled() || grid->focusPolicy() == Qt::NoFocus
+                    || seen.count(grid->objectName()))
                     continue;
-                tabs->setCurrentIndex(i);
-                EveryShownGrid(tabs->widget(i), where + u'/' + tabs->tabText(i), seen, visit);
+                seen.insert(grid->objectName());
+                visit(grid, name + u'/' + grid->objectName());
             }
-            tabs->setCurrentIndex(was);
-            QApplication::processEvents();
-        }
-        for (TCustomDrawGrid* grid : page->findChildren<TCustomDrawGrid*>()) {
-            if (!grid->isVisible() || !grid->isEnabled() || grid->focusPolicy() == Qt::NoFocus
-                || seen.count(grid->objectName()))
-                continue;
-            seen.insert(grid->objectName());
-            visit(grid, where + u'/' + grid->objectName());
-        }
+        };
+        focusprobe::EveryInnerTab(page, where, grids);
     }
 
     // Every grid of F1-F10 at the window's size; the names of those visited.

@@ -31,6 +31,21 @@ protected:
         return false;
     }
 
+    // The window at size, connected, the configuration pages shown, active.
+    void ShowConnected(TFormMain& main, QSize size)
+    {
+        main.move(0, 0);
+        main.resize(size);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        main.BtnConnectClick(nullptr);
+        ASSERT_TRUE(module->IsConnected());
+        main.BtnConfigClick(&main);
+        main.activateWindow();
+        QApplication::setActiveWindow(&main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
+
     static QString Shot(const QString& name)
     {
         return ShotPath(name + u'-' + QGuiApplication::platformName());
@@ -45,16 +60,8 @@ TEST_F(KeyboardFocusScreenshot, CheckBoxFuelSwitchRadioGroupAndPictureButtonInEa
         TFormMain& main = Main();
         module->Skin->SetSkin(skin);
         main.ApplySkin();
-        main.move(0, 0);
-        main.resize(1024, 768);
-        main.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-        main.BtnConnectClick(nullptr);
-        ASSERT_TRUE(module->IsConnected());
-        main.BtnConfigClick(&main);
-        main.activateWindow();
-        QApplication::setActiveWindow(&main);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        ShowConnected(main, QSize(1024, 768));
+        ASSERT_FALSE(HasFailure());
         main.findChild<QAction*>(QStringLiteral("ActionF2"))->trigger();
         QApplication::processEvents();
         main.findChild<QWidget*>(QStringLiteral("Cambio"))->setFocus(Qt::TabFocusReason);
@@ -97,16 +104,8 @@ TEST_F(KeyboardFocusScreenshot, CheckBoxFuelSwitchRadioGroupAndPictureButtonInEa
 TEST_F(KeyboardFocusScreenshot, TheMapsTabRowReachedByTabInASmallWindow)
 {
     TFormMain& main = Main();
-    main.move(0, 0);
-    main.resize(652, 492);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    main.BtnConnectClick(nullptr);
-    ASSERT_TRUE(module->IsConnected());
-    main.BtnConfigClick(&main);
-    main.activateWindow();
-    QApplication::setActiveWindow(&main);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ShowConnected(main, QSize(652, 492));
+    ASSERT_FALSE(HasFailure());
     main.findChild<QAction*>(QStringLiteral("ActionF4"))->trigger();
     QApplication::processEvents();
     auto* reset = main.findChild<QWidget*>(QStringLiteral("ButtonGasMapReset"));

@@ -228,15 +228,9 @@ TEST_F(KeyboardPass, SpaceSwitchesTheFuelOnTheSwitchOnly)
         MakeActive(main);
         auto* control = main.findChild<QWidget*>(QLatin1String(c.Control));
         ASSERT_NE(control, nullptr);
-        if (std::string(c.Control) == "RadioGroupDoppieIniettate") {
-            // On the extra-injections page of the strategies.
-            auto* sheet = main.findChild<QTabWidget*>(QStringLiteral("PageControlStratInj"));
-            ASSERT_NE(sheet, nullptr);
-            for (int i = 0; i < sheet->count(); ++i)
-                if (sheet->widget(i)->isAncestorOf(control))
-                    sheet->setCurrentIndex(i);
-            QApplication::processEvents();
-        }
+        // On the extra-injections page of the strategies.
+        if (std::string(c.Control) == "RadioGroupDoppieIniettate")
+            focusprobe::ShowSheetOf(&main, "PageControlStratInj", control);
         ASSERT_TRUE(control->isVisible());
         control->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(control->hasFocus());
@@ -437,27 +431,13 @@ TEST_F(KeyboardPass, TheMenuWindowsPageButtonsLeaveTheFocusOnTheTabRow)
 
 namespace {
 
-// The configuration pages F1 to F11 that the unit has, then the current
-// chart of the acquisition menu where the unit has it, then the diagnosis
-// pages but the exit tab; each with every tab of its own tab pages in turn.
-// visit gets the name and the tab row that starts the page's Tab walk.
+// The page's views by its own tabs, each handed to visit with the tab row
+// that starts its Tab walk.
 template <class Visit>
 void EveryView(QWidget* page, const QString& where, Visit& visit, QWidget* start)
 {
-    QApplication::processEvents();
-    visit(where, start);
-    for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
-        if (!tabs->isVisible() || tabs == page)
-            continue;
-        const int was = tabs->currentIndex();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i) || i == was)
-                continue;
-            tabs->setCurrentIndex(i);
-            EveryView(tabs->widget(i), where + u'/' + tabs->tabText(i), visit, start);
-        }
-        tabs->setCurrentIndex(was);
-    }
+    const auto shown = [&visit, start](QWidget*, const QString& name) { visit(name, start); };
+    focusprobe::EveryInnerTab(page, where, shown);
 }
 
 } // namespace
@@ -469,15 +449,7 @@ protected:
     {
         EXPECT_EQ(Sim(SimSelectUnit, family, subFamily), 0);
         EXPECT_EQ(Sim(SimSetCurrentAcquisition, 100, 0), 0);
-        TFormMain& main = Main();
-        main.resize(size);
-        main.show();
-        MakeActive(main);
-        main.BtnConnectClick(main.MenuConnect);
-        EXPECT_TRUE(module->IsConnected());
-        EXPECT_EQ(main.size(), size);
-        MakeActive(main);
-        return main;
+        return ConnectedAtSize(size);
     }
 
     template <class Visit>
@@ -523,30 +495,11 @@ protected:
         SCOPED_TRACE(where.toStdString());
         start->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(start->hasFocus());
-        std::vector<QPointer<QWidget>> stops;
-        std::vector<QImage> focused;
-        std::vector<QImage> unfocused;
-        for (QWidget* focus = start; focus && stops.size() < 300;) {
-            stops.emplace_back(focus);
-            focused.push_back(Look(focus));
-            QTest::keyClick(focus, Qt::Key_Tab);
-            focus = QApplication::focusWidget();
-            unfocused.push_back(Look(stops.back()));
-            if (!focus || focus == start)
-                break;
+        const std::vector<TabStop> stops = WalkTabs(start, 300, [](QWidget* focus) {
             EXPECT_EQ(NotInView(focus), "") << Name(focus).toStdString() << " reached by Tab";
-        }
+        });
         EXPECT_EQ(QApplication::focusWidget(), start) << "the walk does not come round";
-        for (size_t i = 0; i < stops.size(); ++i) {
-            QWidget* stop = stops[i];
-            if (!stop)
-                continue;
-            SCOPED_TRACE(Name(stop).toStdString());
-            SCOPED_TRACE(testing::Message() << "stop " << i + 1 << " of " << stops.size());
-            EXPECT_FALSE(Container(stop)) << "a stop that only holds others";
-            EXPECT_FALSE(Covered(stop)) << "a stop hidden under another control";
-            EXPECT_GE(PlainlyChanged(focused[i], unfocused[i]), 12) << "no plain focus mark";
-        }
+        ExpectActingMarkedStops(stops);
     }
 };
 
@@ -640,12 +593,7 @@ TEST_F(SmallWindowFocus, TabIntoThePagesRadioButtonsLandsOnTheCheckedOne)
     auto* config = qobject_cast<TFrameConfigA*>(main.FrameConfigA);
     TFrameExtraIniettate* frame = config->FrameExtraIniettate;
     ASSERT_NE(frame, nullptr);
-    auto* sheet = main.findChild<QTabWidget*>(QStringLiteral("PageControlStratInj"));
-    ASSERT_NE(sheet, nullptr);
-    for (int i = 0; i < sheet->count(); ++i)
-        if (sheet->widget(i)->isAncestorOf(frame))
-            sheet->setCurrentIndex(i);
-    QApplication::processEvents();
+    ShowSheetOf(&main, "PageControlStratInj", frame);
     MakeActive(main);
     QRadioButton* options[] = {frame->DIOption1_1, frame->DIOption1_2};
     ASSERT_TRUE(options[0]->isVisible());
