@@ -1,7 +1,10 @@
 // The pages from the keyboard alone, connected to the simulated unit: Tab
 // reaches every check box, radio group and the fuel switch, each stop shows
 // the focus, Space acts on the focused control and switches the fuel only
-// on the switch itself or where no control takes it.
+// on the switch itself or where no control takes it. In the smallest main
+// window every page's Tab chain stops only on controls that act and show a
+// plain mark, each in view, and every control of the pages shows in view
+// however it gets the focus.
 #include "CommandsFixture.h"
 #include "FocusProbe.h"
 
