@@ -23,6 +23,8 @@ void EnableShownTabs(QTabBar* bar)
 TTabBar::TTabBar(QWidget* parent)
     : QTabBar(parent)
 {
+    // Its own focus mark (paintEvent): the style draws none over it.
+    setProperty(OwnFocusMark, true);
     // Connected before the page control's own slot, which shows the page.
     connect(this, &QTabBar::currentChanged, this, [this] {
         EnableShownTabs(this);
@@ -96,6 +98,16 @@ void TTabBar::wheelEvent(QWheelEvent* event)
     event->ignore();
 }
 
+void TTabBar::paintEvent(QPaintEvent* event)
+{
+    QTabBar::paintEvent(event);
+    // The style shows a focused tab row by a tint only.
+    if (hasFocus() && currentIndex() >= 0) {
+        QPainter painter(this);
+        DrawFocusMark(painter, tabRect(currentIndex()).adjusted(3, 3, -3, -3), palette().color(QPalette::WindowText));
+    }
+}
+
 void TPageControlBase::keyPressEvent(QKeyEvent* event)
 {
     const TUserPageChoice choice;
@@ -132,7 +144,7 @@ QSize TOwnerDrawTabBar::tabSizeHint(int index) const
 void TOwnerDrawTabBar::paintEvent(QPaintEvent* event)
 {
     if (!OnDrawTab) {
-        QTabBar::paintEvent(event);
+        TTabBar::paintEvent(event);
         return;
     }
     QPainter painter(this);

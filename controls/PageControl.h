@@ -48,6 +48,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void tabLayoutChange() override;
     void wheelEvent(QWheelEvent* event) override;
+    // The style's tabs, with the focus mark round the current one.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Each tab's visibility and caption.

@@ -138,14 +138,18 @@ void ShowInScrollBoxes(QWidget* control, const QRect& least, const QRect& wanted
     }
 }
 
+void ShowFocusedControl(QWidget* control)
+{
+    const QRect whole = control->rect();
+    const QRect part = control->inputMethodQuery(Qt::ImCursorRectangle).toRect() & whole;
+    ShowInScrollBoxes(control, part.isEmpty() ? whole : part, whole);
+}
+
 void FocusInView(QWidget* control, Qt::FocusReason reason)
 {
     if (!control)
         return;
     control->setFocus(reason);
-    if (!control->hasFocus())
-        return;
-    const QRect whole = control->rect();
-    const QRect part = control->inputMethodQuery(Qt::ImCursorRectangle).toRect() & whole;
-    ShowInScrollBoxes(control, part.isEmpty() ? whole : part, whole);
+    if (control->hasFocus())
+        ShowFocusedControl(control);
 }

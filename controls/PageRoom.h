@@ -22,7 +22,9 @@ void KeepRoomForChildren(QWidget* sheet, int margin);
 // a part larger than the view shows from its start.
 void ShowInScrollBoxes(QWidget* control, const QRect& least, const QRect& wanted);
 
-// A key gives the control the focus: the scroll boxes around it then show it
-// whole where it fits, else the part its input method reports (a grid's
-// current cell, an edit's cursor).
+// The scroll boxes around a control show it whole where it fits, else the
+// part its input method reports (a grid's current cell, an edit's cursor).
+void ShowFocusedControl(QWidget* control);
+
+// A key gives the control the focus, and the scroll boxes show it.
 void FocusInView(QWidget* control, Qt::FocusReason reason);

@@ -156,6 +156,8 @@ void TFormGraficoScope::BuildOptionsPanel()
         axis->hide();
     auto* preview = new QChartView(ChartPreview, p);
     preview->setObjectName(QStringLiteral("ChartPreview"));
+    // A picture: no Tab stop.
+    preview->setFocusPolicy(Qt::NoFocus);
     preview->setGeometry(x, 236, 330, 180);
 
     auto* labelGraph = caption("LabelGraphFactor", 428);

@@ -160,6 +160,8 @@ TPageAcquisizioneCorrente::TPageAcquisizioneCorrente(TFrameConfigA* frame, TSeri
 {
     setObjectName(QStringLiteral("ScrollBoxAcq"));
     setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own: it shows nothing of a focus.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(false);
     area = new QWidget;
     area->setObjectName(QStringLiteral("TabAcquisizioneCorrenteSimplifiedArea"));

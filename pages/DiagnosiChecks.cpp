@@ -94,8 +94,9 @@ TButtonImage* NewCheckButton(QWidget* parent, const char* name, bool play)
     button->setObjectName(QLatin1String(name));
     button->setGeometry(CheckButtonRect);
     button->SetPictureNotSelected(CheckPicture(play, false));
+    // No focused picture: the darker one would show the keyboard focus by a
+    // tint only, where the button draws the focus mark.
     button->SetPictureSelected(CheckPicture(play, true));
-    button->SetPictureFocused(CheckPicture(play, true));
     button->SetTransparent(true);
     return button;
 }

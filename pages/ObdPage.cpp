@@ -296,6 +296,8 @@ void TObdPage::BuildCodeTabs()
     EditOBDErrorsCount = new QLineEdit(TabErrorriCancellati);
     EditOBDErrorsCount->setObjectName(QStringLiteral("EditOBDErrorsCount"));
     EditOBDErrorsCount->setReadOnly(true);
+    // A count to read: no Tab stop, where it would show nothing of a focus.
+    EditOBDErrorsCount->setFocusPolicy(Qt::NoFocus);
     EditOBDErrorsCount->setFixedWidth(60);
     EditOBDErrorsCount->setAlignment(Qt::AlignRight);
     LabelOBDErrorsCount->setBuddy(EditOBDErrorsCount);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "controls/FocusLanding.h"
 #include "controls/FocusMark.h"
 #include "datamodule/iodata.h"
 #include "livedata/GraficoDrt.h"
@@ -124,6 +125,10 @@ int RunProgram(int argc, char** argv)
     QApplication app(argc, argv);
     InstallFocusMarkStyle();
     TDialogPrompt prompt;
+
+    // Every focused control shows in its page; Tab into a radio group lands
+    // on its checked item.
+    InstallFocusLanding();
 
     // 3. One instance per user: a later start brings the first one forward.
     TSingleInstance instance;

@@ -2,16 +2,22 @@
 #include "controls/EditEx.h"
 #include "controls/KeyComboBox.h"
 #include "controls/NumericEdit.h"
+#include "controls/PageRoom.h"
 #include "controls/WheelFocus.h"
 #include "controls/ZorLabeledEdit.h"
 #include "support/WheelTurn.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -313,5 +319,81 @@ TEST(FocusChain, ArrowsAndEnterBringTheFocusedFieldIntoView)
     for (int i = 6; i >= 0; --i) {
         QTest::keyClick(edits[size_t(i + 1)], Qt::Key_Up);
         EXPECT_TRUE(shown(i)) << i;
+    }
+}
+
+// Each kind of control a page's scroll box holds shows whole in the box
+// however it gets the focus: Tab from a control outside the box, the
+// program's own move, a shortcut, and a click on what shows of it (once the
+// click is over, so the click stays the control's).
+TEST(FocusChain, EveryKindOfControlShowsInItsScrollBoxHoweverItGetsTheFocus)
+{
+    QWidget window;
+    window.resize(260, 160);
+    auto* outside = new QPushButton(QStringLiteral("Outside"), &window);
+    outside->setGeometry(0, 0, 260, 30);
+    auto* content = new QWidget;
+    QScrollArea* box = MakePageScrollBox(content);
+    box->setParent(&window);
+    box->setGeometry(0, 30, 260, 130);
+    auto* tabs = new QTabBar(content);
+    tabs->addTab(QStringLiteral("One"));
+    tabs->addTab(QStringLiteral("Two"));
+    auto* list = new QListWidget(content);
+    list->addItems({QStringLiteral("A"), QStringLiteral("B")});
+    auto* combo = new QComboBox(content);
+    combo->addItems({QStringLiteral("A"), QStringLiteral("B")});
+    QWidget* controls[] = {tabs, new QCheckBox(QStringLiteral("Box"), content), new QPushButton(QStringLiteral("Button"), content),
+                           new QRadioButton(QStringLiteral("Radio"), content), list, combo,
+                           new QSlider(Qt::Horizontal, content), new QLineEdit(content)};
+    int y = 500;
+    for (QWidget* control : controls) {
+        control->setGeometry(20, y, 200, qMin(60, control->sizeHint().height() + 20));
+        control->setFocusPolicy(Qt::StrongFocus);
+        y += 110;
+    }
+    KeepRoomForChildren(content, 500);
+    ShowActive(window);
+    const auto whole = [box](QWidget* control) {
+        return box->viewport()->rect().contains(QRect(control->mapTo(box->viewport(), QPoint()), control->size()));
+    };
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->metaObject()->className());
+        for (const bool end : {false, true}) {
+            const auto away = [&] {
+                outside->setFocus(Qt::OtherFocusReason);
+                box->verticalScrollBar()->setValue(end ? box->verticalScrollBar()->maximum() : 0);
+                ASSERT_FALSE(whole(control));
+            };
+            for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::ShortcutFocusReason, Qt::TabFocusReason}) {
+                away();
+                control->setFocus(reason);
+                EXPECT_TRUE(whole(control)) << reason;
+            }
+            // A real Tab from the control outside the box, the first stop in it.
+            away();
+            QWidget::setTabOrder(outside, control);
+            QTest::keyClick(outside, Qt::Key_Tab);
+            ASSERT_TRUE(control->hasFocus());
+            EXPECT_TRUE(whole(control)) << "Tab";
+        }
+        // The click on the few pixels that show at the bottom edge.
+        outside->setFocus(Qt::OtherFocusReason);
+        const int top = control->mapTo(content, QPoint()).y();
+        box->verticalScrollBar()->setValue(top + 4 - box->viewport()->height());
+        QPoint at(control->width() / 2, 2);
+        if (auto* radio = qobject_cast<QRadioButton*>(control))
+            at.setX(8);
+        QTest::mousePress(control, Qt::LeftButton, {}, at);
+        EXPECT_FALSE(whole(control)) << "while the button is down";
+        QTest::mouseRelease(control, Qt::LeftButton, {}, at);
+        // A list's click opens it: Escape closes it, the focus back on the list.
+        if (QWidget* popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape);
+        QApplication::processEvents();
+        ShowActive(window);
+        QApplication::processEvents();
+        EXPECT_TRUE(control->hasFocus());
+        EXPECT_TRUE(whole(control)) << "after the click";
     }
 }

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QPainter>
+#include <QRadioButton>
 #include <QTest>
 
 #include <cmath>
@@ -220,6 +221,23 @@ TEST_F(Map3DTest, ModifyPanelSetsShiftsAndScalesTheSelection)
     view->EnableModPanel = false;
     Key(Qt::Key_Return);
     EXPECT_FALSE(view->ModifyPanel()->isVisible());
+}
+
+// Shift+Tab from the panel's number field into its three operations lands
+// on the checked one, whichever it is.
+TEST_F(Map3DTest, ShiftTabIntoTheModifyPanelsOperationsLandsOnTheCheckedOne)
+{
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(view->ModifyPanel()->isVisible());
+    const QList<QRadioButton*> operations = view->ModifyPanel()->findChildren<QRadioButton*>();
+    ASSERT_EQ(operations.size(), 3);
+    for (const int mode : {0, 2, 1}) {
+        SCOPED_TRACE(mode);
+        view->SetPanelMode(mode);
+        view->PanelEdit()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(view->PanelEdit(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), operations[mode]);
+    }
 }
 
 TEST_F(Map3DTest, ScreenshotOfTheMapInTheGridAndIn3D)

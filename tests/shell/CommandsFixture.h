@@ -88,6 +88,20 @@ protected:
         return main;
     }
 
+    // The main window at size, shown, active and connected to the unit.
+    TFormMain& ConnectedAtSize(QSize size)
+    {
+        TFormMain& main = Main();
+        main.resize(size);
+        main.show();
+        MakeActive(main);
+        main.BtnConnectClick(main.MenuConnect);
+        EXPECT_TRUE(module->IsConnected());
+        EXPECT_EQ(main.size(), size);
+        MakeActive(main);
+        return main;
+    }
+
     static void WriteContents(const QString& path, const QByteArray& bytes)
     {
         QFile f(path);

@@ -2,11 +2,13 @@
 // stop is a control that acts, none a container nor one hidden under
 // another, and each shows plainly that it has the focus.
 #include "CommandsFixture.h"
+#include "FocusProbe.h"
 
 #include "controls/ModificaMappa.h"
 #include "controls/NumericEdit.h"
 #include "controls/RiferimentiMappa.h"
 #include "livedata/GraficoDrt.h"
+#include "livedata/GraficoScope.h"
 #include "pages/CodiciOBDSelettivi.h"
 #include "pages/ObdPage.h"
 #include "pages/OpenSaveConfiguration.h"
@@ -25,6 +27,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -37,49 +41,7 @@
 
 namespace {
 
-QString Name(const QWidget* w)
-{
-    return w ? QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName() : QStringLiteral("none");
-}
-
-// A stop that only holds others: a scroll box, a frame, a caption.
-bool Container(const QWidget* w)
-{
-    if (qobject_cast<const QScrollArea*>(w) || qobject_cast<const QDialog*>(w))
-        return true;
-    if (const auto* group = qobject_cast<const QGroupBox*>(w))
-        return !group->isCheckable();
-    // A plain caption, frame or widget (a class of the program made from one acts).
-    const std::type_info& kind = typeid(*w);
-    return kind == typeid(QLabel) || kind == typeid(QFrame) || kind == typeid(QWidget);
-}
-
-// A stop under a control above it that covers its middle: nothing of it shows.
-bool Covered(const QWidget* w)
-{
-    const QWidget* parent = w->parentWidget();
-    if (!parent)
-        return false;
-    const QObjectList& siblings = parent->children();
-    const QPoint middle = w->geometry().center();
-    for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i)
-        if (const auto* above = qobject_cast<const QWidget*>(siblings[i]);
-            above && !above->isHidden() && !above->isWindow() && above->geometry().contains(middle))
-            return true;
-    return false;
-}
-
-// The pixels that change by much (a mark one sees at a glance, not a tint).
-int PlainlyChanged(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int changed = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            changed += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) >= 96;
-    return changed;
-}
+using namespace focusprobe;
 
 // The walk of the active window's Tab chain from its focus round to it
 // again; each stop reported as a failure when it is a container or shows
@@ -95,41 +57,7 @@ void WalkTabChain(QWidget* window)
     }
     if (!first || first->window() != window)
         return;  // no stop at all
-    // On the window's ground (a translucent control's own picture has none).
-    const auto look = [window](QWidget* w) {
-        if (!w)
-            return QImage();
-        QImage image(w->size(), QImage::Format_RGB32);
-        image.fill(window->palette().color(QPalette::Window));
-        QPainter painter(&image);
-        painter.drawPixmap(0, 0, w->grab());
-        return image;
-    };
-    std::vector<QPointer<QWidget>> stops;
-    std::vector<QImage> focused;
-    std::vector<QImage> unfocused;
-    for (QWidget* focus = first; focus && stops.size() < 60;) {
-        stops.emplace_back(focus);
-        focused.push_back(look(focus));
-        QTest::keyClick(focus, Qt::Key_Tab);
-        focus = QApplication::focusWidget();
-        unfocused.push_back(look(stops.back()));
-        if (std::find(stops.begin(), stops.end(), focus) != stops.end())
-            break;
-    }
-    if (stops.size() == 1) {
-        first->clearFocus();
-        unfocused.back() = look(first);
-    }
-    for (size_t i = 0; i < stops.size(); ++i) {
-        QWidget* stop = stops[i];
-        if (!stop)
-            continue;
-        SCOPED_TRACE(Name(stop).toStdString());
-        EXPECT_FALSE(Container(stop)) << "an empty stop";
-        EXPECT_FALSE(Covered(stop)) << "a stop hidden under another control";
-        EXPECT_GE(PlainlyChanged(focused[i], unfocused[i]), 12) << "no plain focus mark";
-    }
+    ExpectActingMarkedStops(WalkTabs(first, 60, [](QWidget*) {}));
 }
 
 } // namespace
@@ -206,6 +134,12 @@ TEST_F(DialogTabs, EveryStopOfEachDialogActsAndShowsItsFocus)
     {
         std::unique_ptr<QWidget> chart(CreateScopeWindow(&main, *module, QString()));
         Walk(*chart);
+        // With its trace options open over the chart.
+        auto* scope = qobject_cast<TFormGraficoScope*>(chart.get());
+        ASSERT_NE(scope, nullptr);
+        scope->show();
+        scope->MenuGestioneTracceClick();
+        Walk(*chart);
     }
     // A question of the program, its buttons walked while it waits.
     TDialogPrompt boxes;
@@ -220,4 +154,56 @@ TEST_F(DialogTabs, EveryStopOfEachDialogActsAndShowsItsFocus)
     });
     ShowMessage(QStringLiteral("Reset the gas map?"), QStringLiteral("Quillon"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     SetUserPrompt(&prompt);
+}
+
+// Tab and Shift+Tab into the modify dialog's operations land on the checked
+// one, whichever one the keys chose in the dialog before and whichever one
+// the grid checks on opening it; Enter then applies the operation shown.
+TEST_F(DialogTabs, TabIntoTheModifyDialogsOperationsLandsOnTheCheckedOne)
+{
+    TFormMain& main = ConnectedMain();
+    TFormModMappa dialog(&main);
+    const auto open = [&dialog](int checked) {
+        dialog.SetItemIndex(checked);
+        dialog.show();
+        dialog.activateWindow();
+        QApplication::setActiveWindow(&dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    };
+    const auto focused = [&dialog] {
+        for (int i = 0; i < 3; ++i)
+            if (QApplication::focusWidget() == dialog.ModeItems[i])
+                return i;
+        return -1;
+    };
+    // Fresh, Shift+Tab from OK.
+    open(0);
+    dialog.ButtonOK->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(dialog.ButtonOK, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), 0);
+    dialog.reject();
+    for (int chosen = 0; chosen < 3; ++chosen)
+        for (int checked = 0; checked < 3; ++checked) {
+            SCOPED_TRACE(testing::Message() << "chosen " << chosen << ", checked " << checked);
+            // Tab, Down, Down chooses the third.
+            open(0);
+            dialog.EditValore->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(dialog.EditValore, Qt::Key_Tab);
+            for (int i = 0; i < chosen; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            ASSERT_EQ(dialog.ItemIndex(), chosen);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_FALSE(dialog.isVisible());
+            EXPECT_EQ(dialog.Mode(), chosen);
+
+            open(checked);
+            dialog.EditValore->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(dialog.EditValore, Qt::Key_Tab);
+            EXPECT_EQ(focused(), checked) << "Tab";
+            dialog.ButtonOK->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(dialog.ButtonOK, Qt::Key_Tab, Qt::ShiftModifier);
+            EXPECT_EQ(focused(), checked) << "Shift+Tab";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(dialog.Mode(), checked);
+        }
 }

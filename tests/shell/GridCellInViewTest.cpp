@@ -7,6 +7,7 @@
 // 800 x 600 in Italian. The modify dialog writes the cell it was opened on,
 // the one shown.
 #include "CommandsFixture.h"
+#include "FocusProbe.h"
 
 #include "controls/DrawGrid.h"
 #include "controls/ModificaMappa.h"
@@ -30,29 +31,10 @@ namespace {
 
 constexpr int GasMapCode = 32;  // MappaGas, 12 x 12
 
-// What the window shows of rect (w's coordinates), in w's coordinates.
-QRect ShownPart(const QWidget* w, const QRect& rect)
-{
-    QRect part(w->mapTo(w->window(), rect.topLeft()), rect.size());
-    for (const QWidget* at = w; !at->isWindow(); at = at->parentWidget())
-        part &= QRect(at->parentWidget()->mapTo(at->window(), QPoint()), at->parentWidget()->size());
-    return part.translated(-w->mapTo(w->window(), QPoint()));
-}
+using focusprobe::ShownPart;
+using focusprobe::RectText;
 
-// Every scroll box around w at its far end (right, bottom) or at its start.
-void ScrollBoxesTo(const QWidget* w, bool end)
-{
-    for (const QWidget* at = w; !at->isWindow(); at = at->parentWidget())
-        if (auto* box = qobject_cast<const QScrollArea*>(at)) {
-            box->horizontalScrollBar()->setValue(end ? box->horizontalScrollBar()->maximum() : 0);
-            box->verticalScrollBar()->setValue(end ? box->verticalScrollBar()->maximum() : 0);
-        }
-}
-
-std::string RectText(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-}
+using focusprobe::ScrollBoxesTo;
 
 QString KeyName(int key)
 {
@@ -79,15 +61,7 @@ protected:
         Preset(3, 0, 0x0800);    // petrol pressure sensor connected
         Preset(171, 0, 0x8000);  // its emulation on: the pressure map shows
         Preset(178, 0, 1);       // the extra-injection map on
-        TFormMain& main = Main();
-        main.resize(size);
-        main.show();
-        MakeActive(main);
-        main.BtnConnectClick(main.MenuConnect);
-        EXPECT_TRUE(module->IsConnected());
-        EXPECT_EQ(main.size(), size);
-        MakeActive(main);
-        return main;
+        return ConnectedAtSize(size);
     }
 
     // The current cell lies whole on the window; the header cells of its
@@ -195,27 +169,16 @@ protected:
     template <class Visit>
     void EveryShownGrid(QWidget* page, const QString& where, std::set<QString>& seen, Visit visit)
     {
-        QApplication::processEvents();
-        for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
-            if (!tabs->isVisible() || tabs == page)
-                continue;
-            const int was = tabs->currentIndex();
-            for (int i = 0; i < tabs->count(); ++i) {
-                if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i) || i == was)
+        const auto grids = [&seen, &visit](QWidget* shown, const QString& name) {
+            for (TCustomDrawGrid* grid : shown->findChildren<TCustomDrawGrid*>()) {
+                if (!grid->isVisible() || !grid->isEnabled() || grid->focusPolicy() == Qt::NoFocus
+                    || seen.count(grid->objectName()))
                     continue;
-                tabs->setCurrentIndex(i);
-                EveryShownGrid(tabs->widget(i), where + u'/' + tabs->tabText(i), seen, visit);
+                seen.insert(grid->objectName());
+                visit(grid, name + u'/' + grid->objectName());
             }
-            tabs->setCurrentIndex(was);
-            QApplication::processEvents();
-        }
-        for (TCustomDrawGrid* grid : page->findChildren<TCustomDrawGrid*>()) {
-            if (!grid->isVisible() || !grid->isEnabled() || grid->focusPolicy() == Qt::NoFocus
-                || seen.count(grid->objectName()))
-                continue;
-            seen.insert(grid->objectName());
-            visit(grid, where + u'/' + grid->objectName());
-        }
+        };
+        focusprobe::EveryInnerTab(page, where, grids);
     }
 
     // Every grid of F1-F10 at the window's size; the names of those visited.

@@ -31,6 +31,21 @@ protected:
         return false;
     }
 
+    // The window at size, connected, the configuration pages shown, active.
+    void ShowConnected(TFormMain& main, QSize size)
+    {
+        main.move(0, 0);
+        main.resize(size);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        main.BtnConnectClick(nullptr);
+        ASSERT_TRUE(module->IsConnected());
+        main.BtnConfigClick(&main);
+        main.activateWindow();
+        QApplication::setActiveWindow(&main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
+
     static QString Shot(const QString& name)
     {
         return ShotPath(name + u'-' + QGuiApplication::platformName());
@@ -45,16 +60,8 @@ TEST_F(KeyboardFocusScreenshot, CheckBoxFuelSwitchRadioGroupAndPictureButtonInEa
         TFormMain& main = Main();
         module->Skin->SetSkin(skin);
         main.ApplySkin();
-        main.move(0, 0);
-        main.resize(1024, 768);
-        main.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-        main.BtnConnectClick(nullptr);
-        ASSERT_TRUE(module->IsConnected());
-        main.BtnConfigClick(&main);
-        main.activateWindow();
-        QApplication::setActiveWindow(&main);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        ShowConnected(main, QSize(1024, 768));
+        ASSERT_FALSE(HasFailure());
         main.findChild<QAction*>(QStringLiteral("ActionF2"))->trigger();
         QApplication::processEvents();
         main.findChild<QWidget*>(QStringLiteral("Cambio"))->setFocus(Qt::TabFocusReason);
@@ -89,4 +96,28 @@ TEST_F(KeyboardFocusScreenshot, CheckBoxFuelSwitchRadioGroupAndPictureButtonInEa
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         main.BtnDisconnectClick(nullptr);
     }
+}
+
+// At 652 x 492, the gas map page scrolled down to its reset button: Tab
+// reaches the page's own tab row, which the page scrolls into view with its
+// focus mark.
+TEST_F(KeyboardFocusScreenshot, TheMapsTabRowReachedByTabInASmallWindow)
+{
+    TFormMain& main = Main();
+    ShowConnected(main, QSize(652, 492));
+    ASSERT_FALSE(HasFailure());
+    main.findChild<QAction*>(QStringLiteral("ActionF4"))->trigger();
+    QApplication::processEvents();
+    auto* reset = main.findChild<QWidget*>(QStringLiteral("ButtonGasMapReset"));
+    ASSERT_NE(reset, nullptr);
+    reset->setFocus(Qt::TabFocusReason);
+    QTest::qWait(200);
+    ASSERT_TRUE(main.grab().save(Shot(QStringLiteral("keyboard-focus-maps-reset"))));
+    auto* maps = main.findChild<QTabWidget*>(QStringLiteral("PageControlMappe"));
+    ASSERT_NE(maps, nullptr);
+    for (int i = 0; i < 20 && QApplication::focusWidget() != maps->tabBar(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), maps->tabBar());
+    QTest::qWait(200);
+    ASSERT_TRUE(main.grab().save(Shot(QStringLiteral("keyboard-focus-maps-tab-row"))));
 }

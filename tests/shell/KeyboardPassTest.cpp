@@ -1,20 +1,31 @@
 // The pages from the keyboard alone, connected to the simulated unit: Tab
 // reaches every check box, radio group and the fuel switch, each stop shows
 // the focus, Space acts on the focused control and switches the fuel only
-// on the switch itself or where no control takes it.
+// on the switch itself or where no control takes it. In the smallest main
+// window every page's Tab chain stops only on controls that act and show a
+// plain mark, each in view, and every control of the pages shows in view
+// however it gets the focus.
 #include "CommandsFixture.h"
+#include "FocusProbe.h"
 
 #include "controls/ButtonImage.h"
 #include "controls/PageControl.h"
 #include "controls/ZorCheckBox.h"
+#include "controls/ZorGrid.h"
 #include "controls/ZorRadioGroup.h"
 #include "pages/ConfigA.h"
+#include "pages/ConfigCurrent.h"
+#include "pages/ConfigMaps.h"
 #include "pages/DiagnosiA.h"
+#include "pages/DoppieIniettateFrame.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -32,10 +43,7 @@ int CodeByte(uint32_t descriptor)
     return int(descriptor & Descriptor::CodeMask);
 }
 
-QString Name(const QWidget* w)
-{
-    return w ? QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName() : QStringLiteral("none");
-}
+using focusprobe::Name;
 
 // The unit's cells (by code byte) the program wrote while connected.
 std::set<int> WrittenCodes(TSimAccess& sim)
@@ -223,15 +231,9 @@ TEST_F(KeyboardPass, SpaceSwitchesTheFuelOnTheSwitchOnly)
         MakeActive(main);
         auto* control = main.findChild<QWidget*>(QLatin1String(c.Control));
         ASSERT_NE(control, nullptr);
-        if (std::string(c.Control) == "RadioGroupDoppieIniettate") {
-            // On the extra-injections page of the strategies.
-            auto* sheet = main.findChild<QTabWidget*>(QStringLiteral("PageControlStratInj"));
-            ASSERT_NE(sheet, nullptr);
-            for (int i = 0; i < sheet->count(); ++i)
-                if (sheet->widget(i)->isAncestorOf(control))
-                    sheet->setCurrentIndex(i);
-            QApplication::processEvents();
-        }
+        // On the extra-injections page of the strategies.
+        if (std::string(c.Control) == "RadioGroupDoppieIniettate")
+            focusprobe::ShowSheetOf(&main, "PageControlStratInj", control);
         ASSERT_TRUE(control->isVisible());
         control->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(control->hasFocus());
@@ -425,5 +427,195 @@ TEST_F(KeyboardPass, TheMenuWindowsPageButtonsLeaveTheFocusOnTheTabRow)
         button->setFocus(Qt::TabFocusReason);
         QTest::keyClick(button, Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), set->TabRow()) << Name(QApplication::focusWidget()).toStdString();
+    }
+}
+
+// ---- The Tab chain and the view in the smallest window
+
+namespace {
+
+// The page's views by its own tabs, each handed to visit with the tab row
+// that starts its Tab walk.
+template <class Visit>
+void EveryView(QWidget* page, const QString& where, Visit& visit, QWidget* start)
+{
+    const auto shown = [&visit, start](QWidget*, const QString& name) { visit(name, start); };
+    focusprobe::EveryInnerTab(page, where, shown);
+}
+
+} // namespace
+
+class SmallWindowFocus : public KeyboardPass {
+protected:
+    // The main window at size, connected to the unit (family, sub-family).
+    TFormMain& ConnectedAt(QSize size, int family, int subFamily)
+    {
+        EXPECT_EQ(Sim(SimSelectUnit, family, subFamily), 0);
+        EXPECT_EQ(Sim(SimSetCurrentAcquisition, 100, 0), 0);
+        return ConnectedAtSize(size);
+    }
+
+    template <class Visit>
+    void EveryPageView(TFormMain& main, bool currentChart, Visit visit)
+    {
+        main.BtnConfigClick(main.BtnConfig);
+        auto* config = qobject_cast<TFrameConfigA*>(main.FrameConfigA);
+        QTabBar* row = config->PageConfig->tabBar();
+        for (int key = 1; key <= 11; ++key) {
+            if (!config->PageForFunctionKey(key))
+                continue;
+            main.findChild<QAction*>(QStringLiteral("ActionF%1").arg(key))->trigger();
+            MakeActive(main);
+            EveryView(config->PageConfig->currentWidget(), QStringLiteral("F%1").arg(key), visit, row);
+        }
+        if (currentChart) {
+            EXPECT_NE(config->PageCorrente, nullptr);
+            const SimEngine gas{SimEngineGas, 25};
+            EXPECT_EQ(SimData(SimSetEngine, &gas), 0);
+            EXPECT_TRUE(module->ReadPacket(1));
+            main.MenuAcqCurrInjBenz->trigger();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return config->PageCorrente->CurrentPlotted; }, 20000));
+            MakeActive(main);
+            EveryView(config->PageConfig->currentWidget(), QStringLiteral("current chart"), visit, row);
+        }
+        main.BtnDiagnosiClick(&main);
+        auto* diagnosis = main.DiagnosisPageSet->findChild<QTabWidget*>(QStringLiteral("PageControlDiagnosi"));
+        for (int i = 0; i + 1 < diagnosis->count(); ++i) {
+            if (!diagnosis->isTabVisible(i))
+                continue;
+            diagnosis->setCurrentIndex(i);
+            MakeActive(main);
+            EveryView(diagnosis->widget(i), diagnosis->widget(i)->objectName(), visit, diagnosis->tabBar());
+        }
+    }
+
+    // Real Tab keys from the page's tab row round to it again: after each
+    // key the focus shows in view; every stop is a control that acts and
+    // shows a plain mark while it has the focus.
+    static void WalkTabChain(const QString& where, QWidget* start)
+    {
+        using namespace focusprobe;
+        SCOPED_TRACE(where.toStdString());
+        start->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(start->hasFocus());
+        const std::vector<TabStop> stops = WalkTabs(start, 300, [](QWidget* focus) {
+            EXPECT_EQ(NotInView(focus), "") << Name(focus).toStdString() << " reached by Tab";
+        });
+        EXPECT_EQ(QApplication::focusWidget(), start) << "the walk does not come round";
+        ExpectActingMarkedStops(stops);
+    }
+};
+
+// Every page's Tab chain at 652 x 492: the default unit (a family 0x40 unit
+// without the current acquisition), and a 0x5C/1 unit with its current chart.
+TEST_F(SmallWindowFocus, EveryPagesTabChainOfTheDefaultUnitShowsEachStopMarkedAndInView)
+{
+    TFormMain& main = ConnectedAt(QSize(652, 492), 0x40, 0);
+    ASSERT_FALSE(HasFailure());
+    EveryPageView(main, false, WalkTabChain);
+}
+
+TEST_F(SmallWindowFocus, EveryPagesTabChainOfA5C1UnitShowsEachStopMarkedAndInView)
+{
+    TFormMain& main = ConnectedAt(QSize(652, 492), 0x5C, 1);
+    ASSERT_FALSE(HasFailure());
+    EveryPageView(main, true, WalkTabChain);
+}
+
+// However a control of a page gets the focus with the page's scroll boxes
+// at either end (the program's own moves, a shortcut), the boxes show it:
+// every kind of control a page holds, at 652 x 492 on a 0x5C/1 unit.
+TEST_F(SmallWindowFocus, EveryFocusedControlOfThePagesIsScrolledIntoView)
+{
+    using namespace focusprobe;
+    TFormMain& main = ConnectedAt(QSize(652, 492), 0x5C, 1);
+    ASSERT_FALSE(HasFailure());
+    std::set<std::string> kinds;
+    EveryPageView(main, true, [&](const QString& where, QWidget* row) {
+        SCOPED_TRACE(where.toStdString());
+        for (QScrollArea* box : main.findChildren<QScrollArea*>()) {
+            if (!box->isVisible() || !box->widget())
+                continue;
+            for (QWidget* control : box->widget()->findChildren<QWidget*>()) {
+                if (!control->isVisible() || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus)
+                    || control->focusProxy() || control->window() != &main)
+                    continue;
+                SCOPED_TRACE(Name(control).toStdString());
+                for (const bool end : {true, false})
+                    for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::ShortcutFocusReason}) {
+                        row->setFocus(Qt::OtherFocusReason);
+                        ScrollBoxesTo(control, end);
+                        control->setFocus(reason);
+                        ASSERT_TRUE(control->hasFocus());
+                        EXPECT_EQ(NotInView(control), "") << (end ? "from the far end" : "from the start");
+                    }
+                kinds.insert(control->metaObject()->className());
+            }
+        }
+    });
+    // Tab rows, check boxes, buttons, radio groups, lists, fields and grids
+    // (no page the program shows holds a slider).
+    for (const char* kind : {"TTabBar", "TZorCheckBox", "QPushButton", "TButtonImage", "TZorRadioGroup",
+                             "TZorComboBox", "QTreeWidget", "TValueEditEx", "TZorGrid"})
+        EXPECT_TRUE(kinds.count(kind)) << kind << " was not met";
+}
+
+// The gas map page scrolled down to its reset button: real Tab keys reach
+// the page's own tab row, which shows, as does each stop on the way.
+TEST_F(SmallWindowFocus, TheMapsTabRowReachedByTabShows)
+{
+    using namespace focusprobe;
+    TFormMain& main = ConnectedAt(QSize(652, 492), 0x40, 0);
+    ASSERT_FALSE(HasFailure());
+    main.BtnConfigClick(main.BtnConfig);
+    main.findChild<QAction*>(QStringLiteral("ActionF4"))->trigger();
+    MakeActive(main);
+    auto* config = qobject_cast<TFrameConfigA*>(main.FrameConfigA);
+    QPushButton* reset = config->PageMappe->ButtonGasMapReset;
+    QTabBar* row = config->PageMappe->PageControlMappe->tabBar();
+    ScrollBoxesTo(reset, true);
+    reset->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(NotInView(reset), "");
+    ASSERT_NE(NotInView(row), "") << "the row shows with the reset button";
+    for (int i = 0; i < 20 && QApplication::focusWidget() != row; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(NotInView(QApplication::focusWidget()), "") << Name(QApplication::focusWidget()).toStdString();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), row);
+}
+
+// The extra-injection options of the strategies page, two radio buttons the
+// page sets one by one: Tab and Shift+Tab into them land on the checked one.
+TEST_F(SmallWindowFocus, TabIntoThePagesRadioButtonsLandsOnTheCheckedOne)
+{
+    using namespace focusprobe;
+    Preset(124, 0, 4);  // DoubleInjectionOptions: handled as extra injections
+    TFormMain& main = ConnectedAt(QSize(1024, 768), 0x5C, 1);
+    main.BtnConfigClick(&main);
+    main.findChild<QAction*>(QStringLiteral("ActionF7"))->trigger();
+    auto* config = qobject_cast<TFrameConfigA*>(main.FrameConfigA);
+    TFrameExtraIniettate* frame = config->FrameExtraIniettate;
+    ASSERT_NE(frame, nullptr);
+    ShowSheetOf(&main, "PageControlStratInj", frame);
+    MakeActive(main);
+    QRadioButton* options[] = {frame->DIOption1_1, frame->DIOption1_2};
+    ASSERT_TRUE(options[0]->isVisible());
+    ASSERT_TRUE(options[0]->isEnabled());
+    QWidget* before = StopBeside(options[0], true);
+    QWidget* after = StopBeside(options[1], false);
+    ASSERT_TRUE(before && after);
+    for (const int checked : {1, 0, 1}) {
+        SCOPED_TRACE(checked);
+        options[checked]->setChecked(true);
+        options[1 - checked]->setChecked(false);
+        before->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), options[checked]) << Name(QApplication::focusWidget()).toStdString();
+        after->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(after, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), options[checked]) << Name(QApplication::focusWidget()).toStdString();
+        // Inside the pair the keys reach the other one too.
+        QTest::keyClick(options[checked], checked ? Qt::Key_Backtab : Qt::Key_Tab, checked ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(QApplication::focusWidget(), options[1 - checked]) << Name(QApplication::focusWidget()).toStdString();
     }
 }

@@ -7,6 +7,7 @@
 #ifdef QUILLON_TEST_UI
 #include <QApplication>
 
+#include "controls/FocusLanding.h"
 #include "controls/FocusMark.h"
 using TestApplication = QApplication;
 #else
@@ -36,6 +37,10 @@ int main(int argc, char** argv)
         InstallFocusMarkStyle();
 #endif
         InitTestEnvironment();
+#ifdef QUILLON_TEST_UI
+        // Where the focus lands, as in the program.
+        InstallFocusLanding();
+#endif
         result = RUN_ALL_TESTS();
         DoneTestEnvironment();
     }

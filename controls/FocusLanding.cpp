@@ -1,0 +1,131 @@
+#include "controls/FocusLanding.h"
+
+#include "controls/FocusChain.h"
+#include "controls/PageRoom.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+// The radio buttons of a button's group: its button group's, else those
+// beside it (an exclusive group, or buttons set one by one).
+QList<QAbstractButton*> RadioGroup(QAbstractButton* button)
+{
+    if (QButtonGroup* group = button->group())
+        return group->buttons();
+    QList<QAbstractButton*> group;
+    if (QWidget* parent = button->parentWidget())
+        for (QObject* child : parent->children())
+            if (auto* radio = qobject_cast<QRadioButton*>(child))
+                group << radio;
+    return group;
+}
+
+class TFocusLanding : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusOut:
+            if (watched->isWidgetType())
+                left = static_cast<QWidget*>(watched);
+            break;
+        case QEvent::FocusIn:
+            if (watched->isWidgetType())
+                return Landed(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
+            break;
+        case QEvent::MouseButtonRelease:
+            if (clicked)
+                QTimer::singleShot(0, this, &TFocusLanding::ShowClicked);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // True when the focus went on to the checked radio button in its place.
+    bool Landed(QWidget* control, Qt::FocusReason reason)
+    {
+        QWidget* from = std::exchange(left, nullptr);
+        if (QAbstractButton* checked = CheckedInstead(control, from, reason)) {
+            checked->setFocus(reason);
+            return true;
+        }
+        switch (reason) {
+        case Qt::MouseFocusReason:
+            // Shown once the click is over: a control moved under a pressed
+            // button would lose the click.
+            clicked = control;
+            if (QGuiApplication::mouseButtons() == Qt::NoButton)
+                QTimer::singleShot(0, this, &TFocusLanding::ShowClicked);
+            break;
+        case Qt::PopupFocusReason:
+        case Qt::ActiveWindowFocusReason:
+            // The window's focus as it was: the page keeps its scroll, unless
+            // the focus comes back from a list its click opened.
+            if (control == clicked)
+                QTimer::singleShot(0, this, &TFocusLanding::ShowClicked);
+            break;
+        default:
+            // (A list the click opened has a window of its own.)
+            if (clicked && clicked->window() == control->window())
+                clicked = nullptr;
+            // A page shown with it lays itself out first.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            ShowFocusedControl(control);
+            break;
+        }
+        return false;
+    }
+
+    // Tab or Shift+Tab from outside into an unchecked radio button of a group
+    // with a checked one that can take the focus: that one.
+    static QAbstractButton* CheckedInstead(QWidget* control, QWidget* from, Qt::FocusReason reason)
+    {
+        auto* radio = qobject_cast<QRadioButton*>(control);
+        if (!radio || radio->isChecked() || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason))
+            return nullptr;
+        const QList<QAbstractButton*> group = RadioGroup(radio);
+        if (from && group.contains(from))
+            return nullptr;
+        for (QAbstractButton* button : group)
+            if (button->isChecked() && CanTakeFocus(button) && button->window() == radio->window())
+                return button;
+        return nullptr;
+    }
+
+    void ShowClicked()
+    {
+        if (!clicked || QGuiApplication::mouseButtons() != Qt::NoButton || QApplication::activePopupWidget())
+            return;
+        if (clicked->hasFocus())
+            ShowFocusedControl(clicked);
+        clicked = nullptr;
+    }
+
+    QPointer<QWidget> left;
+    QPointer<QWidget> clicked;
+};
+
+} // namespace
+
+void InstallFocusLanding()
+{
+    static QPointer<TFocusLanding> landing;
+    if (landing)
+        return;
+    landing = new TFocusLanding(qApp);
+    qApp->installEventFilter(landing);
+}
