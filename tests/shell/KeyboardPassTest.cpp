@@ -173,27 +173,33 @@ TEST_F(KeyboardPass, SpaceTogglesEachPageCheckBoxAndWritesItsOwnCellOnly)
     EXPECT_EQ(Peek(FuelSwitchCode), fuel);
 }
 
-// Each Tab stop of every page looks different while it has the focus: none
-// is a stop where nothing shows it.
-TEST_F(KeyboardPass, EveryTabStopShowsTheFocus)
+// Each Tab stop of every page looks different while it has the focus,
+// however it got it: by the Tab key, or by the mouse in a window where no key
+// has moved the focus yet (the style shows its own frame only after one):
+// none is a stop where nothing shows it.
+TEST_F(KeyboardPass, EveryTabStopShowsTheFocusHoweverItGotIt)
 {
     TFormMain& main = Connected();
     EveryPage(main, [&](const QString& page, QWidget* start) {
         SCOPED_TRACE(page.toStdString());
         const std::vector<QPointer<QWidget>> stops = TabStops(start);
         ASSERT_GE(stops.size(), 2u);
-        for (size_t i = 0; i < stops.size(); ++i) {
-            QWidget* stop = stops[i];
-            QWidget* other = stops[(i + 1) % stops.size()];
-            if (!stop || !other)
-                continue;
-            SCOPED_TRACE(Name(stop).toStdString());
-            stop->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
-            const QImage focused = stop->grab().toImage();
-            other->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
-            EXPECT_NE(focused, stop->grab().toImage()) << "nothing shows the focus";
+        for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::MouseFocusReason}) {
+            SCOPED_TRACE(reason == Qt::TabFocusReason ? "by Tab" : "by the mouse");
+            main.setAttribute(Qt::WA_KeyboardFocusChange, reason == Qt::TabFocusReason);
+            for (size_t i = 0; i < stops.size(); ++i) {
+                QWidget* stop = stops[i];
+                QWidget* other = stops[(i + 1) % stops.size()];
+                if (!stop || !other)
+                    continue;
+                SCOPED_TRACE(Name(stop).toStdString());
+                stop->setFocus(reason);
+                QApplication::processEvents();
+                const QImage focused = stop->grab().toImage();
+                other->setFocus(reason);
+                QApplication::processEvents();
+                EXPECT_NE(focused, stop->grab().toImage()) << "nothing shows the focus";
+            }
         }
     });
 }
