@@ -1,6 +1,7 @@
 // The Tab chain of each dialog of the program, walked by real Tab keys: every
 // stop is a control that acts, none a container nor one hidden under
-// another, and each shows plainly that it has the focus.
+// another, and each shows plainly that it has the focus, also when the mouse
+// gave it.
 #include "CommandsFixture.h"
 
 #include "controls/ModificaMappa.h"
@@ -129,6 +130,19 @@ void WalkTabChain(QWidget* window)
         EXPECT_FALSE(Container(stop)) << "an empty stop";
         EXPECT_FALSE(Covered(stop)) << "a stop hidden under another control";
         EXPECT_GE(PlainlyChanged(focused[i], unfocused[i]), 12) << "no plain focus mark";
+    }
+    // The same stops given the focus by the mouse, before any key moved it.
+    window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    for (size_t i = 0; i + 1 < stops.size(); ++i) {
+        QWidget* stop = stops[i];
+        QWidget* other = stops[i + 1];
+        if (!stop || !other)
+            continue;
+        SCOPED_TRACE(Name(stop).toStdString());
+        stop->setFocus(Qt::MouseFocusReason);
+        const QImage clicked = look(stop);
+        other->setFocus(Qt::MouseFocusReason);
+        EXPECT_GE(PlainlyChanged(clicked, look(stop)), 12) << "no plain focus mark after a click";
     }
 }
 
