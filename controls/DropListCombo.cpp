@@ -1,15 +1,11 @@
 #include "controls/DropListCombo.h"
 
-#include "controls/FocusMark.h"
 #include "controls/NumberEntry.h"
 #include "controls/WheelFocus.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 
 TDropListCombo::TDropListCombo(QWidget* parent, bool labelFollowsEnabled)
     : TSkinnedHost<QComboBox>(parent, labelFollowsEnabled)
@@ -23,18 +19,6 @@ TDropListCombo::TDropListCombo(QWidget* parent, bool labelFollowsEnabled)
 bool TDropListCombo::DroppedDown() const
 {
     return view()->isVisible();
-}
-
-void TDropListCombo::paintEvent(QPaintEvent* event)
-{
-    QComboBox::paintEvent(event);
-    if (!hasFocus())
-        return;
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    const QRect text = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    QPainter p(this);
-    DrawFocusMark(p, text.adjusted(-1, 1, 1, -1), palette().color(QPalette::Text));
 }
 
 void TDropListCombo::focusInEvent(QFocusEvent* event)

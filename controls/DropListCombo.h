@@ -40,9 +40,6 @@ protected:
     // The current item becomes the choice that Escape returns to.
     void SaveIndex() { m_saved = currentIndex(); }
 
-    // The skin's back shape hides the style's own focus frame: the focus
-    // mark goes round the text.
-    void paintEvent(QPaintEvent* event) override;
     void showPopup() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

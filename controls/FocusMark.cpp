@@ -15,7 +15,9 @@ namespace {
 
 // The style's focus frame of buttons, tab rows and list items is the mark;
 // a focused list or slider is marked round its whole face too (a list
-// without a current item shows no item's frame).
+// without a current item shows no item's frame), a drop-down list round its
+// text. Each shows it however it got the focus: the style's own frames of
+// tabs and drop-down lists show only after a key moved the focus.
 class TFocusMarkStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -39,6 +41,16 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
+        // A tab row's current tab: the mark in place of the style's frame.
+        if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+            tab && element == CE_TabBarTabLabel && painter && (tab->state & State_HasFocus)
+            && !(widget && widget->property(OwnFocusMark).toBool())) {
+            QStyleOptionTab plain(*tab);
+            plain.state &= ~State_HasFocus;
+            QProxyStyle::drawControl(element, &plain, painter, widget);
+            DrawFocusMark(*painter, tab->rect.adjusted(3, 3, -3, -3), tab->palette.color(QPalette::WindowText));
+            return;
+        }
         QProxyStyle::drawControl(element, option, painter, widget);
         if (!painter || !option || !(option->state & State_HasFocus))
             return;
@@ -54,8 +66,13 @@ public:
                             const QWidget* widget) const override
     {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
-        if (control == CC_Slider && painter && option && (option->state & State_HasFocus))
+        if (!painter || !option || !(option->state & State_HasFocus))
+            return;
+        if (control == CC_Slider)
             DrawFocusMark(*painter, option->rect, option->palette.color(QPalette::WindowText));
+        if (control == CC_ComboBox)
+            DrawFocusMark(*painter, subControlRect(CC_ComboBox, option, SC_ComboBoxEditField, widget).adjusted(-1, 1, 1, -1),
+                          option->palette.color(QPalette::Text));
     }
 };
 

@@ -21,7 +21,9 @@ bool IsPlainEnter(const QKeyEvent& event);
 inline constexpr char OwnFocusMark[] = "OwnFocusMark";
 
 // Makes the application's style draw the focus mark on the buttons, check
-// boxes, radio buttons and tab rows it paints, whenever they have the focus,
-// as the controls that paint themselves show it (the style's own frame is
-// faint and shows only after a key moved the focus). Once, at start.
+// boxes, radio buttons, tab rows and drop-down lists it paints, whenever they
+// have the focus, as the controls that paint themselves show it (the style's
+// own frame is faint and shows only after a key moved the focus). The back
+// shape of a skinned drop-down list hides that frame; the mark goes round the
+// text. Once, at start.
 void InstallFocusMarkStyle();

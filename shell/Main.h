@@ -303,6 +303,9 @@ private:
     // A focus left on a control no longer shown (the menu window gone) goes
     // to the tab row of the pages shown, where a key writes nothing.
     void KeepFocusInView();
+    // Where a key writes nothing: the tab row of the pages shown, else the
+    // command that shows the configuration pages.
+    QWidget* FocusRefuge() const;
     // The docked column's box as wide as the column, plus its scroll bar
     // while the box is lower than the column.
     void FitButtonColumn();

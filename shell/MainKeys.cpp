@@ -23,6 +23,7 @@
 #include <QTextEdit>
 
 #include "controls/ButtonImage.h"
+#include "controls/FocusKeeper.h"
 #include "controls/MenuPicture.h"
 #include "controls/PageControl.h"
 #include "controls/PageSet.h"
@@ -129,6 +130,8 @@ void TFormMain::ConnectCommands()
 {
     keyPreview = new TKeyPreview(this);
     qApp->installEventFilter(keyPreview);
+    // A control the program takes away leaves the focus where a key writes nothing.
+    SetFocusRefuge(this, [this] { return FocusRefuge(); });
     for (QAction* action : FunctionKeysActionList)
         connect(action, &QAction::triggered, this, [this, action] { ActionFunctionKeysExecute(action); });
     for (QAction* item : {MenuZORTERNB, MenuQuillonA, MenuQuillonB})

@@ -12,6 +12,7 @@
 
 #include "controls/ButtonImage.h"
 #include "controls/ControlSkin.h"
+#include "controls/FocusKeeper.h"
 #include "controls/PageSet.h"
 #include "controls/PanelImage.h"
 #include "controls/ScreenScaler.h"
@@ -130,9 +131,17 @@ void TFormMain::KeepFocusInView()
     const QWidget* focus = focusWidget();
     if (focus && focus->isVisible())
         return;
-    if (QWidget* row = HostedPageSet && HostedPageSet->isVisible() ? HostedPageSet->TabRow() : nullptr;
-        row && row->isVisible())
-        row->setFocus(Qt::OtherFocusReason);
+    ShelterFocus(this, focus);
+}
+
+QWidget* TFormMain::FocusRefuge() const
+{
+    if (HostedPageSet && HostedPageSet->isVisibleTo(this))
+        if (QWidget* row = HostedPageSet->TabRow(); row && row->isVisibleTo(this))
+            return row;
+    if (MenuWindow->isVisibleTo(this))
+        return MenuWindowConfigura;
+    return BtnConfig;
 }
 
 void TFormMain::UndockButtonClick(QObject*)

@@ -1,6 +1,7 @@
 // The Tab chain of each dialog of the program, walked by real Tab keys: every
 // stop is a control that acts, none a container nor one hidden under
-// another, and each shows plainly that it has the focus.
+// another, and each shows plainly that it has the focus, also when the mouse
+// gave it.
 #include "CommandsFixture.h"
 #include "FocusProbe.h"
 
@@ -57,7 +58,21 @@ void WalkTabChain(QWidget* window)
     }
     if (!first || first->window() != window)
         return;  // no stop at all
-    ExpectActingMarkedStops(WalkTabs(first, 60, [](QWidget*) {}));
+    const std::vector<TabStop> stops = WalkTabs(first, 60, [](QWidget*) {});
+    ExpectActingMarkedStops(stops);
+    // The same stops given the focus by the mouse, before any key moved it.
+    window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    for (size_t i = 0; i + 1 < stops.size(); ++i) {
+        QWidget* stop = stops[i].Stop;
+        QWidget* other = stops[i + 1].Stop;
+        if (!stop || !other)
+            continue;
+        SCOPED_TRACE(Name(stop).toStdString());
+        stop->setFocus(Qt::MouseFocusReason);
+        const QImage clicked = Look(stop);
+        other->setFocus(Qt::MouseFocusReason);
+        EXPECT_GE(PlainlyChanged(clicked, Look(stop)), 12) << "no plain focus mark after a click";
+    }
 }
 
 } // namespace

@@ -19,7 +19,9 @@
 # Before the first disconnect, the diagnosis checks with Play focused by
 # keys; after the connect that follows, the focus is on the diagnosis page's
 # tab row and Space there writes nothing (e2e-keyboard-checks-play.png,
-# e2e-keyboard-reconnected.png).
+# e2e-keyboard-reconnected.png). Then the OBD page's present codes, a row
+# clicked, Ctrl+D and Ctrl+C: a Space after them switches no fuel
+# (e2e-keyboard-obd-reconnected.png).
 #
 # Before the changeover page, the load command's browser from the keyboard
 # (a configuration saved at the first connection lists in it): Tab leaves
@@ -93,6 +95,31 @@ if launch "$prog/QuillonDesk" ""; then
   # The reconnect showed the diagnosis page again with the focus on its tab
   # row: Space there writes nothing (the memory is compared at the end).
   probe grab "$main" "$shots/e2e-keyboard-reconnected.png"
+  xdotool key space
+  sleep 0.5
+  # CONFIGURE, the OBD page (F5) and a click on the present code P0171: the
+  # list has the focus. Ctrl+D puts "Not connected" in the list's place and
+  # Ctrl+C connects again; the focus is where a key writes nothing, and the
+  # Space that follows switches no fuel (cell 70, compared at the end).
+  xdotool key --clearmodifiers ctrl+m
+  sleep 0.5
+  xdotool key Return
+  sleep 1
+  xdotool key F5
+  sleep 3
+  xdotool mousemove --window "$main" 600 118 click 1
+  sleep 0.3
+  before=$(stat -c %y "$memory" 2>/dev/null)
+  xdotool key --clearmodifiers ctrl+d
+  wait_changed 100 "$memory" "$before" || fail "Ctrl+D did not disconnect"
+  sleep 1.5
+  codes=$(changed_codes "$home/before.mem" "$memory")
+  [ -z "$codes" ] || fail "the unit's memory changed before Ctrl+D in the cells $codes"
+  focus_window "$main"
+  xdotool key --clearmodifiers ctrl+c
+  sleep 6
+  focus_window "$main"
+  probe grab "$main" "$shots/e2e-keyboard-obd-reconnected.png"
   xdotool key space
   sleep 0.5
   # The menu window's first button, CONFIGURE.

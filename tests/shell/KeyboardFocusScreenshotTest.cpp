@@ -2,7 +2,8 @@
 // unit: a check box of the changeover page, the fuel switch of the live-data
 // panel, the radio group of the OBD page and the picture button of the
 // diagnosis checks, then the stop button in its place once Space started
-// the check. The platform's name ends each
+// the check; the OBD page's inner tab row and the injector grid's
+// gas-injector list given the focus by the mouse. The platform's name ends each
 // file name (offscreen in the test's own process, xcb under xvfb-run).
 #include "CommandsFixture.h"
 #include "ScreenshotHelpers.h"
@@ -78,6 +79,17 @@ TEST_F(KeyboardFocusScreenshot, CheckBoxFuelSwitchRadioGroupAndPictureButtonInEa
         ASSERT_TRUE(TabTo("OBDTipoSelezione"));
         QTest::qWait(200);
         ASSERT_TRUE(main.grab().save(Shot(QStringLiteral("keyboard-focus-radio-group") + suffix)));
+        // By the mouse, before any key moved the focus: the OBD page's inner
+        // tab row, and the injector grid's gas-injector list.
+        main.setAttribute(Qt::WA_KeyboardFocusChange, false);
+        main.findChild<QTabWidget*>(QStringLiteral("PageControlErrorOBD"))->tabBar()->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(200);
+        ASSERT_TRUE(main.grab().save(Shot(QStringLiteral("mouse-focus-tab-row") + suffix)));
+        main.findChild<QAction*>(QStringLiteral("ActionF10"))->trigger();
+        QApplication::processEvents();
+        main.findChild<QWidget*>(QStringLiteral("ComboBoxInjGas"))->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(200);
+        ASSERT_TRUE(main.grab().save(Shot(QStringLiteral("mouse-focus-drop-down-list") + suffix)));
         // The diagnosis checks: the picture button that starts a check.
         main.BtnDiagnosiClick(&main);
         auto* diagnosis = main.DiagnosisPageSet->findChild<QTabWidget*>(QStringLiteral("PageControlDiagnosi"));

@@ -18,6 +18,7 @@
 #include "pages/ConfigMaps.h"
 #include "pages/DiagnosiA.h"
 #include "pages/DoppieIniettateFrame.h"
+#include "pages/ObdPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <functional>
 #include <set>
@@ -179,27 +181,33 @@ TEST_F(KeyboardPass, SpaceTogglesEachPageCheckBoxAndWritesItsOwnCellOnly)
     EXPECT_EQ(Peek(FuelSwitchCode), fuel);
 }
 
-// Each Tab stop of every page looks different while it has the focus: none
-// is a stop where nothing shows it.
-TEST_F(KeyboardPass, EveryTabStopShowsTheFocus)
+// Each Tab stop of every page looks different while it has the focus,
+// however it got it: by the Tab key, or by the mouse in a window where no key
+// has moved the focus yet (the style shows its own frame only after one):
+// none is a stop where nothing shows it.
+TEST_F(KeyboardPass, EveryTabStopShowsTheFocusHoweverItGotIt)
 {
     TFormMain& main = Connected();
     EveryPage(main, [&](const QString& page, QWidget* start) {
         SCOPED_TRACE(page.toStdString());
         const std::vector<QPointer<QWidget>> stops = TabStops(start);
         ASSERT_GE(stops.size(), 2u);
-        for (size_t i = 0; i < stops.size(); ++i) {
-            QWidget* stop = stops[i];
-            QWidget* other = stops[(i + 1) % stops.size()];
-            if (!stop || !other)
-                continue;
-            SCOPED_TRACE(Name(stop).toStdString());
-            stop->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
-            const QImage focused = stop->grab().toImage();
-            other->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
-            EXPECT_NE(focused, stop->grab().toImage()) << "nothing shows the focus";
+        for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::MouseFocusReason}) {
+            SCOPED_TRACE(reason == Qt::TabFocusReason ? "by Tab" : "by the mouse");
+            main.setAttribute(Qt::WA_KeyboardFocusChange, reason == Qt::TabFocusReason);
+            for (size_t i = 0; i < stops.size(); ++i) {
+                QWidget* stop = stops[i];
+                QWidget* other = stops[(i + 1) % stops.size()];
+                if (!stop || !other)
+                    continue;
+                SCOPED_TRACE(Name(stop).toStdString());
+                stop->setFocus(reason);
+                QApplication::processEvents();
+                const QImage focused = stop->grab().toImage();
+                other->setFocus(reason);
+                QApplication::processEvents();
+                EXPECT_NE(focused, stop->grab().toImage()) << "nothing shows the focus";
+            }
         }
     });
 }
@@ -617,5 +625,99 @@ TEST_F(SmallWindowFocus, TabIntoThePagesRadioButtonsLandsOnTheCheckedOne)
         // Inside the pair the keys reach the other one too.
         QTest::keyClick(options[checked], checked ? Qt::Key_Backtab : Qt::Key_Tab, checked ? Qt::ShiftModifier : Qt::NoModifier);
         EXPECT_EQ(QApplication::focusWidget(), options[1 - checked]) << Name(QApplication::focusWidget()).toStdString();
+    }
+}
+
+// Whenever the program takes away the control that holds the focus (hides it
+// or disables it: the link closed or lost, a family change), the focus lands
+// where no key writes: a tab row or the Configure command, also when another
+// window (a notice) is active meanwhile. After the reconnect a Space there
+// writes nothing to the unit.
+TEST_F(KeyboardPass, AControlTakenAwayByTheProgramLeavesTheFocusWhereNothingWrites)
+{
+    // The OBD page with its present codes listed; the row P0171 clicked.
+    const auto obd = [this](const char* name) {
+        return [this, name](TFormMain& main) -> QWidget* {
+            main.BtnConfigClick(main.MenuWindowConfigura);
+            auto* set = static_cast<TFrameConfigA*>(main.FrameConfigA);
+            set->PageConfig->setCurrentWidget(set->TabOBD);
+            auto* page = set->findChild<TObdPage*>();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return page->OBDErrorsListView->topLevelItemCount() > 0; }, 10000));
+            QApplication::processEvents();
+            QTreeWidget* list = page->OBDErrorsListView;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+            return set->findChild<QWidget*>(QLatin1String(name));
+        };
+    };
+    // The vehicle page, the pulses-per-turn box of a family that has it.
+    const auto pulses = [](TFormMain& main) -> QWidget* {
+        main.BtnDisconnectClick(main.MenuDisconnect);
+        main.SimulateEcuFamily(1);
+        main.BtnConfigClick(main.MenuWindowConfigura);
+        auto* set = static_cast<TFrameConfigA*>(main.FrameConfigA);
+        set->PageConfig->setCurrentWidget(set->TabParametriVeicolo);
+        return set->findChild<QWidget*>(QStringLiteral("RPMRuotaFonica"));
+    };
+    const auto disconnect = [](TFormMain& main) { main.BtnDisconnectClick(main.MenuDisconnect); };
+    struct Case {
+        const char* What;
+        std::function<QWidget*(TFormMain&)> Arrange;
+        std::function<void(TFormMain&)> Change;
+        bool Inactive;
+    };
+    const Case cases[] = {
+        {"present codes list, disconnect", obd("OBDErrorsListView"), disconnect, false},
+        {"present codes list, disconnect under a notice", obd("OBDErrorsListView"), disconnect, true},
+        {"export button, disconnect", obd("ButtonExport"), disconnect, false},
+        {"export button, disconnect under a notice", obd("ButtonExport"), disconnect, true},
+        {"present codes list, link lost", obd("OBDErrorsListView"),
+         [this](TFormMain& main) {
+             ASSERT_EQ(Sim(SimDropLink, 0), 0);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return main.MenuConnect->isEnabled(); }, 10000));
+         },
+         false},
+        {"pulses box, family change", pulses, [](TFormMain& main) { main.SimulateEcuFamily(0); }, false},
+        {"pulses box, family change under a notice", pulses, [](TFormMain& main) { main.SimulateEcuFamily(0); },
+         true},
+    };
+    TFormMain& main = Connected();
+    QWidget notice;
+    notice.resize(200, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (!module->IsConnected())
+            main.BtnConnectClick(main.MenuConnect);
+        main.SetToolbarMode(TFormMain::ToolbarMenu);
+        MakeActive(main);
+        QWidget* control = c.Arrange(main);
+        QApplication::processEvents();
+        MakeActive(main);
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(control->isVisible());
+        control->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        if (c.Inactive) {
+            notice.show();
+            MakeActive(notice);
+        }
+        c.Change(main);
+        QApplication::processEvents();
+        EXPECT_TRUE(!control->isVisible() || !control->isEnabled()) << "not taken away";
+        notice.hide();
+        MakeActive(main);
+        const auto where = [&](const char* when) {
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && WritesNothing(main, focus) && focus->isVisible()) << when << ": " << Name(focus).toStdString();
+        };
+        where("taken away");
+        if (!module->IsConnected()) {
+            main.BtnConnectClick(main.MenuConnect);
+            MakeActive(main);
+            where("reconnected");
+        }
+        ClearLog();
+        if (QWidget* focus = QApplication::focusWidget())
+            QTest::keyClick(focus, Qt::Key_Space);
+        EXPECT_EQ(WrittenCodes(*this), std::set<int>{});
     }
 }
