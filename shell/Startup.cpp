@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "controls/FocusMark.h"
 #include "datamodule/iodata.h"
 #include "livedata/GraficoDrt.h"
@@ -79,6 +81,13 @@ bool TSingleInstance::HandOver()
 
 bool TSingleInstance::Listen()
 {
+    // Only a socket is taken over or taken away (the server puts its socket
+    // in place of whatever holds the name); anything else there stays as it
+    // is, and this run goes on without the server.
+    const QString path = QDir::isAbsolutePath(ServerName()) ? ServerName() : QDir::tempPath() + u'/' + ServerName();
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISSOCK(info.st_mode))
+        return false;
     if (server.listen(ServerName()))
         return true;
     // Nobody answered HandOver: the server of a run that crashed.

@@ -607,8 +607,8 @@ TEST_F(ConfigurationFixture, AHugeFileOrOneWithTooManyUnknownKeysIsRefused)
         Sim(SimLogClear);
         prompt.Boxes.clear();
         EXPECT_FALSE(dm.LoadConfiguration(path, 0));
-        // Text 938 for a file above the bound, else text 32.
-        EXPECT_EQ(BoxTexts(), QStringList{c.HeaderReads ? dm.MessageTexts[6] : dm.Translator->GetString(938)});
+        // Text 938 (naming the file) for a file above the bound, else text 32.
+        EXPECT_EQ(BoxTexts(), QStringList{c.HeaderReads ? dm.MessageTexts[6] : dm.Translator->GetFormattedString(938, path)});
         EXPECT_EQ(WriteCalls(), 0);
         EXPECT_FALSE(dm.FindVariable(u"ConfigLoaded0"));
     }
