@@ -331,8 +331,9 @@ TEST_F(DiskFullFixture, NoWriterOpensOrReplacesADevicePipeOrFolder)
             EXPECT_TRUE(kind == TOddFile::Device ? DeviceLinkIntact(path, device) : OddFileIntact(path, kind, 0));
             EXPECT_EQ(FilesBeside(path), beside);
             if (c.Refused) {
-                ASSERT_FALSE(prompt.Boxes.empty());
-                EXPECT_EQ(prompt.Boxes.back().Text, c.Refused(path));
+                EXPECT_FALSE(prompt.Boxes.empty());
+                if (!prompt.Boxes.empty())
+                    EXPECT_EQ(prompt.Boxes.back().Text, c.Refused(path));
             }
             if (kind == TOddFile::Device)
                 RemoveDeviceLink(path, device);
