@@ -14,6 +14,7 @@
 #include "shell/ButtonsForm.h"
 #include "shell/Deny.h"
 #include "shell/DialogPrompt.h"
+#include "shell/FontSettings.h"
 #include "shell/PowerManagement.h"
 #include "shell/Startup.h"
 #include "storage/ZorRegistryData.h"
@@ -169,6 +170,23 @@ TEST(FileDialogs, OpenWithoutTheirStateWhenItsFileIsOutOfPlace)
     QFile::remove(state);
     ASSERT_TRUE(openAndCancel());
     EXPECT_TRUE(QFileInfo(state).isFile());
+}
+
+// What fontconfig would open waiting, of the user's font configuration.
+TEST(UserFonts, APipeOrADeviceAmongThemIsFound)
+{
+    EXPECT_EQ(UserFontFileOutOfPlace(), QString());
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                           + QStringLiteral("/fontconfig/fonts.conf");
+    const QString font = QDir::homePath() + QStringLiteral("/.fonts/sub/odd.ttf");
+    for (const QString& path : {config, font}) {
+        for (const TOddFile kind : {TOddFile::Pipe, TOddFile::Device, TOddFile::Folder}) {
+            SCOPED_TRACE(path.toStdString() + ", " + OddFileName(kind));
+            MakeOddFile(path, kind, 0);
+            EXPECT_EQ(UserFontFileOutOfPlace(), kind == TOddFile::Folder ? QString() : path);
+            RemoveOddFile(path);
+        }
+    }
 }
 
 TEST(DataFolders, NeverRelativeToTheCurrentDirectory)
