@@ -37,9 +37,9 @@ bool TSerialDataModule::SaveConfiguration(const QString& path, bool* fileWritten
 {
     if (fileWritten)
         *fileWritten = false;
+    // A device, a pipe or a folder at the name cannot be replaced either: said by name.
     if (NotRegularTarget(path)) {
-        ShowMessage(SaveFailureText(Translator->GetString(TextConfigurationNotWritten), TSaveResult::NotRegular, path,
-                                    Translator),
+        ShowMessage(SaveFailureText(MessageText(this, 27), TSaveResult::NotRegular, path, Translator),
                     ApplicationTitle(), MB_OK | MB_ICONERROR);
         return false;
     }

@@ -13,6 +13,7 @@
 
 #include "ecu/HexValueRecord.h"
 #include "platform/Numbers.h"
+#include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "ecu/ZorPacketData.h"
 #include "storage/MemIniAdapter.h"
@@ -159,11 +160,12 @@ TEST_F(ConfigurationFixture, ALoadWithoutAUnitKeepsStandardTimesAndSavesThemAsTh
 TEST_F(ConfigurationFixture, AFailedSaveReportsAndWritesNoPlainCopy)
 {
     TSerialDataModule& dm = Build();
-    // A target that cannot be replaced: text 27, nothing written.
+    // A target that cannot be replaced: text 27 (naming a folder), nothing written.
     const QString folder = FilePath(QStringLiteral("taken.cfg"));
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
     EXPECT_FALSE(dm.SaveConfiguration(folder));
-    EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[0]});
+    EXPECT_EQ(BoxTexts(),
+              QStringList{dm.MessageTexts[0] + u'\n' + dm.Translator->GetFormattedString(NotRegularTargetText, folder)});
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
     // A folder that cannot hold the file: the file could not be written.
     prompt.Boxes.clear();

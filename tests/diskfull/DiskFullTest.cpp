@@ -116,7 +116,7 @@ std::vector<TWriterCase> DiskFullFixture::Writers()
          },
          [this, &dm = *unit](const QString& path) { return dm.SaveConfiguration(path); },
          [this, &dm = *unit](const QString&) { return Note(); },
-         [this](const QString& path) { return Text(924) + u'\n' + NotRegularNote(path); }},
+         [this](const QString& path) { return Text(27) + u'\n' + NotRegularNote(path); }},
         {"recording",
          [this, &dm = *unit] {
              const QString path = dir.filePath(QStringLiteral("drive.lxm"));

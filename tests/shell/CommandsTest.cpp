@@ -384,7 +384,7 @@ TEST_F(CommandsFixture, ARefusedSaveLeavesTheUnitAndTheStatusBarAsTheyWere)
     } cases[] = {
         {"folder that is a regular file", regular + QStringLiteral("/Customer.qln"), Text(924), false},
         {"target that is a folder", taken,
-         Text(924) + u'\n' + module->Translator->GetFormattedString(NotRegularTargetText, taken), false},
+         Text(27) + u'\n' + module->Translator->GetFormattedString(NotRegularTargetText, taken), false},
         {"full disk over an earlier file", previous, Text(FileWriteFailedText), true},
     };
     for (const auto& c : cases) {
