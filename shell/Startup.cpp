@@ -19,7 +19,7 @@
 #include "program/Utilities.h"
 #include "shell/Deny.h"
 #include "shell/DialogPrompt.h"
-#include "shell/FontSettings.h"
+#include "shell/StartFiles.h"
 #include "shell/Main.h"
 #include "storage/DefaultLibraries.h"
 
@@ -123,9 +123,12 @@ void FreeProgramLibraries()
 
 int RunProgram(int argc, char** argv)
 {
-    // The first font is looked up as the application is made.
+    // The display is joined and the first font looked up as the application is made.
     if (const QString refused = KeepFontsToTheSystem(); !refused.isEmpty())
         std::fprintf(stderr, "%s is a device, a pipe or a socket: the user's font settings are not used.\n",
+                     QFile::encodeName(refused).constData());
+    if (const QString refused = KeepXAuthorityRegular(); !refused.isEmpty())
+        std::fprintf(stderr, "%s is a device, a pipe or a socket: it is not read.\n",
                      QFile::encodeName(refused).constData());
     // 1. Only the platforms the program is built for.
     if (!IsSupportedPlatform()) {

@@ -14,7 +14,7 @@
 #include "shell/ButtonsForm.h"
 #include "shell/Deny.h"
 #include "shell/DialogPrompt.h"
-#include "shell/FontSettings.h"
+#include "shell/StartFiles.h"
 #include "shell/PowerManagement.h"
 #include "shell/Startup.h"
 #include "storage/ZorRegistryData.h"
@@ -187,6 +187,24 @@ TEST(UserFonts, APipeOrADeviceAmongThemIsFound)
             RemoveOddFile(path);
         }
     }
+}
+
+// The X authority file as the X library would read it: a pipe there is not read.
+TEST(XAuthority, APipeInItsPlaceIsNotRead)
+{
+    const QByteArray kept = qgetenv("XAUTHORITY");
+    const QString path = QDir::homePath() + QStringLiteral("/odd-authority");
+    qputenv("XAUTHORITY", QFile::encodeName(path));
+    EXPECT_EQ(KeepXAuthorityRegular(), QString());
+    MakeOddFile(path, TOddFile::Pipe, 0);
+    EXPECT_EQ(KeepXAuthorityRegular(), path);
+    EXPECT_EQ(qgetenv("XAUTHORITY"), QByteArray("/dev/null"));
+    EXPECT_TRUE(OddFileIntact(path, TOddFile::Pipe, 0));
+    RemoveOddFile(path);
+    if (kept.isNull())
+        qunsetenv("XAUTHORITY");
+    else
+        qputenv("XAUTHORITY", kept);
 }
 
 TEST(DataFolders, NeverRelativeToTheCurrentDirectory)

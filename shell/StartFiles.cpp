@@ -1,4 +1,4 @@
-#include "shell/FontSettings.h"
+#include "shell/StartFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -86,4 +86,15 @@ QString KeepFontsToTheSystem()
         FcConfigDestroy(config);
     }
     return refused;
+}
+
+QString KeepXAuthorityRegular()
+{
+    QString path = qEnvironmentVariable("XAUTHORITY");
+    if (path.isEmpty())
+        path = QDir::homePath() + QStringLiteral("/.Xauthority");
+    if (!OutOfPlace(path))
+        return {};
+    qputenv("XAUTHORITY", QByteArrayLiteral("/dev/null"));
+    return path;
 }
