@@ -8,6 +8,9 @@
 #include <QBuffer>
 
 #include "platform/SaveFile.h"
+#include "platform/UserPrompt.h"
+#include "program/SaveNotice.h"
+#include "storage/QtDialogState.h"
 
 TScopeChartView::TScopeChartView(QChart* chart, QWidget* parent)
     : QChartView(chart, parent)
@@ -128,12 +131,31 @@ QWidget* TScopeChartView::ShownRubberBand() const
     return nullptr;
 }
 
-void TScopeChartView::PrintFromDialog(const std::function<void(QPrinter&)>& print)
+void TScopeChartView::PrintFromDialog(const std::function<void(QPrinter&)>& print, const TTranslator* translator)
 {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        print(printer);
+    {
+        // Its file chooser keeps its state in Qt's settings.
+        const TQtDialogStateGuard guard;
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    PrintTo(printer, print, translator);
+}
+
+bool TScopeChartView::PrintTo(QPrinter& printer, const std::function<void(QPrinter&)>& print,
+                              const TTranslator* translator)
+{
+    // The printer opens its output file itself: a pipe would hold it for
+    // good, a device would take the pages.
+    if (const QString file = printer.outputFileName(); !file.isEmpty() && NotRegularTarget(file)) {
+        ShowMessage(SaveFailureText(QString(), TSaveResult::NotRegular, file, translator), window()->windowTitle(),
+                    MB_OK | MB_ICONERROR);
+        return false;
+    }
+    print(printer);
+    return true;
 }
 
 TSaveResult TScopeChartView::SaveBitmap(const QString& path)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QPrinter;
+class TTranslator;
 enum class TSaveResult;
 
 class TScopeChartView : public QChartView {
@@ -34,8 +35,12 @@ public:
 
     // The chart as shown, once per requested copy, each on its own page.
     void Print(QPrinter& printer);
-    // Asks for a printer; on OK hands it to print.
-    void PrintFromDialog(const std::function<void(QPrinter&)>& print);
+    // Asks for a printer; on OK hands it to print through PrintTo.
+    void PrintFromDialog(const std::function<void(QPrinter&)>& print, const TTranslator* translator);
+    // Hands printer to print, unless it prints into a file at whose name a
+    // device, a pipe or a folder stands (a link to one too): that is said in
+    // words and nothing is opened. False when refused.
+    bool PrintTo(QPrinter& printer, const std::function<void(QPrinter&)>& print, const TTranslator* translator);
     // The chart as shown, as a bitmap file written whole or not at all.
     TSaveResult SaveBitmap(const QString& path);
     // Text number of the note that the bitmap could not be saved.

@@ -37,6 +37,12 @@ bool TSerialDataModule::SaveConfiguration(const QString& path, bool* fileWritten
 {
     if (fileWritten)
         *fileWritten = false;
+    // A device, a pipe or a folder at the name cannot be replaced either: said by name.
+    if (NotRegularTarget(path)) {
+        ShowMessage(SaveFailureText(MessageText(this, 27), TSaveResult::NotRegular, path, Translator),
+                    ApplicationTitle(), MB_OK | MB_ICONERROR);
+        return false;
+    }
     if (CannotReplace(path)) {
         ShowMessage(MessageText(this, 27), ApplicationTitle(), MB_OK | MB_ICONERROR);
         return false;
@@ -63,8 +69,9 @@ bool TSerialDataModule::SaveConfiguration(const QString& path, bool* fileWritten
     TSaveResult result = TSaveResult::Refused;
     const bool written = EncryptBufferToFile(ini.GetBytes(), path, &result) == 1;
     if (!written)
-        ShowMessage(result == TSaveResult::WriteFailed ? SaveFailureText(QString(), result, Translator)
-                                                       : Translator->GetString(TextConfigurationNotWritten),
+        ShowMessage(SaveFailureText(result == TSaveResult::WriteFailed ? QString()
+                                                                       : Translator->GetString(TextConfigurationNotWritten),
+                                    result, path, Translator),
                     ApplicationTitle(), MB_OK | MB_ICONERROR);
     if (fileWritten)
         *fileWritten = written;

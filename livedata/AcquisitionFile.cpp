@@ -167,7 +167,9 @@ bool SaveAcquisitionFile(const TAcquisitionRecording& recording, const QString& 
 {
     TFileSaver file(path);
     TSaveResult saved = TSaveResult::Refused;
-    if (file.Open()) {
+    if (!file.Open()) {
+        saved = file.Commit();  // why it was not opened
+    } else {
         std::string out = Head(recording);
         constexpr int Chunk = 4096;
         const int count = recording.SampleCount();

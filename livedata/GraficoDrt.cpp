@@ -271,7 +271,7 @@ void TFormGraficoDrt::PrintChart(QPrinter& printer)
 
 void TFormGraficoDrt::MenuStampaClick()
 {
-    ChartView->PrintFromDialog([this](QPrinter& printer) { PrintChart(printer); });
+    ChartView->PrintFromDialog([this](QPrinter& printer) { PrintChart(printer); }, dm.Translator);
 }
 
 void TFormGraficoDrt::MenuHelpClick()

@@ -42,6 +42,7 @@
 #include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "program/ZorSkin.h"
+#include "storage/QtDialogState.h"
 
 namespace {
 constexpr int DesignWidth = 968;
@@ -179,6 +180,8 @@ TFormGraficoScope::TFormGraficoScope(QWidget* owner, TSerialDataModule& dataModu
     BuildOptionsPanel();
     EnableMarkerNavigation(false);
     ChooseColour = [this](const QColor& initial) {
+        // The dialog reads and writes its own colours in Qt's settings.
+        const TQtDialogStateGuard guard;
         const QColor c = QColorDialog::getColor(initial, this);
         return c.isValid() ? c : initial;
     };
@@ -260,7 +263,7 @@ void TFormGraficoScope::OpenTraceOptions()
     }
     // The file stays as it was; the options hold for this run only.
     if (TraceOptions.OpenSave == TSaveResult::WriteFailed)
-        ShowError(SaveFailureText(TraceOptionsSaveError, TraceOptions.OpenSave, dm.Translator));
+        ShowError(SaveFailureText(TraceOptionsSaveError, TraceOptions.OpenSave, TraceOptions.Path, dm.Translator));
     if (!TraceOptions.MissingTag.isEmpty())
         ShowError(TraceOptionsMissingMessage(TraceOptions.MissingTag));
 }
@@ -958,7 +961,7 @@ void TFormGraficoScope::PrintChart(QPrinter& printer)
 
 void TFormGraficoScope::ButtonPrintClick()
 {
-    ChartView->PrintFromDialog([this](QPrinter& printer) { PrintChart(printer); });
+    ChartView->PrintFromDialog([this](QPrinter& printer) { PrintChart(printer); }, dm.Translator);
 }
 
 TSaveResult TFormGraficoScope::SaveChartBitmap(const QString& path)
@@ -979,7 +982,7 @@ void TFormGraficoScope::ButtonEsportaClick()
         return;
     if (const TSaveResult result = SaveChartBitmap(path); result != TSaveResult::Saved)
         ShowError(SaveFailureText(dm.Translator ? dm.Translator->GetString(TScopeChartView::NotSavedText) : QString(),
-                                  result, dm.Translator));
+                                  result, path, dm.Translator));
 }
 
 // ---- Closing

@@ -319,7 +319,7 @@ void TFormGraficoScope::EditFactorEnter()
 void TFormGraficoScope::ButtonOKClick()
 {
     if (TSaveResult result; !TraceOptions.Save(&result)) {
-        ShowError(SaveFailureText(TraceOptionsSaveError, result, dm.Translator));
+        ShowError(SaveFailureText(TraceOptionsSaveError, result, TraceOptions.Path, dm.Translator));
     } else if (!AcquisitionFileName.isEmpty()) {
         LoadAcquisitionXml();
     } else {

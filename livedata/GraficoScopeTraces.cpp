@@ -139,7 +139,7 @@ void TFormGraficoScope::PassOverTraces(const std::function<void(TZorLineSeries&)
         step(*t);
     }
     if (TSaveResult result; !TraceOptions.Save(&result))
-        ShowError(SaveFailureText(TraceOptionsSaveError, result, dm.Translator));
+        ShowError(SaveFailureText(TraceOptionsSaveError, result, TraceOptions.Path, dm.Translator));
 }
 
 void TFormGraficoScope::StoreTraceChecks()
@@ -439,8 +439,10 @@ void TFormGraficoScope::MenuXlmToExcelClick()
         ShowMessage(t(787), windowTitle(), MB_OK | MB_ICONINFORMATION);
         break;
     case exWriteFailed:
-        ShowMessage(SaveFailureText(t(787), TSaveResult::WriteFailed, dm.Translator), windowTitle(),
-                    MB_OK | MB_ICONERROR);
+    case exNotRegular:
+        ShowMessage(SaveFailureText(t(787), result == exWriteFailed ? TSaveResult::WriteFailed : TSaveResult::NotRegular,
+                                    SpreadsheetPath(path), dm.Translator),
+                    windowTitle(), MB_OK | MB_ICONERROR);
         break;
     case exUnreadable:
         ShowMessage(t(783), windowTitle(), MB_OK | MB_ICONERROR);

@@ -25,7 +25,7 @@ constexpr TDtcEscape DtcEscapes[] = {
     {"\\x1E", "UP"},   {"\\x1F", "DOWN"},  {"\\xA9", "Ohm"}, {"\\xAA", "Lambda"},
 };
 
-const QString UnknownCodeText = QStringLiteral("Unknown error code");
+const QString UnknownCodeText = UnknownDtcDescription();
 
 // One deciphered description file: the description of the first line that
 // holds each whole key, and what the file looked like on disk.
@@ -103,6 +103,11 @@ QMutex CacheLock;
 QHash<QString, TDtcFile> Cache;
 
 }  // namespace
+
+QString UnknownDtcDescription()
+{
+    return QStringLiteral("Unknown error code");
+}
 
 QString DtcCodeText(unsigned code)
 {

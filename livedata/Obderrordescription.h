@@ -25,6 +25,13 @@ QString DtcCodeText(unsigned code);
 // why a file was not.
 QString DtcDescription(int code, int languageIndex, TReadResult* read = nullptr);
 
+// The description of a code that no line of the file holds.
+QString UnknownDtcDescription();
+
+// Text number of the note that the codes are listed without descriptions
+// (their file was refused).
+constexpr int TroubleCodesWithoutTextsText = 965;
+
 // Replaces every occurrence of the twelve four-character escapes ("\x0A",
 // "\x7F", "\x82", "\x18", "\x19", "\x1A", "\x1B", "\xAE", "\x1E", "\x1F",
 // "\xA9", "\xAA") by its readable text.

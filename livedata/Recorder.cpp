@@ -217,7 +217,7 @@ bool TAcquisitionRecorder::SaveAgain()
     TSaveResult result = TSaveResult::Refused;
     if (!SaveAcquisitionFile(*recording, path, &result)) {
         // The recording stays unsaved: it is offered again before the next one.
-        ShowMessage(SaveFailureText(Text(dm, RecordingNotSavedText), result, dm.Translator), ApplicationTitle(),
+        ShowMessage(SaveFailureText(Text(dm, RecordingNotSavedText), result, path, dm.Translator), ApplicationTitle(),
                     MB_OK | MB_ICONERROR);
         return false;
     }

@@ -162,6 +162,8 @@ TExportResult ExportSpreadsheet(const QString& acquisitionPath,
         return exWriteFailed;
     case TSaveResult::Refused:
         return exNotWritable;
+    case TSaveResult::NotRegular:
+        return exNotRegular;
     }
     if (written)
         *written = path;

@@ -24,6 +24,7 @@ enum TExportResult {
     exUnreadable,   // the acquisition file cannot be read whole
     exNotWritable,  // the spreadsheet cannot be written
     exWriteFailed,  // the writing failed (disk full): the previous spreadsheet is kept
+    exNotRegular,   // a device, a pipe or a folder stands at the spreadsheet's name: nothing written
 };
 
 // The spreadsheet text of a read file (Windows-1252, CR LF); false for a

@@ -168,10 +168,9 @@ bool TTraceOptions::Save(TSaveResult* result) const
 {
     // Enciphered in memory, then written whole; never in place of a device,
     // a pipe or a folder of that name.
-    const QFileInfo target(Path);
     QByteArray image;
-    const TSaveResult saved = (!target.exists() || target.isFile())
-                                      && EncipherContainer(Store.GetBytes(), TContainerVersion::V0101, image)
+    const TSaveResult saved = NotRegularTarget(Path) ? TSaveResult::NotRegular
+                              : EncipherContainer(Store.GetBytes(), TContainerVersion::V0101, image)
                                   ? SaveFileWhole(Path, image)
                                   : TSaveResult::Refused;
     if (result)

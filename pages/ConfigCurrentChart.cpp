@@ -466,7 +466,7 @@ void TPageAcquisizioneCorrente::PrintChart(QPrinter& printer)
 
 void TPageAcquisizioneCorrente::ButtonPrintClick()
 {
-    ChartView->PrintFromDialog([this](QPrinter& printer) { PrintChart(printer); });
+    ChartView->PrintFromDialog([this](QPrinter& printer) { PrintChart(printer); }, dm ? dm->Translator : nullptr);
 }
 
 TSaveResult TPageAcquisizioneCorrente::SaveChartBitmap(const QString& path)
@@ -488,7 +488,7 @@ void TPageAcquisizioneCorrente::ButtonEsportaClick()
         return;
     DialogFolder = QFileInfo(path).absolutePath();
     if (const TSaveResult result = SaveChartBitmap(path); result != TSaveResult::Saved)
-        ShowMessage(SaveFailureText(Text(TScopeChartView::NotSavedText), result, dm ? dm->Translator : nullptr),
+        ShowMessage(SaveFailureText(Text(TScopeChartView::NotSavedText), result, path, dm ? dm->Translator : nullptr),
                     QApplication::applicationName(), MB_OK | MB_ICONERROR);
 }
 

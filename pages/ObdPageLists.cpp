@@ -450,8 +450,7 @@ void TObdPage::ButtonExportClick()
     }
     const TSaveResult result = SaveFileWhole(path, text);
     if (result != TSaveResult::Saved)
-        ShowMessage(SaveFailureText(ObdText(980).arg(path), result,
-                                    dm->Translator),
+        ShowMessage(SaveFailureText(ObdText(980).arg(path), result, path, dm->Translator),
                     ApplicationTitle(), MB_OK | MB_ICONERROR);
 }
 

@@ -11,6 +11,7 @@
 #include "program/Translator.h"
 #include "program/ZorSkin.h"
 #include "storage/FileMatching.h"
+#include "storage/QtDialogState.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -321,7 +322,10 @@ TFormConfigurationDialog::TFormConfigurationDialog(QWidget* owner, int fuel, TCo
     connect(FileListView->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { FileListViewColumnClick(column); });
 
-    ChooseFolder = [this] { return QFileDialog::getExistingDirectory(this, QString(), QString()); };
+    ChooseFolder = [this] {
+        const TQtDialogStateGuard guard;
+        return QFileDialog::getExistingDirectory(this, QString(), QString());
+    };
 
     SetUpBrandFilter();
     ApplyTexts();

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/SaveFile.h"
 #include "program/Translator.h"
 
 bool MayReplace(const QString& path, const TTranslator* translator, const QString& caption)
 {
-    if (!QFileInfo::exists(path))
+    // Nothing to ask about a device, a pipe or a folder: no writer replaces one.
+    if (!QFileInfo::exists(path) || NotRegularTarget(path))
         return true;
     const QString question = translator ? translator->GetString(ReplaceFileText)
                                         : QStringLiteral("The file already exists. Replace it?");

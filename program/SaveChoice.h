@@ -16,7 +16,8 @@ class TTranslator;
 QString ChooseFileToWrite(FileDialogRequest request, const TTranslator* translator, const QString& caption,
                           const std::function<QString(const QString& chosen)>& written = {});
 
-// True when no file stands at path, or the user answers Yes to the question
+// True when no file stands at path (or what stands there is no regular file,
+// which the writer refuses), or the user answers Yes to the question
 // whether to replace it (Yes/No, No the default), which names the file: the
 // name written may not be the name typed.
 bool MayReplace(const QString& path, const TTranslator* translator, const QString& caption);

@@ -4,11 +4,20 @@
 #include "platform/SaveFile.h"
 #include "program/Translator.h"
 
-QString SaveFailureText(const QString& text, TSaveResult result, const TTranslator* translator)
+#include <QFileInfo>
+
+QString SaveFailureText(const QString& text, TSaveResult result, const QString& path, const TTranslator* translator)
 {
-    if (result != TSaveResult::WriteFailed || !translator)
+    if (!translator)
         return text;
-    const QString note = translator->GetString(FileWriteFailedText);
+    QString note;
+    if (result == TSaveResult::NotRegular)
+        note = translator->GetFormattedString(NotRegularTargetText, path);
+    else if (result == TSaveResult::WriteFailed)
+        // A failed save leaves the name as it found it: a file there now was there before.
+        note = translator->GetString(QFileInfo::exists(path) ? FileWriteFailedText : NoFileMadeText);
+    else
+        return text;
     return text.isEmpty() ? note : text + u'\n' + note;
 }
 
@@ -20,7 +29,7 @@ QString ReadFailureText(const QString& text, TReadResult result, const QString& 
     case TReadResult::NotRegular:
         return translator->GetFormattedString(NotRegularFileText, path);
     case TReadResult::TooLarge:
-        return translator->GetString(FileTooLargeText);
+        return translator->GetFormattedString(FileTooLargeText, path);
     default:
         return text;
     }

@@ -1,17 +1,25 @@
 #pragma once
 // The message of a save that failed: the writer's own text, and when the
 // writing itself failed (disk full, file too large) the note that the
-// previous file was kept. Likewise the message of a file that was not read.
+// previous file was kept or that no file was made; for a device, a pipe or a
+// folder at the name, the note that names it. Likewise the message of a file
+// that was not read.
 #include <QString>
 
 class TTranslator;
 enum class TSaveResult;
 enum class TReadResult;
 
-QString SaveFailureText(const QString& text, TSaveResult result, const TTranslator* translator);
+// path: the file the save was to replace or make.
+QString SaveFailureText(const QString& text, TSaveResult result, const QString& path, const TTranslator* translator);
 
-// Text numbers of the reader's notes: not a regular file (%s: its name), too
-// large.
+// Text numbers of the writer's notes: nothing written in place of a device,
+// a pipe or a folder (%s: its name); no file made, as there was none before.
+inline constexpr int NotRegularTargetText = 963;
+inline constexpr int NoFileMadeText = 964;
+
+// Text numbers of the reader's notes (%s: the file's name): not a regular
+// file, too large.
 inline constexpr int NotRegularFileText = 937;
 inline constexpr int FileTooLargeText = 938;
 

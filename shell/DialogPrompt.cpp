@@ -1,5 +1,7 @@
 #include "shell/DialogPrompt.h"
 
+#include "storage/QtDialogState.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -11,6 +13,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 // The file dialog's side bar, the frame and the gaps beside its detail view.
@@ -165,14 +168,18 @@ int TDialogPrompt::MessageBox(const QString& text, const QString& caption, int f
 }
 
 // Qt's own dialog (a path typed into its name field and Enter choose a
-// file), with the request's selection and closing events.
+// file), with the request's selection and closing events. The dialog reads
+// its remembered state as it is made and writes it as it goes: both only
+// from and to regular files.
 static QString RunFileDialog(FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
     const QString filters = QtFileFilter(request.Filter);
     const QStringList list = filters.split(QStringLiteral(";;"));
     const QString selected
         = request.FilterIndex >= 1 && request.FilterIndex <= list.size() ? list[request.FilterIndex - 1] : QString();
-    QFileDialog dialog(DialogParent(), request.Caption, FolderOf(request), filters);
+    TQtDialogStateGuard guard;
+    auto made = std::make_unique<QFileDialog>(DialogParent(), request.Caption, FolderOf(request), filters);
+    QFileDialog& dialog = *made;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -204,9 +211,11 @@ static QString RunFileDialog(FileDialogRequest& request, QFileDialog::AcceptMode
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     if (request.OnClose)
         request.OnClose();
-    if (!accepted)
-        return QString();
-    return Finish(request, dialog.selectedFiles().constFirst(), dialog.selectedNameFilter(), filters);
+    const QString chosen
+        = accepted ? Finish(request, dialog.selectedFiles().constFirst(), dialog.selectedNameFilter(), filters) : QString();
+    guard.Check();
+    made.reset();
+    return chosen;
 }
 
 QString TDialogPrompt::OpenFileName(FileDialogRequest& request)

@@ -764,7 +764,10 @@ bool TFormMain::FormClose()
     // 5., 6.
     SaveWindowLayout();
     if (TSaveResult result; !dm.ZorRegistryData.Save(&result) && dm.Translator)
-        ShowMessage(SaveFailureText(dm.Translator->GetString(SettingsNotSavedText), result, dm.Translator),
+        ShowMessage(SaveFailureText(dm.Translator->GetString(SettingsNotSavedText), result,
+                                    result == TSaveResult::NotRegular ? dm.ZorRegistryData.Refusal.File
+                                                                      : dm.ZorRegistryData.FileName(),
+                                    dm.Translator),
                     ApplicationTitle(), MB_OK | MB_ICONERROR);
     // 7.
     TaskBar.reset();

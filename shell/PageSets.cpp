@@ -1,8 +1,12 @@
 // The page sets and frames the main window hosts, made in one place.
 #include "shell/PageSets.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QTabWidget>
+#include <QTimer>
+
+#include <memory>
 
 #include "controls/PageSet.h"
 #include "controls/ZorGrid.h"
@@ -16,6 +20,7 @@
 #include "pages/ObdPage.h"
 #include "pages/VehiclesTreeView.h"
 #include "platform/ReadFile.h"
+#include "platform/UserPrompt.h"
 #include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "shell/Deny.h"
@@ -24,15 +29,29 @@ TPageSet* CreateConfigPageSet(QWidget* owner)
 {
     auto* set = new TFrameConfigA(owner);
     auto* obd = new TObdPage(set->TabOBD);
-    obd->SetTroubleCodeTexts({DtcCodeText, [](int code) {
+    // A device, a pipe, a folder or a file too large in place of the texts is
+    // named once, after the list in hand is made; its codes read as unknown.
+    auto said = std::make_shared<QString>();
+    obd->SetTroubleCodeTexts({DtcCodeText, [said](int code) {
                                   const TTranslator* t = SerialDataModule ? SerialDataModule->Translator : nullptr;
                                   const int language = t ? t->LanguageIndex : 0;
                                   TReadResult read = TReadResult::Read;
                                   const QString text = DtcDescription(code, language, &read);
-                                  // A device, a pipe, a folder or a file too large is named in place of the text.
-                                  return RefusedUnread(read)
-                                      ? ReadFailureText(text, read, DtcDescriptionFile(language), t)
-                                      : text;
+                                  if (!RefusedUnread(read)) {
+                                      said->clear();
+                                      return text;
+                                  }
+                                  const QString file = DtcDescriptionFile(language);
+                                  QString words = ReadFailureText(QString(), read, file, t);
+                                  if (t)
+                                      words += u'\n' + t->GetString(TroubleCodesWithoutTextsText);
+                                  if (*said != words) {
+                                      *said = words;
+                                      QTimer::singleShot(0, qApp, [words] {
+                                          ShowMessage(words, ApplicationTitle(), MB_OK | MB_ICONWARNING);
+                                      });
+                                  }
+                                  return UnknownDtcDescription();
                               }});
     set->SetTabContent(set->TabOBD, obd);
     set->OnChooseVehicle = [set](int cylinders, int& vehicleId) { return ChooseVehicle(set, cylinders, vehicleId); };

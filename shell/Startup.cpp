@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "controls/FocusLanding.h"
 #include "controls/FocusMark.h"
 #include "datamodule/iodata.h"
@@ -18,6 +20,7 @@
 #include "program/Utilities.h"
 #include "shell/Deny.h"
 #include "shell/DialogPrompt.h"
+#include "shell/StartFiles.h"
 #include "shell/Main.h"
 #include "storage/DefaultLibraries.h"
 
@@ -80,6 +83,13 @@ bool TSingleInstance::HandOver()
 
 bool TSingleInstance::Listen()
 {
+    // Only a socket is taken over or taken away (the server puts its socket
+    // in place of whatever holds the name); anything else there stays as it
+    // is, and this run goes on without the server.
+    const QString path = QDir::isAbsolutePath(ServerName()) ? ServerName() : QDir::tempPath() + u'/' + ServerName();
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISSOCK(info.st_mode))
+        return false;
     if (server.listen(ServerName()))
         return true;
     // Nobody answered HandOver: the server of a run that crashed.
@@ -114,6 +124,13 @@ void FreeProgramLibraries()
 
 int RunProgram(int argc, char** argv)
 {
+    // The display is joined and the first font looked up as the application is made.
+    if (const QString refused = KeepFontsToTheSystem(); !refused.isEmpty())
+        std::fprintf(stderr, "%s is a device, a pipe or a socket: the user's font settings are not used.\n",
+                     QFile::encodeName(refused).constData());
+    if (const QString refused = KeepXAuthorityRegular(); !refused.isEmpty())
+        std::fprintf(stderr, "%s is a device, a pipe or a socket: it is not read.\n",
+                     QFile::encodeName(refused).constData());
     // 1. Only the platforms the program is built for.
     if (!IsSupportedPlatform()) {
         QApplication app(argc, argv);

@@ -27,7 +27,8 @@ public:
     QString ServerName() const;
     // True when another instance listens and took the request to come forward.
     bool HandOver();
-    // Listens (a stale server of a crashed run removed first).
+    // Listens (a stale server of a crashed run removed first); false, and
+    // nothing removed, when something other than a socket holds the name.
     bool Listen();
     // Runs when a later start asks this instance to come forward.
     std::function<void()> OnActivate;

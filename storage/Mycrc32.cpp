@@ -18,7 +18,9 @@ int Encipher(QIODevice& source, const QString& destination, TSaveResult* result)
 {
     TFileSaver out(destination);
     TSaveResult saved = TSaveResult::Refused;
-    if (out.Open()) {
+    if (!out.Open()) {
+        saved = out.Commit();  // why it was not opened
+    } else {
         const TCipherResult ciphered = EncipherDevice(source, out.Device(), TContainerVersion::V0100);
         if (ciphered != TCipherResult::Ok)
             out.Cancel();

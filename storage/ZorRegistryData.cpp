@@ -132,35 +132,41 @@ TSaveResult SyncWhole(QSettings& settings)
 QStringList SettingsFiles(const QString& organisation, const QString& application)
 {
     QStringList files;
-    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
-        files << folder + u'/' + organisation + u'/' + application + QStringLiteral(".conf")
-              << folder + u'/' + organisation + QStringLiteral(".conf");
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
+        if (!application.isEmpty())
+            files << folder + u'/' + organisation + u'/' + application + QStringLiteral(".conf");
+        files << folder + u'/' + organisation + QStringLiteral(".conf");
+    }
     if (!files.isEmpty())
         files << files.front() + QStringLiteral(".lock");
     return files;
 }
 
-// "\Software\Zor\ZorTern" -> organisation "Zor", application "ZorTern". Null,
-// with the file and the reason in refusal, when one of the settings' files
-// is a device, a pipe or a folder, or too large: such a file is neither read
-// (reading a pipe would wait for ever) nor replaced.
-std::unique_ptr<QSettings> OpenSettings(const QString& keyName, TSettingsRefusal& refusal)
+// "\Software\Zor\ZorTern" -> organisation "Zor", application "ZorTern".
+bool SplitKey(const QString& keyName, QString& organisation, QString& application)
 {
-    refusal = TSettingsRefusal();
     QStringList parts = keyName.split(u'\\', Qt::SkipEmptyParts);
     if (!parts.isEmpty() && parts.front().compare(QStringLiteral("Software"), Qt::CaseInsensitive) == 0)
         parts.removeFirst();
     if (parts.isEmpty())
+        return false;
+    organisation = parts.takeFirst();
+    application = parts.join(u'/');
+    return true;
+}
+
+// Null, with the file and the reason in refusal, when one of the settings'
+// files is a device, a pipe or a folder, or too large: such a file is
+// neither read (reading a pipe would wait for ever) nor replaced.
+std::unique_ptr<QSettings> OpenSettings(const QString& keyName, TSettingsRefusal& refusal)
+{
+    refusal = TSettingsRefusal();
+    QString organisation, application;
+    if (!SplitKey(keyName, organisation, application))
         return nullptr;
-    const QString organisation = parts.takeFirst();
-    const QString application = parts.join(u'/');
-    for (const QString& file : SettingsFiles(organisation, application)) {
-        const TReadResult found = CheckRegularFile(file, MaxSettingsFileBytes);
-        if (RefusedUnread(found)) {
-            refusal = {found, file};
-            return nullptr;
-        }
-    }
+    refusal = CheckSettingsFiles(organisation, application);
+    if (refusal.Reason != TReadResult::Read)
+        return nullptr;
     auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation, application);
     if (settings->status() == QSettings::AccessError)
         return nullptr;
@@ -168,7 +174,25 @@ std::unique_ptr<QSettings> OpenSettings(const QString& keyName, TSettingsRefusal
 }
 }  // namespace
 
+TSettingsRefusal CheckSettingsFiles(const QString& organisation, const QString& application)
+{
+    for (const QString& file : SettingsFiles(organisation, application)) {
+        const TReadResult found = CheckRegularFile(file, MaxSettingsFileBytes);
+        if (RefusedUnread(found))
+            return {found, file};
+    }
+    return {};
+}
+
 TZorRegistryData::TZorRegistryData() = default;
+
+QString TZorRegistryData::FileName() const
+{
+    QString organisation, application;
+    const QStringList files = SplitKey(KeyName, organisation, application) ? SettingsFiles(organisation, application)
+                                                                           : QStringList();
+    return files.isEmpty() ? QString() : files.front();
+}
 
 TZorRegistryData::~TZorRegistryData()
 {
@@ -238,8 +262,11 @@ bool TZorRegistryData::Save(TSaveResult* result)
     if (KeyName.isEmpty())
         return false;
     const auto settings = OpenSettings(KeyName, Refusal);
-    if (!settings)
+    if (!settings) {
+        if (result && Refusal.Reason == TReadResult::NotRegular)
+            *result = TSaveResult::NotRegular;
         return false;
+    }
     for (const QString& line : std::as_const(Strings))
         settings->setValue(NameOf(line), ValueOf(line));
     for (const QString& line : std::as_const(Integers))

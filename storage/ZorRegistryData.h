@@ -23,6 +23,12 @@ struct TSettingsRefusal {
     QString File;
 };
 
+// The first of the settings files of organisation and application (and of
+// organisation alone when application is empty) that is a device, a pipe or a
+// folder, or larger than MaxSettingsFileBytes: the user's and the system's
+// files, and the lock file beside the user's.
+TSettingsRefusal CheckSettingsFiles(const QString& organisation, const QString& application);
+
 inline const QString SettingsRegistryKey = QStringLiteral("\\Software\\Zor\\ZorTern");
 
 using TMissingIntegerValueEvent = std::function<void(TZorRegistryData* sender, const QString& valueName, int& defaultValue)>;
@@ -37,6 +43,8 @@ public:
 
     // Empty: Load and Save do nothing and fail.
     QString KeyName;
+    // The user's settings file that Save writes.
+    QString FileName() const;
     TMissingIntegerValueEvent OnMissingIntegerValue;
     TMissingStringValueEvent OnMissingStringValue;
 
@@ -53,7 +61,8 @@ public:
     bool Load();
     // Writes every listed value; false when KeyName is empty or the
     // settings cannot be written whole (the previous file is then kept), with
-    // the reason in result when given.
+    // the reason in result when given (NotRegular: a settings file is a
+    // device, a pipe or a folder, named in Refusal).
     bool Save(TSaveResult* result = nullptr);
 
     // Set by each Load, Save and DeleteValue: a settings file that stopped

@@ -84,5 +84,5 @@ TEST(SpreadsheetExport, RefusalsAndTheWrittenFile)
     EXPECT_EQ(ExportSpreadsheet(dir.filePath("none.lxm"), Factors), exUnreadable);
     ASSERT_TRUE(QDir(dir.path()).mkdir("ro.xls"));  // a folder where the output would go
     QFile::copy(lxm, dir.filePath("ro.lxm"));
-    EXPECT_EQ(ExportSpreadsheet(dir.filePath("ro.lxm"), Factors), exNotWritable);
+    EXPECT_EQ(ExportSpreadsheet(dir.filePath("ro.lxm"), Factors), exNotRegular);
 }

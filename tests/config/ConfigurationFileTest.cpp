@@ -13,6 +13,7 @@
 
 #include "ecu/HexValueRecord.h"
 #include "platform/Numbers.h"
+#include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "ecu/ZorPacketData.h"
 #include "storage/MemIniAdapter.h"
@@ -139,11 +140,12 @@ TEST_F(ConfigurationFixture, ALoadWithoutAUnitKeepsStandardTimesAndSavesThemAsTh
 TEST_F(ConfigurationFixture, AFailedSaveReportsAndWritesNoPlainCopy)
 {
     TSerialDataModule& dm = Build();
-    // A target that cannot be replaced: text 27, nothing written.
+    // A target that cannot be replaced: text 27 (naming a folder), nothing written.
     const QString folder = FilePath(QStringLiteral("taken.cfg"));
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
     EXPECT_FALSE(dm.SaveConfiguration(folder));
-    EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[0]});
+    EXPECT_EQ(BoxTexts(),
+              QStringList{dm.MessageTexts[0] + u'\n' + dm.Translator->GetFormattedString(NotRegularTargetText, folder)});
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
     // A folder that cannot hold the file: the file could not be written.
     prompt.Boxes.clear();
@@ -556,8 +558,8 @@ TEST_F(ConfigurationFixture, AHugeFileOrOneWithTooManyUnknownKeysIsRefused)
         Sim(SimLogClear);
         prompt.Boxes.clear();
         EXPECT_FALSE(dm.LoadConfiguration(path, 0));
-        // Text 938 for a file above the bound, else text 32.
-        EXPECT_EQ(BoxTexts(), QStringList{c.HeaderReads ? dm.MessageTexts[6] : dm.Translator->GetString(938)});
+        // Text 938 (naming the file) for a file above the bound, else text 32.
+        EXPECT_EQ(BoxTexts(), QStringList{c.HeaderReads ? dm.MessageTexts[6] : dm.Translator->GetFormattedString(938, path)});
         EXPECT_EQ(WriteCalls(), 0);
         EXPECT_FALSE(dm.FindVariable(u"ConfigLoaded0"));
     }

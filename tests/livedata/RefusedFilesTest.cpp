@@ -117,10 +117,10 @@ TEST_F(RefusedFilesTest, TheChartWindowKeepsWhatItShowsWhenAFileIsRefused)
         {"device link", Link("zero.lxm"), Text(NotRegularFileText, dir.filePath("zero.lxm"))},
         {"pipe", Pipe("pipe.lxm"), Text(NotRegularFileText, dir.filePath("pipe.lxm"))},
         {"folder", Folder("folder.lxm"), Text(NotRegularFileText, dir.filePath("folder.lxm"))},
-        {"too large", Sparse("large.lxm", MaxAcquisitionFileBytes), Text(FileTooLargeText)},
+        {"too large", Sparse("large.lxm", MaxAcquisitionFileBytes), Text(FileTooLargeText, dir.filePath("large.lxm"))},
         {"text device link", Link("zero.txt"), Text(NotRegularFileText, dir.filePath("zero.txt"))},
         {"text pipe", Pipe("pipe.txt"), Text(NotRegularFileText, dir.filePath("pipe.txt"))},
-        {"text too large", Sparse("large.txt", MaxTextRecordingBytes), Text(FileTooLargeText)},
+        {"text too large", Sparse("large.txt", MaxTextRecordingBytes), Text(FileTooLargeText, dir.filePath("large.txt"))},
         // Read, and not a recording of the reader's kind.
         {"damaged", Put("damaged.lxm", "\x01\x7f<acq"), NotAcquisition},
         {"empty", Put("empty.lxm", ""), NotAcquisition},

@@ -11,6 +11,7 @@
 #include "storage/Mycrc32.h"
 #include "ecu/ZorVector.h"
 #include "program/ProgramGlobals.h"
+#include "program/SaveNotice.h"
 #include "program/Translator.h"
 #include "shell/BalloonHint.h"
 #include "shell/AlignedPanel.h"
@@ -378,12 +379,13 @@ TEST_F(CommandsFixture, ARefusedSaveLeavesTheUnitAndTheStatusBarAsTheyWere)
     const struct {
         const char* Name;
         QString Path;
-        int Text;
+        QString Message;
         bool DiskFull;
     } cases[] = {
-        {"folder that is a regular file", regular + QStringLiteral("/Customer.qln"), 924, false},
-        {"target that is a folder", taken, 27, false},
-        {"full disk over an earlier file", previous, FileWriteFailedText, true},
+        {"folder that is a regular file", regular + QStringLiteral("/Customer.qln"), Text(924), false},
+        {"target that is a folder", taken,
+         Text(27) + u'\n' + module->Translator->GetFormattedString(NotRegularTargetText, taken), false},
+        {"full disk over an earlier file", previous, Text(FileWriteFailedText), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -399,7 +401,7 @@ TEST_F(CommandsFixture, ARefusedSaveLeavesTheUnitAndTheStatusBarAsTheyWere)
             main.BtnSaveConfigClick(nullptr);
         }
         ASSERT_EQ(prompt.Boxes.size(), 1u);
-        EXPECT_EQ(prompt.Boxes[0].Text, Text(c.Text));
+        EXPECT_EQ(prompt.Boxes[0].Text, c.Message);
         EXPECT_EQ(prompt.Boxes[0].Flags, MB_OK | MB_ICONERROR);
         EXPECT_EQ(module->ConfigurationName, QStringLiteral("Before"));
         EXPECT_EQ(Label(main.RealTimeFrame, "PanelConfigurazione")->toolTip(), statusBefore);

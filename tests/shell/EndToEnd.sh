@@ -3,6 +3,7 @@
 # against the simulated ECU, watched from outside with xdotool and xprop:
 # the main window appears, a second start hands over and ends with 0, closing
 # stores the window layout, a pipe in place of the injector database is told
+# (and one in place of the user's font settings passed over)
 # and the start goes on, and a missing library or database stops the start
 # with its own message and a code that is not 0.
 # Usage: EndToEnd.sh BUILD_DIR
@@ -85,9 +86,12 @@ else
 
   # The next start opens where the last one was left; a pipe in place of
   # the injector database is told (the injectors' warning, dismissed by a
-  # key) and the start goes on.
+  # key) and the start goes on; so it does with a pipe in place of the user's
+  # font settings, which fontconfig would wait on.
   rm -f "$databin/Injectors.fdn"
   mkfifo "$databin/Injectors.fdn"
+  mkdir -p "$home/.config/fontconfig"
+  mkfifo "$home/.config/fontconfig/fonts.conf"
   "$bin/QuillonDesk" > "$home/again.log" 2>&1 &
   again=$!
   warning=$(wait_dialog $again '^Quillon(Desk)?$' 150)
@@ -99,6 +103,7 @@ else
   fi
   main=$(wait_main $again 150)
   [ -p "$databin/Injectors.fdn" ] || fail "the pipe in place of the injector database was replaced"
+  [ -p "$home/.config/fontconfig/fonts.conf" ] || fail "the pipe in place of the user's font settings was replaced"
   if [ -z "$main" ]; then
     fail "no main window at the next start"
   else

@@ -9,7 +9,8 @@
 # saved file without the temperature and pressure axes of its corrections,
 # and the saved file whose rpm axis ends in 10000 hex (past its two-byte
 # cells), are refused by the Load command, and the unit's memory stays as it
-# was.
+# was. Qt's file-dialog state file a pipe, then a link to a device: the Save
+# command's dialog opens all the same and leaves either as it was.
 # Then a firmware download through the PROGRAM command: a damaged file
 # refused, a good one that leaves the unit holding every setting it held.
 # Usage: EndToEndCommands.sh BUILD_DIR
@@ -172,8 +173,37 @@ if [ -s "$home/whole.txt" ]; then
   sed -E 's/^(8B2C82EF-40F2-43D2-9907-E55A53ED7CC3=.*) [0-9A-F]+(\r?)$/\1 10000\2/' "$home/whole.txt" > "$home/rpm-past.txt"
   [ "$(diff "$home/whole.txt" "$home/rpm-past.txt" | grep -c '^>')" = 1 ] || fail "the rpm axis is not in the saved file"
 fi
+# Opens the Save command's dialog and closes it with Escape; $1 what stands
+# in place of the dialog's state file.
+save_dialog_with() {
+  activate
+  click_button 2
+  if dialog=$(wait_window $pid "Save the configuration" 100) && [ -n "$dialog" ]; then
+    focus_window "$dialog"
+    xdotool key Escape
+    sleep 0.5
+  else
+    fail "with $1 in place of its state file, the save dialog did not open"; windows $pid
+  fi
+}
+
 if start 3; then
   connect
+  qt_state=$home/.config/QtProject.conf
+  rm -f "$qt_state"
+  mkfifo "$qt_state"
+  save_dialog_with "a pipe"
+  [ -p "$qt_state" ] || fail "the file dialog replaced the pipe in place of its state file"
+  rm -f "$qt_state"
+  # A device node of the test's own where it may make one.
+  node=$home/null-device
+  mknod "$node" c 1 3 2>/dev/null || node=/dev/null
+  ln -s "$node" "$qt_state"
+  save_dialog_with "a link to a device"
+  { [ -L "$qt_state" ] && [ -c "$node" ]; } || fail "the file dialog replaced the device its state file links to"
+  rm -f "$qt_state"
+  [ "$node" = /dev/null ] || rm -f "$node"
+  activate
   click_button 3
   choose_listed "Configuration files" $pid
   answer_dialog '^Quillon$' Return "the cut file was loaded without a word" && sleep 1

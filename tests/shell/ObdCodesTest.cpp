@@ -5,7 +5,11 @@
 
 #include "controls/ZorCheckBox.h"
 #include "datamodule/iodata.h"
+#include "livedata/Obderrordescription.h"
 #include "pages/ConfigA.h"
+#include "platform/ReadFile.h"
+#include "program/SaveNotice.h"
+#include "support/OddFiles.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 constexpr int ObdOn = 0x80;
@@ -140,4 +146,25 @@ TEST_F(ObdCodesTest, ALanguageSwitchDescribesTheListedCodesAgain)
         }
         EXPECT_EQ(Description(page.OBDErrorsDeletedListView, 0), DtcDescription(erased, language));
     }
+}
+
+// Texts that are not read (a pipe in their place) are named once, however
+// often the list is made again; each code keeps the text of an unknown code.
+TEST_F(ObdCodesTest, RefusedTextsAreSaidOnceAndTheCodesReadUnknown)
+{
+    for (int language : {0, 1})
+        MakeOddFile(DtcDescriptionFile(language), TOddFile::Pipe, 0);
+    TObdPage& page = ListedPage();
+    const QString texts = DtcDescriptionFile(module->Translator->LanguageIndex);
+    WaitForObdPackets(4);
+    QTest::qWait(50);
+    QTreeWidget* list = page.OBDErrorsListView;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        EXPECT_EQ(Description(list, row), UnknownDtcDescription());
+    const QString words = ReadFailureText(QString(), TReadResult::NotRegular, texts, module->Translator) + u'\n'
+                          + module->Translator->GetString(TroubleCodesWithoutTextsText);
+    EXPECT_EQ(std::count_if(prompt.Boxes.begin(), prompt.Boxes.end(), [&](const auto& box) { return box.Text == words; }),
+              1);
+    for (int language : {0, 1})
+        RemoveOddFile(DtcDescriptionFile(language));
 }

@@ -190,6 +190,29 @@ TEST_F(ReadersTest, EveryReaderRefusesDevicesPipesFoldersAndFilesAboveItsBound)
     }
 }
 
+// Both lists too large: each line names its own file.
+TEST_F(ReadersTest, TheAboutBoxNamesEachDatabaseTooLarge)
+{
+    Build();
+    const QString vehicles = BinFolder + QStringLiteral("/Vehicles.fdn");
+    const QString injectors = BinFolder + QStringLiteral("/Injectors.fdn");
+    QFile::rename(vehicles, vehicles + QStringLiteral(".kept"));
+    QFile::rename(injectors, injectors + QStringLiteral(".kept"));
+    MakeOddFile(vehicles, TOddFile::AboveBound, MaxVehicleDatabaseBytes);
+    MakeOddFile(injectors, TOddFile::AboveBound, MaxInjectorDatabaseBytes);
+    QStringList refusals;
+    AboutVersionText(&refusals);
+    EXPECT_EQ(refusals, (QStringList{module->Translator->GetFormattedString(FileTooLargeText, vehicles),
+                                     module->Translator->GetFormattedString(FileTooLargeText, injectors)}));
+    ASSERT_EQ(refusals.size(), 2);
+    EXPECT_TRUE(refusals[0].contains(vehicles));
+    EXPECT_TRUE(refusals[1].contains(injectors));
+    for (const QString& file : {vehicles, injectors}) {
+        RemoveOddFile(file);
+        QFile::rename(file + QStringLiteral(".kept"), file);
+    }
+}
+
 TEST_F(ReadersTest, StartUpWithAFileOutOfPlaceSaysSoAndGoesOn)
 {
     FreeProgramLibraries();

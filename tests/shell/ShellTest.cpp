@@ -14,11 +14,18 @@
 #include "shell/ButtonsForm.h"
 #include "shell/Deny.h"
 #include "shell/DialogPrompt.h"
+#include "shell/StartFiles.h"
 #include "shell/PowerManagement.h"
 #include "shell/Startup.h"
+#include "storage/ZorRegistryData.h"
 #include "storage/VehicleDatabase.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -29,6 +36,7 @@
 #include <QMenuBar>
 #include <QSet>
 #include <QTest>
+#include "support/OddFiles.h"
 #include "support/WaitFor.h"
 #include <QToolButton>
 
@@ -90,6 +98,113 @@ TEST(SingleInstance, ALaterStartHandsOverToTheFirst)
     // A server left by a crashed run does not keep the next one from listening.
     TSingleInstance again(QStringLiteral("ZORTERN-test"));
     EXPECT_TRUE(again.Listen());
+}
+
+TEST(SingleInstance, WhatIsNoSocketAtTheNameStaysAsItIs)
+{
+    TSingleInstance instance(QStringLiteral("ZORTERN-odd"));
+    const QString path = instance.ServerName();
+    for (const TOddFile kind : {TOddFile::Pipe, TOddFile::Device, TOddFile::Folder}) {
+        SCOPED_TRACE(OddFileName(kind));
+        MakeOddFile(path, kind, 0);
+        EXPECT_FALSE(instance.Listen());
+        EXPECT_TRUE(OddFileIntact(path, kind, 0));
+        RemoveOddFile(path);
+    }
+}
+
+// Qt's file dialog keeps its state in QtProject.conf beside the program's
+// settings: a pipe, a device link, a folder or a file too large there (or at
+// its lock) is neither read nor replaced, and the dialog opens without it; a
+// regular file keeps the state as before.
+TEST(FileDialogs, OpenWithoutTheirStateWhenItsFileIsOutOfPlace)
+{
+    TDialogPrompt prompt;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString state = folder + QStringLiteral("/QtProject.conf");
+    QTemporaryDir files;
+    const auto openAndCancel = [&] {
+        bool shown = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                    shown = true;
+                    dialog->reject();
+                }
+        });
+        closer.start(20);
+        FileDialogRequest request;
+        request.Folder = files.path();
+        request.Filter = QStringLiteral("Text|*.txt");
+        EXPECT_TRUE(prompt.SaveFileName(request).isEmpty());
+        return shown;
+    };
+    QFile::remove(state);
+    ASSERT_TRUE(openAndCancel());
+    ASSERT_TRUE(QFileInfo(state).isFile());
+    QFile written(state);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("lastVisited"));
+    written.close();
+    for (const QString& path : {state, state + QStringLiteral(".lock")}) {
+        for (const TOddFile kind : OddFiles) {
+            SCOPED_TRACE(path.toStdString() + ", " + OddFileName(kind));
+            QFile::remove(state);
+            const QString device = kind == TOddFile::Device ? MakeDeviceLink(path) : QString();
+            if (kind != TOddFile::Device)
+                MakeOddFile(path, kind, MaxSettingsFileBytes);
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_TRUE(openAndCancel());
+            EXPECT_LT(clock.elapsed(), 5000);
+            EXPECT_TRUE(kind == TOddFile::Device ? DeviceLinkIntact(path, device)
+                                                 : OddFileIntact(path, kind, MaxSettingsFileBytes));
+            if (kind == TOddFile::Device)
+                RemoveDeviceLink(path, device);
+            else
+                RemoveOddFile(path);
+        }
+    }
+    // The state is kept again once the file is in order.
+    QFile::remove(state);
+    ASSERT_TRUE(openAndCancel());
+    EXPECT_TRUE(QFileInfo(state).isFile());
+}
+
+// What fontconfig would open waiting, of the user's font configuration.
+TEST(UserFonts, APipeOrADeviceAmongThemIsFound)
+{
+    EXPECT_EQ(UserFontFileOutOfPlace(), QString());
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                           + QStringLiteral("/fontconfig/fonts.conf");
+    const QString font = QDir::homePath() + QStringLiteral("/.fonts/sub/odd.ttf");
+    for (const QString& path : {config, font}) {
+        for (const TOddFile kind : {TOddFile::Pipe, TOddFile::Device, TOddFile::Folder}) {
+            SCOPED_TRACE(path.toStdString() + ", " + OddFileName(kind));
+            MakeOddFile(path, kind, 0);
+            EXPECT_EQ(UserFontFileOutOfPlace(), kind == TOddFile::Folder ? QString() : path);
+            RemoveOddFile(path);
+        }
+    }
+}
+
+// The X authority file as the X library would read it: a pipe there is not read.
+TEST(XAuthority, APipeInItsPlaceIsNotRead)
+{
+    const QByteArray kept = qgetenv("XAUTHORITY");
+    const QString path = QDir::homePath() + QStringLiteral("/odd-authority");
+    qputenv("XAUTHORITY", QFile::encodeName(path));
+    EXPECT_EQ(KeepXAuthorityRegular(), QString());
+    MakeOddFile(path, TOddFile::Pipe, 0);
+    EXPECT_EQ(KeepXAuthorityRegular(), path);
+    EXPECT_EQ(qgetenv("XAUTHORITY"), QByteArray("/dev/null"));
+    EXPECT_TRUE(OddFileIntact(path, TOddFile::Pipe, 0));
+    RemoveOddFile(path);
+    if (kept.isNull())
+        qunsetenv("XAUTHORITY");
+    else
+        qputenv("XAUTHORITY", kept);
 }
 
 TEST(DataFolders, NeverRelativeToTheCurrentDirectory)

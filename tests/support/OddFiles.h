@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -78,4 +80,36 @@ inline void RemoveOddFile(const QString& path)
 {
     QFile::remove(path);
     QDir(path).removeRecursively();
+}
+
+// A link at path to a character device that a careless writer would replace:
+// a node of the null device's numbers made beside it where that is allowed
+// (so that a fault costs a test node, not the system's), else /dev/null.
+// Returns the device's path.
+inline QString MakeDeviceLink(const QString& path)
+{
+    RemoveOddFile(path);
+    const QString node = path + QStringLiteral(".node");
+    ::unlink(QFile::encodeName(node).constData());
+    const bool made = ::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const QString device = made ? node : QStringLiteral("/dev/null");
+    EXPECT_TRUE(QFile::link(device, path));
+    return device;
+}
+
+// True while path is still the link to device and device a character device.
+inline bool DeviceLinkIntact(const QString& path, const QString& device)
+{
+    struct stat s {};
+    const QFileInfo link(path);
+    return link.isSymLink() && link.symLinkTarget() == device && ::lstat(QFile::encodeName(device).constData(), &s) == 0
+           && S_ISCHR(s.st_mode);
+}
+
+// Takes away the link and the node MakeDeviceLink made.
+inline void RemoveDeviceLink(const QString& path, const QString& device)
+{
+    QFile::remove(path);
+    if (device != QStringLiteral("/dev/null"))
+        ::unlink(QFile::encodeName(device).constData());
 }
