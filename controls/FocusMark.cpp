@@ -15,8 +15,8 @@ namespace {
 
 // The style's focus frame of buttons, tab rows and list items is the mark;
 // a focused list or slider is marked round its whole face too (a list
-// without a current item shows no item's frame), a drop-down list round its
-// text. Each shows it however it got the focus: the style's own frames of
+// without a current item shows no item's frame), a drop-down list or a spin
+// box round its text. Each shows it however it got the focus: the style's own frames of
 // tabs and drop-down lists show only after a key moved the focus.
 class TFocusMarkStyle : public QProxyStyle {
 public:
@@ -72,6 +72,9 @@ public:
             DrawFocusMark(*painter, option->rect, option->palette.color(QPalette::WindowText));
         if (control == CC_ComboBox)
             DrawFocusMark(*painter, subControlRect(CC_ComboBox, option, SC_ComboBoxEditField, widget).adjusted(-1, 1, 1, -1),
+                          option->palette.color(QPalette::Text));
+        if (control == CC_SpinBox)
+            DrawFocusMark(*painter, subControlRect(CC_SpinBox, option, SC_SpinBoxEditField, widget).adjusted(-1, -1, 1, 1),
                           option->palette.color(QPalette::Text));
     }
 };

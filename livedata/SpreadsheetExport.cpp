@@ -152,9 +152,10 @@ TExportResult ExportSpreadsheet(const QString& acquisitionPath,
         return exUnreadable;
     const QString path = SpreadsheetPath(acquisitionPath);
     TFileSaver file(path);
-    if (!file.Open())
-        return exNotWritable;
-    WriteSpreadsheet(data, fileFactor, [&file](std::string_view text) { return file.Write(text.data(), qint64(text.size())); });
+    // A refused open is told by the commit (a device, a pipe or a folder apart).
+    if (file.Open())
+        WriteSpreadsheet(data, fileFactor,
+                         [&file](std::string_view text) { return file.Write(text.data(), qint64(text.size())); });
     switch (file.Commit()) {
     case TSaveResult::Saved:
         break;
