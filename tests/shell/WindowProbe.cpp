@@ -23,6 +23,14 @@
 //   e2e_window_probe colour WINDOW RRGGBB
 //     prints "X0 Y0 X1 Y1", the smallest rectangle (window pixels) holding
 //     every pixel of that colour, or "none".
+//   e2e_window_probe marks WINDOW X Y W H PX PY PW PH [RRGGBB...]
+//     what shows the keyboard focus in the rectangle X Y W H, and whether
+//     the rectangle PX PY PW PH changed: first the checksum of the second
+//     rectangle (as sum prints it), then the dotted lines of the first (a
+//     focus mark's edges: four or more pixels of one colour on every second
+//     or third column, another colour between), one "X0 X1 Y" a line, top to
+//     bottom; then for each colour given that shows there, "RRGGBB X0 Y0 X1
+//     Y1", the smallest rectangle holding its pixels (window pixels).
 //   e2e_window_probe fuel WINDOW [FILE.png]
 //     finds the fuel switch's picture by the colour of its hand and prints
 //     "gas X Y" or "petrol X Y" (the middle of the hand, window pixels), or
@@ -128,17 +136,25 @@ int Status(const QImage& image)
     return 0;
 }
 
+// The smallest rectangle holding the pixels of colour hex in area; empty
+// when none, ok false when hex is no colour.
+QRect ColourIn(const QImage& image, const QRect& area, const char* hex, bool& ok)
+{
+    const QRgb wanted = QString::fromLatin1(hex).toUInt(&ok, 16) & 0xFFFFFF;
+    QRect found;
+    for (int y = area.top(); ok && y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == wanted)
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
 int Colour(const QImage& image, const char* hex)
 {
     bool ok = false;
-    const QRgb wanted = QString::fromLatin1(hex).toUInt(&ok, 16) & 0xFFFFFF;
+    const QRect found = ColourIn(image, image.rect(), hex, ok);
     if (!ok)
         return 2;
-    QRect found;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) == wanted)
-                found |= QRect(x, y, 1, 1);
     if (found.isEmpty())
         std::printf("none\n");
     else
@@ -179,9 +195,58 @@ int Fuel(const QImage& image)
     return 0;
 }
 
+QRect Area(const QImage& image, char** corner)
+{
+    return QRect(atoi(corner[0]), atoi(corner[1]), atoi(corner[2]), atoi(corner[3])) & image.rect();
+}
+
+int Sum(const QImage& image, char** corner);
+
+int Marks(const QImage& image, char** corner, int colours)
+{
+    constexpr int MinimumDots = 4;
+    const QRect area = Area(image, corner);
+    if (area.isEmpty() || Sum(image, corner + 4) != 0)
+        return 2;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb dot = image.pixel(x, y);
+            int last = -1;
+            for (const int period : {2, 3}) {
+                int end = x;
+                while (end + period <= area.right() && image.pixel(end + period, y) == dot) {
+                    bool between = true;
+                    for (int i = 1; i < period; ++i)
+                        between = between && image.pixel(end + i, y) != dot && image.pixel(end + i, y) == image.pixel(x + i, y);
+                    if (!between)
+                        break;
+                    end += period;
+                }
+                if ((end - x) / period + 1 >= MinimumDots) {
+                    last = end;
+                    break;
+                }
+            }
+            if (last >= 0) {
+                std::printf("%d %d %d\n", x, last, y);
+                x = last;
+            }
+        }
+    }
+    for (int i = 0; i < colours; ++i) {
+        bool ok = false;
+        const QRect found = ColourIn(image, area, corner[8 + i], ok);
+        if (!ok)
+            return 2;
+        if (!found.isEmpty())
+            std::printf("%s %d %d %d %d\n", corner[8 + i], found.left(), found.top(), found.right(), found.bottom());
+    }
+    return 0;
+}
+
 int Sum(const QImage& image, char** corner)
 {
-    const QRect area = QRect(atoi(corner[0]), atoi(corner[1]), atoi(corner[2]), atoi(corner[3])) & image.rect();
+    const QRect area = Area(image, corner);
     if (area.isEmpty())
         return 2;
     quint32 sum = 0;
@@ -197,7 +262,7 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s grab|status|fuel WINDOW [FILE.png] | select TEXT SECONDS | sum WINDOW X Y W H | colour WINDOW RRGGBB\n", argv[0]);
+        std::fprintf(stderr, "usage: %s grab|status|fuel WINDOW [FILE.png] | select TEXT SECONDS | sum WINDOW X Y W H | marks WINDOW X Y W H PX PY PW PH [RRGGBB...] | colour WINDOW RRGGBB\n", argv[0]);
         return 2;
     }
     const QString command = QString::fromLatin1(argv[1]);
@@ -221,6 +286,8 @@ int main(int argc, char** argv)
         return 1;
     if (command == QLatin1String("sum"))
         return argc == 7 ? Sum(image, argv + 3) : 2;
+    if (command == QLatin1String("marks"))
+        return argc >= 11 ? Marks(image, argv + 3, argc - 11) : 2;
     if (command == QLatin1String("colour"))
         return argc == 4 ? Colour(image, argv[3]) : 2;
     if (argc > 3 && !image.save(QString::fromLocal8Bit(argv[3])))
