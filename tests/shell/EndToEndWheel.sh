@@ -13,10 +13,15 @@
 # wheel. Then at 652 x 492 on F4, a click on the gas map's corner cell: its
 # current cell (painted in the focused grid's blue) shows whole then and
 # after each of eleven Downs; Enter and 77 write the cell shown, the last row's
-# first. Disconnect: the unit's memory is as it was but for that cell (code
-# 32, element 132), now 77. No Qt painting or font warning. Pictures: <bin>/screenshots/e2e-wheel-vehicle.png (the vehicle
-# page after the notches over the ignition list), e2e-wheel-injectors.png
+# first. Then, still at 652 x 492, real Tabs walk every page's chain (F1-F10,
+# and F11, the current chart an acquisition started from the Acquisition
+# menu adds) from its tab row round to it again: each stop shows its focus
+# mark in view, read from the window's pixels. Disconnect: the unit's memory
+# is as it was but for that cell (code 32, element 132), now 77, and the
+# acquisition's results. No Qt painting or font warning. Pictures:
+# <bin>/screenshots/e2e-wheel-vehicle.png (the vehicle page after the notches over the ignition list), e2e-wheel-injectors.png
 # (F10 after the notches over its tab rows and the phase shift list),
+# e2e-wheel-current-chart-652x492.png (the current chart after its walk),
 # e2e-wheel-gas-map-652x492.png (the gas map after the Downs).
 # Usage: EndToEndWheel.sh BUILD_DIR
 set -uo pipefail
@@ -27,6 +32,8 @@ source "$(dirname "$0")/EndToEndLib.sh"
 
 private_program "$build" wheel
 eight_cylinder_unit
+# On gas: the current acquisition starts only there.
+echo engine=gas >> "$prog/ProtoZor.ini"
 
 # Wheel notches at window point $1,$2: $3 down (button 5), then $4 up (button 4).
 notches() {
@@ -71,6 +78,65 @@ sweep() {
     done
   done
   sleep 0.3
+}
+
+# What shows the focus in the window (above the status bar, whose signal bar
+# is striped) and the checksum of the page area at 652 x 492 (below the
+# pages' tab row, above the live-data panel): the checksum's line, then the
+# dotted focus frames' lines, a focused field's frame (26709E) and a focused
+# grid's current cell (0078D7).
+stop_marks() { probe marks "$main" 0 18 652 446 0 50 652 200 26709E 0078D7; }
+
+# Up to about $1 tenths of a second for the stop a key reached to show ($2
+# the marks before the key, $3 the page's checksum): a mark with a line that
+# is new or with the page moved; or, for a control marked by a picture of its
+# own (the image buttons), the page's pixels other than before and than every
+# look they had with the focus off the page ($off). Sets marks and sum.
+stop_shown() {
+  local all new
+  for _ in $(seq 1 "$1"); do
+    all=$(stop_marks)
+    sum=$(head -1 <<< "$all")
+    marks=$(tail -n +2 <<< "$all")
+    new=$(comm -13 <(sort <<< "$2") <(sort <<< "$marks"))
+    if [ -n "$marks" ]; then
+      { [ -n "$new" ] || [ "$sum" != "$3" ]; } && return 0
+    elif [ "$sum" != "$3" ] && ! grep -qx "$sum" <<< "$off"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Real Tabs from the tab row of the page shown by key $1 round to that row
+# again ($2 the marks of the page before, left when the key has shown its
+# row): each stop on the way shows marked and in view.
+walk_tabs() {
+  local row n was was_sum
+  off=
+  xdotool key --clearmodifiers "$1"
+  stop_shown 30 "$2" "" || { fail "$1: the page shows no focus mark"; return; }
+  # The tab row's mark: the top of a dotted frame on the pages' row.
+  for n in $(seq 0 40); do
+    row=$(awk 'NF == 3 && $3 < 24' <<< "$marks" | head -1)
+    [ -n "$row" ] && break
+    xdotool key Tab
+    sleep 0.2
+    marks=$(stop_marks | tail -n +2)
+  done
+  [ -n "$row" ] || { fail "$1: Tab reaches no tab row"; return; }
+  sum=$(stop_marks | head -1)
+  for n in $(seq 1 40); do
+    # No mark on the page: its look with the focus off it.
+    awk '$3 >= 50 && $3 < 250 { on = 1 } END { exit on }' <<< "$marks" && off+=$sum$'\n'
+    was=$marks
+    was_sum=$sum
+    xdotool key Tab
+    stop_shown 15 "$was" "$was_sum" || fail "$1: Tab $n reaches a stop not marked or not in view"
+    grep -qx "$row" <<< "$marks" && return
+  done
+  fail "$1: 40 Tabs do not come round to the tab row"
 }
 
 if launch "$prog/QuillonDesk" ""; then
@@ -171,9 +237,38 @@ if launch "$prog/QuillonDesk" ""; then
   else
     fail "Enter on the gas map opened no dialog"
   fi
+  # Every page's Tab chain at 652 x 492: F1-F10, then the current chart
+  # (F11) that Acquisition > petrol injector current acquisition (the menu's
+  # last item but one) adds.
+  focus_window "$main"
+  marks=
+  for key in F1 F2 F3 F4 F5 F6 F7 F8 F9 F10; do
+    walk_tabs "$key" "$marks"
+  done
+  activate
+  xdotool key --clearmodifiers alt+a
+  sleep 0.5
+  xdotool key Up Up Return
+  before=$marks
+  # The chart page shows in place of F10's.
+  chart=
+  for _ in $(seq 1 60); do
+    sleep 0.5
+    xdotool key --clearmodifiers F11
+    [ "$(stop_marks | head -1)" != "$sum" ] && chart=shown && break
+  done
+  if [ -n "$chart" ]; then
+    walk_tabs F11 "$before"
+  else
+    fail "the current acquisition showed no current chart (F11)"
+  fi
+  probe grab "$main" "$build/bin/screenshots/e2e-wheel-current-chart-652x492.png" || fail "no picture of the current chart"
   disconnect "second"
-  # The wheel wrote nothing; the dialog the one cell.
-  changed=$(diff <(sort "$home/before.mem") <(sort "$memory") | grep '^[<>]' | grep -v '^< 32 132 ' | tr '\n' ' ')
+  # The wheel and the Tabs wrote nothing; the dialog the one cell (the
+  # current acquisition's samples and results, codes 201, 202 and 206, are
+  # the unit's own).
+  changed=$(diff <(sort "$home/before.mem") <(sort "$memory") | grep '^[<>]' | grep -v '^< 32 132 ' \
+    | grep -Ev '^[<>] (201|202|206) ' | tr '\n' ' ')
   [ "$changed" = "> 32 132 77 " ] || fail "the unit's memory changed otherwise than in cell 32/132 to 77: $changed"
 
   exit_program "$main" $pid
