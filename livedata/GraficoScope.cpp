@@ -676,15 +676,7 @@ void TFormGraficoScope::ButtonRunStopClick()
     StoreTraceChecks();
     auto t = [this](int n) { return dm.Translator ? dm.Translator->GetString(n) : QString(); };
     if (running) {
-        running = false;
-        ButtonRunStop->SetSelected(false);
-        LabelRunStop->setText(t(701));
-        MenuAvviaFerma->setText(t(701));
-        SetCommandsEnabled(true);
-        MenuGestioneTracce->setEnabled(true);
-        RedrawTraces();
-        if (dm.Recording)
-            SendAction(ScopeActionToggleAcquisition);
+        StopRun();
         return;
     }
     TraceOptions.Load();
@@ -717,6 +709,28 @@ void TFormGraficoScope::ButtonRunStopClick()
         SetCommandsEnabled(true);
         MenuGestioneTracce->setEnabled(true);
     }
+}
+
+void TFormGraficoScope::StopRun()
+{
+    auto t = [this](int n) { return dm.Translator ? dm.Translator->GetString(n) : QString(); };
+    running = false;
+    ButtonRunStop->SetSelected(false);
+    LabelRunStop->setText(t(701));
+    MenuAvviaFerma->setText(t(701));
+    SetCommandsEnabled(true);
+    MenuGestioneTracce->setEnabled(true);
+    RedrawTraces();
+    if (dm.Recording)
+        SendAction(ScopeActionToggleAcquisition);
+}
+
+void TFormGraficoScope::LinkEnded()
+{
+    if (!running)
+        return;
+    StoreTraceChecks();
+    StopRun();
 }
 
 void TFormGraficoScope::AddLiveSample()

@@ -140,6 +140,8 @@ public:
 
     // ---- Commands
     void ButtonRunStopClick();
+    // The link has ended: a live run stops as the stop button stops it.
+    void LinkEnded();
     void ButtonSaveFileClick();
     // The chart on a printer, landscape, once per copy.
     void PrintChart(QPrinter& printer);
@@ -270,6 +272,9 @@ private:
     void PassOverTraces(const std::function<void(TZorLineSeries&)>& step);
     void SendAction(int code);
     void SetCommandsEnabled(bool enabled);
+    // The live run stopped: Run again, the commands back, the traces whole,
+    // and the recording it runs with ended (no file asked for).
+    void StopRun();
     // The range that Undo zoom brings back, noted before the first zoom.
     void NoteUnzoomedRange();
     void ApplyZoomPercent(int percent);

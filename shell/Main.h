@@ -127,6 +127,11 @@ public:
     // the front when the chart window is the active one.
     void MenuGraficoClick(QObject* sender);
     void ShowScopeWindow(bool toggle);
+    // The link has ended (status code 0, which the unit sends to this
+    // window on every road): the dashboard closes as its own code 0 says and
+    // hands the data module's messages back at once, and the chart window's
+    // live run stops.
+    void EndLiveWindows();
     // View switches: the item's check mark (set by its click) is passed on.
     void MenuShowExtraInjClick(QObject* sender);
     void Mappa3DClick(QObject* sender);

@@ -118,6 +118,7 @@ LRESULT TFormMain::WMDataModuleStatus(WPARAM wParam, LPARAM lParam)
 
     switch (code) {
     case 0: {
+        EndLiveWindows();
         for (QAction* item : {N3, MenuAcqCurrInjBenz, MenuCheckCurrInjBenz})
             item->setVisible(false);
         // An acquisition started from the menu ends with the link: the next

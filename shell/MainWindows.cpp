@@ -12,6 +12,7 @@
 #include "controls/ButtonImage.h"
 #include "controls/PageSet.h"
 #include "datamodule/iodata.h"
+#include "platform/Messages.h"
 #include "program/ProgramGlobals.h"
 #include "shell/PageSetCalls.h"
 
@@ -72,6 +73,18 @@ void TFormMain::ShowScopeWindow(bool toggle)
     ScopeWindow = scope;
     dm.ScopeWindow = dynamic_cast<TScopeWindow*>(scope);
     scope->show();
+}
+
+void TFormMain::EndLiveWindows()
+{
+    if (auto* dashboard = dynamic_cast<MessageTarget*>(Dashboard)) {
+        if (Dashboard->isVisible())
+            SendMessage(dashboard, WM_DATAMODULE_STATUS, 0, 0);
+        // The live values cleared next reach the live-data panel behind it.
+        if (dm.NotifyWindow == dashboard)
+            dm.NotifyWindow = this;
+    }
+    StopScopeLiveRun(ScopeWindow);
 }
 
 // ---- Dashboard

@@ -168,3 +168,9 @@ void AddScopeMarker(QWidget* scope)
     if (auto* window = qobject_cast<TFormGraficoScope*>(scope))
         window->AddMarker();
 }
+
+void StopScopeLiveRun(QWidget* scope)
+{
+    if (auto* window = qobject_cast<TFormGraficoScope*>(scope))
+        window->LinkEnded();
+}

@@ -52,3 +52,5 @@ void PrepareDashboard(QDialog* dashboard);
 QWidget* CreateScopeWindow(QWidget* owner, TSerialDataModule& dataModule, const QString& folder);
 // A marker at the next live sample of a running chart window.
 void AddScopeMarker(QWidget* scope);
+// The link has ended: a running chart window stops its live run.
+void StopScopeLiveRun(QWidget* scope);

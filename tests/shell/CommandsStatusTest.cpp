@@ -2,6 +2,7 @@
 // window, each with its visible effect.
 #include "CommandsFixture.h"
 
+#include "controls/ButtonImage.h"
 #include "controls/ZorComboBox.h"
 #include "controls/ZorGrid.h"
 #include "ecu/ZorPacketData.h"
@@ -9,15 +10,19 @@
 #include "livedata/LiveImage.h"
 #include "platform/Numbers.h"
 #include "program/ZorSkin.h"
+#include "shell/PowerManagement.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QCheckBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -232,6 +237,60 @@ TEST_F(StatusTest, ALostLinkClearsTheLiveReadingsAsADisconnectDoes)
     ASSERT_EQ(atStart.size(), afterLoss.size());
     for (const auto& [name, text] : atStart)
         EXPECT_EQ(text, afterLoss.at(name)) << name.toStdString();
+}
+
+// Every road by which the link can end while the dashboard shows (it holds
+// the keyboard and the mouse: the main window's commands cannot) closes it as
+// its own link-down code says; the main window takes the messages again and
+// the panel behind shows what it showed before the first connection, the sum
+// of the pressures (ValuePgas) too.
+TEST_F(StatusTest, EveryEndOfTheLinkClosesTheDashboardAndClearsThePanelBehindIt)
+{
+    TFormMain& main = Main();
+    const std::map<QString, QString> atStart = StripShows(main);
+    ASSERT_FALSE(atStart.empty());
+    QLabel* pressure = Frame(main, "ValuePgas");
+    ASSERT_TRUE(pressure);
+    const QString zero = QStringLiteral("0") + DecimalSeparator() + QStringLiteral("00");
+    QDialog* dashboard = main.Dashboard;
+    ASSERT_TRUE(dashboard);
+    struct Road {
+        const char* Name;
+        std::function<void()> End;
+    };
+    const Road roads[] = {
+        // Dropped while no call runs: the unit tells at once.
+        {"lost link", [&] { EXPECT_EQ(Sim(SimDropLink, 0), 0); }},
+        // The next call of the live poll finds it gone.
+        {"failed poll", [&] { EXPECT_EQ(Sim(SimDropLink, 1), 0); }},
+        {"power down", [&] { main.HandleMessage(WM_POWERBROADCAST, PBT_APMSUSPEND, 0); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.Name);
+        main.BtnConnectClick(nullptr);
+        ASSERT_TRUE(module->IsConnected());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return StripShows(main) != atStart && pressure->text() != zero; }, 10000));
+        bool leftOpen = false;
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [&] {
+            leftOpen = true;
+            dashboard->reject();
+        });
+        QTimer::singleShot(0, dashboard, [&] {
+            road.End();
+            safety.start(5000);
+        });
+        main.MenuWindowVisualizzaClick(main.MenuWindowVisualizza);
+        safety.stop();
+        EXPECT_FALSE(leftOpen);
+        EXPECT_FALSE(module->IsConnected());
+        EXPECT_EQ(module->NotifyWindow, static_cast<MessageTarget*>(&main));
+        const std::map<QString, QString> afterEnd = StripShows(main);
+        ASSERT_EQ(atStart.size(), afterEnd.size());
+        for (const auto& [name, text] : atStart)
+            EXPECT_EQ(text, afterEnd.at(name)) << name.toStdString();
+    }
 }
 
 TEST_F(StatusTest, LabelsFollowTheirValues)
