@@ -316,5 +316,7 @@ struct SimEngine {
 // warns, major x 256 + minor; codes 64 and 65), fresh (0 or 1: 1 a unit that
 // asks to be initialised, EcuInit 1 and no calibration; 0, the default, an
 // initialised unit with its calibration: the maker's default configuration for
-// LPG as the unit's memory holds it). An unknown key or a bad value
-// rejects the whole file.
+// LPG as the unit's memory holds it), drop (a path, relative paths from the
+// library's folder: the first call that finds a file there removes it and
+// drops the link first, as SimDropLink with 0 does; a cable pulled, from
+// outside the program). An unknown key or a bad value rejects the whole file.

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <thread>
 
+#include <unistd.h>
+
 using sim::State;
 
 namespace {
@@ -202,7 +204,10 @@ bool TSimProtocol::Run(SimOp op, VariableDescriptor desc, int codeHigh, const Bo
     TLinkNotice notice{this};
     Guard guard(sim::Mutex());
     sim::Settings& s = State();
-    if (s.DropAfter == 0) {
+    // The drop file, made from outside (a cable pulled): the call that
+    // removes it finds the link gone.
+    const bool dropFileFound = !s.DropFile.empty() && ::unlink(s.DropFile.c_str()) == 0;
+    if (s.DropAfter == 0 || dropFileFound) {
         for (TSimProtocol* o : s.Objects)
             o->DropLink();
         s.DropAfter = -1;

@@ -60,6 +60,7 @@ void ResetSettings(Settings& s)
     s.Wireless = true;
     s.WirelessSetups = 0;
     s.MemoryFile.clear();
+    s.DropFile.clear();
     s.PresetCells.clear();
     s.FixedInjectorOrder = false;
     s.InjectorOrder.clear();
@@ -163,6 +164,7 @@ bool LoadProfileFile(Settings& s, const std::string& path)
     int signal = s.Signal;
     bool wireless = s.Wireless;
     std::string memoryFile = s.MemoryFile;
+    std::string dropFile = s.DropFile;
     bool unitChosen = false;
     int fresh = -1;
     std::map<int, int> versions;  // code -> value
@@ -229,6 +231,8 @@ bool LoadProfileFile(Settings& s, const std::string& path)
             wireless = n != 0;
         } else if (key == "memory" && !value.empty()) {
             memoryFile = value[0] == '/' ? value : LibraryFolder() + value;
+        } else if (key == "drop" && !value.empty()) {
+            dropFile = value[0] == '/' ? value : LibraryFolder() + value;
         } else if (key == "serial" && value.size() <= size_t(SerialLength)) {
             serial = value;
             hasSerial = true;
@@ -244,6 +248,7 @@ bool LoadProfileFile(Settings& s, const std::string& path)
     s.Signal = signal;
     s.Wireless = wireless;
     s.MemoryFile = memoryFile;
+    s.DropFile = dropFile;
     if (hasSerial)
         SetInitialSerial(s, serial);
     if (unitChosen)

@@ -55,6 +55,7 @@ struct Settings {
     bool Wireless = true;  // the port is the wireless adapter
     int WirelessSetups = 0;
     std::string MemoryFile;  // the unit's memory persists here when not empty
+    std::string DropFile;    // a file of this name, once it exists, drops the link (see Run)
     bool FixedInjectorOrder = false;  // answer InjectorOrder instead of the firing order
     std::vector<uint8_t> InjectorOrder;
     int AcquisitionMs = 400;     // sampling time of a current acquisition (simulated ms)

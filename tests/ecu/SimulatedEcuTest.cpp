@@ -648,6 +648,28 @@ TEST_F(SimulatedEcuTest, LinkChangesReachTheNotifyWindowOnce)
     EXPECT_EQ(window.States.size(), 5u);
     EXPECT_FALSE(ecu->ReadValue(4, &v));  // the call that finds the link gone reports it
     EXPECT_EQ(window.States, (std::vector<int>{1, 0, 1, 0, 1, 0}));
+
+    // The drop file of ProtoZor.ini, made from outside: the next call finds
+    // the link gone and takes the file away.
+    const QString ini = TestHome() + QStringLiteral("/ProtoZor.ini");
+    const QString drop = TestHome() + QStringLiteral("/pulled");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("drop=" + QFile::encodeName(drop) + "\n");
+    }
+    ASSERT_EQ(SimData(SimLoadProfileFile, QFile::encodeName(ini).constData()), 0);
+    ASSERT_TRUE(Connect());
+    EXPECT_TRUE(ecu->ReadValue(4, &v));
+    {
+        QFile f(drop);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(ecu->ReadValue(4, &v));
+    EXPECT_FALSE(QFile::exists(drop));
+    EXPECT_EQ(window.States, (std::vector<int>{1, 0, 1, 0, 1, 0, 1, 0}));
+    ASSERT_TRUE(Connect());
+    EXPECT_TRUE(ecu->ReadValue(4, &v));
     ecu->SetNotifyWindow(nullptr);
 }
 

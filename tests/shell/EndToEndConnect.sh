@@ -12,14 +12,17 @@
 # the petrol chosen there. Disconnect: the panel's switch is cleared (the gas
 # picture), and the unit's memory is as it was but for the switch from the
 # PC to petrol (code 70 holds 2: the choice, the request withdrawn; Space in
-# the menu switched nothing). VIEW DATA once more without the link, closed
-# by Esc. No Qt painting or font warning. Pictures:
+# the menu switched nothing). Connect again and VIEW DATA: the link lost (the
+# unit's drop file made, as a cable pulled) closes the dashboard, and the
+# panel behind shows its switch cleared. VIEW DATA once more without the
+# link, closed by Esc. No Qt painting or font warning. Pictures:
 # <bin>/screenshots/e2e-connect-vehicle.png (the vehicle page, connected),
 # e2e-fuel-panel-switched.png (the main window after the click on the
 # panel's switch), e2e-fuel-dashboard-petrol.png (the dashboard switched to
 # petrol), e2e-fuel-panel-cleared.png (the main window after the disconnect),
 # e2e-dashboard-menu.png (the screen with the dashboard's menu open),
-# e2e-dashboard-disconnected.png (the dashboard without the link).
+# e2e-link-lost.png (the main window after the link was lost under the
+# dashboard), e2e-dashboard-disconnected.png (the dashboard without the link).
 # Usage: EndToEndConnect.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -29,6 +32,9 @@ source "$(dirname "$0")/EndToEndLib.sh"
 
 private_program "$build" connect
 eight_cylinder_unit
+# The unit drops its link at the call after this file is made.
+pulled=$home/pulled
+echo "drop=$pulled" >> "$prog/ProtoZor.ini"
 
 cylinders() { awk '$1 == 4 && $2 == 0 { print $3 }' "$memory" 2>/dev/null; }
 probe() { ASAN_OPTIONS=detect_leaks=0 "$build/bin/e2e_window_probe" "$@" 2>/dev/null; }
@@ -172,6 +178,20 @@ if launch "$prog/QuillonDesk" ""; then
   [ "$switched" = 2 ] || fail "the unit holds ${switched:-nothing} at code 70, not the PC's switch to petrol (2)"
   diff <(grep -v '^70 ' "$home/before.mem") <(grep -v '^70 ' "$memory") > "$home/changed" \
     || fail "the unit's memory changed: $(head -20 "$home/changed" | tr '\n' ' ')"
+
+  # The link lost while the dashboard shows: it closes, and the panel behind
+  # it shows no reading (the switch cleared, not the unit's petrol).
+  ecu_menu connect
+  wait_fuel "$main" petrol 150 || fail "connected again, the panel's switch shows $shown_fuel, not petrol"
+  sleep 1
+  view_data "before the link is lost"
+  if [ -n "$dash" ]; then
+    touch "$pulled"
+    dashboard_closed 30 || fail "the dashboard stayed open after the link was lost"
+    xdotool mousemove --window "$main" 281 140 click 1
+    wait_fuel "$main" gas 20 "$shots/e2e-link-lost.png" \
+      || fail "after the link was lost the panel's switch shows $shown_fuel, not cleared"
+  fi
 
   # The dashboard without the link.
   view_data disconnected
