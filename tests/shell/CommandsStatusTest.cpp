@@ -7,7 +7,9 @@
 #include "controls/ZorGrid.h"
 #include "ecu/ZorPacketData.h"
 #include "ecu/ZorVector.h"
+#include "livedata/GraficoScope.h"
 #include "livedata/LiveImage.h"
+#include "livedata/Recorder.h"
 #include "platform/Numbers.h"
 #include "program/ZorSkin.h"
 #include "shell/PowerManagement.h"
@@ -239,12 +241,28 @@ TEST_F(StatusTest, ALostLinkClearsTheLiveReadingsAsADisconnectDoes)
         EXPECT_EQ(text, afterLoss.at(name)) << name.toStdString();
 }
 
+namespace {
+// A chart window whose live run was stopped by the link's end shows it as
+// its stop button leaves it: Run again, its commands back, the recording
+// the run made ended.
+void ExpectRunStopped(TFormGraficoScope& scope, TSerialDataModule& dm, const QString& runCaption)
+{
+    EXPECT_FALSE(scope.Running());
+    EXPECT_FALSE(dm.Recording);
+    EXPECT_EQ(scope.LabelRunStop->text(), runCaption);
+    EXPECT_FALSE(scope.ButtonRunStop->Selected());
+    EXPECT_TRUE(scope.ButtonEsci->isEnabled());
+    EXPECT_TRUE(scope.MenuGestioneTracce->isEnabled());
+}
+}
+
 // Every road by which the link can end while the dashboard shows (it holds
-// the keyboard and the mouse: the main window's commands cannot) closes it as
-// its own link-down code says; the main window takes the messages again and
-// the panel behind shows what it showed before the first connection, the sum
-// of the pressures (ValuePgas) too.
-TEST_F(StatusTest, EveryEndOfTheLinkClosesTheDashboardAndClearsThePanelBehindIt)
+// the keyboard and the mouse: the main window's commands cannot): the
+// dashboard closes as its own link-down code says, the main window takes the
+// messages again, the panel behind shows what it showed before the first
+// connection (the sum of the pressures, ValuePgas, too) and the chart
+// window's live run stops.
+TEST_F(StatusTest, EveryEndOfTheLinkUnderTheDashboardClosesItAndEndsTheOtherLiveViews)
 {
     TFormMain& main = Main();
     const std::map<QString, QString> atStart = StripShows(main);
@@ -267,8 +285,15 @@ TEST_F(StatusTest, EveryEndOfTheLinkClosesTheDashboardAndClearsThePanelBehindIt)
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.Name);
+        // A recorder of its own: no recording of the road before is offered.
+        TAcquisitionRecorder recorder(*module);
         main.BtnConnectClick(nullptr);
         ASSERT_TRUE(module->IsConnected());
+        main.ShowScopeWindow(false);
+        auto* scope = qobject_cast<TFormGraficoScope*>(main.ScopeWindow);
+        ASSERT_NE(scope, nullptr);
+        scope->ButtonRunStopClick();
+        ASSERT_TRUE(scope->Running());
         ASSERT_TRUE(QTest::qWaitFor([&] { return StripShows(main) != atStart && pressure->text() != zero; }, 10000));
         bool leftOpen = false;
         QTimer safety;
@@ -290,6 +315,44 @@ TEST_F(StatusTest, EveryEndOfTheLinkClosesTheDashboardAndClearsThePanelBehindIt)
         ASSERT_EQ(atStart.size(), afterEnd.size());
         for (const auto& [name, text] : atStart)
             EXPECT_EQ(text, afterEnd.at(name)) << name.toStdString();
+        ExpectRunStopped(*scope, *module, Text(701));
+        scope->close();
+    }
+}
+
+// The roads that end the link from the main window (the dashboard is closed
+// then) stop the chart window's live run too.
+TEST_F(StatusTest, TheDisconnectCommandAndAFailedDownloadStopTheChartsLiveRun)
+{
+    TFormMain& main = Main();
+    struct Road {
+        const char* Name;
+        std::function<void()> End;
+    };
+    const Road roads[] = {
+        {"disconnect", [&] { main.MenuDisconnect->trigger(); }},
+        {"failed download",
+         [&] {
+             const SimFault fault{SimOpDownloadFirmware, 1, 0, SimStatusFault, 0};
+             ASSERT_EQ(SimData(SimInjectFault, &fault), 0);
+             EXPECT_NE(module->DownloadFirmware(QByteArray(64, 'S'), false), 0);
+             Sim(SimClearFaults);
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.Name);
+        TAcquisitionRecorder recorder(*module);
+        main.BtnConnectClick(nullptr);
+        ASSERT_TRUE(module->IsConnected());
+        main.ShowScopeWindow(false);
+        auto* scope = qobject_cast<TFormGraficoScope*>(main.ScopeWindow);
+        ASSERT_NE(scope, nullptr);
+        scope->ButtonRunStopClick();
+        ASSERT_TRUE(scope->Running());
+        road.End();
+        EXPECT_FALSE(module->IsConnected());
+        ExpectRunStopped(*scope, *module, Text(701));
+        scope->close();
     }
 }
 

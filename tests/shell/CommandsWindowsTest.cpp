@@ -27,7 +27,6 @@
 #include "shell/ApplicationTaskbar.h"
 #include "shell/DialogPrompt.h"
 #include "shell/LanguageSwitch.h"
-#include "shell/PowerManagement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -442,58 +441,6 @@ TEST_F(CommandsFixture, InsertMarksTheRunningChartAndItsRecording)
     EXPECT_FALSE(module->Recording);
     EXPECT_TRUE(prompt.Dialogs.empty());
     EXPECT_TRUE(main.MenuStartAcquisizione->isEnabled());
-}
-
-// Every road by which the link ends stops the chart window's live run as its
-// stop button does: Run again, the window's commands back, and the recording
-// the run made ended.
-TEST_F(CommandsFixture, EveryEndOfTheLinkStopsTheChartsLiveRun)
-{
-    TFormMain& main = Main();
-    Activate(&main);
-    struct Road {
-        const char* Name;
-        std::function<void()> End;
-    };
-    const Road roads[] = {
-        {"disconnect", [&] { main.MenuDisconnect->trigger(); }},
-        {"lost link", [&] { ASSERT_EQ(Sim(SimDropLink, 0), 0); }},
-        {"failed poll",
-         [&] {
-             ASSERT_EQ(Sim(SimDropLink, 1), 0);
-             module->TimerRefreshTimer();
-         }},
-        {"power down", [&] { main.HandleMessage(WM_POWERBROADCAST, PBT_APMSUSPEND, 0); }},
-        {"failed download",
-         [&] {
-             const SimFault fault{SimOpDownloadFirmware, 1, 0, SimStatusFault, 0};
-             ASSERT_EQ(SimData(SimInjectFault, &fault), 0);
-             EXPECT_NE(module->DownloadFirmware(QByteArray(64, 'S'), false), 0);
-             Sim(SimClearFaults);
-         }},
-    };
-    for (const Road& road : roads) {
-        SCOPED_TRACE(road.Name);
-        // A recorder of its own: no recording of the road before is offered.
-        TAcquisitionRecorder recorder(*module);
-        main.BtnConnectClick(nullptr);
-        ASSERT_TRUE(module->IsConnected());
-        main.MenuGrafico->trigger();
-        auto* scope = qobject_cast<TFormGraficoScope*>(main.ScopeWindow);
-        ASSERT_NE(scope, nullptr);
-        scope->ButtonRunStopClick();
-        ASSERT_TRUE(scope->Running());
-        ASSERT_TRUE(module->Recording);
-        road.End();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !module->IsConnected(); }, 5000));
-        EXPECT_FALSE(scope->Running());
-        EXPECT_FALSE(module->Recording);
-        EXPECT_EQ(scope->LabelRunStop->text(), Text(701));
-        EXPECT_FALSE(scope->ButtonRunStop->Selected());
-        EXPECT_TRUE(scope->ButtonEsci->isEnabled());
-        EXPECT_TRUE(scope->MenuGestioneTracce->isEnabled());
-        scope->close();
-    }
 }
 
 TEST_F(CommandsFixture, TheRecordingMenuStartsAtOnceAndItsStopAsksForTheFile)
