@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <qdrawutil.h>
 
 TButtonImage::TButtonImage(QWidget* parent)
@@ -107,6 +108,61 @@ const QImage& TButtonImage::PictureOf(TShownPicture which) const
     }
 }
 
+const QImage& TButtonImage::DrawnPicture(TShownPicture which) const
+{
+    const QImage& picture = PictureOf(which);
+    if (isEnabled())
+        return picture;
+    if (m_greyedKey != picture.cacheKey()) {
+        m_greyed = GreyedPicture(picture);
+        m_greyedKey = picture.cacheKey();
+    }
+    return m_greyed;
+}
+
+QImage GreyedPicture(const QImage& picture)
+{
+    QImage grey = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            // Lighter and flatter grey, at a little more than half the opacity.
+            const int g = 112 + qGray(line[x]) / 2;
+            line[x] = qRgba(g, g, g, qAlpha(line[x]) * 150 / 255);
+        }
+    }
+    return grey;
+}
+
+namespace {
+class TEnabledFollower : public QObject {
+public:
+    TEnabledFollower(QWidget* caption, QWidget* control)
+        : QObject(control)
+        , m_caption(caption)
+    {
+        control->installEventFilter(this);
+        caption->setEnabled(control->isEnabled());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange && m_caption)
+            m_caption->setEnabled(static_cast<QWidget*>(watched)->isEnabled());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_caption;
+};
+}
+
+void CaptionFollowsEnabled(QWidget* caption, QWidget* control)
+{
+    new TEnabledFollower(caption, control);
+}
+
 void TButtonImage::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -120,7 +176,7 @@ void TButtonImage::paintEvent(QPaintEvent*)
     } else {
         if (m_alphaBlend)
             p.setOpacity(qBound(0, m_alphaValue, 255) / 255.0);
-        p.drawImage(m_pictureHeight > 0 ? QRect(0, 0, width(), m_pictureHeight) : r, PictureOf(which));
+        p.drawImage(m_pictureHeight > 0 ? QRect(0, 0, width(), m_pictureHeight) : r, DrawnPicture(which));
         p.setOpacity(1.0);
     }
     const QRect captionRect(QPoint(m_captionLeft, m_captionTop), QPoint(width() - 1, height() - 1));

@@ -57,6 +57,8 @@ protected:
 
 private:
     const QImage& PictureOf(TShownPicture which) const;
+    // The picture as drawn: greyed while the button is disabled.
+    const QImage& DrawnPicture(TShownPicture which) const;
 
     QImage m_selected;
     QImage m_notSelected;
@@ -73,7 +75,17 @@ private:
     bool m_alphaBlend = false;
     int m_alphaValue = 255;
     bool m_focusWithKey = true;
+    mutable QImage m_greyed;
+    mutable qint64 m_greyedKey = 0;
 };
+
+// A picture as a disabled control shows it: grey and faded, whatever the
+// skin's colours.
+QImage GreyedPicture(const QImage& picture);
+
+// Keeps a separate caption (a label under a picture button) enabled or
+// disabled as its control is, so that it looks as the control does.
+void CaptionFollowsEnabled(QWidget* caption, QWidget* control);
 
 // Enter on a focused push button presses it as Space does, in a dialog or
 // not, whatever its auto-default; true when the key was taken.

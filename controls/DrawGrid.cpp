@@ -500,6 +500,13 @@ void TCustomDrawGrid::paintEvent(QPaintEvent* event)
         y += h + gridLineWidth;
     }
     PaintOverCells(painter);
+    // A disabled grid shows its cells, whatever their colours, behind a veil
+    // of the window's colour.
+    if (!isEnabled()) {
+        QColor veil = palette().color(QPalette::Window);
+        veil.setAlpha(90);
+        painter.fillRect(area, veil);
+    }
 }
 
 QRect TCustomDrawGrid::SelectionRect() const

@@ -32,6 +32,20 @@ protected:
     bool m_validation = true;
 };
 
+// Sets both limits of a number field, whatever limits it holds: the write
+// that the field would refuse or cut for crossing the other limit goes last.
+template <class Field>
+void SetLimits(Field& field, double minValue, double maxValue)
+{
+    if (minValue > field.MaxValue()) {
+        field.SetMaxValue(maxValue);
+        field.SetMinValue(minValue);
+    } else {
+        field.SetMinValue(minValue);
+        field.SetMaxValue(maxValue);
+    }
+}
+
 class TNumberLineEdit : public TSkinnedHost<QLineEdit> {
 protected:
     TNumberLineEdit(QWidget* parent, bool labelFollowsEnabled)

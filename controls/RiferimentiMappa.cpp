@@ -48,8 +48,7 @@ void TFormRiferimenti::AddReference(const QString& label, bool disableLimit, dou
     edit->setGeometry(88, 32 * i + 12, 60, edit->sizeHint().height());
     edit->SetValidation(false);
     edit->SetDisableLimit(disableLimit);
-    edit->SetMaxValue(maxValue);
-    edit->SetMinValue(minValue);
+    SetLimits(*edit, minValue, maxValue);
     edit->SetPrecision(precision);
     edit->SetValue(value);
     edit->installEventFilter(this);

@@ -160,8 +160,7 @@ TNumericEdit* RangeEdit(QWidget* parent, const char* name, QRect r, double preci
     e->setObjectName(QLatin1String(name));
     e->setGeometry(r);
     e->SetPrecision(precision);
-    e->SetMinValue(min);
-    e->SetMaxValue(max);
+    SetLimits(*e, min, max);
     e->SetValue(value);
     return e;
 }
@@ -365,6 +364,7 @@ void TFormGraficoScope::BuildControls()
         if (caption) {
             *caption = Label(bottom, QRect(x - 8, y + 42, 80, 18), Qt::AlignHCenter | Qt::AlignTop);
             (*caption)->setObjectName(QLatin1String(name) + QStringLiteral("Caption"));
+            CaptionFollowsEnabled(*caption, b);
         }
         return b;
     };

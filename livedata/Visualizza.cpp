@@ -328,7 +328,7 @@ void TFormVisualizza::BuildInjectionTimes()
     TmNumericEditEx = new TNumericEditEx(PanelConsumi);
     TmNumericEditEx->setObjectName(QStringLiteral("TmNumericEditEx"));
     TmNumericEditEx->setGeometry(330, 60, 80, 22);
-    TmNumericEditEx->SetMaxValue(1000);
+    SetLimits(*TmNumericEditEx, 0, 1000);
     TmNumericEditEx->SetUseUnitLabel(true);
     TmNumericEditEx->SetUnitText(QStringLiteral("us"));
     PanelConsumi->hide();

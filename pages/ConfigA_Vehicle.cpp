@@ -109,8 +109,7 @@ void TFrameConfigA::BuildVehiclePage()
     NumericEditExPressioneRiduttore = new TNumericEditEx(GroupBoxTipoImpianto);
     NumericEditExPressioneRiduttore->setObjectName(QStringLiteral("NumericEditExPressioneRiduttore"));
     NumericEditExPressioneRiduttore->setGeometry(150, system.Top() + 1, 64, EditHeight);
-    NumericEditExPressioneRiduttore->SetMinValue(0.8);
-    NumericEditExPressioneRiduttore->SetMaxValue(5.0);
+    SetLimits(*NumericEditExPressioneRiduttore, 0.8, 5.0);
     NumericEditExPressioneRiduttore->SetPrecision(0.01);
     NumericEditExPressioneRiduttore->Label()->SetLabelSpacing(150 - 12);
     NumericEditExPressioneRiduttore->Label()->SetCaption(QStringLiteral("Pressione riduttore"));

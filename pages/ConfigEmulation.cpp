@@ -67,7 +67,7 @@ TPageEmulazione::TPageEmulazione(TFrameConfigA* frame, TSerialDataModule* dm, QW
         edit->setObjectName(QLatin1String(name));
         edit->setGeometry(left, 2, 70, 22);
         edit->SetPrecision(1.0);
-        edit->SetMaxValue(65535);
+        SetLimits(*edit, 0, 65535);
         edit->setProperty("Tag", tag);
         edit->Label()->SetLabelSpacing(250);
         edit->Label()->SetCaption(caption);

@@ -46,14 +46,14 @@ void TEmulationElement::BuildEdits(QWidget* parent, double currentPrecision, con
     CurrentNumericEdit->setObjectName(QStringLiteral("CurrentNumericEdit"));
     CurrentNumericEdit->setGeometry(current);
     CurrentNumericEdit->SetPrecision(currentPrecision);
-    CurrentNumericEdit->SetMaxValue(25.0);
+    SetLimits(*CurrentNumericEdit, 0, 25.0);
     CurrentNumericEdit->SetUseUnitLabel(true);
     CurrentNumericEdit->SetUnitText(QStringLiteral("A"));
     TimeNumericEdit = new TNumericEditEx(parent);
     TimeNumericEdit->setObjectName(QStringLiteral("TimeNumericEdit"));
     TimeNumericEdit->setGeometry(time);
     TimeNumericEdit->SetPrecision(1.0);
-    TimeNumericEdit->SetMaxValue(65535);
+    SetLimits(*TimeNumericEdit, 0, 65535);
     TimeNumericEdit->SetUseUnitLabel(true);
     TimeNumericEdit->SetUnitText(timeUnit);
     auto edited = [this](QObject* sender, double& value, double, bool&) {

@@ -295,6 +295,22 @@ TEST(NumericEdit, IntValuesAndLimitWriters)
     EXPECT_EQ(x->MinValue(), 0);
     x->SetMaxValue(-3);
     EXPECT_EQ(x->MaxValue(), 0);
+
+    // The hosts set both limits at once, whatever limits the field held.
+    struct Limits {
+        double min, max;
+    };
+    const auto both = [](auto* field, Limits earlier, Limits later) {
+        SetLimits(*field, earlier.min, earlier.max);
+        SetLimits(*field, later.min, later.max);
+        EXPECT_EQ(field->MinValue(), later.min) << later.min << " after " << earlier.min;
+        EXPECT_EQ(field->MaxValue(), later.max) << later.max << " after " << earlier.max;
+    };
+    for (const Limits& l : {Limits{0.1, 5}, Limits{20, 30}, Limits{-50, -10}, Limits{-100, 100}, Limits{0.8, 5}})
+        for (const Limits& earlier : {Limits{0, 0}, Limits{10, 15}}) {
+            both(new TNumericEdit(&form), earlier, l);
+            both(new TNumericEditEx(&form), earlier, l);
+        }
 }
 
 TEST(NumericEditEx, CommitLimitsThenRoundsWithinThem)

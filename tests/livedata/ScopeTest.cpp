@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QApplication>
 
+#include <functional>
 #include <limits>
 
 #include "controls/ButtonImage.h"
@@ -37,6 +38,7 @@
 #include "program/Picture.h"
 #include "program/ZorSkin.h"
 #include "program/Translator.h"
+#include "platform/Numbers.h"
 
 TEST_F(ScopeFixture, ALiveRunRecordsReloadsWithItsMarkersAndExportsTheFile)
 {
@@ -444,6 +446,88 @@ TEST_F(ScopeFixture, TheRangeBoxesTakeTheSkinsColour)
             EXPECT_EQ(edit->BackShape()->PenColor(), accent);
         }
     }
+}
+
+// Each number box holds both its limits: a value typed past either one and
+// taken with Enter shows that limit and is what the chart applies.
+TEST_F(ScopeFixture, EachNumberBoxHoldsBothItsLimits)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    const auto span = [&w] { return w->AxisX->max() - w->AxisX->min(); };
+    struct Case {
+        TNumericEdit* Edit;
+        const char* Typed;
+        double Held;
+        std::function<double()> Applied;
+    };
+    const Case cases[] = {
+        {w->EditResolution, "0", 0.1, span},
+        {w->EditResolution, "700", 600, span},
+        {w->EditResolution, "2.5", 2.5, span},
+        {w->EditMinRange, "-150", -100, [&w] { return w->AxisY->min(); }},
+        {w->EditMaxRange, "150", 100, [&w] { return w->AxisY->max(); }},
+        {w->EditMinRange, "150", 100, nullptr},
+        {w->EditMaxRange, "-150", -100, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Edit->objectName().toStdString() + " " + c.Typed);
+        c.Edit->selectAll();
+        QTest::keyClicks(c.Edit, QString::fromLatin1(c.Typed).replace(QLatin1Char('.'), DecimalSeparator()));
+        QTest::keyClick(c.Edit, Qt::Key_Return);
+        EXPECT_EQ(c.Edit->text(), FloatToStr(c.Held));
+        EXPECT_NEAR(c.Edit->GetValue(), c.Held, 1e-9);
+        if (c.Applied)
+            EXPECT_NEAR(c.Applied(), c.Held, 1e-9);
+    }
+    EXPECT_NEAR(w->TimeWindow, 2.5, 1e-9);
+}
+
+// The commands a live run disables look disabled in every skin: picture and
+// caption differ from the same command's enabled look; after the run they
+// look as before it.
+TEST_F(ScopeFixture, CommandsALiveRunDisablesLookDisabledInEverySkin)
+{
+    TFormGraficoScope& w = LiveWindow(2);  // a run stopped: every command enabled
+    prompt.Answers = {IDNO, IDNO, IDNO};     // each new run drops the last recording
+    const std::pair<TButtonImage*, QLabel*> commands[] = {
+        {w.ButtonPrint, w.LabelPrint},  {w.ButtonEsporta, w.LabelEsporta}, {w.ButtonPrevMarker, nullptr},
+        {w.ButtonNextMarker, nullptr},  {w.ButtonSaveFile, nullptr},      {w.ButtonLoadFile, nullptr},
+        {w.ButtonEsci, nullptr},
+    };
+    for (int8_t skin : {0, 1, 2}) {
+        SCOPED_TRACE("skin " + std::to_string(skin));
+        module->Skin->SetSkin(skin);
+        w.ApplySkin();
+        w.EnableMarkerNavigation(true);
+        std::vector<QImage> enabled;
+        for (const auto& [button, caption] : commands) {
+            ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+            enabled.push_back(button->grab().toImage());
+            if (caption)
+                enabled.push_back(caption->grab().toImage());
+        }
+        w.ButtonRunStopClick();
+        ASSERT_TRUE(w.Running());
+        size_t i = 0;
+        for (const auto& [button, caption] : commands) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_FALSE(button->isEnabled());
+            EXPECT_TRUE(button->grab().toImage() != enabled[i++]);
+            if (caption)
+                EXPECT_TRUE(caption->grab().toImage() != enabled[i++]);
+        }
+        w.ButtonRunStopClick();
+        w.EnableMarkerNavigation(true);
+        i = 0;
+        for (const auto& [button, caption] : commands) {
+            SCOPED_TRACE(button->objectName().toStdString() + " after the run");
+            EXPECT_TRUE(button->grab().toImage() == enabled[i++]);
+            if (caption)
+                EXPECT_TRUE(caption->grab().toImage() == enabled[i++]);
+        }
+    }
+    module->Skin->SetSkin(0);
 }
 
 TEST_F(ScopeFixture, TextRecordingsChartHiddenChannelsToo)

@@ -56,15 +56,26 @@ TEST_F(ScopeFixture, ScreenshotLiveRun)
     recorder.Stop(false);
 }
 
-// The chart window in each skin, for its range boxes' colour:
+// The chart window in each skin during a short live run, for its range
+// boxes' colour and the look of the commands the run disables:
 // livedata-scope-skin<S>.png.
 TEST_F(ScopeFixture, ScreenshotInEachSkin)
 {
-    TSerialDataModule& dm = Build();
+    TSerialDataModule& dm = Connected(true);
+    TAcquisitionRecorder recorder(dm);
+    main.Recorder = &recorder;
+    prompt.Answers = {IDNO, IDNO};  // each new run drops the last recording
     for (int8_t skin : {0, 1, 2}) {
         dm.Skin->SetSkin(skin);
         auto w = Window(dm);
+        dm.ScopeWindow = w.get();
+        w->show();
+        w->ButtonRunStopClick();
+        ASSERT_TRUE(w->Running());
+        Ticks(dm, 40);
         Shoot(*w, QStringLiteral("livedata-scope-skin%1").arg(int(skin)));
+        w->ButtonRunStopClick();
+        dm.ScopeWindow = nullptr;
     }
     dm.Skin->SetSkin(0);
 }

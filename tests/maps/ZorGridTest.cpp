@@ -112,6 +112,28 @@ TEST_F(ZorGridTest, ThermographyColoursTheHeldValuesWithoutReadingTheEcu)
     EXPECT_EQ(Pixel(grid, grid->CellRect(0, 3).topLeft() + QPoint(2, 2)), WinColor(0x261FE1));
 }
 
+// A disabled grid (a page the unit does not offer) looks disabled in every
+// style: its cells and headers dim, and come back whole when it is enabled.
+TEST_F(ZorGridTest, ADisabledGridLooksDisabledInEveryStyle)
+{
+    PresetMap([](int r, int c) { return r == 0 && c == 0 ? 255 : 0; });
+    form->show();
+    const QPoint cell = grid->CellRect(1, 1).topLeft() + QPoint(2, 2);
+    const QPoint header = grid->CellRect(0, 3).topLeft() + QPoint(2, 2);
+    for (TGridStyle style : {gsThermography, gsSkin, gsNone}) {
+        SCOPED_TRACE(int(style));
+        grid->SetGridStyle(style);
+        grid->setEnabled(true);
+        const QColor cellColour = Pixel(grid, cell), headerColour = Pixel(grid, header);
+        grid->setEnabled(false);
+        EXPECT_NE(Pixel(grid, cell), cellColour);
+        if (style == gsSkin)  // the skin's coloured headers; the others lie on the window's colour
+            EXPECT_NE(Pixel(grid, header), headerColour);
+        grid->setEnabled(true);
+        EXPECT_EQ(Pixel(grid, cell), cellColour);
+    }
+}
+
 TEST_F(ZorGridTest, BlendedCellPicturesLeaveOutTheirCornerColour)
 {
     // The lower half takes the bottom-left pixel's colour: the see-through part.

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QValueAxis>
 
+#include <functional>
+
 namespace {
 constexpr int DescriptionCode = 161;
 constexpr int SamplesCode = 201;
@@ -416,6 +418,41 @@ TEST_F(ConfigCurrentTest, RangeAndResolutionControls)
     EXPECT_DOUBLE_EQ(p.AxisY->max(), 8);
     p.CheckLegend->click();
     EXPECT_FALSE(p.ChartDrt->legend()->isVisible());
+}
+
+// Each number field of the pages holds both its limits: a value typed past
+// either one and taken with Enter shows that limit, which is what is applied.
+TEST_F(ConfigCurrentTest, EachNumberFieldHoldsBothItsLimits)
+{
+    TPageAcquisizioneCorrente& p = Page();
+    TFrameConfigA& f = *frame;
+    const auto span = [&p] { return p.AxisX->max() - p.AxisX->min(); };
+    struct Case {
+        TNumericEditEx* Edit;
+        const char* Typed;
+        double Held;
+        std::function<double()> Applied;
+    };
+    const Case cases[] = {
+        {p.EditResolution, "0", 0.1, span},
+        {p.EditResolution, "9", 5, span},
+        {p.EditResolution, "2.5", 2.5, span},
+        {p.EditMinRange, "-150", -100, [&p] { return p.AxisY->min(); }},
+        {p.EditMaxRange, "150", 100, [&p] { return p.AxisY->max(); }},
+        {f.NumericEditExPressioneRiduttore, "0.5", 0.8, nullptr},
+        {f.NumericEditExPressioneRiduttore, "1.5", 1.5, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Edit->objectName().toStdString() + " " + c.Typed);
+        c.Edit->selectAll();
+        QTest::keyClicks(c.Edit, QString::fromLatin1(c.Typed).replace(QLatin1Char('.'), DecimalSeparator()));
+        QTest::keyClick(c.Edit, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(c.Edit->text(), FloatToStr(c.Held));
+        EXPECT_NEAR(c.Edit->Value(), c.Held, 1e-9);
+        if (c.Applied)
+            EXPECT_NEAR(c.Applied(), c.Held, 1e-9);
+    }
 }
 
 TEST_F(ConfigCurrentTest, TheBitmapExportAsksOnceBeforeReplacingAFile)

@@ -285,6 +285,12 @@ TEST_F(ConfigMapsScreenshots, PetrolPressureAndEmulationPages)
     f.ApplySkin();
     ShowPage(f.TabPressioneBenzina);
     Save(QStringLiteral("config-petrol-pressure.png"));
+    // As a unit without the sensor shows it: config-petrol-pressure-disabled.png.
+    QWidget* pressure = f.findChild<QWidget*>(QStringLiteral("ScrollBoxPressioneBenzina"));
+    ASSERT_NE(pressure, nullptr);
+    pressure->setEnabled(false);
+    Save(QStringLiteral("config-petrol-pressure-disabled.png"));
+    pressure->setEnabled(true);
     f.SetTabVisible(f.TabEmulazioneInjBenz, true);
     ShowPage(f.TabEmulazioneInjBenz);
     Save(QStringLiteral("config-emulation.png"));
