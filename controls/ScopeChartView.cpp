@@ -1,15 +1,21 @@
 #include "controls/ScopeChartView.h"
 
+#include <QBuffer>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRubberBand>
-#include <QBuffer>
 
 #include "platform/SaveFile.h"
 #include "platform/UserPrompt.h"
+#include "program/SaveChoice.h"
 #include "program/SaveNotice.h"
+#include "program/Translator.h"
 #include "storage/QtDialogState.h"
 
 TScopeChartView::TScopeChartView(QChart* chart, QWidget* parent)
@@ -131,31 +137,87 @@ QWidget* TScopeChartView::ShownRubberBand() const
     return nullptr;
 }
 
-void TScopeChartView::PrintFromDialog(const std::function<void(QPrinter&)>& print, const TTranslator* translator)
+namespace {
+QString PrintFailureText(TSaveResult result, const QString& path, const TTranslator* translator)
+{
+    return SaveFailureText(translator ? translator->GetString(TScopeChartView::NotPrintedText) : QString(), result,
+                           path, translator);
+}
+}
+
+void TScopeChartView::PrintFromDialog(const TPrintPages& print, const TTranslator* translator)
 {
     QPrinter printer(QPrinter::HighResolution);
     {
         // Its file chooser keeps its state in Qt's settings.
         const TQtDialogStateGuard guard;
         QPrintDialog dialog(&printer, this);
+        // Qt's dialog opens the file it is to print into before it closes (a
+        // pipe would hold it for good, a device would be opened) and asks its
+        // own question about a file there. Its Print button is taken over:
+        // the program judges the name first, then Qt's other checks run with
+        // the name field set aside (it reads the name all the same).
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (buttons && name) {
+            QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
+            connect(buttons, &QDialogButtonBox::accepted, &dialog, [this, &dialog, name, translator] {
+                const bool toFile = name->isEnabled();
+                if (toFile) {
+                    QString path = name->text();
+                    if (QDir::isRelativePath(path))
+                        path = QDir::homePath() + QDir::separator() + path;  // where the dialog puts it
+                    if (NotRegularTarget(path)) {
+                        ShowMessage(PrintFailureText(TSaveResult::NotRegular, path, translator),
+                                    window()->windowTitle(), MB_OK | MB_ICONERROR);
+                        return;
+                    }
+                    if (!MayReplace(path, translator, window()->windowTitle()))
+                        return;
+                    name->setEnabled(false);
+                }
+                if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields"))
+                    dialog.accept();
+                name->setEnabled(toFile);
+            });
+        }
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
     PrintTo(printer, print, translator);
 }
 
-bool TScopeChartView::PrintTo(QPrinter& printer, const std::function<void(QPrinter&)>& print,
-                              const TTranslator* translator)
+bool TScopeChartView::PrintTo(QPrinter& printer, const TPrintPages& print, const TTranslator* translator)
 {
-    // The printer opens its output file itself: a pipe would hold it for
-    // good, a device would take the pages.
-    if (const QString file = printer.outputFileName(); !file.isEmpty() && NotRegularTarget(file)) {
-        ShowMessage(SaveFailureText(QString(), TSaveResult::NotRegular, file, translator), window()->windowTitle(),
-                    MB_OK | MB_ICONERROR);
-        return false;
+    const QString file = printer.outputFileName();
+    if (file.isEmpty()) {
+        // A printer that makes its copies itself gets the chart once.
+        print(printer, printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount()));
+        return true;
     }
-    print(printer);
-    return true;
+    // The printer would open the file itself, unchecked: the pages are made
+    // in memory as the printer would make them, and the program's writer
+    // writes the file.
+    TSaveResult result = TSaveResult::NotRegular;
+    if (!NotRegularTarget(file)) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter pdf(&buffer);
+            pdf.setPdfVersion(printer.pdfVersion());
+            pdf.setResolution(printer.resolution());
+            pdf.setPageLayout(printer.pageLayout());
+            pdf.setTitle(printer.docName());
+            pdf.setCreator(printer.creator());
+            print(pdf, std::max(1, printer.copyCount()));
+        }
+        result = SaveFileWhole(file, bytes);
+    }
+    if (result == TSaveResult::Saved)
+        return true;
+    ShowMessage(PrintFailureText(result, file, translator), window()->windowTitle(), MB_OK | MB_ICONERROR);
+    return false;
 }
 
 TSaveResult TScopeChartView::SaveBitmap(const QString& path)
@@ -168,14 +230,12 @@ TSaveResult TScopeChartView::SaveBitmap(const QString& path)
     return SaveFileWhole(path, bytes);
 }
 
-void TScopeChartView::Print(QPrinter& printer)
+void TScopeChartView::Print(QPagedPaintDevice& pages, int copies)
 {
-    QPainter painter(&printer);
-    // A printer that makes its copies itself gets the chart once.
-    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    QPainter painter(&pages);
     for (int i = 0; i < copies; ++i) {
         if (i > 0)
-            printer.newPage();
+            pages.newPage();
         render(&painter, QRectF(painter.viewport()), viewport()->rect(), Qt::KeepAspectRatio);
     }
 }

@@ -28,7 +28,7 @@ class QLabel;
 class QLineEdit;
 class QLineSeries;
 class QMenu;
-class QPrinter;
+class QPagedPaintDevice;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
@@ -141,8 +141,8 @@ public:
     // ---- Commands
     void ButtonRunStopClick();
     void ButtonSaveFileClick();
-    // The chart on a printer, landscape, once per copy.
-    void PrintChart(QPrinter& printer);
+    // The chart on its pages, landscape, copies times.
+    void PrintChart(QPagedPaintDevice& pages, int copies);
     void ButtonPrintClick();
     TSaveResult SaveChartBitmap(const QString& path);
     void ButtonEsportaClick();

@@ -17,7 +17,13 @@
 #include <QLineSeries>
 #include <QAction>
 #include <QMenuBar>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 #include <QProgressBar>
 #include <QProcess>
 #include <QRegularExpression>
@@ -31,6 +37,9 @@
 
 #include "controls/ButtonImage.h"
 #include "controls/ScopeChartView.h"
+#include "program/SaveChoice.h"
+#include "program/SaveNotice.h"
+#include "support/OddFiles.h"
 #include "controls/NumericEdit.h"
 #include "controls/PanelImage.h"
 #include "controls/ZorShapes.h"
@@ -604,7 +613,8 @@ TEST_F(ScopeFixture, PrintsAndSavesTheChart)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    w->PrintChart(printer);
+    EXPECT_TRUE(w->ChartView->PrintTo(
+        printer, [&w](QPagedPaintDevice& pages, int copies) { w->PrintChart(pages, copies); }, dm.Translator));
     ASSERT_TRUE(QFile::exists(pdf));
     const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
     if (pdftoppm.isEmpty())
@@ -623,6 +633,101 @@ TEST_F(ScopeFixture, PrintsAndSavesTheChart)
     const QString screenshots = BuildBinFolder() + "/screenshots";
     QDir().mkpath(screenshots);
     image.save(screenshots + "/livedata-printed-chart.png");
+}
+
+// Qt's print dialog would open the file it prints into before it closes: a
+// pipe would hang the program, a device would be opened. The program judges
+// the name first (refused in words, the dialog stays), asks its own question
+// about a file there (No keeps the dialog and the file), and the printout is
+// written by its writer.
+TEST_F(ScopeFixture, ThePrintDialogJudgesTheFileBeforeAnythingOpensIt)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    w->AcquisitionFileName = WriteFile("p.lxm", {{800, 20, 5}, {3000, 40, 6}, {1500, 45, 7}, {2200, 50, 8}});
+    w->LoadAcquisitionXml();
+    const QString odd = dir.filePath(QStringLiteral("odd.pdf"));
+    const QString earlier = dir.filePath(QStringLiteral("earlier.pdf"));
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF an earlier print");
+    }
+    auto text = [&dm](int n) { return dm.Translator->GetString(n); };
+
+    // Each step with the dialog on screen: the name typed, Print pressed.
+    QStringList failures;
+    bool done = false;
+    auto steps = [&](QPrintDialog& dialog) {
+        auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        if (!printers || !name || !buttons) {
+            failures << "the dialog has no printer list, name field or buttons";
+            dialog.reject();
+            return;
+        }
+        printers->setCurrentIndex(printers->count() - 1);  // Print to File (PDF)
+        auto press = [&](const QString& path) {
+            name->setText(path);
+            prompt.Boxes.clear();
+            buttons->button(QDialogButtonBox::Ok)->click();
+        };
+        for (const TOddFile kind : {TOddFile::Pipe, TOddFile::Device, TOddFile::Folder}) {
+            const QString device = kind == TOddFile::Device ? MakeDeviceLink(odd) : QString();
+            if (kind != TOddFile::Device)
+                MakeOddFile(odd, kind, 0);
+            press(odd);
+            const QString expected = text(TScopeChartView::NotPrintedText) + u'\n'
+                + dm.Translator->GetFormattedString(NotRegularTargetText, odd);
+            if (prompt.Boxes.size() != 1 || prompt.Boxes[0].Text != expected)
+                failures << QString::fromStdString(OddFileName(kind)) + ": not refused in words";
+            if (!dialog.isVisible())
+                failures << QString::fromStdString(OddFileName(kind)) + ": the dialog closed";
+            if (!(kind == TOddFile::Device ? DeviceLinkIntact(odd, device) : OddFileIntact(odd, kind, 0)))
+                failures << QString::fromStdString(OddFileName(kind)) + ": touched";
+            if (kind == TOddFile::Device)
+                RemoveDeviceLink(odd, device);
+            else
+                RemoveOddFile(odd);
+        }
+        // The program's own question, No its default: the dialog stays.
+        press(earlier);
+        if (prompt.Boxes.size() != 1 || prompt.Boxes[0].Text != text(ReplaceFileText) + u'\n' + earlier
+            || prompt.Boxes[0].Flags != (MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) || !dialog.isVisible())
+            failures << "no question of the program's own before the earlier file, or No closed the dialog";
+        prompt.Answers = {IDYES};
+        press(earlier);
+        prompt.Answers.clear();
+        done = !dialog.isVisible();
+        if (!done) {
+            failures << "Yes did not print";
+            dialog.reject();
+        }
+    };
+    QTimer poll;
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog && ++tries < 100)
+            return;
+        poll.stop();
+        if (!dialog)
+            failures << "no print dialog";
+        else
+            steps(*dialog);
+    });
+    poll.start(100);
+    w->ButtonPrintClick();
+    poll.stop();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_TRUE(done);
+    QFile printed(earlier);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-1.")) << bytes.left(40).toStdString();
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    EXPECT_FALSE(QFile::exists(odd));
 }
 
 TEST_F(ScopeFixture, ExtremeValuesKeepTheWindowAnswering)

@@ -4,6 +4,7 @@
 #include "ConfigPagesFixture.h"
 
 #include "controls/ButtonImage.h"
+#include "controls/ScopeChartView.h"
 #include "controls/NumericEditEx.h"
 #include "controls/ZorGroupBox.h"
 #include "controls/Zorlineseries.h"
@@ -472,7 +473,8 @@ TEST_F(ConfigCurrentTest, PrintingDrawsTheChartAndKeepsItsColours)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    p.PrintChart(printer);
+    EXPECT_TRUE(p.ChartView->PrintTo(
+        printer, [&p](QPagedPaintDevice& pages, int copies) { p.PrintChart(pages, copies); }, nullptr));
     EXPECT_EQ(p.ChartDrt->backgroundBrush(), background);
     EXPECT_EQ(p.ChartDrt->legend()->labelColor(), QColor(Qt::black));
     ASSERT_TRUE(QFile::exists(pdf));
