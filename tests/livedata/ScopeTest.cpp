@@ -40,6 +40,7 @@
 #include "program/SaveChoice.h"
 #include "program/SaveNotice.h"
 #include "support/OddFiles.h"
+#include "support/PrintedText.h"
 #include "controls/NumericEdit.h"
 #include "controls/PanelImage.h"
 #include "controls/ZorShapes.h"
@@ -616,6 +617,9 @@ TEST_F(ScopeFixture, PrintsAndSavesTheChart)
     EXPECT_TRUE(w->ChartView->PrintTo(
         printer, [&w](QPagedPaintDevice& pages, int copies) { w->PrintChart(pages, copies); }, dm.Translator));
     ASSERT_TRUE(QFile::exists(pdf));
+    if (const std::optional<QStringList> paper = PrintedLines(pdf)) {
+        EXPECT_TRUE(LegendPrintedWhole(*w->ChartDrt, *paper));
+    }
     const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
     if (pdftoppm.isEmpty())
         GTEST_SKIP() << "pdftoppm is not installed";

@@ -6,6 +6,7 @@
 #include "livedata/TextRecording.h"
 #include "program/Translator.h"
 #include "shell/Deny.h"
+#include "support/PrintedText.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -115,19 +116,15 @@ TEST_F(ViewerFixture, EachLineIsNamedWithItsScaleOnScreenAndOnPaper)
     EXPECT_TRUE(v.ChartView->PrintTo(
         printer, [&v](QPagedPaintDevice& pages, int copies) { v.PrintChart(pages, copies); }, dm.Translator));
     EXPECT_FALSE(v.ChartDrt->legend()->isVisible());  // on screen the boxes name the lines
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
+    const std::optional<QStringList> paper = PrintedLines(pdf);
+    if (!paper)
         GTEST_SKIP() << "pdftotext is not installed";
-    QProcess reader;
-    reader.start(pdftotext, {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(reader.waitForFinished(10000));
-    const QStringList paper =
-        QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (int s = 0; s < DrtSeriesCount; ++s) {
-        const QString name = boxes[s];
-        EXPECT_EQ(paper.contains(name), s != 12) << name.toStdString() << " in: " << paper.join(u'|').toStdString();
-    }
-    EXPECT_FALSE(paper.join(u'|').contains(QChar(0x2026))) << "a name cut short";
+    for (int s = 0; s < DrtSeriesCount; ++s)
+        EXPECT_EQ(paper->contains(boxes[s]), s != 12) << boxes[s].toStdString();
+    // Shown for the printout, the legend names each line shown, whole.
+    v.ChartDrt->legend()->show();
+    EXPECT_TRUE(LegendPrintedWhole(*v.ChartDrt, *paper));
+    v.ChartDrt->legend()->hide();
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (!pdftoppm.isEmpty()) {
         const QString screenshots = BuildBinFolder() + QStringLiteral("/screenshots");

@@ -12,6 +12,7 @@
 #include "pages/ConfigCurrent.h"
 #include "platform/Numbers.h"
 #include "program/ProgramGlobals.h"
+#include "support/PrintedText.h"
 
 #include <QCheckBox>
 #include <QChart>
@@ -478,6 +479,9 @@ TEST_F(ConfigCurrentTest, PrintingDrawsTheChartAndKeepsItsColours)
     EXPECT_EQ(p.ChartDrt->backgroundBrush(), background);
     EXPECT_EQ(p.ChartDrt->legend()->labelColor(), QColor(Qt::black));
     ASSERT_TRUE(QFile::exists(pdf));
+    if (const std::optional<QStringList> paper = PrintedLines(pdf)) {
+        EXPECT_TRUE(LegendPrintedWhole(*p.ChartDrt, *paper));
+    }
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (pdftoppm.isEmpty())
         GTEST_SKIP() << "pdftoppm is not installed";

@@ -10,7 +10,8 @@
 #   and back, its controls stay whole and in reach;
 # - its printout into a file (the print dialog proposes $HOME/print.pdf): a
 #   pipe at the name is refused in words at once, the dialog still open and
-#   the pipe untouched; the file is written once it can be; with the file-size
+#   the pipe untouched; the file is written once it can be, its legend naming
+#   the traces whole; with the file-size
 #   limit lowered as on a full disk, the program's own question about the file
 #   there (Yes), then a failure in words, and the earlier PDF stays whole.
 # Usage: EndToEndChart.sh BUILD_DIR
@@ -230,6 +231,12 @@ if start 2; then
       for _ in $(seq 1 50); do [ -s "$pdf" ] && break; sleep 0.1; done
       [ "$(head -c 5 "$pdf" 2>/dev/null)" = "%PDF-" ] && tail -c 8 "$pdf" | grep -q '%%EOF' \
         || fail "the printout was not written whole to print.pdf"
+      # Its legend names each trace whole, with its scale.
+      if command -v pdftotext > /dev/null; then
+        paper=$(pdftotext -raw "$pdf" - 2>/dev/null)
+        grep -q '^RPM x1000 (' <<< "$paper" && ! grep -q '…' <<< "$paper" \
+          || fail "the printout does not name the traces whole: $(tr '\n' '|' <<< "$paper" | head -c 300)"
+      fi
     else
       fail "Print showed no print dialog the second time"
     fi
