@@ -180,6 +180,9 @@ void TScopeChartView::PrintFromDialog(const TPrintPages& print, const TTranslato
                     dialog.accept();
                 name->setEnabled(toFile);
             });
+        } else {
+            // Laid out otherwise: no printing into a file that Qt would open unjudged.
+            dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
         }
         if (dialog.exec() != QDialog::Accepted)
             return;
