@@ -6,11 +6,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRubberBand>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
+#include "platform/ReadFile.h"
 #include "platform/SaveFile.h"
 #include "platform/UserPrompt.h"
 #include "program/SaveChoice.h"
@@ -138,6 +140,57 @@ QWidget* TScopeChartView::ShownRubberBand() const
 }
 
 namespace {
+// A printer that makes its copies itself gets the chart once.
+int CopiesToPrint(const QPrinter& printer)
+{
+    return printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+}
+
+// The most a printout's PDF may hold when it is read back.
+constexpr qint64 MaxPrintoutBytes = 1024LL * 1024 * 1024;
+
+// A PDF as its maker finished it: it ends with its trailer, and the trailer
+// finds the cross-reference table where the writing put it (a part of the
+// file lost to a full disk would move it).
+bool WholePdf(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("%PDF-") || !bytes.right(16).trimmed().endsWith("%%EOF"))
+        return false;
+    const qsizetype start = bytes.lastIndexOf("startxref");
+    if (start < 0)
+        return false;
+    bool read = false;
+    const qint64 table = bytes.mid(start + 9, 32).trimmed().split('\n').value(0).trimmed().toLongLong(&read);
+    return read && table >= 0 && table < start && bytes.mid(table, 4) == "xref";
+}
+
+// The printer makes the pages itself, with every setting the print dialog
+// gave it (its colour mode too), into a file in a folder only the program
+// may enter; the bytes are read back and the program's writer writes the
+// file at path. The folder goes in every case.
+TSaveResult PrintIntoFile(QPrinter& printer, const TScopeChartView::TPrintPages& print, const QString& path)
+{
+    if (NotRegularTarget(path))
+        return TSaveResult::NotRegular;
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QTemporaryDir folder((runtime.isEmpty() ? QDir::tempPath() : runtime) + QStringLiteral("/print-XXXXXX"));
+    if (!folder.isValid())
+        return TSaveResult::Refused;
+    const QString pages = folder.filePath(QStringLiteral("printout.pdf"));
+    printer.setOutputFileName(pages);
+    print(printer, CopiesToPrint(printer));
+    const bool failed = printer.printerState() == QPrinter::Error;
+    printer.setOutputFileName(path);
+    QByteArray bytes;
+    const TReadResult read = ReadRegularFile(pages, MaxPrintoutBytes, bytes);
+    if (failed || read == TReadResult::Missing || read == TReadResult::NotRegular)
+        return TSaveResult::Refused;
+    // Cut short or unreadable: the disk under the folder is full.
+    if (read != TReadResult::Read || !WholePdf(bytes))
+        return TSaveResult::WriteFailed;
+    return SaveFileWhole(path, bytes);
+}
+
 QString PrintFailureText(TSaveResult result, const QString& path, const TTranslator* translator)
 {
     return SaveFailureText(translator ? translator->GetString(TScopeChartView::NotPrintedText) : QString(), result,
@@ -194,29 +247,12 @@ bool TScopeChartView::PrintTo(QPrinter& printer, const TPrintPages& print, const
 {
     const QString file = printer.outputFileName();
     if (file.isEmpty()) {
-        // A printer that makes its copies itself gets the chart once.
-        print(printer, printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount()));
+        print(printer, CopiesToPrint(printer));
         return true;
     }
-    // The printer would open the file itself, unchecked: the pages are made
-    // in memory as the printer would make them, and the program's writer
-    // writes the file.
-    TSaveResult result = TSaveResult::NotRegular;
-    if (!NotRegularTarget(file)) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        {
-            QPdfWriter pdf(&buffer);
-            pdf.setPdfVersion(printer.pdfVersion());
-            pdf.setResolution(printer.resolution());
-            pdf.setPageLayout(printer.pageLayout());
-            pdf.setTitle(printer.docName());
-            pdf.setCreator(printer.creator());
-            print(pdf, std::max(1, printer.copyCount()));
-        }
-        result = SaveFileWhole(file, bytes);
-    }
+    // The printer would open the file itself, unchecked: it prints into a
+    // file of the program's own, and the program's writer writes the file.
+    const TSaveResult result = PrintIntoFile(printer, print, file);
     if (result == TSaveResult::Saved)
         return true;
     ShowMessage(PrintFailureText(result, file, translator), window()->windowTitle(), MB_OK | MB_ICONERROR);

@@ -45,8 +45,9 @@ public:
     // and the dialog stays; a file there is replaced only after the
     // program's own question (No the default).
     void PrintFromDialog(const TPrintPages& print, const TTranslator* translator);
-    // Prints through printer. Into a file, the pages are made in memory and
-    // the file written whole or not at all by the program's writer: a device,
+    // Prints through printer. Into a file, the printer makes the pages (with
+    // every setting it has, grayscale too) into a private temporary file, and
+    // the file is written whole or not at all by the program's writer: a device,
     // a pipe or a folder at the name (a link to one too) is refused and
     // nothing opened; a failed write is said in words and the previous file
     // kept. False when nothing was printed.

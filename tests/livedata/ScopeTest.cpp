@@ -637,6 +637,32 @@ TEST_F(ScopeFixture, PrintsAndSavesTheChart)
     const QString screenshots = BuildBinFolder() + "/screenshots";
     QDir().mkpath(screenshots);
     image.save(screenshots + "/livedata-printed-chart.png");
+
+    // The print dialog's Grayscale: not one pixel of the page in colour (the
+    // colour printout above has its coloured traces).
+    auto colourPixels = [](const QImage& page) {
+        int coloured = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb p = page.pixel(x, y);
+                coloured += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+            }
+        return coloured;
+    };
+    EXPECT_GT(colourPixels(image), 0);
+    printer.setColorMode(QPrinter::GrayScale);
+    EXPECT_TRUE(w->ChartView->PrintTo(
+        printer, [&w](QPagedPaintDevice& pages, int copies) { w->PrintChart(pages, copies); }, dm.Translator));
+    ASSERT_EQ(QProcess::execute(pdftoppm, {"-png", "-r", "40", "-singlefile", pdf, page}), 0);
+    const QImage grey(page + ".png");
+    ASSERT_FALSE(grey.isNull());
+    EXPECT_EQ(colourPixels(grey), 0);
+    EXPECT_EQ(printer.outputFileName(), pdf);
+    // The printer's own file went with its folder.
+    EXPECT_EQ(QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                  .filter(QStringLiteral("print-")),
+              QStringList());
 }
 
 // Qt's print dialog would open the file it prints into before it closes: a
