@@ -23,6 +23,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QProgressBar>
 #include <QProcess>
@@ -598,6 +599,20 @@ TEST_F(ScopeFixture, TheExportAsksBeforeReplacingAnEarlierSheet)
     EXPECT_EQ(prompt.Boxes.back().Text, dm.Translator->GetString(784));
 }
 
+namespace {
+// The pixels of a rendered page that are in colour (not R == G == B).
+int ColouredPixels(const QImage& page)
+{
+    int coloured = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            coloured += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+        }
+    return coloured;
+}
+}  // namespace
+
 TEST_F(ScopeFixture, PrintsAndSavesTheChart)
 {
     TSerialDataModule& dm = Build();
@@ -640,23 +655,14 @@ TEST_F(ScopeFixture, PrintsAndSavesTheChart)
 
     // The print dialog's Grayscale: not one pixel of the page in colour (the
     // colour printout above has its coloured traces).
-    auto colourPixels = [](const QImage& page) {
-        int coloured = 0;
-        for (int y = 0; y < page.height(); ++y)
-            for (int x = 0; x < page.width(); ++x) {
-                const QRgb p = page.pixel(x, y);
-                coloured += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
-            }
-        return coloured;
-    };
-    EXPECT_GT(colourPixels(image), 0);
+    EXPECT_GT(ColouredPixels(image), 0);
     printer.setColorMode(QPrinter::GrayScale);
     EXPECT_TRUE(w->ChartView->PrintTo(
         printer, [&w](QPagedPaintDevice& pages, int copies) { w->PrintChart(pages, copies); }, dm.Translator));
     ASSERT_EQ(QProcess::execute(pdftoppm, {"-png", "-r", "40", "-singlefile", pdf, page}), 0);
     const QImage grey(page + ".png");
     ASSERT_FALSE(grey.isNull());
-    EXPECT_EQ(colourPixels(grey), 0);
+    EXPECT_EQ(ColouredPixels(grey), 0);
     EXPECT_EQ(printer.outputFileName(), pdf);
     // The printer's own file went with its folder.
     EXPECT_EQ(QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
@@ -669,11 +675,13 @@ TEST_F(ScopeFixture, PrintsAndSavesTheChart)
 // pipe would hang the program, a device would be opened. The program judges
 // the name first (refused in words, the dialog stays), asks its own question
 // about a file there (No keeps the dialog and the file), and the printout is
-// written by its writer.
+// written by its writer, as the dialog set it up (Grayscale: no colour).
 TEST_F(ScopeFixture, ThePrintDialogJudgesTheFileBeforeAnythingOpensIt)
 {
     TSerialDataModule& dm = Build();
     auto w = Window(dm);
+    w->show();  // laid out: its traces on paper
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     w->AcquisitionFileName = WriteFile("p.lxm", {{800, 20, 5}, {3000, 40, 6}, {1500, 45, 7}, {2200, 50, 8}});
     w->LoadAcquisitionXml();
     const QString odd = dir.filePath(QStringLiteral("odd.pdf"));
@@ -726,6 +734,11 @@ TEST_F(ScopeFixture, ThePrintDialogJudgesTheFileBeforeAnythingOpensIt)
         if (prompt.Boxes.size() != 1 || prompt.Boxes[0].Text != text(ReplaceFileText) + u'\n' + earlier
             || prompt.Boxes[0].Flags != (MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) || !dialog.isVisible())
             failures << "no question of the program's own before the earlier file, or No closed the dialog";
+        // Printed in the dialog's Grayscale.
+        if (auto* grey = dialog.findChild<QRadioButton*>(QStringLiteral("grayscale")))
+            grey->click();
+        else
+            failures << "the dialog has no Grayscale";
         prompt.Answers = {IDYES};
         press(earlier);
         prompt.Answers.clear();
@@ -758,6 +771,14 @@ TEST_F(ScopeFixture, ThePrintDialogJudgesTheFileBeforeAnythingOpensIt)
     EXPECT_TRUE(bytes.startsWith("%PDF-1.")) << bytes.left(40).toStdString();
     EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
     EXPECT_FALSE(QFile::exists(odd));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    const QString page = dir.filePath(QStringLiteral("page"));
+    ASSERT_EQ(QProcess::execute(pdftoppm, {"-png", "-r", "40", "-singlefile", earlier, page}), 0);
+    const QImage grey(page + ".png");
+    ASSERT_FALSE(grey.isNull());
+    EXPECT_EQ(ColouredPixels(grey), 0);
 }
 
 TEST_F(ScopeFixture, ExtremeValuesKeepTheWindowAnswering)
