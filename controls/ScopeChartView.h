@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QPagedPaintDevice;
 class QPrinter;
 class TTranslator;
 enum class TSaveResult;
@@ -33,14 +34,26 @@ public:
     bool HorizontalPanning = false;
     std::function<void()> OnScroll;
 
-    // The chart as shown, once per requested copy, each on its own page.
-    void Print(QPrinter& printer);
-    // Asks for a printer; on OK hands it to print through PrintTo.
-    void PrintFromDialog(const std::function<void(QPrinter&)>& print, const TTranslator* translator);
-    // Hands printer to print, unless it prints into a file at whose name a
-    // device, a pipe or a folder stands (a link to one too): that is said in
-    // words and nothing is opened. False when refused.
-    bool PrintTo(QPrinter& printer, const std::function<void(QPrinter&)>& print, const TTranslator* translator);
+    // What a printout puts on its pages: the chart copies times, each on a
+    // page of its own.
+    using TPrintPages = std::function<void(QPagedPaintDevice& pages, int copies)>;
+    // The chart as shown, copies times, each on its own page.
+    void Print(QPagedPaintDevice& pages, int copies);
+    // Asks for a printer; on Print hands it to PrintTo. A file's name is
+    // judged by the program before the dialog closes, and before Qt's own
+    // checks could open it: a device, a pipe or a folder is refused in words
+    // and the dialog stays; a file there is replaced only after the
+    // program's own question (No the default).
+    void PrintFromDialog(const TPrintPages& print, const TTranslator* translator);
+    // Prints through printer. Into a file, the printer makes the pages (with
+    // every setting it has, grayscale too) into a private temporary file, and
+    // the file is written whole or not at all by the program's writer: a device,
+    // a pipe or a folder at the name (a link to one too) is refused and
+    // nothing opened; a failed write is said in words and the previous file
+    // kept. False when nothing was printed.
+    bool PrintTo(QPrinter& printer, const TPrintPages& print, const TTranslator* translator);
+    // Text number of the note that the printout could not be written.
+    static constexpr int NotPrintedText = 895;
     // The chart as shown, as a bitmap file written whole or not at all.
     TSaveResult SaveBitmap(const QString& path);
     // Text number of the note that the bitmap could not be saved.

@@ -11,7 +11,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
@@ -258,20 +258,23 @@ void TFormGraficoDrt::MenuAnnullaZoomClick()
     ChartDrt->zoomReset();
 }
 
-void TFormGraficoDrt::PrintChart(QPrinter& printer)
+void TFormGraficoDrt::PrintChart(QPagedPaintDevice& pages, int copies)
 {
     // On screen the check boxes name the lines; on paper the legend does
-    // (the shown lines only).
+    // (the shown lines only), in a column beside the plot: in a row above
+    // it the names would be cut short to fit.
+    ChartDrt->legend()->setAlignment(Qt::AlignRight);
     ChartDrt->legend()->show();
     if (QGraphicsLayout* layout = ChartDrt->layout())
         layout->activate();  // the plot makes room for it before it is drawn
-    ChartView->Print(printer);
+    ChartView->Print(pages, copies);
     ChartDrt->legend()->hide();
 }
 
 void TFormGraficoDrt::MenuStampaClick()
 {
-    ChartView->PrintFromDialog([this](QPrinter& printer) { PrintChart(printer); }, dm.Translator);
+    ChartView->PrintFromDialog([this](QPagedPaintDevice& pages, int copies) { PrintChart(pages, copies); },
+                               dm.Translator);
 }
 
 void TFormGraficoDrt::MenuHelpClick()

@@ -14,7 +14,7 @@ class QCheckBox;
 class QLabel;
 class QLineSeries;
 class QMenuBar;
-class QPrinter;
+class QPagedPaintDevice;
 class QSlider;
 class QSpinBox;
 class QValueAxis;
@@ -51,7 +51,7 @@ public:
     void TrackBar1Change();
     void NumericEdit1Change();
     void MenuAnnullaZoomClick();
-    void PrintChart(QPrinter& printer);
+    void PrintChart(QPagedPaintDevice& pages, int copies);
     void MenuStampaClick();
     void MenuHelpClick();
     // The chart pans: the hand cursor on it until the drag ends.

@@ -12,7 +12,7 @@
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -967,15 +967,16 @@ void TFormGraficoScope::SetTimeWindow(double seconds)
 
 // ---- Printing and the bitmap
 
-void TFormGraficoScope::PrintChart(QPrinter& printer)
+void TFormGraficoScope::PrintChart(QPagedPaintDevice& pages, int copies)
 {
-    printer.setPageOrientation(QPageLayout::Landscape);
-    ChartView->Print(printer);
+    pages.setPageOrientation(QPageLayout::Landscape);
+    ChartView->Print(pages, copies);
 }
 
 void TFormGraficoScope::ButtonPrintClick()
 {
-    ChartView->PrintFromDialog([this](QPrinter& printer) { PrintChart(printer); }, dm.Translator);
+    ChartView->PrintFromDialog([this](QPagedPaintDevice& pages, int copies) { PrintChart(pages, copies); },
+                               dm.Translator);
 }
 
 TSaveResult TFormGraficoScope::SaveChartBitmap(const QString& path)

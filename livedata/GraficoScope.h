@@ -28,7 +28,7 @@ class QLabel;
 class QLineEdit;
 class QLineSeries;
 class QMenu;
-class QPrinter;
+class QPagedPaintDevice;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
@@ -143,8 +143,8 @@ public:
     // The link has ended: a live run stops as the stop button stops it.
     void LinkEnded();
     void ButtonSaveFileClick();
-    // The chart on a printer, landscape, once per copy.
-    void PrintChart(QPrinter& printer);
+    // The chart on its pages, landscape, copies times.
+    void PrintChart(QPagedPaintDevice& pages, int copies);
     void ButtonPrintClick();
     TSaveResult SaveChartBitmap(const QString& path);
     void ButtonEsportaClick();

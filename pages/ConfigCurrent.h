@@ -17,7 +17,7 @@ class QChart;
 class QCheckBox;
 class QLabel;
 class QPainter;
-class QPrinter;
+class QPagedPaintDevice;
 class QSlider;
 class QTabWidget;
 class QTimer;
@@ -85,7 +85,7 @@ public:
     void EditMinRangeKeyPress(QChar key);
     void CheckLegendClick();
     void ButtonPrintClick();
-    void PrintChart(QPrinter& printer);
+    void PrintChart(QPagedPaintDevice& pages, int copies);
     void ButtonEsportaClick();
     TSaveResult SaveChartBitmap(const QString& path);
     void CheckBoxCursoriClick();

@@ -28,7 +28,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QTimer>
 #include <QValueAxis>
 
@@ -456,16 +456,17 @@ void TPageAcquisizioneCorrente::CheckLegendClick()
     ChartDrt->legend()->setVisible(CheckLegend->isChecked());
 }
 
-void TPageAcquisizioneCorrente::PrintChart(QPrinter& printer)
+void TPageAcquisizioneCorrente::PrintChart(QPagedPaintDevice& pages, int copies)
 {
     // The chart prints in its own colours, which it keeps afterwards.
-    printer.setPageOrientation(QPageLayout::Landscape);
-    ChartView->Print(printer);
+    pages.setPageOrientation(QPageLayout::Landscape);
+    ChartView->Print(pages, copies);
 }
 
 void TPageAcquisizioneCorrente::ButtonPrintClick()
 {
-    ChartView->PrintFromDialog([this](QPrinter& printer) { PrintChart(printer); }, dm ? dm->Translator : nullptr);
+    ChartView->PrintFromDialog([this](QPagedPaintDevice& pages, int copies) { PrintChart(pages, copies); },
+                               dm ? dm->Translator : nullptr);
 }
 
 TSaveResult TPageAcquisizioneCorrente::SaveChartBitmap(const QString& path)

@@ -81,6 +81,17 @@ protected:
     // Every writer of the program, on a connected unit with a chart window
     // and an OBD page listing codes.
     std::vector<TWriterCase> Writers();
+    // The chart window printed into the file at path, as Print in its print
+    // dialog does.
+    bool Print(const QString& path)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return scope->ChartView->PrintTo(
+            printer, [this](QPagedPaintDevice& pages, int copies) { scope->PrintChart(pages, copies); },
+            module->Translator);
+    }
 
     TSerialDataModule* unit = nullptr;
     std::unique_ptr<TAcquisitionRecorder> recorder;
@@ -208,6 +219,15 @@ std::vector<TWriterCase> DiskFullFixture::Writers()
          [this](const QString& path) {
              return QStringLiteral("It is not possible to write the file\n%1\n").arg(path) + NotRegularNote(path);
          }},
+        {"printout to a PDF file",
+         [this] {
+             const QString path = dir.filePath(QStringLiteral("chart.pdf"));
+             EXPECT_TRUE(Print(path));  // an earlier print of the same chart
+             return path;
+         },
+         [this](const QString& path) { return Print(path); },
+         [this](const QString&) { return Text(TScopeChartView::NotPrintedText) + u'\n' + Note(); },
+         [this](const QString& path) { return Text(TScopeChartView::NotPrintedText) + u'\n' + NotRegularNote(path); }},
         {"settings",
          [this, &dm = *unit] {
              EXPECT_TRUE(dm.ZorRegistryData.Save());
@@ -300,21 +320,7 @@ TEST_F(DiskFullFixture, OnAFullDiskANewNameSaysNoFileWasMade)
 
 TEST_F(DiskFullFixture, NoWriterOpensOrReplacesADevicePipeOrFolder)
 {
-    std::vector<TWriterCase> cases = Writers();
-    cases.push_back({"print to a PDF file",
-                     [this] {
-                         const QString path = dir.filePath(QStringLiteral("chart.pdf"));
-                         Put(path, "%PDF an earlier print");
-                         return path;
-                     },
-                     [this](const QString& path) {
-                         QPrinter printer(QPrinter::HighResolution);
-                         printer.setOutputFormat(QPrinter::PdfFormat);
-                         printer.setOutputFileName(path);
-                         return scope->ChartView->PrintTo(
-                             printer, [this](QPrinter& p) { scope->PrintChart(p); }, module->Translator);
-                     },
-                     nullptr, [this](const QString& path) { return NotRegularNote(path); }});
+    const std::vector<TWriterCase> cases = Writers();
     for (const TWriterCase& c : cases) {
         for (const TOddFile kind : {TOddFile::Pipe, TOddFile::Device, TOddFile::Folder}) {
             SCOPED_TRACE(std::string(c.Name) + ", " + OddFileName(kind));

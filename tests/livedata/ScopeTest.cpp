@@ -17,7 +17,14 @@
 #include <QLineSeries>
 #include <QAction>
 #include <QMenuBar>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QProgressBar>
 #include <QProcess>
 #include <QRegularExpression>
@@ -32,6 +39,10 @@
 
 #include "controls/ButtonImage.h"
 #include "controls/ScopeChartView.h"
+#include "program/SaveChoice.h"
+#include "program/SaveNotice.h"
+#include "support/OddFiles.h"
+#include "support/PrintedText.h"
 #include "controls/NumericEdit.h"
 #include "controls/PanelImage.h"
 #include "controls/ZorShapes.h"
@@ -672,6 +683,20 @@ TEST_F(ScopeFixture, TheExportAsksBeforeReplacingAnEarlierSheet)
     EXPECT_EQ(prompt.Boxes.back().Text, dm.Translator->GetString(784));
 }
 
+namespace {
+// The pixels of a rendered page that are in colour (not R == G == B).
+int ColouredPixels(const QImage& page)
+{
+    int coloured = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            coloured += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+        }
+    return coloured;
+}
+}  // namespace
+
 TEST_F(ScopeFixture, PrintsAndSavesTheChart)
 {
     TSerialDataModule& dm = Build();
@@ -688,8 +713,12 @@ TEST_F(ScopeFixture, PrintsAndSavesTheChart)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    w->PrintChart(printer);
+    EXPECT_TRUE(w->ChartView->PrintTo(
+        printer, [&w](QPagedPaintDevice& pages, int copies) { w->PrintChart(pages, copies); }, dm.Translator));
     ASSERT_TRUE(QFile::exists(pdf));
+    if (const std::optional<QStringList> paper = PrintedLines(pdf)) {
+        EXPECT_TRUE(LegendPrintedWhole(*w->ChartDrt, *paper));
+    }
     const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
     if (pdftoppm.isEmpty())
         GTEST_SKIP() << "pdftoppm is not installed";
@@ -707,6 +736,133 @@ TEST_F(ScopeFixture, PrintsAndSavesTheChart)
     const QString screenshots = BuildBinFolder() + "/screenshots";
     QDir().mkpath(screenshots);
     image.save(screenshots + "/livedata-printed-chart.png");
+
+    // The print dialog's Grayscale: not one pixel of the page in colour (the
+    // colour printout above has its coloured traces).
+    EXPECT_GT(ColouredPixels(image), 0);
+    printer.setColorMode(QPrinter::GrayScale);
+    EXPECT_TRUE(w->ChartView->PrintTo(
+        printer, [&w](QPagedPaintDevice& pages, int copies) { w->PrintChart(pages, copies); }, dm.Translator));
+    ASSERT_EQ(QProcess::execute(pdftoppm, {"-png", "-r", "40", "-singlefile", pdf, page}), 0);
+    const QImage grey(page + ".png");
+    ASSERT_FALSE(grey.isNull());
+    EXPECT_EQ(ColouredPixels(grey), 0);
+    EXPECT_EQ(printer.outputFileName(), pdf);
+    // The printer's own file went with its folder.
+    EXPECT_EQ(QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                  .filter(QStringLiteral("print-")),
+              QStringList());
+}
+
+// Qt's print dialog would open the file it prints into before it closes: a
+// pipe would hang the program, a device would be opened. The program judges
+// the name first (refused in words, the dialog stays), asks its own question
+// about a file there (No keeps the dialog and the file), and the printout is
+// written by its writer, as the dialog set it up (Grayscale: no colour).
+TEST_F(ScopeFixture, ThePrintDialogJudgesTheFileBeforeAnythingOpensIt)
+{
+    TSerialDataModule& dm = Build();
+    auto w = Window(dm);
+    w->show();  // laid out: its traces on paper
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->AcquisitionFileName = WriteFile("p.lxm", {{800, 20, 5}, {3000, 40, 6}, {1500, 45, 7}, {2200, 50, 8}});
+    w->LoadAcquisitionXml();
+    const QString odd = dir.filePath(QStringLiteral("odd.pdf"));
+    const QString earlier = dir.filePath(QStringLiteral("earlier.pdf"));
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF an earlier print");
+    }
+    auto text = [&dm](int n) { return dm.Translator->GetString(n); };
+
+    // Each step with the dialog on screen: the name typed, Print pressed.
+    QStringList failures;
+    bool done = false;
+    auto steps = [&](QPrintDialog& dialog) {
+        auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        if (!printers || !name || !buttons) {
+            failures << "the dialog has no printer list, name field or buttons";
+            dialog.reject();
+            return;
+        }
+        printers->setCurrentIndex(printers->count() - 1);  // Print to File (PDF)
+        auto press = [&](const QString& path) {
+            name->setText(path);
+            prompt.Boxes.clear();
+            buttons->button(QDialogButtonBox::Ok)->click();
+        };
+        for (const TOddFile kind : {TOddFile::Pipe, TOddFile::Device, TOddFile::Folder}) {
+            const QString device = kind == TOddFile::Device ? MakeDeviceLink(odd) : QString();
+            if (kind != TOddFile::Device)
+                MakeOddFile(odd, kind, 0);
+            press(odd);
+            const QString expected = text(TScopeChartView::NotPrintedText) + u'\n'
+                + dm.Translator->GetFormattedString(NotRegularTargetText, odd);
+            if (prompt.Boxes.size() != 1 || prompt.Boxes[0].Text != expected)
+                failures << QString::fromStdString(OddFileName(kind)) + ": not refused in words";
+            if (!dialog.isVisible())
+                failures << QString::fromStdString(OddFileName(kind)) + ": the dialog closed";
+            if (!(kind == TOddFile::Device ? DeviceLinkIntact(odd, device) : OddFileIntact(odd, kind, 0)))
+                failures << QString::fromStdString(OddFileName(kind)) + ": touched";
+            if (kind == TOddFile::Device)
+                RemoveDeviceLink(odd, device);
+            else
+                RemoveOddFile(odd);
+        }
+        // The program's own question, No its default: the dialog stays.
+        press(earlier);
+        if (prompt.Boxes.size() != 1 || prompt.Boxes[0].Text != text(ReplaceFileText) + u'\n' + earlier
+            || prompt.Boxes[0].Flags != (MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) || !dialog.isVisible())
+            failures << "no question of the program's own before the earlier file, or No closed the dialog";
+        // Printed in the dialog's Grayscale.
+        if (auto* grey = dialog.findChild<QRadioButton*>(QStringLiteral("grayscale")))
+            grey->click();
+        else
+            failures << "the dialog has no Grayscale";
+        prompt.Answers = {IDYES};
+        press(earlier);
+        prompt.Answers.clear();
+        done = !dialog.isVisible();
+        if (!done) {
+            failures << "Yes did not print";
+            dialog.reject();
+        }
+    };
+    QTimer poll;
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog && ++tries < 100)
+            return;
+        poll.stop();
+        if (!dialog)
+            failures << "no print dialog";
+        else
+            steps(*dialog);
+    });
+    poll.start(100);
+    w->ButtonPrintClick();
+    poll.stop();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_TRUE(done);
+    QFile printed(earlier);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-1.")) << bytes.left(40).toStdString();
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    EXPECT_FALSE(QFile::exists(odd));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    const QString page = dir.filePath(QStringLiteral("page"));
+    ASSERT_EQ(QProcess::execute(pdftoppm, {"-png", "-r", "40", "-singlefile", earlier, page}), 0);
+    const QImage grey(page + ".png");
+    ASSERT_FALSE(grey.isNull());
+    EXPECT_EQ(ColouredPixels(grey), 0);
 }
 
 TEST_F(ScopeFixture, ExtremeValuesKeepTheWindowAnswering)

@@ -3,13 +3,17 @@
 
 #include "controls/ScopeChartView.h"
 #include "livedata/GraficoDrt.h"
+#include "livedata/TextRecording.h"
 #include "program/Translator.h"
 #include "shell/Deny.h"
+#include "support/PrintedText.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QChart>
 #include <QCheckBox>
 #include <QSlider>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
@@ -76,12 +80,20 @@ TEST_F(ViewerFixture, ShowsThePresentSeriesAndRemembersTheChoice)
 }
 
 // A line plotted at a scale says so where its name is, on screen and on
-// paper, and the printout names the lines shown.
+// paper, and the printout names every line shown, each whole, all seventeen
+// of a full recording less the one unticked.
 TEST_F(ViewerFixture, EachLineIsNamedWithItsScaleOnScreenAndOnPaper)
 {
     TSerialDataModule& dm = Build();
-    const QString path = Write("scaled.txt", "Recording of ECU Van 1.4\r\nTIME\tRPM\tLAMBDA1\tTEMPGAS\tTEMPRID\r\n"
-                                             "1000\t850\t0.45\t300\t410\r\n2000\t900\t0.5\t310\t420\r\n");
+    QByteArray head = "TIME";
+    QByteArray row1 = "1000", row2 = "2000";
+    for (int s = 0; s < DrtSeriesCount; ++s) {
+        head += '\t' + DrtSeriesTitle(s).toLatin1();
+        row1 += '\t' + QByteArray::number(100 + 10 * s);
+        row2 += '\t' + QByteArray::number(120 + 10 * s);
+    }
+    const QString path = Write("scaled.txt", "Recording of ECU Van 1.4\r\n" + head + "\r\n" + row1 + "\r\n" + row2 + "\r\n");
+    dm.DrtSeriesMask = (1 << DrtSeriesCount) - 1;
     dm.DrtSeriesMask &= ~(1 << 12);  // TEMPRID unticked
     TFormGraficoDrt v(nullptr, dm, path);
     ASSERT_TRUE(v.Loaded());
@@ -89,7 +101,11 @@ TEST_F(ViewerFixture, EachLineIsNamedWithItsScaleOnScreenAndOnPaper)
     for (QCheckBox* box : v.CheckBoxes)
         if (!box->isHidden())
             boxes << box->text();
-    EXPECT_EQ(boxes, (QStringList{"RPM x 1000", "LAMBDA1", "TEMPGAS x 10", "TEMPRID x 10"}));
+    ASSERT_EQ(boxes.size(), DrtSeriesCount);
+    EXPECT_EQ(boxes[0], "RPM x 1000");
+    EXPECT_EQ(boxes[1], "LAMBDA1");
+    EXPECT_EQ(boxes[11], "TEMPGAS x 10");
+    EXPECT_EQ(boxes[12], "TEMPRID x 10");
 
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
@@ -97,19 +113,25 @@ TEST_F(ViewerFixture, EachLineIsNamedWithItsScaleOnScreenAndOnPaper)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    v.PrintChart(printer);
+    EXPECT_TRUE(v.ChartView->PrintTo(
+        printer, [&v](QPagedPaintDevice& pages, int copies) { v.PrintChart(pages, copies); }, dm.Translator));
     EXPECT_FALSE(v.ChartDrt->legend()->isVisible());  // on screen the boxes name the lines
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
+    const std::optional<QStringList> paper = PrintedLines(pdf);
+    if (!paper)
         GTEST_SKIP() << "pdftotext is not installed";
-    QProcess reader;
-    reader.start(pdftotext, {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(reader.waitForFinished(10000));
-    const QString paper = QString::fromUtf8(reader.readAllStandardOutput());
-    for (const char* name : {"RPM x 1000", "LAMBDA1", "TEMPGAS x 10"})
-        EXPECT_TRUE(paper.contains(QLatin1String(name))) << name << " not in: " << paper.toStdString();
-    for (const char* name : {"TEMPRID", "LAMBDA2", "MAP"})
-        EXPECT_FALSE(paper.contains(QLatin1String(name))) << name;
+    for (int s = 0; s < DrtSeriesCount; ++s)
+        EXPECT_EQ(paper->contains(boxes[s]), s != 12) << boxes[s].toStdString();
+    // Shown for the printout, the legend names each line shown, whole.
+    v.ChartDrt->legend()->show();
+    EXPECT_TRUE(LegendPrintedWhole(*v.ChartDrt, *paper));
+    v.ChartDrt->legend()->hide();
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (!pdftoppm.isEmpty()) {
+        const QString screenshots = BuildBinFolder() + QStringLiteral("/screenshots");
+        QDir().mkpath(screenshots);
+        QProcess::execute(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                                     QStringLiteral("-singlefile"), pdf, screenshots + QStringLiteral("/livedata-printed-text-recording")});
+    }
 }
 
 TEST_F(ViewerFixture, UnreadableFilesAreNotShown)

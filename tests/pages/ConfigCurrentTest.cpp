@@ -4,6 +4,7 @@
 #include "ConfigPagesFixture.h"
 
 #include "controls/ButtonImage.h"
+#include "controls/ScopeChartView.h"
 #include "controls/NumericEditEx.h"
 #include "controls/ZorGroupBox.h"
 #include "controls/Zorlineseries.h"
@@ -11,6 +12,7 @@
 #include "pages/ConfigCurrent.h"
 #include "platform/Numbers.h"
 #include "program/ProgramGlobals.h"
+#include "support/PrintedText.h"
 
 #include <QCheckBox>
 #include <QChart>
@@ -509,10 +511,14 @@ TEST_F(ConfigCurrentTest, PrintingDrawsTheChartAndKeepsItsColours)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    p.PrintChart(printer);
+    EXPECT_TRUE(p.ChartView->PrintTo(
+        printer, [&p](QPagedPaintDevice& pages, int copies) { p.PrintChart(pages, copies); }, nullptr));
     EXPECT_EQ(p.ChartDrt->backgroundBrush(), background);
     EXPECT_EQ(p.ChartDrt->legend()->labelColor(), QColor(Qt::black));
     ASSERT_TRUE(QFile::exists(pdf));
+    if (const std::optional<QStringList> paper = PrintedLines(pdf)) {
+        EXPECT_TRUE(LegendPrintedWhole(*p.ChartDrt, *paper));
+    }
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (pdftoppm.isEmpty())
         GTEST_SKIP() << "pdftoppm is not installed";

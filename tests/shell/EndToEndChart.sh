@@ -7,7 +7,13 @@
 #   drag to the left show the whole run again, and a cursor placed with a
 #   click keeps its time through every zoom (the window's pixels, read from
 #   outside, are those from before the zoom again); made as low as it allows
-#   and back, its controls stay whole and in reach.
+#   and back, its controls stay whole and in reach;
+# - its printout into a file (the print dialog proposes $HOME/print.pdf): a
+#   pipe at the name is refused in words at once, the dialog still open and
+#   the pipe untouched; the file is written once it can be, its legend naming
+#   the traces whole; with the file-size
+#   limit lowered as on a full disk, the program's own question about the file
+#   there (Yes), then a failure in words, and the earlier PDF stays whole.
 # Usage: EndToEndChart.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -17,6 +23,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 source "$(dirname "$0")/EndToEndLib.sh"
 
 e2e_home chart
+# A write past the lowered file-size limit fails rather than ending the program.
+trap '' XFSZ
 probe=$bin/e2e_window_probe
 
 start() {
@@ -175,6 +183,88 @@ if start 2; then
       xdotool windowsize "$scope" 968 "$height"
       sleep 1
       load_opens $row || fail "back at its own height the chart window's Load is not in its place"
+    fi
+  fi
+  if [ -n "$scope" ]; then
+    pdf=$home/print.pdf
+    # A box titled as the chart window, not the window itself nor the box $2,
+    # within about $1 tenths of a second.
+    chart_box() {
+      local w
+      for _ in $(seq 1 "$1"); do
+        for w in $(xdotool search --all --onlyvisible --pid $pid --name '^Oscilloscope$' 2>/dev/null); do
+          [ "$w" != "$scope" ] && [ "$w" != "${2:-}" ] && { echo "$w"; return; }
+        done
+        sleep 0.1
+      done
+    }
+    # Print (the button beside Export), then the print dialog's default
+    # button; false when no dialog shows.
+    print_chart() {
+      focus_window "$scope"
+      xdotool mousemove --window "$scope" 854 $((row + 20)) click 1
+      printing=$(wait_dialog $pid '^Print$' 50)
+      [ -n "$printing" ] || return 1
+      focus_window "$printing"
+      xdotool key Return
+    }
+    mkfifo "$pdf"
+    if print_chart; then
+      box=$(chart_box 30)
+      if [ -z "$box" ]; then
+        fail "a pipe as the printout's file: no word within 3 s"
+      else
+        [ -n "$(xdotool search --onlyvisible --pid $pid --name '^Print$' 2>/dev/null)" ] \
+          || fail "the print dialog closed on a pipe"
+        focus_window "$box"
+        xdotool key Return
+        sleep 0.3
+        focus_window "$printing"
+        xdotool key Escape
+      fi
+      [ -p "$pdf" ] || fail "the pipe at the printout's name was replaced"
+    else
+      fail "Print showed no print dialog"
+    fi
+    rm -f "$pdf"
+    if print_chart; then
+      for _ in $(seq 1 50); do [ -s "$pdf" ] && break; sleep 0.1; done
+      [ "$(head -c 5 "$pdf" 2>/dev/null)" = "%PDF-" ] && tail -c 8 "$pdf" | grep -q '%%EOF' \
+        || fail "the printout was not written whole to print.pdf"
+      # Its legend names each trace whole, with its scale.
+      if command -v pdftotext > /dev/null; then
+        paper=$(pdftotext -raw "$pdf" - 2>/dev/null)
+        grep -q '^RPM x1000 (' <<< "$paper" && ! grep -q '…' <<< "$paper" \
+          || fail "the printout does not name the traces whole: $(tr '\n' '|' <<< "$paper" | head -c 300)"
+      fi
+    else
+      fail "Print showed no print dialog the second time"
+    fi
+    if [ -s "$pdf" ]; then
+      cp "$pdf" "$home/print.before"
+      prlimit --pid $pid --fsize=$(( $(stat -c %s "$pdf") / 2 )):
+      if print_chart; then
+        question=$(chart_box 30)
+        if [ -z "$question" ]; then
+          fail "no question before print.pdf was replaced"
+        else
+          focus_window "$question"
+          xdotool key --clearmodifiers alt+y
+          box=$(chart_box 30 "$question")
+          if [ -z "$box" ]; then
+            fail "a print on a full disk said nothing"
+          else
+            focus_window "$box"
+            xdotool key Return
+          fi
+        fi
+      else
+        fail "Print showed no print dialog the third time"
+      fi
+      prlimit --pid $pid --fsize=unlimited:
+      cmp -s "$home/print.before" "$pdf" || fail "the earlier printout did not stay whole"
+      leftovers=$(cd "$home" && ls -A | grep '^print\.pdf.' | tr '\n' ' ')
+      [ -z "$leftovers" ] || fail "files left beside the printout: $leftovers"
     fi
   fi
   # The live run recorded: closing offers it.
