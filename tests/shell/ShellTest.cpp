@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -170,6 +171,72 @@ TEST(FileDialogs, OpenWithoutTheirStateWhenItsFileIsOutOfPlace)
     QFile::remove(state);
     ASSERT_TRUE(openAndCancel());
     EXPECT_TRUE(QFileInfo(state).isFile());
+}
+
+// The save dialog asks before it returns an existing regular file only: the
+// name of a pipe or a device link comes back without the question (the
+// writer refuses it by name); a folder's name opens the folder.
+TEST(FileDialogs, SaveAsksAboutARegularFileOnly)
+{
+    TDialogPrompt prompt;
+    QTemporaryDir files;
+    const QString folder = files.path();
+    const auto save = [&](const QString& name, bool& asked) {
+        asked = false;
+        bool typed = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    asked = true;
+                    box->reject();
+                    return;
+                }
+            }
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                if (typed) {
+                    dialog->reject();
+                } else {
+                    typed = true;
+                    dialog->selectFile(name);
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);  // the Save button
+                }
+            }
+        });
+        driver.start(20);
+        FileDialogRequest request;
+        request.Folder = folder;
+        request.Filter = QStringLiteral("Recording|*.lxm");
+        request.DefaultExt = QStringLiteral("lxm");
+        return prompt.SaveFileName(request);
+    };
+    const QString target = folder + QStringLiteral("/odd.lxm");
+    for (const TOddFile kind : {TOddFile::Pipe, TOddFile::Device, TOddFile::Folder}) {
+        SCOPED_TRACE(OddFileName(kind));
+        const QString device = kind == TOddFile::Device ? MakeDeviceLink(target) : QString();
+        if (kind != TOddFile::Device)
+            MakeOddFile(target, kind, 0);
+        bool asked = true;
+        EXPECT_EQ(save(QStringLiteral("odd"), asked), kind == TOddFile::Folder ? QString() : target);
+        EXPECT_FALSE(asked);
+        if (kind == TOddFile::Device) {
+            EXPECT_TRUE(DeviceLinkIntact(target, device));
+            RemoveDeviceLink(target, device);
+        } else {
+            EXPECT_TRUE(OddFileIntact(target, kind, 0));
+            RemoveOddFile(target);
+        }
+    }
+    // A regular file is asked about, No the answer: nothing is chosen.
+    QFile regular(target);
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    bool asked = false;
+    EXPECT_EQ(save(QStringLiteral("odd"), asked), QString());
+    EXPECT_TRUE(asked);
 }
 
 // What fontconfig would open waiting, of the user's font configuration.
