@@ -36,6 +36,7 @@
 #include <QPainter>
 #include <QMenuBar>
 #include <QSet>
+#include <QSysInfo>
 #include <QTest>
 #include "support/OddFiles.h"
 #include "support/WaitFor.h"
@@ -43,6 +44,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 // ---- Start-up
@@ -272,6 +274,121 @@ TEST(XAuthority, APipeInItsPlaceIsNotRead)
         qunsetenv("XAUTHORITY");
     else
         qputenv("XAUTHORITY", kept);
+}
+
+// An environment variable as a test found it, back at the end.
+class TKeptVariable {
+public:
+    explicit TKeptVariable(const char* name)
+        : Name(name), Kept(qgetenv(name))
+    {
+    }
+    ~TKeptVariable()
+    {
+        if (Kept.isNull())
+            qunsetenv(Name);
+        else
+            qputenv(Name, Kept);
+    }
+
+private:
+    const char* Name;
+    QByteArray Kept;
+};
+
+// The files libraries read at start by the names in the user's home or
+// environment: a pipe, a device or a file above the bound there is found,
+// and the library is pointed elsewhere; a file in bound is left to it.
+TEST(StartFiles, EachFileOutOfBoundIsKeptFromItsLibrary)
+{
+    const TKeptVariable kept[] = {TKeptVariable("QT_LOGGING_CONF"), TKeptVariable("XENVIRONMENT"),
+                                  TKeptVariable("XCOMPOSEFILE"),    TKeptVariable("XCURSOR_PATH"),
+                                  TKeptVariable("MESA_SHADER_CACHE_DISABLE"), TKeptVariable("XDG_CONFIG_HOME")};
+    const QString home = QDir::homePath();
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QByteArray configVariable = qgetenv("XDG_CONFIG_HOME");
+    const QString named = home + QStringLiteral("/named-rules.ini");
+    struct Case {
+        const char* What;
+        QString Path;
+        std::function<QString()> Keep;
+        std::function<bool()> KeptAway;  // after a refusal
+        bool Bounded = true;             // else only a folder's entries of any size
+    };
+    const Case cases[] = {
+        {"logging rules of the user", config + QStringLiteral("/QtProject/qtlogging.ini"), KeepLoggingRulesInBound,
+         [&] { return qgetenv("XDG_CONFIG_HOME") == configVariable; }},
+        {"logging rules named", named,
+         [&] {
+             qputenv("QT_LOGGING_CONF", QFile::encodeName(named));
+             return KeepLoggingRulesInBound();
+         },
+         [] { return !qEnvironmentVariableIsSet("QT_LOGGING_CONF"); }},
+        {"X resources of the host", home + QStringLiteral("/.Xdefaults-") + QSysInfo::machineHostName(),
+         [] {
+             qunsetenv("XENVIRONMENT");
+             return KeepXEnvironmentInBound();
+         },
+         [] { return qgetenv("XENVIRONMENT") == "/dev/null"; }},
+        {"compose table", home + QStringLiteral("/.XCompose"),
+         [] {
+             qunsetenv("XCOMPOSEFILE");
+             return KeepComposeInBound();
+         },
+         [] {
+             QFile table(qEnvironmentVariable("XCOMPOSEFILE"));
+             return table.open(QIODevice::ReadOnly) && table.readAll() == "include \"%L\"\n";
+         }},
+        {"cursor", home + QStringLiteral("/.icons/default/cursors/left_ptr"),
+         [] {
+             qunsetenv("XCURSOR_PATH");
+             return KeepCursorsToTheSystem();
+         },
+         [] { return qgetenv("XCURSOR_PATH") == "/usr/share/icons:/usr/share/pixmaps"; }, false},
+        {"shader cache", cache + QStringLiteral("/mesa_shader_cache/0a/1b2c"),
+         [] {
+             qunsetenv("MESA_SHADER_CACHE_DISABLE");
+             return KeepShaderCacheRegular();
+         },
+         [] { return qgetenv("MESA_SHADER_CACHE_DISABLE") == "true"; }, false},
+    };
+    for (const Case& c : cases) {
+        for (const TOddFile kind : {TOddFile::Pipe, TOddFile::Device, TOddFile::AboveBound}) {
+            if (kind == TOddFile::AboveBound && !c.Bounded)
+                continue;
+            SCOPED_TRACE(std::string(c.What) + ", " + OddFileName(kind));
+            MakeOddFile(c.Path, kind, MaxSettingsFileBytes);
+            EXPECT_EQ(c.Keep(), c.Path);
+            EXPECT_TRUE(c.KeptAway());
+            EXPECT_TRUE(OddFileIntact(c.Path, kind, MaxSettingsFileBytes));
+            RemoveOddFile(c.Path);
+        }
+        SCOPED_TRACE(std::string(c.What) + ", in bound");
+        MakeOddFile(c.Path, TOddFile::AboveBound, 99);
+        EXPECT_EQ(c.Keep(), QString());
+        RemoveOddFile(c.Path);
+    }
+}
+
+// Qt reads the Documents folder's name from user-dirs.dirs only while it is
+// a regular file of at most MaxUserDirsBytes.
+TEST(DataFolders, TheUserFolderNamesAreReadInBoundOnly)
+{
+    const QString names = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                          + QStringLiteral("/user-dirs.dirs");
+    const QByteArray line = "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+    for (const qint64 size : {qint64(line.size()), MaxUserDirsBytes + 1}) {
+        SCOPED_TRACE(size);
+        QFile file(names);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(line) == line.size() && file.resize(size));
+        file.close();
+        EXPECT_EQ(DocumentsFolder(), QDir::homePath() + (size > MaxUserDirsBytes ? QStringLiteral("/Documents")
+                                                                                 : QStringLiteral("/Papers")));
+    }
+    MakeOddFile(names, TOddFile::Pipe, 0);
+    EXPECT_EQ(DocumentsFolder(), QDir::homePath() + QStringLiteral("/Documents"));
+    RemoveOddFile(names);
 }
 
 TEST(DataFolders, NeverRelativeToTheCurrentDirectory)
