@@ -213,12 +213,25 @@ QString KeepXDefaultsUnread()
     const QString path = QDir::homePath() + QStringLiteral("/.Xdefaults");
     if (!OutOfBound(path))
         return {};
-    // A database of the display's own: the library then reads no file of its own.
-    XrmInitialize();
-    XrmDatabase defaults = XrmGetStringDatabase("");
-    if (const QString environment = XEnvironmentFile(); !OutOfBound(environment))
-        XrmCombineFileDatabase(QFile::encodeName(environment).constData(), &defaults, True);
-    XrmSetDatabase(display, defaults);
+    // A database of the display's own: the library then reads no file of its
+    // own. It leaves a database it did not make to its maker: this one goes
+    // at the end of the run, after the display.
+    struct TOwnDefaults {
+        XrmDatabase Database = nullptr;
+        ~TOwnDefaults()
+        {
+            if (Database)
+                XrmDestroyDatabase(Database);
+        }
+    };
+    static TOwnDefaults own;
+    if (!own.Database) {
+        XrmInitialize();
+        own.Database = XrmGetStringDatabase("");
+        if (const QString environment = XEnvironmentFile(); !OutOfBound(environment))
+            XrmCombineFileDatabase(QFile::encodeName(environment).constData(), &own.Database, True);
+    }
+    XrmSetDatabase(display, own.Database);
     return path;
 }
 
