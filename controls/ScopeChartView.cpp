@@ -1,5 +1,9 @@
 #include "controls/ScopeChartView.h"
 
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -131,6 +135,33 @@ QWidget* TScopeChartView::ShownRubberBand() const
     return nullptr;
 }
 
+namespace {
+// Qt's print dialog opens the file it is to print to before it asks whether
+// to replace it: a pipe there would hold the program for good, a device be
+// asked about. At its Print button such a name is refused in words and the
+// dialog stays open; any other goes on to Qt's own checks.
+void RefuseOddOutputFile(QPrintDialog& dialog, const TTranslator* translator)
+{
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!buttons || !name)
+        return;
+    QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, name, translator] {
+        QString file = name->text();
+        if (QDir::isRelativePath(file))
+            file = QDir::homePath() + u'/' + file;  // as the dialog takes it
+        if (name->isEnabled() && NotRegularTarget(file) && !QFileInfo(file).isDir()) {
+            ShowMessage(SaveFailureText(QString(), TSaveResult::NotRegular, file, translator), dialog.windowTitle(),
+                        MB_OK | MB_ICONERROR);
+            return;
+        }
+        if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields"))
+            dialog.accept();
+    });
+}
+}  // namespace
+
 void TScopeChartView::PrintFromDialog(const std::function<void(QPrinter&)>& print, const TTranslator* translator)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -138,6 +169,7 @@ void TScopeChartView::PrintFromDialog(const std::function<void(QPrinter&)>& prin
         // Its file chooser keeps its state in Qt's settings.
         const TQtDialogStateGuard guard;
         QPrintDialog dialog(&printer, this);
+        RefuseOddOutputFile(dialog, translator);
         if (dialog.exec() != QDialog::Accepted)
             return;
     }

@@ -17,7 +17,15 @@
 #include "support/FileSizeLimit.h"
 #include "support/OddFiles.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -339,6 +347,77 @@ TEST_F(DiskFullFixture, NoWriterOpensOrReplacesADevicePipeOrFolder)
                 RemoveDeviceLink(path, device);
             else
                 RemoveOddFile(path);
+        }
+    }
+    ASSERT_EQ(Sim(SimReset), 0);
+}
+
+// Qt's print dialog opens its file before it asks whether to replace it: a
+// pipe or a device link named there is refused in the program's words at
+// Print, without Qt's question and without being opened; the dialog stays
+// open, and nothing is printed. A regular file gets Qt's question as before.
+TEST_F(DiskFullFixture, ThePrintDialogRefusesADeviceOrAPipeAsItsFile)
+{
+    Writers();
+    const QString path = dir.filePath(QStringLiteral("chart.pdf"));
+    const auto Regular = TOddFile::AboveBound;  // here: a regular file of a few bytes
+    for (const TOddFile kind : {TOddFile::Device, TOddFile::Pipe, Regular}) {
+        SCOPED_TRACE(kind == Regular ? std::string("regular file") : OddFileName(kind));
+        const QString device = kind == TOddFile::Device ? MakeDeviceLink(path) : QString();
+        if (kind != TOddFile::Device)
+            MakeOddFile(path, kind, 10);
+        prompt.Boxes.clear();
+        bool asked = false, printed = false, named = false;
+        int ticks = 0;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    asked = true;
+                    if (QAbstractButton* no = box->button(QMessageBox::No))
+                        no->click();
+                    else
+                        box->reject();
+                    return;
+                }
+            }
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QPrintDialog*>(w);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                if (named) {
+                    if (++ticks > 3)
+                        dialog->reject();
+                    return;
+                }
+                // To a PDF file, whatever printers there are.
+                if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers")))
+                    printers->setCurrentIndex(printers->count() - 1);
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+                auto* buttons = dialog->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+                ASSERT_TRUE(name && buttons);
+                name->setText(path);
+                named = true;
+                QMetaObject::invokeMethod(buttons->button(QDialogButtonBox::Ok), "click", Qt::QueuedConnection);
+            }
+        });
+        driver.start(50);
+        scope->ChartView->PrintFromDialog([&](QPrinter&) { printed = true; }, module->Translator);
+        EXPECT_TRUE(named);
+        EXPECT_EQ(asked, kind == Regular);  // answered No
+        EXPECT_FALSE(printed);
+        if (kind == Regular) {
+            EXPECT_TRUE(prompt.Boxes.empty());
+        } else {
+            ASSERT_EQ(prompt.Boxes.size(), 1u);
+            EXPECT_EQ(prompt.Boxes.front().Text, NotRegularNote(path));
+        }
+        if (kind == TOddFile::Device) {
+            EXPECT_TRUE(DeviceLinkIntact(path, device));
+            RemoveDeviceLink(path, device);
+        } else {
+            EXPECT_TRUE(OddFileIntact(path, kind, 10));
+            RemoveOddFile(path);
         }
     }
     ASSERT_EQ(Sim(SimReset), 0);
