@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -115,11 +116,16 @@ QByteArray SystemFontsOnly()
 }
 }  // namespace
 
-QString FirstOutOfPlace(const QStringList& paths, int maxEntries)
+QString FirstOutOfPlace(const QStringList& paths, int maxEntries, const QString& boundedName)
 {
+    // Besides: a file of that name above a settings file's bound.
+    const auto refused = [&boundedName](const QString& path) {
+        return OutOfPlace(path)
+               || (!boundedName.isEmpty() && QFileInfo(path).fileName() == boundedName && OutOfBound(path));
+    };
     int seen = 0;
     for (const QString& path : paths) {
-        if (OutOfPlace(path))
+        if (refused(path))
             return path;
         if (!QFileInfo(path).isDir())
             continue;
@@ -127,7 +133,7 @@ QString FirstOutOfPlace(const QStringList& paths, int maxEntries)
                              QDirIterator::Subdirectories);
         while (entries.hasNext() && ++seen <= maxEntries) {
             const QString entry = entries.next();
-            if (OutOfPlace(entry))
+            if (refused(entry))
                 return entry;
         }
     }
@@ -246,9 +252,21 @@ QString KeepCursorsToTheSystem()
             folder = home + folder.mid(1);
         (folder == home || folder.startsWith(home + u'/') ? user : system) << folder;
     }
-    const QString refused = FirstOutOfPlace(user);
+    const QString refused = FirstOutOfPlace(user, 20000, QStringLiteral("index.theme"));
     if (!refused.isEmpty())
         qputenv("XCURSOR_PATH", QFile::encodeName(system.join(u':')));
+    return refused;
+}
+
+QString KeepIconThemesToTheSystem()
+{
+    const QString home = QDir::homePath();
+    QStringList user, system;
+    for (const QString& folder : QIcon::themeSearchPaths())
+        (folder == home || folder.startsWith(home + u'/') ? user : system) << folder;
+    const QString refused = FirstOutOfPlace(user, 20000, QStringLiteral("index.theme"));
+    if (!refused.isEmpty())
+        QIcon::setThemeSearchPaths(system);
     return refused;
 }
 

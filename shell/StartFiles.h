@@ -13,9 +13,10 @@
 #include <QStringList>
 
 // The first of paths, or of the entries of those that are folders (their
-// subfolders too), that is a device, a pipe or a socket (a link to one too);
+// subfolders too), that is a device, a pipe or a socket (a link to one too),
+// or a file named boundedName that is larger than MaxSettingsFileBytes;
 // empty when there is none. At most maxEntries entries are looked at.
-QString FirstOutOfPlace(const QStringList& paths, int maxEntries = 20000);
+QString FirstOutOfPlace(const QStringList& paths, int maxEntries = 20000, const QString& boundedName = {});
 
 // The first file of the user's font configuration that is a device, a pipe
 // or a socket (a link to one too); empty when there is none. At most
@@ -59,9 +60,17 @@ QString KeepXDefaultsUnread();
 
 // The cursor library's themes in the user's folders (~/.icons, or those of
 // $XCURSOR_PATH under the home folder), whose files it opens waiting: with
-// a device, a pipe or a socket among them, it is given the system's folders
-// alone; returns the file.
+// a device, a pipe or a socket among them, or an index.theme larger than
+// MaxSettingsFileBytes, it is given the system's folders alone; returns the
+// file.
 QString KeepCursorsToTheSystem();
+
+// Once the application is made: Qt's icon themes in the user's folders
+// (~/.icons, ~/.local/share/icons), whose index.theme Qt reads whole and
+// whose caches it opens waiting. With a device, a pipe or a socket among
+// them, or an index.theme larger than MaxSettingsFileBytes, Qt looks for
+// icons in the system's folders alone; returns the file.
+QString KeepIconThemesToTheSystem();
 
 // The user's compose table ($XCOMPOSEFILE, else $XDG_CONFIG_HOME/XCompose,
 // else ~/.XCompose: the first there), which the input context reads whole at

@@ -146,7 +146,7 @@ int RunProgram(int argc, char** argv)
         if (!refused.isEmpty())
             TellOutOfBound(refused);
     if (const QString refused = KeepCursorsToTheSystem(); !refused.isEmpty())
-        std::fprintf(stderr, "%s is a device, a pipe or a socket: the user's cursor themes are not used.\n",
+        std::fprintf(stderr, "%s is out of bound: the user's cursor themes are not used.\n",
                      QFile::encodeName(refused).constData());
     if (const QString refused = KeepShaderCacheRegular(); !refused.isEmpty())
         std::fprintf(stderr, "%s is a device, a pipe or a socket: the shader cache is not used.\n",
@@ -163,6 +163,9 @@ int RunProgram(int argc, char** argv)
     // Before the first cursor, whose library asks the display for defaults.
     if (const QString refused = KeepXDefaultsUnread(); !refused.isEmpty())
         TellOutOfBound(refused);
+    if (const QString refused = KeepIconThemesToTheSystem(); !refused.isEmpty())
+        std::fprintf(stderr, "%s is out of bound: the user's icon themes are not used.\n",
+                     QFile::encodeName(refused).constData());
     InstallFocusMarkStyle();
     TDialogPrompt prompt;
 

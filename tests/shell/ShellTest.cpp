@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QIcon>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -308,6 +309,7 @@ TEST(StartFiles, EachFileOutOfBoundIsKeptFromItsLibrary)
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     const QByteArray configVariable = qgetenv("XDG_CONFIG_HOME");
+    const QStringList iconPaths = QIcon::themeSearchPaths();
     const QString named = home + QStringLiteral("/named-rules.ini");
     struct Case {
         const char* What;
@@ -346,6 +348,24 @@ TEST(StartFiles, EachFileOutOfBoundIsKeptFromItsLibrary)
              return KeepCursorsToTheSystem();
          },
          [] { return qgetenv("XCURSOR_PATH") == "/usr/share/icons:/usr/share/pixmaps"; }, false},
+        {"cursor theme", home + QStringLiteral("/.icons/default/index.theme"),
+         [] {
+             qunsetenv("XCURSOR_PATH");
+             return KeepCursorsToTheSystem();
+         },
+         [] { return qgetenv("XCURSOR_PATH") == "/usr/share/icons:/usr/share/pixmaps"; }},
+        {"icon theme", home + QStringLiteral("/.local/share/icons/hicolor/index.theme"),
+         [&] {
+             QIcon::setThemeSearchPaths({home + QStringLiteral("/.local/share/icons"), QStringLiteral("/usr/share/icons")});
+             return KeepIconThemesToTheSystem();
+         },
+         [] { return QIcon::themeSearchPaths() == QStringList{QStringLiteral("/usr/share/icons")}; }},
+        {"icon cache", home + QStringLiteral("/.icons/hicolor/icon-theme.cache"),
+         [&] {
+             QIcon::setThemeSearchPaths({home + QStringLiteral("/.icons"), QStringLiteral("/usr/share/icons")});
+             return KeepIconThemesToTheSystem();
+         },
+         [] { return QIcon::themeSearchPaths() == QStringList{QStringLiteral("/usr/share/icons")}; }, false},
         {"shader cache", cache + QStringLiteral("/mesa_shader_cache/0a/1b2c"),
          [] {
              qunsetenv("MESA_SHADER_CACHE_DISABLE");
@@ -369,6 +389,7 @@ TEST(StartFiles, EachFileOutOfBoundIsKeptFromItsLibrary)
         EXPECT_EQ(c.Keep(), QString());
         RemoveOddFile(c.Path);
     }
+    QIcon::setThemeSearchPaths(iconPaths);
 }
 
 // Qt reads the Documents folder's name from user-dirs.dirs only while it is
