@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryFile>
@@ -116,12 +117,14 @@ QByteArray SystemFontsOnly()
 }
 }  // namespace
 
-QString FirstOutOfPlace(const QStringList& paths, int maxEntries, const QString& boundedName)
+QString FirstOutOfPlace(const QStringList& paths, int maxEntries, const QString& boundedNames)
 {
-    // Besides: a file of that name above a settings file's bound.
-    const auto refused = [&boundedName](const QString& path) {
+    // Besides: a file of those names above a settings file's bound.
+    const QRegularExpression bounded = QRegularExpression::fromWildcard(boundedNames);
+    const auto refused = [&](const QString& path) {
         return OutOfPlace(path)
-               || (!boundedName.isEmpty() && QFileInfo(path).fileName() == boundedName && OutOfBound(path));
+               || (!boundedNames.isEmpty() && bounded.match(QFileInfo(path).fileName()).hasMatch()
+                   && !QFileInfo(path).isDir() && OutOfBound(path));
     };
     int seen = 0;
     for (const QString& path : paths) {
@@ -142,7 +145,8 @@ QString FirstOutOfPlace(const QStringList& paths, int maxEntries, const QString&
 
 QString UserFontFileOutOfPlace(int maxEntries)
 {
-    return FirstOutOfPlace(UserFontPaths(), maxEntries);
+    // fontconfig reads a configuration file whole before it parses it.
+    return FirstOutOfPlace(UserFontPaths(), maxEntries, QStringLiteral("*.conf"));
 }
 
 QString KeepFontsToTheSystem()

@@ -1,26 +1,30 @@
 #pragma once
 // Files that libraries read by name as the application is made, before the
-// program's first window, and that they open waiting.
+// program's first window, or later for the program: they open them waiting
+// and some read them whole.
 //
 // The user's part of the font configuration, which fontconfig reads by name
 // when the program looks up its first font: the user's configuration files,
 // the font files of the user's font folders and the caches of the user's
 // cache folders. fontconfig opens each of them waiting, so that a pipe or a
 // device among them would hold the program for good before its first
-// window. With one there, fontconfig is given the system's folders and
-// rules alone.
+// window, and reads a configuration file whole. With one of those there, or
+// a configuration file above the bound, fontconfig is given the system's
+// folders and rules alone.
 #include <QString>
 #include <QStringList>
 
 // The first of paths, or of the entries of those that are folders (their
 // subfolders too), that is a device, a pipe or a socket (a link to one too),
-// or a file named boundedName that is larger than MaxSettingsFileBytes;
-// empty when there is none. At most maxEntries entries are looked at.
-QString FirstOutOfPlace(const QStringList& paths, int maxEntries = 20000, const QString& boundedName = {});
+// or a file whose name matches the wildcard boundedNames that is larger than
+// MaxSettingsFileBytes; empty when there is none. At most maxEntries entries
+// are looked at.
+QString FirstOutOfPlace(const QStringList& paths, int maxEntries = 20000, const QString& boundedNames = {});
 
 // The first file of the user's font configuration that is a device, a pipe
-// or a socket (a link to one too); empty when there is none. At most
-// maxEntries names of the user's font folders are looked at.
+// or a socket (a link to one too), or a configuration file (*.conf) larger
+// than MaxSettingsFileBytes; empty when there is none. At most maxEntries
+// names of the user's font folders are looked at.
 QString UserFontFileOutOfPlace(int maxEntries = 20000);
 
 // Before the application is made: when UserFontFileOutOfPlace names a file,

@@ -137,7 +137,7 @@ int RunProgram(int argc, char** argv)
         TellOutOfBound(refused);
     // The display is joined and the first font looked up as the application is made.
     if (const QString refused = KeepFontsToTheSystem(); !refused.isEmpty())
-        std::fprintf(stderr, "%s is a device, a pipe or a socket: the user's font settings are not used.\n",
+        std::fprintf(stderr, "%s is out of bound: the user's font settings are not used.\n",
                      QFile::encodeName(refused).constData());
     if (const QString refused = KeepXAuthorityRegular(); !refused.isEmpty())
         std::fprintf(stderr, "%s is a device, a pipe or a socket: it is not read.\n",

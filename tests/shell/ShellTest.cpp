@@ -242,18 +242,22 @@ TEST(FileDialogs, SaveAsksAboutARegularFileOnly)
     EXPECT_TRUE(asked);
 }
 
-// What fontconfig would open waiting, of the user's font configuration.
+// What fontconfig would open waiting, of the user's font configuration, and
+// a configuration file it would read whole above the bound; a font file of
+// any size is left to it.
 TEST(UserFonts, APipeOrADeviceAmongThemIsFound)
 {
     EXPECT_EQ(UserFontFileOutOfPlace(), QString());
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                            + QStringLiteral("/fontconfig/fonts.conf");
+    const QString rule = QDir::homePath() + QStringLiteral("/.fonts.conf.d/10-odd.conf");
     const QString font = QDir::homePath() + QStringLiteral("/.fonts/sub/odd.ttf");
-    for (const QString& path : {config, font}) {
-        for (const TOddFile kind : {TOddFile::Pipe, TOddFile::Device, TOddFile::Folder}) {
+    for (const QString& path : {config, rule, font}) {
+        for (const TOddFile kind : OddFiles) {
             SCOPED_TRACE(path.toStdString() + ", " + OddFileName(kind));
-            MakeOddFile(path, kind, 0);
-            EXPECT_EQ(UserFontFileOutOfPlace(), kind == TOddFile::Folder ? QString() : path);
+            MakeOddFile(path, kind, MaxSettingsFileBytes);
+            const bool refused = kind == TOddFile::AboveBound ? path != font : kind != TOddFile::Folder;
+            EXPECT_EQ(UserFontFileOutOfPlace(), refused ? path : QString());
             RemoveOddFile(path);
         }
     }
