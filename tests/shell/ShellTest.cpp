@@ -360,7 +360,8 @@ TEST(StartFiles, EachFileOutOfBoundIsKeptFromItsLibrary)
          [] { return qgetenv("XCURSOR_PATH") == "/usr/share/icons:/usr/share/pixmaps"; }},
         {"icon theme", home + QStringLiteral("/.local/share/icons/hicolor/index.theme"),
          [&] {
-             QIcon::setThemeSearchPaths({home + QStringLiteral("/.local/share/icons"), QStringLiteral("/usr/share/icons")});
+             QIcon::setThemeSearchPaths(
+                 {home + QStringLiteral("/.local/share/icons"), QStringLiteral("/usr/share/icons")});
              return KeepIconThemesToTheSystem();
          },
          [] { return QIcon::themeSearchPaths() == QStringList{QStringLiteral("/usr/share/icons")}; }},
