@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "platform/ReadFile.h"
+
 QString FirmwareFolder;
 QString ConfigurationsFolder;
 QString BinFolder;
@@ -22,6 +24,13 @@ const QString BrandLibraryName = QStringLiteral("/QuillonBrand.dll");
 
 QString DocumentsFolder()
 {
+    // Qt reads the user's folder names whole, line by line: a file that is no
+    // regular file of at most a settings file's size is not read, and the
+    // folder is the one Qt names without it.
+    const QString names = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                          + QStringLiteral("/user-dirs.dirs");
+    if (RefusedUnread(CheckRegularFile(names, MaxUserDirsBytes)))
+        return QDir::homePath() + QStringLiteral("/Documents");
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);

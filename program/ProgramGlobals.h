@@ -36,7 +36,10 @@ extern TBasesetF01 BasesetF01;
 extern HMODULE VehsetLibraryHandle;
 
 // The user's Documents folder, without a trailing slash (empty when unknown).
+// The folder names of user-dirs.dirs are read only from a regular file of
+// at most MaxUserDirsBytes; else it is the home folder's "Documents".
 QString DocumentsFolder();
+constexpr qint64 MaxUserDirsBytes = 1024 * 1024;
 
 // Sets the four data folders under Documents + "/Quillon" and creates those
 // that are missing. Without a Documents folder they lie under the home

@@ -1,6 +1,7 @@
 #include "program/Translator.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/ReadFile.h"
 #include "quillon/LanguageLibrary.h"
 
 namespace {
@@ -217,9 +219,14 @@ bool InstallQtTranslations(int languageIndex)
     const QString code = QtLanguageCode(languageIndex);
     if (code.isEmpty() || code == QLatin1String("en"))
         return false;
-    auto translation = std::make_unique<QTranslator>();
     // qt_XX names the translations of every Qt module of that language.
-    if (!translation->load(QStringLiteral("qt_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    const QDir folder(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    for (const QString& name : folder.entryList({QStringLiteral("qt*_") + code + QStringLiteral(".qm")},
+                                                QDir::AllEntries | QDir::System | QDir::Hidden))
+        if (RefusedUnread(CheckRegularFile(folder.filePath(name), MaxQtTranslationBytes)))
+            return false;
+    auto translation = std::make_unique<QTranslator>();
+    if (!translation->load(QStringLiteral("qt_") + code, folder.path()))
         return false;
     if (!QCoreApplication::installTranslator(translation.get()))
         return false;

@@ -81,5 +81,8 @@ QString QtLanguageCode(int languageIndex);
 // Puts Qt's translations of that language, read from Qt's translations
 // folder, in place of those installed before. English, a language without a
 // code or a missing file leaves Qt's own English. True when a translation
-// of that language is installed.
+// of that language is installed. Qt's files of that language (qt_XX.qm and
+// the modules' files it names) are read only while each is a regular file of
+// at most MaxQtTranslationBytes: else none is installed.
 bool InstallQtTranslations(int languageIndex);
+constexpr qint64 MaxQtTranslationBytes = 1024 * 1024;

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins libgl-dev libglu1-mesa-dev qt6-translations-l10n
-  nettle-dev zlib1g-dev libpugixml-dev libfontconfig-dev
+  nettle-dev zlib1g-dev libpugixml-dev libfontconfig-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils dbus dbus-daemon
   fonts-dejavu-core

@@ -1,9 +1,11 @@
 #include "shell/DialogPrompt.h"
 
+#include "platform/SaveFile.h"
 #include "storage/QtDialogState.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -105,6 +107,29 @@ QString FolderOf(const FileDialogRequest& request)
     return request.Folder + QLatin1Char('/') + request.FileName;
 }
 
+// Qt's save dialog asks before it returns the name of anything that
+// exists; only a regular file is asked about. A device, a pipe or a link to
+// one goes back to the caller without the question, whose writer refuses it
+// by name; a folder is opened as before.
+class TFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        const bool pass = acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite) && !files.isEmpty()
+                          && NotRegularTarget(files.constFirst()) && !QFileInfo(files.constFirst()).isDir();
+        if (!pass) {
+            QFileDialog::accept();
+            return;
+        }
+        setOption(DontConfirmOverwrite, true);
+        QFileDialog::accept();
+        setOption(DontConfirmOverwrite, false);
+    }
+};
+
 // Selects the chosen filter's number and adds the default extension to a
 // name without one.
 QString Finish(FileDialogRequest& request, const QString& chosen, const QString& selectedFilter, const QString& filters)
@@ -178,7 +203,7 @@ static QString RunFileDialog(FileDialogRequest& request, QFileDialog::AcceptMode
     const QString selected
         = request.FilterIndex >= 1 && request.FilterIndex <= list.size() ? list[request.FilterIndex - 1] : QString();
     TQtDialogStateGuard guard;
-    auto made = std::make_unique<QFileDialog>(DialogParent(), request.Caption, FolderOf(request), filters);
+    auto made = std::make_unique<TFileDialog>(DialogParent(), request.Caption, FolderOf(request), filters);
     QFileDialog& dialog = *made;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);

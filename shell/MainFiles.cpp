@@ -26,6 +26,7 @@
 #include "ecu/ZorNumber.h"
 #include "storage/Injectors.h"
 #include "platform/Clock.h"
+#include "platform/SaveFile.h"
 #include "pages/OpenSaveConfiguration.h"
 #include "program/ProgramGlobals.h"
 #include "program/Translator.h"
@@ -90,7 +91,8 @@ void TFormMain::BtnSaveConfigClick(QObject*)
     if (ProgramHint)
         ProgramHint->HideHint();
     repaint();
-    if (ExtensionContains(path, old)
+    // A name that is no regular file is refused by the save, by name, before any question.
+    if (ExtensionContains(path, old) && !NotRegularTarget(path)
         && ShowMessage(TranslatorText(dm.Translator, 472), ApplicationTitle(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
                != IDYES)
         return;

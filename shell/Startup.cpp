@@ -23,6 +23,7 @@
 #include "shell/StartFiles.h"
 #include "shell/Main.h"
 #include "storage/DefaultLibraries.h"
+#include "storage/ZorRegistryData.h"
 
 namespace {
 constexpr int ActivateTimeoutMs = 1000;
@@ -35,6 +36,13 @@ int Fail(const QString& text, const QString& caption)
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         ShowMessage(text, caption, MB_OK | MB_ICONERROR);
     return 1;
+}
+
+// A file a library would read at start that is read in no part.
+void TellOutOfBound(const QString& path)
+{
+    std::fprintf(stderr, "%s is not a regular file of at most %lld bytes: it is not read.\n",
+                 QFile::encodeName(path).constData(), static_cast<long long>(MaxSettingsFileBytes));
 }
 }
 
@@ -124,12 +132,24 @@ void FreeProgramLibraries()
 
 int RunProgram(int argc, char** argv)
 {
+    // Before anything logs: Qt reads its logging rules at the first use.
+    if (const QString refused = KeepLoggingRulesInBound(); !refused.isEmpty())
+        TellOutOfBound(refused);
     // The display is joined and the first font looked up as the application is made.
     if (const QString refused = KeepFontsToTheSystem(); !refused.isEmpty())
-        std::fprintf(stderr, "%s is a device, a pipe or a socket: the user's font settings are not used.\n",
+        std::fprintf(stderr, "%s is out of bound: the user's font settings are not used.\n",
                      QFile::encodeName(refused).constData());
     if (const QString refused = KeepXAuthorityRegular(); !refused.isEmpty())
         std::fprintf(stderr, "%s is a device, a pipe or a socket: it is not read.\n",
+                     QFile::encodeName(refused).constData());
+    for (const QString& refused : {KeepXEnvironmentInBound(), KeepComposeInBound()})
+        if (!refused.isEmpty())
+            TellOutOfBound(refused);
+    if (const QString refused = KeepCursorsToTheSystem(); !refused.isEmpty())
+        std::fprintf(stderr, "%s is out of bound: the user's cursor themes are not used.\n",
+                     QFile::encodeName(refused).constData());
+    if (const QString refused = KeepShaderCacheRegular(); !refused.isEmpty())
+        std::fprintf(stderr, "%s is a device, a pipe or a socket: the shader cache is not used.\n",
                      QFile::encodeName(refused).constData());
     // 1. Only the platforms the program is built for.
     if (!IsSupportedPlatform()) {
@@ -140,6 +160,12 @@ int RunProgram(int argc, char** argv)
     // 2. Every focused button, list and tab row of every window shows the
     // focus mark.
     QApplication app(argc, argv);
+    // Before the first cursor, whose library asks the display for defaults.
+    if (const QString refused = KeepXDefaultsUnread(); !refused.isEmpty())
+        TellOutOfBound(refused);
+    if (const QString refused = KeepIconThemesToTheSystem(); !refused.isEmpty())
+        std::fprintf(stderr, "%s is out of bound: the user's icon themes are not used.\n",
+                     QFile::encodeName(refused).constData());
     InstallFocusMarkStyle();
     TDialogPrompt prompt;
 

@@ -3,7 +3,10 @@
 # against the simulated ECU, watched from outside with xdotool and xprop:
 # the main window appears, a second start hands over and ends with 0, closing
 # stores the window layout, a pipe in place of the injector database is told
-# (and one in place of the user's font settings passed over)
+# (and one in place of the user's font settings passed over, as are pipes in
+# place of the user's folder names, X resources, compose table, a cursor of
+# the user's theme and an icon theme's cache, and a logging rules file of
+# 3 GB)
 # and the start goes on, and a missing library or database stops the start
 # with its own message and a code that is not 0.
 # Usage: EndToEnd.sh BUILD_DIR
@@ -92,6 +95,13 @@ else
   mkfifo "$databin/Injectors.fdn"
   mkdir -p "$home/.config/fontconfig"
   mkfifo "$home/.config/fontconfig/fonts.conf"
+  # Files that libraries read at start by their names in the home folder.
+  mkdir -p "$home/.config/QtProject" "$home/.icons/default/cursors" "$home/.local/share/icons/hicolor"
+  truncate -s 3G "$home/.config/QtProject/qtlogging.ini"
+  odd_files=("$home/.config/user-dirs.dirs" "$home/.Xdefaults" "$home/.Xdefaults-$(hostname)" "$home/.XCompose"
+             "$home/.icons/default/cursors/left_ptr" "$home/.icons/default/cursors/left_ptr_watch"
+             "$home/.local/share/icons/hicolor/icon-theme.cache")
+  mkfifo "${odd_files[@]}"
   "$bin/QuillonDesk" > "$home/again.log" 2>&1 &
   again=$!
   warning=$(wait_dialog $again '^Quillon(Desk)?$' 150)
@@ -104,6 +114,9 @@ else
   main=$(wait_main $again 150)
   [ -p "$databin/Injectors.fdn" ] || fail "the pipe in place of the injector database was replaced"
   [ -p "$home/.config/fontconfig/fonts.conf" ] || fail "the pipe in place of the user's font settings was replaced"
+  for odd in "${odd_files[@]}"; do
+    [ -p "$odd" ] || fail "the pipe in place of $odd was replaced"
+  done
   if [ -z "$main" ]; then
     fail "no main window at the next start"
   else

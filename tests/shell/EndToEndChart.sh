@@ -2,7 +2,9 @@
 # The built QuillonDesk under the X server of xvfb-run, against the simulated
 # ECU, driven with real keys and mouse from outside:
 # - closing while recording: Cancel at the save dialog keeps the program open
-#   with its recording; the next closing offers it, and its save writes it;
+#   with its recording; so does a pipe's name there, refused at once in the
+#   program's words (no question whether to replace it); the next closing
+#   offers it, and its save writes it;
 # - the chart window after a live run: a drag zooms in, Zoom > Undo zoom and a
 #   drag to the left show the whole run again, and a cursor placed with a
 #   click keeps its time through every zoom (the window's pixels, read from
@@ -71,6 +73,28 @@ exit_saving() {
   [ -s "$1" ] || fail "the recording was not written to $1"
 }
 
+# Closing with an unsaved recording: the question (Yes), then the save dialog
+# with the name of a pipe: the program's refusal at once, the pipe as it was.
+refuse_pipe() {
+  local pipe=$home/Documents/pipe.lxm box dialog
+  mkfifo "$pipe"
+  menu_exit
+  box=$(wait_dialog $pid '^Quillon$' 100)
+  [ -n "$box" ] || { fail "closing did not offer the unsaved recording"; return 1; }
+  focus_window "$box"
+  xdotool key Return
+  dialog=$(wait_dialog $pid 'Save' 100)
+  [ -n "$dialog" ] || { fail "no save dialog after Yes"; return 1; }
+  type_file_name "$dialog" "$pipe"
+  box=$(wait_dialog $pid '^Quillon$' 50)
+  [ -n "$box" ] || { fail "a pipe's name at the save dialog was not refused at once"; return 1; }
+  focus_window "$box"
+  xdotool key Return
+  sleep 0.5
+  [ -p "$pipe" ] || fail "the pipe at the save dialog's name was replaced"
+  rm -f "$pipe"
+}
+
 # ---- Run 1: Ctrl+R records; closing, Cancel at the save dialog.
 if start 1; then
   focus_window "$main"
@@ -91,6 +115,7 @@ if start 1; then
       fail "Cancel at the closing's save dialog left no main window"
     fi
   fi
+  kill -0 $pid 2>/dev/null && refuse_pipe
   kill -0 $pid 2>/dev/null && exit_saving "$home/Documents/kept.lxm"
 fi
 

@@ -23,6 +23,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QIcon>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -35,6 +37,7 @@
 #include <QPainter>
 #include <QMenuBar>
 #include <QSet>
+#include <QSysInfo>
 #include <QTest>
 #include "support/OddFiles.h"
 #include "support/WaitFor.h"
@@ -42,6 +45,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 // ---- Start-up
@@ -172,18 +176,88 @@ TEST(FileDialogs, OpenWithoutTheirStateWhenItsFileIsOutOfPlace)
     EXPECT_TRUE(QFileInfo(state).isFile());
 }
 
-// What fontconfig would open waiting, of the user's font configuration.
+// The save dialog asks before it returns an existing regular file only: the
+// name of a pipe or a device link comes back without the question (the
+// writer refuses it by name); a folder's name opens the folder.
+TEST(FileDialogs, SaveAsksAboutARegularFileOnly)
+{
+    TDialogPrompt prompt;
+    QTemporaryDir files;
+    const QString folder = files.path();
+    const auto save = [&](const QString& name, bool& asked) {
+        asked = false;
+        bool typed = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    asked = true;
+                    box->reject();
+                    return;
+                }
+            }
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                if (typed) {
+                    dialog->reject();
+                } else {
+                    typed = true;
+                    dialog->selectFile(name);
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);  // the Save button
+                }
+            }
+        });
+        driver.start(20);
+        FileDialogRequest request;
+        request.Folder = folder;
+        request.Filter = QStringLiteral("Recording|*.lxm");
+        request.DefaultExt = QStringLiteral("lxm");
+        return prompt.SaveFileName(request);
+    };
+    const QString target = folder + QStringLiteral("/odd.lxm");
+    for (const TOddFile kind : {TOddFile::Pipe, TOddFile::Device, TOddFile::Folder}) {
+        SCOPED_TRACE(OddFileName(kind));
+        const QString device = kind == TOddFile::Device ? MakeDeviceLink(target) : QString();
+        if (kind != TOddFile::Device)
+            MakeOddFile(target, kind, 0);
+        bool asked = true;
+        EXPECT_EQ(save(QStringLiteral("odd"), asked), kind == TOddFile::Folder ? QString() : target);
+        EXPECT_FALSE(asked);
+        if (kind == TOddFile::Device) {
+            EXPECT_TRUE(DeviceLinkIntact(target, device));
+            RemoveDeviceLink(target, device);
+        } else {
+            EXPECT_TRUE(OddFileIntact(target, kind, 0));
+            RemoveOddFile(target);
+        }
+    }
+    // A regular file is asked about, No the answer: nothing is chosen.
+    QFile regular(target);
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    bool asked = false;
+    EXPECT_EQ(save(QStringLiteral("odd"), asked), QString());
+    EXPECT_TRUE(asked);
+}
+
+// What fontconfig would open waiting, of the user's font configuration, and
+// a configuration file it would read whole above the bound; a font file of
+// any size is left to it.
 TEST(UserFonts, APipeOrADeviceAmongThemIsFound)
 {
     EXPECT_EQ(UserFontFileOutOfPlace(), QString());
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                            + QStringLiteral("/fontconfig/fonts.conf");
+    const QString rule = QDir::homePath() + QStringLiteral("/.fonts.conf.d/10-odd.conf");
     const QString font = QDir::homePath() + QStringLiteral("/.fonts/sub/odd.ttf");
-    for (const QString& path : {config, font}) {
-        for (const TOddFile kind : {TOddFile::Pipe, TOddFile::Device, TOddFile::Folder}) {
+    for (const QString& path : {config, rule, font}) {
+        for (const TOddFile kind : OddFiles) {
             SCOPED_TRACE(path.toStdString() + ", " + OddFileName(kind));
-            MakeOddFile(path, kind, 0);
-            EXPECT_EQ(UserFontFileOutOfPlace(), kind == TOddFile::Folder ? QString() : path);
+            MakeOddFile(path, kind, MaxSettingsFileBytes);
+            const bool refused = kind == TOddFile::AboveBound ? path != font : kind != TOddFile::Folder;
+            EXPECT_EQ(UserFontFileOutOfPlace(), refused ? path : QString());
             RemoveOddFile(path);
         }
     }
@@ -205,6 +279,142 @@ TEST(XAuthority, APipeInItsPlaceIsNotRead)
         qunsetenv("XAUTHORITY");
     else
         qputenv("XAUTHORITY", kept);
+}
+
+// An environment variable as a test found it, back at the end.
+class TKeptVariable {
+public:
+    explicit TKeptVariable(const char* name)
+        : Name(name), Kept(qgetenv(name))
+    {
+    }
+    ~TKeptVariable()
+    {
+        if (Kept.isNull())
+            qunsetenv(Name);
+        else
+            qputenv(Name, Kept);
+    }
+
+private:
+    const char* Name;
+    QByteArray Kept;
+};
+
+// The files libraries read at start by the names in the user's home or
+// environment: a pipe, a device or a file above the bound there is found,
+// and the library is pointed elsewhere; a file in bound is left to it.
+TEST(StartFiles, EachFileOutOfBoundIsKeptFromItsLibrary)
+{
+    const TKeptVariable kept[] = {TKeptVariable("QT_LOGGING_CONF"), TKeptVariable("XENVIRONMENT"),
+                                  TKeptVariable("XCOMPOSEFILE"),    TKeptVariable("XCURSOR_PATH"),
+                                  TKeptVariable("MESA_SHADER_CACHE_DISABLE"), TKeptVariable("XDG_CONFIG_HOME")};
+    const QString home = QDir::homePath();
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QByteArray configVariable = qgetenv("XDG_CONFIG_HOME");
+    const QStringList iconPaths = QIcon::themeSearchPaths();
+    const QString named = home + QStringLiteral("/named-rules.ini");
+    struct Case {
+        const char* What;
+        QString Path;
+        std::function<QString()> Keep;
+        std::function<bool()> KeptAway;  // after a refusal
+        bool Bounded = true;             // else only a folder's entries of any size
+    };
+    const Case cases[] = {
+        {"logging rules of the user", config + QStringLiteral("/QtProject/qtlogging.ini"), KeepLoggingRulesInBound,
+         [&] { return qgetenv("XDG_CONFIG_HOME") == configVariable; }},
+        {"logging rules named", named,
+         [&] {
+             qputenv("QT_LOGGING_CONF", QFile::encodeName(named));
+             return KeepLoggingRulesInBound();
+         },
+         [] { return !qEnvironmentVariableIsSet("QT_LOGGING_CONF"); }},
+        {"X resources of the host", home + QStringLiteral("/.Xdefaults-") + QSysInfo::machineHostName(),
+         [] {
+             qunsetenv("XENVIRONMENT");
+             return KeepXEnvironmentInBound();
+         },
+         [] { return qgetenv("XENVIRONMENT") == "/dev/null"; }},
+        {"compose table", home + QStringLiteral("/.XCompose"),
+         [] {
+             qunsetenv("XCOMPOSEFILE");
+             return KeepComposeInBound();
+         },
+         [] {
+             QFile table(qEnvironmentVariable("XCOMPOSEFILE"));
+             return table.open(QIODevice::ReadOnly) && table.readAll() == "include \"%L\"\n";
+         }},
+        {"cursor", home + QStringLiteral("/.icons/default/cursors/left_ptr"),
+         [] {
+             qunsetenv("XCURSOR_PATH");
+             return KeepCursorsToTheSystem();
+         },
+         [] { return qgetenv("XCURSOR_PATH") == "/usr/share/icons:/usr/share/pixmaps"; }, false},
+        {"cursor theme", home + QStringLiteral("/.icons/default/index.theme"),
+         [] {
+             qunsetenv("XCURSOR_PATH");
+             return KeepCursorsToTheSystem();
+         },
+         [] { return qgetenv("XCURSOR_PATH") == "/usr/share/icons:/usr/share/pixmaps"; }},
+        {"icon theme", home + QStringLiteral("/.local/share/icons/hicolor/index.theme"),
+         [&] {
+             QIcon::setThemeSearchPaths(
+                 {home + QStringLiteral("/.local/share/icons"), QStringLiteral("/usr/share/icons")});
+             return KeepIconThemesToTheSystem();
+         },
+         [] { return QIcon::themeSearchPaths() == QStringList{QStringLiteral("/usr/share/icons")}; }},
+        {"icon cache", home + QStringLiteral("/.icons/hicolor/icon-theme.cache"),
+         [&] {
+             QIcon::setThemeSearchPaths({home + QStringLiteral("/.icons"), QStringLiteral("/usr/share/icons")});
+             return KeepIconThemesToTheSystem();
+         },
+         [] { return QIcon::themeSearchPaths() == QStringList{QStringLiteral("/usr/share/icons")}; }, false},
+        {"shader cache", cache + QStringLiteral("/mesa_shader_cache/0a/1b2c"),
+         [] {
+             qunsetenv("MESA_SHADER_CACHE_DISABLE");
+             return KeepShaderCacheRegular();
+         },
+         [] { return qgetenv("MESA_SHADER_CACHE_DISABLE") == "true"; }, false},
+    };
+    for (const Case& c : cases) {
+        for (const TOddFile kind : {TOddFile::Pipe, TOddFile::Device, TOddFile::AboveBound}) {
+            if (kind == TOddFile::AboveBound && !c.Bounded)
+                continue;
+            SCOPED_TRACE(std::string(c.What) + ", " + OddFileName(kind));
+            MakeOddFile(c.Path, kind, MaxSettingsFileBytes);
+            EXPECT_EQ(c.Keep(), c.Path);
+            EXPECT_TRUE(c.KeptAway());
+            EXPECT_TRUE(OddFileIntact(c.Path, kind, MaxSettingsFileBytes));
+            RemoveOddFile(c.Path);
+        }
+        SCOPED_TRACE(std::string(c.What) + ", in bound");
+        MakeOddFile(c.Path, TOddFile::AboveBound, 99);
+        EXPECT_EQ(c.Keep(), QString());
+        RemoveOddFile(c.Path);
+    }
+    QIcon::setThemeSearchPaths(iconPaths);
+}
+
+// Qt reads the Documents folder's name from user-dirs.dirs only while it is
+// a regular file of at most MaxUserDirsBytes.
+TEST(DataFolders, TheUserFolderNamesAreReadInBoundOnly)
+{
+    const QString names = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                          + QStringLiteral("/user-dirs.dirs");
+    const QByteArray line = "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+    for (const qint64 size : {qint64(line.size()), MaxUserDirsBytes + 1}) {
+        SCOPED_TRACE(size);
+        QFile file(names);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(line) == line.size() && file.resize(size));
+        file.close();
+        EXPECT_EQ(DocumentsFolder(), QDir::homePath() + (size > MaxUserDirsBytes ? QStringLiteral("/Documents")
+                                                                                 : QStringLiteral("/Papers")));
+    }
+    MakeOddFile(names, TOddFile::Pipe, 0);
+    EXPECT_EQ(DocumentsFolder(), QDir::homePath() + QStringLiteral("/Documents"));
+    RemoveOddFile(names);
 }
 
 TEST(DataFolders, NeverRelativeToTheCurrentDirectory)
