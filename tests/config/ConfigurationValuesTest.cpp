@@ -372,6 +372,45 @@ TEST_F(ConfigurationFixture, AValueTiedToTheCylinderCountIsJudgedByTheCountTheLo
     }
 }
 
+// A limited load (a file of an eight-cylinder kind on a four-cylinder one)
+// leaves a count above four out for four cylinders, and its offset is
+// judged by those four; the gas sequence it does not take is not judged.
+TEST_F(ConfigurationFixture, ALimitedLoadJudgesTheOffsetByTheFourCylindersItLeaves)
+{
+    SetProfile(0x5C, 1);
+    QByteArray text;
+    {
+        TSerialDataModule& dm = Build();
+        ASSERT_EQ(dm.Connect(-1, 7, nullptr, 0), crConnected);
+        ReadAll(dm);
+        const TSavedText saved(dm, SavedText(dm, FilePath(QStringLiteral("eight.qln"))));
+        const TSavedText eight(dm, saved.WithValues(u"NumeroCilindri", [](QList<QByteArray>& v) { v[0] = "8"; }));
+        text = eight.WithValues(u"SequenzaGas", [](QList<QByteArray>& v) { v[0] = "F"; });
+    }
+    module.reset();
+    SetProfile(0x5C, 3);
+    TSerialDataModule& dm = Build();
+    ASSERT_EQ(dm.Connect(-1, 7, nullptr, 0), crConnected);
+    ReadAll(dm);
+    TZorNumber* offset = dm.Number(u"SfasamentoIniettoriGas");
+    const TSavedText eight(dm, text);
+    const QString path = FilePath(QStringLiteral("limited.qln"));
+    for (const auto& [value, loads] : {std::pair{"3", true}, std::pair{"4", false}}) {
+        SCOPED_TRACE(value);
+        ASSERT_EQ(EncryptBufferToFile(eight.WithValues(u"SfasamentoIniettoriGas", [&](QList<QByteArray>& v) { v[0] = value; }), path), 1);
+        prompt.Boxes.clear();
+        prompt.Answers = {IDYES};
+        EXPECT_EQ(dm.LoadConfiguration(path, 0), loads) << BoxTexts().join(u'|').toStdString();
+        EXPECT_EQ(dm.Number(u"NumeroCilindri")->RawValue(), 4);
+        EXPECT_EQ(offset->RawValue() & offset->DataMask(), loads ? 3 : 0);
+        QStringList boxes{dm.Translator->GetString(789)};
+        if (!loads)
+            boxes << dm.MessageTexts[3] + u'\n' + offset->Name + QStringLiteral(": ")
+                    + dm.Translator->GetString(942).replace(QStringLiteral("%s"), QStringLiteral("0")) + u'\n';
+        EXPECT_EQ(BoxTexts(), boxes);
+    }
+}
+
 // A key twice: the whole-file check and the load could take different
 // records (the later one would reach the unit through a variable of its
 // own), so the file is refused as damaged before anything is written,
