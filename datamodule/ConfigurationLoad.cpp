@@ -196,9 +196,15 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
     // The gas temperature sensor first, for the conversions of the others.
     TZorNumber* gasSensor = Number(u"TipoSensoreTemperaturaGas");
     if (gasSensor && IsFamilyVariable(gasSensor)) {
+        // A record that does not read is not written: the unit keeps its
+        // sensor, and the temperatures load under it.
         const TRecordLoad load = LoadVariableRecord(*this, gasSensor, file);
-        if (!load.Readable)
+        if (!load.Readable) {
             unreadable += DamagedRecordLine(*this, gasSensor, false);
+            result = false;
+        }
+        if (load.TransferError)
+            result = false;
         if (load.Loaded)
             ApplyGasTemperatureSensor(false);
     }

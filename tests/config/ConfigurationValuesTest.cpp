@@ -411,6 +411,29 @@ TEST_F(ConfigurationFixture, ALimitedLoadJudgesTheOffsetByTheFourCylindersItLeav
     }
 }
 
+// The gas-temperature sensor loads before the values whose conversions
+// follow it: one past its list is not written (the unit keeps its sensor and
+// the temperatures load under it), and the box says so, where every other
+// single value of a file takes its default.
+TEST_F(ConfigurationFixture, AGasSensorPastItsListIsNotWrittenAndTheBoxSaysSo)
+{
+    TSerialDataModule& dm = Build();
+    Connect(dm);
+    ReadAll(dm);
+    TZorNumber* sensor = dm.Number(u"TipoSensoreTemperaturaGas");
+    ASSERT_TRUE(sensor->SetIntValue(1));
+    const TSavedText saved(dm, SavedText(dm, FilePath(QStringLiteral("good.qln"))));
+    const auto before = KeyedValues(dm);
+    const QString path = FilePath(QStringLiteral("sensor.qln"));
+    ASSERT_EQ(EncryptBufferToFile(saved.WithValues(sensor->Name, [](QList<QByteArray>& v) { v[0] = "3"; }), path), 1);
+    prompt.Boxes.clear();
+    EXPECT_FALSE(dm.LoadConfiguration(path, 0));
+    EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[3] + u'\n' + sensor->Name + QStringLiteral(": ")
+                                      + dm.Translator->GetString(943) + u'\n'});
+    ReadAll(dm);
+    ExpectSameValues(before, KeyedValues(dm));
+}
+
 // A key twice: the whole-file check and the load could take different
 // records (the later one would reach the unit through a variable of its
 // own), so the file is refused as damaged before anything is written,
