@@ -539,14 +539,17 @@ TEST_F(ConfigurationFixture, AVehicleIdentityPastItsCellsIsRefused)
 
 // Every default configuration and vehicle set the program ships, and every
 // injector of its database, holds values within their cells and ranges, for
-// either family.
+// either family and either kind of 0x5C unit, the values tied to the
+// cylinder count as the unit's own connect lists the counts.
 TEST_F(ConfigurationFixture, EveryShippedValueFitsItsCellAndRange)
 {
-    for (int family : {0x40, 0x5C}) {
+    for (const auto& [family, subFamily] : {std::pair{0x40, 1}, std::pair{0x5C, 1}, std::pair{0x5C, 3}}) {
+        SCOPED_TRACE(QStringLiteral("family %1/%2").arg(family, 0, 16).arg(subFamily).toStdString());
         module.reset();
-        SetProfile(family, 1);
+        SetProfile(family, subFamily);
         TSerialDataModule& dm = Build();
-        Connect(dm);
+        ASSERT_EQ(dm.Connect(-1, 7, nullptr, 0), crConnected);
+        ReadAll(dm);
         const auto everyRecord = [&](const TZorSerialData* v) { return !v->ReadOnly && dm.IsFamilyVariable(v); };
         const auto vehicleRecord = [&](const TZorSerialData* v) { return dm.IsVehicleParameter(v); };
         const auto allFit = [&](uint32_t library, uint32_t id, const TTakesVariable& takes) {
