@@ -234,6 +234,7 @@ public:
         , choices(module.AssociationChoices())
     {
         TZorNumber* count = module.Number(u"NumeroCilindri");
+        offsetTop = CylinderCountAt(-1) - 1;
         if (!count)
             return;
         cylinders = count->RawValue() & count->DataMask();
@@ -257,7 +258,8 @@ public:
     {
         constexpr size_t head = 5;
         if (v == offset)
-            return fields.size() == head + 1 && v->CellFits(fields[head]) && (fields[head] & offset->DataMask()) <= offsetTop;
+            return fields.size() == head + 1 && v->CellFits(fields[head])
+                && (fields[head] & offset->DataMask()) <= offsetTop;
         if (v != sequence)
             return std::nullopt;
         if (!v->RecordValuesFit(fields))
