@@ -261,7 +261,9 @@ QString TFormMain::ConfigurationCaption(const TZorSerialData* variable) const
     for (QWidget* w : widgets)
         if (const QString caption = tidy(gridCaption(w)); !caption.isEmpty())
             return caption;
-    return tidy(FrameConfigA->ValueCaption(variable->Name));
+    if (const QString caption = tidy(FrameConfigA->ValueCaption(variable->Name)); !caption.isEmpty())
+        return caption;
+    return DiagnosisPageSet ? tidy(DiagnosisPageSet->ValueCaption(variable->Name)) : QString();
 }
 
 QString TFormMain::ConfigurationValueText(const TZorSerialData* variable, double value) const

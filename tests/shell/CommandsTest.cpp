@@ -939,8 +939,8 @@ TEST_F(CommandsFixture, TheLanguageCommandIsRefusedWhileConnectReadsTheUnit)
 // Every box names a value by what the installer sees: a bound control's
 // label, the list that stands for a value it is not bound to, a grid's label
 // (for its table and its axes) or else its tab, the sheet of the injector
-// association, and for a value the pages show nowhere the label the texts
-// give the control that would show it.
+// association, a diagnosis component's row and column, and for a value the
+// pages show nowhere the label the texts give the control that would show it.
 TEST_F(CommandsFixture, ABoxNamesAValueByTheCaptionThePagesGiveIt)
 {
     TFormMain& main = Main();
@@ -963,4 +963,7 @@ TEST_F(CommandsFixture, ABoxNamesAValueByTheCaptionThePagesGiveIt)
         EXPECT_EQ(main.ConfigurationCaption(v), Text(c.Text)) << v->Name.toStdString();
         EXPECT_EQ(UnloadedName(*module, v), Text(c.Text) + u'\n') << v->Name.toStdString();
     }
+    // A component of the diagnosis page, by its row and the column.
+    EXPECT_EQ(main.ConfigurationCaption(module->FindVariable(u"AzioneIniettoriGas")), Text(67) + QStringLiteral(", ") + Text(69));
+    EXPECT_EQ(main.ConfigurationCaption(module->FindVariable(u"AbilitaDiagnosiMap")), Text(62) + QStringLiteral(", ") + Text(70));
 }
