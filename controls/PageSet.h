@@ -46,6 +46,10 @@ public:
     // The row of the set's page tabs, where a key writes nothing: the focus
     // goes there when the main window changes what it shows by itself.
     virtual QWidget* TabRow() const { return nullptr; }
+    // The caption under which the set names a value no control of it is
+    // bound to: the list that stands for it, or the label the texts give the
+    // control that would show it; empty when it has none.
+    virtual QString ValueCaption(const QString& variable) const { return QString(); }
 
     int EcuFamily() const { return EcuFamilyCode; }
 

@@ -168,11 +168,12 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
     // that does not rise, a vector or table with a value beyond its cell or
     // range, or more keys than variables could take stop the load.
     const auto takes = [this](const TZorSerialData* v) { return !v->ReadOnly && IsFamilyVariable(v); };
+    const bool limited = decision == TLoadDecision::AskLimitedLoad;
     bool whole = !HoldsKeyTwice(ini, Section) && HoldsMapRecords(ini)
         && ConvertMapLayout(ini, LayoutConversion(*fileClass, FamilyCode));
     if (whole) {
         PrepareRecords(*this, file, takes);
-        whole = MapRecordsFit(*this, ini) && TakenValuesFit(*this, ini, takes)
+        whole = MapRecordsFit(*this, ini) && TakenValuesFit(*this, ini, takes, limited)
             && UnknownKeyCount(*this, ini, Section) <= MaxUnknownConfigurationKeys;
     }
     if (!whole) {
@@ -180,7 +181,6 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
         return false;
     }
 
-    const bool limited = decision == TLoadDecision::AskLimitedLoad;
     const bool extendSequence = decision == TLoadDecision::ExtendSequence;
     if (limited && ShowMessage(Translator->GetString(TextLimitedLoadQuestion), ApplicationTitle(),
                                MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
@@ -196,9 +196,15 @@ bool TSerialDataModule::LoadConfiguration(const QString& path, int resourceNumbe
     // The gas temperature sensor first, for the conversions of the others.
     TZorNumber* gasSensor = Number(u"TipoSensoreTemperaturaGas");
     if (gasSensor && IsFamilyVariable(gasSensor)) {
+        // A record that does not read is not written: the unit keeps its
+        // sensor, and the temperatures load under it.
         const TRecordLoad load = LoadVariableRecord(*this, gasSensor, file);
-        if (!load.Readable)
+        if (!load.Readable) {
             unreadable += DamagedRecordLine(*this, gasSensor, false);
+            result = false;
+        }
+        if (load.TransferError)
+            result = false;
         if (load.Loaded)
             ApplyGasTemperatureSensor(false);
     }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 QString MessageText(const TSerialDataModule* module, int number)
 {
@@ -149,22 +150,11 @@ namespace {
 // settings make them, for the time of a check: the temperatures of the gas
 // sensor its record names and of the reducer's thermistor (with the
 // installer's own reducer curve the range is not judged, the curve giving
-// the readings their meaning), and the injector phase offset up to its
-// cylinder count. Given back after.
+// the readings their meaning). Given back after.
 class TTextScales {
 public:
     TTextScales(TSerialDataModule& module, const TMemIniData& ini, const TTakesVariable& takes)
     {
-        TZorNumber* cylinders = module.Number(u"NumeroCilindri");
-        TZorNumber* offset = module.Number(u"SfasamentoIniettoriGas");
-        if (cylinders && offset && takes(cylinders)) {
-            const auto fields = ParseHexRecord(ini.ReadString(cylinders->FileSection, cylinders->FileKeyName, QString()));
-            const int count = fields && fields->size() == 6 ? (*fields)[5] & cylinders->DataMask() : 0;
-            if (count >= MinCylinders && count <= MaxCylinders) {
-                kept.push_back(Keep(offset));
-                offset->SetValueMax(count - 1);
-            }
-        }
         TZorNumber* gas = module.Number(u"TipoSensoreTemperaturaGas");
         if (gas && takes(gas)) {
             const auto fields = ParseHexRecord(ini.ReadString(gas->FileSection, gas->FileKeyName, QString()));
@@ -199,8 +189,6 @@ public:
     TTextScales& operator=(const TTextScales&) = delete;
 
 private:
-    static constexpr int MinCylinders = 3;
-    static constexpr int MaxCylinders = 8;
     struct TKept {
         TZorSerialData* Variable;
         TConversionTable Table;
@@ -230,16 +218,84 @@ private:
     }
     std::vector<TKept> kept;
 };
+
+// The values whose limit the pages tie to the cylinder count, judged by the
+// count the load leaves in the unit (the text's own where the load takes it,
+// its default where the text's does not load, four cylinders where a limited
+// load leaves it out, else the unit's) and as the pages limit them: the
+// injector phase offset up to the count less one, and for each cylinder the
+// gas sequence's cut-off wire pair and gas injector among the choices the
+// association offers (a limited load does not take the sequence).
+class TTiedLimits {
+public:
+    TTiedLimits(TSerialDataModule& module, const TMemIniData& ini, const TTakesVariable& takes, bool limited)
+        : offset(module.Number(u"SfasamentoIniettoriGas"))
+        , sequence(limited ? nullptr : module.Vector(u"SequenzaGas"))
+        , choices(module.AssociationChoices())
+    {
+        TZorNumber* count = module.Number(u"NumeroCilindri");
+        offsetTop = CylinderCountAt(-1) - 1;
+        if (!count)
+            return;
+        cylinders = count->RawValue() & count->DataMask();
+        if (takes(count)) {
+            const QString text = ini.ReadString(count->FileSection, count->FileKeyName, QString());
+            const auto fields = ParseHexRecord(text);
+            const bool loads = RecordFits(count, text) && count->RecordValuesFit(*fields);
+            if (limited && !(loads && (*fields)[5] <= LimitedLoadCylinders))
+                cylinders = count->ConvertToEcu(LimitedLoadCount) & count->DataMask();
+            else
+                cylinders = (loads ? (*fields)[5] : count->ConvertToEcu(count->DefaultValue)) & count->DataMask();
+        }
+        const double position = count->ConvertToUser(cylinders);
+        offsetTop = CylinderCountAt(IsConversionError(position) ? -1 : int(std::lround(position))) - 1;
+    }
+
+    // Whether the record's values fit, for a variable whose limit follows the
+    // count (the offset's range is the one the count gives it); none for
+    // another variable.
+    std::optional<bool> Fit(TZorSerialData* v, std::span<const int> fields) const
+    {
+        constexpr size_t head = 5;
+        if (v == offset)
+            return fields.size() == head + 1 && v->CellFits(fields[head])
+                && (fields[head] & offset->DataMask()) <= offsetTop;
+        if (v != sequence)
+            return std::nullopt;
+        if (!v->RecordValuesFit(fields))
+            return false;
+        for (size_t i = head; i < fields.size() && int(i - head) < cylinders; ++i) {
+            const int cylinder = fields[i] & sequence->DataMask();
+            if ((cylinder & 0x0F) >= choices || ((cylinder >> 4) & 0x0F) >= choices)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    // A limited load leaves a count above four cylinders out, for four.
+    static constexpr int LimitedLoadCylinders = 4;
+    static constexpr double LimitedLoadCount = 1;
+    const TZorNumber* offset;
+    const TZorVector* sequence;
+    int choices;
+    int cylinders = 0;
+    int offsetTop = 0;
+};
 }  // namespace
 
-bool TakenValuesFit(TSerialDataModule& module, TMemIniData& ini, const TTakesVariable& takes)
+bool TakenValuesFit(TSerialDataModule& module, TMemIniData& ini, const TTakesVariable& takes, bool limited)
 {
+    const TTiedLimits tied(module, ini, takes, limited);
     const TTextScales scales(module, ini, takes);
     for (TZorSerialData* v : module.Variables()) {
         if (IsPacketData(v) || !takes(v) || !ini.ValueExists(v->FileSection, v->FileKeyName))
             continue;
         const auto fields = ParseHexRecord(ini.ReadString(v->FileSection, v->FileKeyName, QString()));
-        if (!fields || fields->size() < 6 || v->RecordValuesFit(*fields))
+        if (!fields || fields->size() < 6)
+            continue;
+        const std::optional<bool> tiedFit = tied.Fit(v, *fields);
+        if (tiedFit ? *tiedFit : v->RecordValuesFit(*fields))
             continue;
         if (v->Kind() != skNumber)
             return false;

@@ -62,11 +62,13 @@ bool HeldBreakpointsFit(const TSerialDataModule& module, const TMemIniData& ini,
 // whose count the unit decides fitted to it, times in the unit's bases.
 void PrepareRecords(TSerialDataModule& module, TCustomIniFile& ini, const TTakesVariable& takes);
 // Whether every value of the records of the variables a load takes fits its
-// cell and range, the temperatures under the sensors the text itself chooses:
-// false for a vector or table with one that does not. A single value that
-// does not is left as a damaged record (empty), which the load handles as
-// such.
-bool TakenValuesFit(TSerialDataModule& module, TMemIniData& ini, const TTakesVariable& takes);
+// cell and range, the temperatures under the sensors the text itself chooses
+// and the values tied to the cylinder count within the limits the pages give
+// them for the count the load leaves (limited: a load that takes a count of
+// four cylinders at most, else four, and not the gas sequence): false for a
+// vector or table with one that does not. A single value that does not is
+// left as a damaged record (empty), which the load handles as such.
+bool TakenValuesFit(TSerialDataModule& module, TMemIniData& ini, const TTakesVariable& takes, bool limited = false);
 // The keys of the section that no variable of the data module knows.
 int UnknownKeyCount(const TSerialDataModule& module, const TMemIniData& ini, const QString& section);
 

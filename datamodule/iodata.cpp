@@ -270,8 +270,11 @@ void TSerialDataModule::LoadBrandDefaults()
 void TSerialDataModule::LoadInjectors()
 {
     InjectorList.clear();
-    if (!LoadInjectorDatabase(BrandIndex, BinFolder + InjectorDatabaseName, InjectorList))
-        ShowMessage(InjectorsNotLoadedText, ApplicationTitle(), MB_ICONWARNING);
+    // A device, a pipe or a folder, or a file too large, is named as such.
+    const QString path = BinFolder + InjectorDatabaseName;
+    TReadResult read = TReadResult::Read;
+    if (!LoadInjectorDatabase(BrandIndex, path, InjectorList, &read))
+        ShowMessage(ReadFailureText(InjectorsNotLoadedText, read, path, Translator), ApplicationTitle(), MB_ICONWARNING);
 }
 
 // ---- Variables by name

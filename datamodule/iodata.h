@@ -111,6 +111,10 @@ enum TProgressKind : int {
 constexpr int EcuFamilyAt = 0x40;         // '@'
 constexpr int EcuFamilyBackslash = 0x5C;  // '\'
 
+// The cylinder count at a position of the pages' cylinder list (3, 4, 5, 6,
+// 8); a position outside it counts as the second, four cylinders.
+int CylinderCountAt(int position);
+
 // Start-up and the data module stop with this text when a library or file the
 // program cannot run without is missing.
 inline const QString StartupFilesMissingText = QStringLiteral(
@@ -358,6 +362,10 @@ public:
     // ---- Family and bulk helpers
     void SetEcuFamily(int code);
     void SetSubFamily(int code);  // only while not connected
+    // The cut-off wire pairs, and the gas injectors, the injector association
+    // offers each cylinder: 4 on a family-0x40 unit and on the four-cylinder
+    // kinds of 0x5C, else 8.
+    int AssociationChoices() const;
     // True for a variable while FamilyCode is 0x40 or 0x5C.
     bool IsFamilyVariable(const TZorSerialData* component) const;
     // Every control shows the value it is bound to; without a link the

@@ -80,6 +80,18 @@ void TakeLocally(TZorNumber* number, double value)
 
 } // namespace
 
+int CylinderCountAt(int position)
+{
+    constexpr int FourCylinders = 1;
+    const bool listed = position >= 0 && position < int(std::size(CylindersEcu));
+    return int(CylindersEcu[listed ? position : FourCylinders]);
+}
+
+int TSerialDataModule::AssociationChoices() const
+{
+    return FamilyCode == EcuFamilyAt || SubFamily == 3 || SubFamily == 4 ? ShortGasSequence : LongGasSequence;
+}
+
 bool TSerialDataModule::IsConnected() const
 {
     return ZorConnection.IsLoaded() && ZorConnection.Protocol()->IsConnected();

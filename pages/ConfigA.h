@@ -59,6 +59,7 @@ public:
     void StatusChanged(int code) override;
     void StopActivity() override {}
     QWidget* TabRow() const override;
+    QString ValueCaption(const QString& variable) const override;
 
     // What the main window adjusts right after creating the frame.
     void ApplyMainWindowAdjustments();

@@ -148,6 +148,7 @@ void TFrameConfigA::BuildCorrectionsPage()
         }
         // Sized once it has its rows: the fit never shrinks below the rows it had.
         grid->setGeometry(10, top + 20, 840, 52);
+        label->setBuddy(grid);
         *row.Member = grid;
         top += 82;
     }

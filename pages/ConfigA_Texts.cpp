@@ -444,7 +444,40 @@ TChildLabel* CaptionLabelOf(QObject* o)
     return nullptr;
 }
 
+// The values the page set shows under a control of another name that is not
+// bound to them (a list, the association's sheet), or would show under a
+// control it does not build.
+constexpr struct {
+    const char* Variable;
+    const char* Control;
+} ValueControls[] = {
+    {"SfasamentoIniettoriGas", "SfasamentoInjComboBox"},
+    {"TemperaturaGasPerCambio", "TempGasCambio"},
+    {"OffsetBenzina", "OffestIniettoreBenz"},
+    {"OffsetBenzinaExtrainiettate", "OffestIniettoreBenzExtra"},
+    {"SequenzaGas", "AssociazioneIniettori"},
+    {"AssociazioneCilBank", "AssociazioneIniettori"},
+};
+
 } // namespace
+
+QString TFrameConfigA::ValueCaption(const QString& variable) const
+{
+    QString control = variable;
+    for (const auto& v : ValueControls)
+        if (variable == QLatin1String(v.Variable))
+            control = QLatin1String(v.Control);
+    if (const TChildLabel* label = CaptionLabelOf(findChild<QObject*>(control)))
+        return label->text();
+    if (!dm || !dm->Translator)
+        return QString();
+    for (const auto* entries : {&CaptionEntries(), &LaterEntries()})
+        for (const TTextEntry& e : *entries)
+            if ((e.Kind == tEdit || e.Kind == tEditCapitalised || e.Kind == tCaption) && control == QLatin1String(e.Name)
+                && !e.Texts.empty())
+                return dm->Translator->GetString(e.Texts.front());
+    return QString();
+}
 
 void TFrameConfigA::ApplyTexts()
 {

@@ -25,8 +25,7 @@
 
 namespace {
 
-// The cylinder counts by list position.
-constexpr int CylinderCounts[] = {3, 4, 5, 6, 8};
+// The cylinder list's items.
 const QStringList CylinderItems = {QStringLiteral("3 cilindri"), QStringLiteral("4 cilindri"),
                                    QStringLiteral("5 cilindri"), QStringLiteral("6 cilindri"),
                                    QStringLiteral("8 cilindri")};
@@ -222,13 +221,11 @@ void TFrameConfigA::TabParametriVeicoloShow(bool refresh)
 
 void TFrameConfigA::NumeroCilindriChange()
 {
-    int index = NumeroCilindri->currentIndex();
+    const int index = NumeroCilindri->currentIndex();
     if (index == RememberedIndex(NumeroCilindri))
         return;
     SetRememberedIndex(NumeroCilindri, index);
-    if (index < 0 || index > 4)
-        index = 1;
-    const int n = CylinderCounts[index];
+    const int n = CylinderCountAt(index);
     if (dm)
         if (TZorNumber* offsets = dm->Number(u"SfasamentoIniettoriGas"))
             offsets->SetValueMax(n - 1);

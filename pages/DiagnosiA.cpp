@@ -556,6 +556,21 @@ QWidget* TFrameDiagnA::TabRow() const
     return PageControlDiagnosi->tabBar();
 }
 
+QString TFrameDiagnA::ValueCaption(const QString& variable) const
+{
+    // An action list is named as its variable, which it shows unbound.
+    const auto bound = [&variable](const auto* control) {
+        return control && ((control->Value() && control->Value()->Name == variable) || control->objectName() == variable);
+    };
+    for (const TDiagnosisRow& row : Rows) {
+        const QLabel* component = row.State ? row.State->ChildLabel() : nullptr;
+        const QLabel* column = bound(row.Enable) ? LabelAbilitazione : bound(row.Action) ? LabelAzione : nullptr;
+        if (component && column && !component->text().trimmed().isEmpty())
+            return component->text().trimmed() + QStringLiteral(", ") + column->text().trimmed();
+    }
+    return QString();
+}
+
 void TFrameDiagnA::PageControlDiagnosiChange(QObject*)
 {
     if (m_changingPage)

@@ -60,6 +60,9 @@ public:
     // again (at once, or when the link is next up), and shows that.
     void StopActivity() override;
     QWidget* TabRow() const override;
+    // A component's enable box and action list by its row's caption and the
+    // column's heading.
+    QString ValueCaption(const QString& variable) const override;
     // A repaint at once does nothing here.
     void Update() {}
     // The operating times from the unit.

@@ -162,8 +162,10 @@ public:
     // ---- Configuration-file preview in the file dialogs
     void OpenDialogConfigSelectionChange(const QString& fileName);
     void DialogClose();
-    // The label under which the configuration pages show a variable; empty
-    // when no control of theirs shows it.
+    // The label under which the configuration pages show a variable (a
+    // control's label, a grid's label or else its tab, the page set's own
+    // caption for a value no control is bound to), else the diagnosis page's
+    // row and column; empty when none shows it.
     QString ConfigurationCaption(const TZorSerialData* variable) const;
     // The item under which a list of the configuration pages shows a user
     // value of a variable; empty when no list shows it or none has the item.

@@ -12,7 +12,9 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QStringConverter>
+#include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -20,10 +22,13 @@
 #include "controls/ValueEditEx.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorComboBox.h"
+#include "controls/ZorGrid.h"
 #include "controls/ZorLabel.h"
 #include "datamodule/ConfigurationRecords.h"
 #include "datamodule/iodata.h"
+#include "ecu/ZorMatrix.h"
 #include "ecu/ZorNumber.h"
+#include "ecu/ZorVector.h"
 #include "storage/Injectors.h"
 #include "platform/Clock.h"
 #include "platform/SaveFile.h"
@@ -225,14 +230,42 @@ QString TFormMain::ConfigurationCaption(const TZorSerialData* variable) const
             return labelText(label->ChildLabel());
         return QString();
     };
-    for (QWidget* w : FrameConfigA->findChildren<QWidget*>()) {
-        QString caption = shown(w).remove(QLatin1Char('&')).trimmed();
+    // A grid shows its table and its axes, under the label that names it or
+    // else under its tab.
+    const QList<QLabel*> labels = FrameConfigA->findChildren<QLabel*>();
+    const auto gridShows = [variable](const QWidget* w) {
+        const auto* grid = dynamic_cast<const TZorGrid*>(w);
+        return grid
+            && (grid->Data() == variable || grid->ColReferences()->Data() == variable
+                || grid->RowReferences()->Data() == variable);
+    };
+    const auto gridCaption = [&](QWidget* w) -> QString {
+        if (const auto* label = dynamic_cast<QLabel*>(w); label && gridShows(label->buddy()))
+            return label->text();
+        if (!gridShows(w) || std::any_of(labels.begin(), labels.end(), [w](const QLabel* l) { return l->buddy() == w; }))
+            return QString();
+        for (QWidget* page = w; page; page = page->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr);
+                tabs && tabs->indexOf(page) >= 0)
+                return tabs->tabText(tabs->indexOf(page));
+        return QString();
+    };
+    const auto tidy = [](QString caption) {
+        caption = caption.remove(QLatin1Char('&')).trimmed();
         while (caption.endsWith(QLatin1Char(':')))
             caption.chop(1);
-        if (!caption.trimmed().isEmpty())
-            return caption.trimmed();
-    }
-    return QString();
+        return caption.trimmed();
+    };
+    const QList<QWidget*> widgets = FrameConfigA->findChildren<QWidget*>();
+    for (QWidget* w : widgets)
+        if (const QString caption = tidy(shown(w)); !caption.isEmpty())
+            return caption;
+    for (QWidget* w : widgets)
+        if (const QString caption = tidy(gridCaption(w)); !caption.isEmpty())
+            return caption;
+    if (const QString caption = tidy(FrameConfigA->ValueCaption(variable->Name)); !caption.isEmpty())
+        return caption;
+    return DiagnosisPageSet ? tidy(DiagnosisPageSet->ValueCaption(variable->Name)) : QString();
 }
 
 QString TFormMain::ConfigurationValueText(const TZorSerialData* variable, double value) const

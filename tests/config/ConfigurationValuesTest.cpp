@@ -202,9 +202,11 @@ TEST_F(ConfigurationFixture, AValuePastItsCellOrRangeReachesTheUnitByNoRoad)
 
 // A limit narrowed for typing (the pages keep Delta MAP at 100 mbar and up)
 // does not refuse what the variable's own range holds, and the injector
-// phase offset is judged up to the cylinder count of the file itself.
+// phase offset is judged up to the cylinder count of the file itself (on a
+// unit that offers eight cylinders).
 TEST_F(ConfigurationFixture, TheRangeAValueIsJudgedByIsTheVariablesOwnAndTheFilesSettings)
 {
+    SetProfile(0x5C, 1);
     TSerialDataModule& dm = Build();
     Connect(dm);
     ReadAll(dm);
@@ -228,6 +230,208 @@ TEST_F(ConfigurationFixture, TheRangeAValueIsJudgedByIsTheVariablesOwnAndTheFile
     EXPECT_EQ(offset->RawValue() & offset->DataMask(), 5);
     EXPECT_FALSE(load(saved.WithValues(u"SfasamentoIniettoriGas", [](QList<QByteArray>& v) { v[0] = "5"; })));
     EXPECT_EQ(offset->RawValue() & offset->DataMask(), 0);
+}
+
+// The values the pages limit by the cylinder count, for every count the unit
+// offers: a configuration with the injector phase offset equal to the count,
+// or a cylinder's cut-off wire pair or gas injector one past the choices the
+// association offers, reaches the unit by no road. Each road is compared
+// whole with the same text holding the last value the page offers: a file or
+// a default configuration sets the offset to its default in words, a vehicle
+// set leaves it unwritten in words (judged by the unit's own count, which it
+// does not carry), a default subset takes none of them, and a sequence past
+// its choices refuses the text. A count the unit's list does not offer counts
+// as four cylinders, as the page takes it.
+TEST_F(ConfigurationFixture, AValueTiedToTheCylinderCountIsJudgedByTheCountTheLoadLeaves)
+{
+    const struct {
+        int Family, SubFamily;
+        std::vector<int> Counts;
+        int Choices;
+    } units[] = {
+        {0x40, 1, {3, 4}, 4},
+        {0x5C, 1, {3, 4, 5, 6, 8}, 8},
+        {0x5C, 3, {3, 4}, 4},
+    };
+    const auto hex = [](int value) { return QByteArray::number(value, 16).toUpper(); };
+    for (const auto& unit : units) {
+        module.reset();
+        SetProfile(unit.Family, unit.SubFamily);
+        TSerialDataModule& dm = Build();
+        // The data module's own connect: the family's cylinder list and gas sequence.
+        ASSERT_EQ(dm.Connect(-1, 7, nullptr, 0), crConnected);
+        ReadAll(dm);
+        TZorNumber* offset = dm.Number(u"SfasamentoIniettoriGas");
+        ASSERT_EQ(dm.AssociationChoices(), unit.Choices);
+        const TSavedText saved(dm, SavedText(dm, FilePath(QStringLiteral("good.qln"))));
+        TResourceLibrary resources;
+        const QString path = FilePath(QStringLiteral("tied.qln"));
+        const HMODULE baseset = BasesetLibraryHandle;
+        const HMODULE vehset = VehsetLibraryHandle;
+        const auto load = [&](TRoad road, const QByteArray& text) {
+            Sim(SimLogClear);
+            prompt.Boxes.clear();
+            bool loaded = false;
+            switch (road) {
+            case TRoad::File:
+                EXPECT_EQ(EncryptBufferToFile(text, path), 1);
+                return dm.LoadConfiguration(path, 0);
+            case TRoad::DefaultSubset:
+                resources.Put(RT_DEFAULTCONFIG, text, path);
+                BasesetLibraryHandle = resources.Module();
+                loaded = dm.LoadDefaultSubset(1, false, false, true);
+                break;
+            case TRoad::VehicleResource:
+                resources.Put(RT_VEHICLEPARAMS, text, path);
+                VehsetLibraryHandle = resources.Module();
+                loaded = dm.ApplyVehicleResource(1);
+                break;
+            }
+            BasesetLibraryHandle = baseset;
+            VehsetLibraryHandle = vehset;
+            return loaded;
+        };
+        const auto loadDefault = [&](const QByteArray& text) {
+            Sim(SimLogClear);
+            prompt.Boxes.clear();
+            resources.Put(RT_DEFAULTCONFIG, text, path);
+            BasesetLibraryHandle = resources.Module();
+            const bool loaded = dm.LoadConfiguration(QString(), 1);
+            BasesetLibraryHandle = baseset;
+            return loaded;
+        };
+        const auto unitValues = [&] {
+            ReadAll(dm);
+            return KeyedValues(dm);
+        };
+        const QString defaulted = dm.MessageTexts[3] + u'\n' + offset->Name + QStringLiteral(": ")
+            + dm.Translator->GetString(942).replace(QStringLiteral("%s"), QStringLiteral("0")) + u'\n';
+        const QString unwritten
+            = dm.MessageTexts[3] + u'\n' + offset->Name + QStringLiteral(": ") + dm.Translator->GetString(943) + u'\n';
+        for (int count : unit.Counts) {
+            SCOPED_TRACE(QStringLiteral("family %1/%2, %3 cylinders").arg(unit.Family, 0, 16).arg(unit.SubFamily).arg(count).toStdString());
+            const TSavedText withCount(dm, saved.WithValues(u"NumeroCilindri", [&](QList<QByteArray>& v) { v[0] = hex(count); }));
+            const auto withOffset = [&](int value) {
+                return withCount.WithValues(u"SfasamentoIniettoriGas", [&](QList<QByteArray>& v) { v[0] = hex(value); });
+            };
+            const TSavedText good(dm, withOffset(count - 1));
+            // The last cylinder's wire pair, then its gas injector, one past the choices.
+            const QByteArray pastSequence[] = {
+                good.WithValues(u"SequenzaGas", [&](QList<QByteArray>& v) { v[count - 1] = hex(unit.Choices); }),
+                good.WithValues(u"SequenzaGas", [&](QList<QByteArray>& v) { v[count - 1] = hex(unit.Choices << 4); }),
+            };
+
+            // A default configuration: the offset's default where the same text with the last offset loads.
+            EXPECT_TRUE(loadDefault(good.Text())) << BoxTexts().join(u'|').toStdString();
+            auto expected = unitValues();
+            EXPECT_EQ(expected.at(offset->Name), std::vector<int>{count - 1});
+            EXPECT_FALSE(loadDefault(withOffset(count)));
+            EXPECT_EQ(BoxTexts(), QStringList{defaulted});
+            expected[offset->Name] = {0};
+            ExpectSameValues(expected, unitValues());
+            for (const QByteArray& past : pastSequence) {
+                EXPECT_FALSE(loadDefault(past));
+                EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[6]});  // text 32
+                EXPECT_EQ(WriteCalls(), 0);
+            }
+
+            // A file: the same; it leaves the unit with the count and the last offset.
+            EXPECT_TRUE(load(TRoad::File, good.Text())) << BoxTexts().join(u'|').toStdString();
+            expected = unitValues();
+            EXPECT_EQ(expected.at(QStringLiteral("NumeroCilindri")), std::vector<int>{count});
+            EXPECT_FALSE(load(TRoad::File, withOffset(count)));
+            EXPECT_EQ(BoxTexts(), QStringList{defaulted});
+            auto offsetDefaulted = expected;
+            offsetDefaulted[offset->Name] = {0};
+            ExpectSameValues(offsetDefaulted, unitValues());
+            for (const QByteArray& past : pastSequence) {
+                EXPECT_FALSE(load(TRoad::File, past));
+                EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[6]});
+                EXPECT_EQ(WriteCalls(), 0);
+            }
+            ASSERT_TRUE(load(TRoad::File, good.Text()));
+
+            // A vehicle set, judged by the unit's count; a default subset takes none of them.
+            EXPECT_FALSE(load(TRoad::VehicleResource, withOffset(count)));
+            EXPECT_EQ(BoxTexts(), QStringList{unwritten});
+            for (const QByteArray& past : pastSequence) {
+                EXPECT_FALSE(load(TRoad::VehicleResource, past));
+                EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[6]});
+                EXPECT_EQ(WriteCalls(), 0);
+            }
+            EXPECT_TRUE(load(TRoad::DefaultSubset, withOffset(count))) << BoxTexts().join(u'|').toStdString();
+            ExpectSameValues(expected, unitValues());
+        }
+        // Eight cylinders where the unit's list stops at four: the page offers four offsets.
+        if (unit.Choices == 4) {
+            const TSavedText eight(dm, saved.WithValues(u"NumeroCilindri", [](QList<QByteArray>& v) { v[0] = "8"; }));
+            EXPECT_FALSE(load(TRoad::File, eight.WithValues(u"SfasamentoIniettoriGas", [](QList<QByteArray>& v) { v[0] = "4"; })));
+            EXPECT_EQ(BoxTexts(), QStringList{defaulted});
+            EXPECT_EQ(offset->RawValue() & offset->DataMask(), 0);
+        }
+    }
+}
+
+// A limited load (a file of an eight-cylinder kind on a four-cylinder one)
+// leaves a count above four out for four cylinders, and its offset is
+// judged by those four; the gas sequence it does not take is not judged.
+TEST_F(ConfigurationFixture, ALimitedLoadJudgesTheOffsetByTheFourCylindersItLeaves)
+{
+    SetProfile(0x5C, 1);
+    QByteArray text;
+    {
+        TSerialDataModule& dm = Build();
+        ASSERT_EQ(dm.Connect(-1, 7, nullptr, 0), crConnected);
+        ReadAll(dm);
+        const TSavedText saved(dm, SavedText(dm, FilePath(QStringLiteral("eight.qln"))));
+        const TSavedText eight(dm, saved.WithValues(u"NumeroCilindri", [](QList<QByteArray>& v) { v[0] = "8"; }));
+        text = eight.WithValues(u"SequenzaGas", [](QList<QByteArray>& v) { v[0] = "F"; });
+    }
+    module.reset();
+    SetProfile(0x5C, 3);
+    TSerialDataModule& dm = Build();
+    ASSERT_EQ(dm.Connect(-1, 7, nullptr, 0), crConnected);
+    ReadAll(dm);
+    TZorNumber* offset = dm.Number(u"SfasamentoIniettoriGas");
+    const TSavedText eight(dm, text);
+    const QString path = FilePath(QStringLiteral("limited.qln"));
+    for (const auto& [value, loads] : {std::pair{"3", true}, std::pair{"4", false}}) {
+        SCOPED_TRACE(value);
+        ASSERT_EQ(EncryptBufferToFile(eight.WithValues(u"SfasamentoIniettoriGas", [&](QList<QByteArray>& v) { v[0] = value; }), path), 1);
+        prompt.Boxes.clear();
+        prompt.Answers = {IDYES};
+        EXPECT_EQ(dm.LoadConfiguration(path, 0), loads) << BoxTexts().join(u'|').toStdString();
+        EXPECT_EQ(dm.Number(u"NumeroCilindri")->RawValue(), 4);
+        EXPECT_EQ(offset->RawValue() & offset->DataMask(), loads ? 3 : 0);
+        QStringList boxes{dm.Translator->GetString(789)};
+        if (!loads)
+            boxes << dm.MessageTexts[3] + u'\n' + offset->Name + QStringLiteral(": ")
+                    + dm.Translator->GetString(942).replace(QStringLiteral("%s"), QStringLiteral("0")) + u'\n';
+        EXPECT_EQ(BoxTexts(), boxes);
+    }
+}
+
+// The gas-temperature sensor loads before the values whose conversions
+// follow it: one past its list is not written (the unit keeps its sensor and
+// the temperatures load under it), and the box says so, where every other
+// single value of a file takes its default.
+TEST_F(ConfigurationFixture, AGasSensorPastItsListIsNotWrittenAndTheBoxSaysSo)
+{
+    TSerialDataModule& dm = Build();
+    Connect(dm);
+    ReadAll(dm);
+    TZorNumber* sensor = dm.Number(u"TipoSensoreTemperaturaGas");
+    ASSERT_TRUE(sensor->SetIntValue(1));
+    const TSavedText saved(dm, SavedText(dm, FilePath(QStringLiteral("good.qln"))));
+    const auto before = KeyedValues(dm);
+    const QString path = FilePath(QStringLiteral("sensor.qln"));
+    ASSERT_EQ(EncryptBufferToFile(saved.WithValues(sensor->Name, [](QList<QByteArray>& v) { v[0] = "3"; }), path), 1);
+    prompt.Boxes.clear();
+    EXPECT_FALSE(dm.LoadConfiguration(path, 0));
+    EXPECT_EQ(BoxTexts(), QStringList{dm.MessageTexts[3] + u'\n' + sensor->Name + QStringLiteral(": ")
+                                      + dm.Translator->GetString(943) + u'\n'});
+    ReadAll(dm);
+    ExpectSameValues(before, KeyedValues(dm));
 }
 
 // A key twice: the whole-file check and the load could take different
@@ -335,14 +539,17 @@ TEST_F(ConfigurationFixture, AVehicleIdentityPastItsCellsIsRefused)
 
 // Every default configuration and vehicle set the program ships, and every
 // injector of its database, holds values within their cells and ranges, for
-// either family.
+// either family and either kind of 0x5C unit, the values tied to the
+// cylinder count as the unit's own connect lists the counts.
 TEST_F(ConfigurationFixture, EveryShippedValueFitsItsCellAndRange)
 {
-    for (int family : {0x40, 0x5C}) {
+    for (const auto& [family, subFamily] : {std::pair{0x40, 1}, std::pair{0x5C, 1}, std::pair{0x5C, 3}}) {
+        SCOPED_TRACE(QStringLiteral("family %1/%2").arg(family, 0, 16).arg(subFamily).toStdString());
         module.reset();
-        SetProfile(family, 1);
+        SetProfile(family, subFamily);
         TSerialDataModule& dm = Build();
-        Connect(dm);
+        ASSERT_EQ(dm.Connect(-1, 7, nullptr, 0), crConnected);
+        ReadAll(dm);
         const auto everyRecord = [&](const TZorSerialData* v) { return !v->ReadOnly && dm.IsFamilyVariable(v); };
         const auto vehicleRecord = [&](const TZorSerialData* v) { return dm.IsVehicleParameter(v); };
         const auto allFit = [&](uint32_t library, uint32_t id, const TTakesVariable& takes) {

@@ -5,6 +5,7 @@
 #include "CommandsFixture.h"
 
 #include "controls/PageSet.h"
+#include "datamodule/ConfigurationOperation.h"
 #include "datamodule/SerialNumber.h"
 #include "ecu/VariableCatalogue.h"
 #include "ecu/ZorPacketData.h"
@@ -441,6 +442,14 @@ TEST_F(CommandsFixture, ALoadNamesUnwrittenSettingsByCaptionAndRefusesACutFile)
     const qsizetype holdAt = unreadable.indexOf(hold);
     ASSERT_GE(holdAt, 0);
     unreadable = unreadable.left(holdAt) + hold + "F0 29 FF 1 1 -5\r\n" + unreadable.mid(unreadable.indexOf('\n', holdAt) + 1);
+    // The phase offset as many as the four cylinders: past the page's list.
+    const QByteArray phase = QByteArray(FindCatalogueVariable("SfasamentoIniettoriGas")->Base->FileKeyName) + '=';
+    const qsizetype phaseAt = unreadable.indexOf(phase);
+    ASSERT_GE(phaseAt, 0);
+    const qsizetype phaseEnd = unreadable.indexOf('\n', phaseAt);
+    QByteArray phaseRecord = unreadable.mid(phaseAt, phaseEnd - phaseAt).trimmed();
+    phaseRecord = phaseRecord.left(phaseRecord.lastIndexOf(' ') + 1) + "4";
+    unreadable = unreadable.left(phaseAt) + phaseRecord + "\r\n" + unreadable.mid(phaseEnd + 1);
     main.OnChooseConfigurationFile = [&](int) { return path; };
 
     ASSERT_EQ(EncryptBufferToFile(unreadable, path), 1);
@@ -453,6 +462,7 @@ TEST_F(CommandsFixture, ALoadNamesUnwrittenSettingsByCaptionAndRefusesACutFile)
     const auto defaulted = [&](const QString& value) { return Text(942).replace(QStringLiteral("%s"), value); };
     EXPECT_EQ(prompt.Boxes[0].Text, Text(30) + QStringLiteral("\n") + Text(99) + QStringLiteral(": ") + defaulted(Text(95))
                                         + u'\n' + Text(259) + QStringLiteral(": ") + defaulted(QStringLiteral("1")) + u'\n'
+                                        + Text(614) + QStringLiteral(": ") + defaulted(QStringLiteral("0")) + u'\n'
                                         + Text(944).replace(QStringLiteral("%s"), QStringLiteral("241")) + QStringLiteral(": ")
                                         + Text(943) + u'\n');
     EXPECT_EQ(Peek(41), 10);
@@ -924,4 +934,36 @@ TEST_F(CommandsFixture, TheLanguageCommandIsRefusedWhileConnectReadsTheUnit)
     EXPECT_EQ(choosers, 1);
     EXPECT_EQ(module->Translator->LanguageIndex, 1);
     EXPECT_EQ(main.BtnConfig->text(), module->Translator->GetString(274));
+}
+
+// Every box names a value by what the installer sees: a bound control's
+// label, the list that stands for a value it is not bound to, a grid's label
+// (for its table and its axes) or else its tab, the sheet of the injector
+// association, a diagnosis component's row and column, and for a value the
+// pages show nowhere the label the texts give the control that would show it.
+TEST_F(CommandsFixture, ABoxNamesAValueByTheCaptionThePagesGiveIt)
+{
+    TFormMain& main = Main();
+    main.BtnConfigClick(&main);
+    const struct {
+        const char16_t* Variable;
+        int Text;
+    } cases[] = {
+        {u"CorrenteMantenimento", 259},      // a bound edit
+        {u"SfasamentoIniettoriGas", 614},    // the list of the association's sheet
+        {u"CorrezionePressDiff", 232},       // a grid under its label
+        {u"RiferimentiPressioneDiff", 232},  // and its axis
+        {u"MappaGas", 136},                  // a grid under its tab
+        {u"SequenzaGas", 674},               // the association's grid
+        {u"TemperaturaGasPerCambio", 111},   // no control on the pages
+    };
+    for (const auto& c : cases) {
+        const TZorSerialData* v = module->FindVariable(QStringView(c.Variable));
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(main.ConfigurationCaption(v), Text(c.Text)) << v->Name.toStdString();
+        EXPECT_EQ(UnloadedName(*module, v), Text(c.Text) + u'\n') << v->Name.toStdString();
+    }
+    // A component of the diagnosis page, by its row and the column.
+    EXPECT_EQ(main.ConfigurationCaption(module->FindVariable(u"AzioneIniettoriGas")), Text(67) + QStringLiteral(", ") + Text(69));
+    EXPECT_EQ(main.ConfigurationCaption(module->FindVariable(u"AbilitaDiagnosiMap")), Text(62) + QStringLiteral(", ") + Text(70));
 }

@@ -224,9 +224,8 @@ TEST_F(ReadersTest, StartUpWithAFileOutOfPlaceSaysSoAndGoesOn)
         std::function<QString(const QString& path, TReadResult reason)> Box;
     };
     const Case cases[] = {
-        // The injector database's own warning, as for a damaged file.
         {"Injectors.fdn", BinFolder + QStringLiteral("/Injectors.fdn"), MaxInjectorDatabaseBytes,
-         [](const QString&, TReadResult) { return InjectorsNotLoadedText; }},
+         [this](const QString& path, TReadResult reason) { return Words(reason, path); }},
         {"settings", SettingsFile(), MaxSettingsFileBytes,
          [this](const QString& path, TReadResult reason) { return Words(reason, path); }},
         {"AUTORUN.INF", programFolder.filePath(AutorunFileName), 0,
