@@ -4,6 +4,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -99,6 +101,12 @@ bool IsPlainSpace(const QKeyEvent& event)
 bool IsPlainEnter(const QKeyEvent& event)
 {
     return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && !(event.modifiers() & ~Qt::KeypadModifier);
+}
+
+bool IsMenuKey(const QObject* receiver, const QKeyEvent& event)
+{
+    return qobject_cast<const QMenu*>(receiver)
+        || (qobject_cast<const QMenuBar*>(receiver) && event.key() != Qt::Key_Escape);
 }
 
 void InstallFocusMarkStyle()
