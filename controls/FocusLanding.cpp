@@ -71,6 +71,9 @@ private:
     bool Landed(QWidget* control, Qt::FocusReason reason)
     {
         QWidget* from = std::exchange(left, nullptr);
+        // A control of a window has the keyboard: no menu bar holds it.
+        if (control->window()->windowType() != Qt::Popup)
+            barLeft = nullptr;
         if (QAbstractButton* checked = CheckedInstead(control, from, reason)) {
             checked->setFocus(reason);
             return true;
