@@ -44,8 +44,8 @@
 
 namespace {
 // The form's key preview: Esc and the space bar (left to a focused control
-// that acts on it, or to a menu), the shortcuts that a text field keeps for itself, and
-// Enter on a focused button.
+// that acts on it, and to a menu), the shortcuts that a text field keeps for
+// itself, and Enter on a focused button.
 class TKeyPreview : public QObject {
 public:
     explicit TKeyPreview(TFormMain* form)
