@@ -76,8 +76,25 @@ mark_kept() {
   [ -n "$1" ] && [ "$now" = "$1" ] || fail "after $2 the focus mark is not where it was: '$(echo $now)', not '$(echo $1)'"
 }
 
-# A click on the title of the main window's View menu.
-click_view() { xdotool mousemove --window "$main" 222 8 click 1; sleep 0.5; }
+# A window of the program other than the main window (a menu shown again
+# is no longer typed as one), within about $1 tenths of a second; empty when
+# none shows.
+shown_over() {
+  local w
+  for _ in $(seq 1 "$1"); do
+    w=$(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | grep -vx "$main" | head -1)
+    if [ -n "$w" ]; then echo "$w"; return; fi
+    sleep 0.1
+  done
+}
+
+# A click on the title of the main window's View menu; with "opens", a
+# failure when no menu shows.
+click_view() {
+  xdotool mousemove --window "$main" 222 8 click 1
+  sleep 0.5
+  [ "${1:-}" != opens ] || [ -n "$(shown_over 3)" ] || fail "a click on View opened no menu"
+}
 
 if launch "$prog/QuillonDesk" ""; then
   xdotool mousemove --window "$main" 500 620 click 1
@@ -159,13 +176,13 @@ if launch "$prog/QuillonDesk" ""; then
   # keeps the keyboard, marked; Space there writes nothing (the memory is
   # compared at the end).
   marks=$(page_marks)
-  click_view
+  click_view opens
   xdotool key Escape
   sleep 0.3
   probe grab "$main" "$shots/e2e-keyboard-menu-closed.png"
   mark_kept "$marks" "a click on View and Esc"
   xdotool key space
-  click_view
+  click_view opens
   click_view
   mark_kept "$marks" "two clicks on View"
   xdotool key space
@@ -173,7 +190,7 @@ if launch "$prog/QuillonDesk" ""; then
   sleep 0.3
   mark_kept "$marks" "a tap of Alt"
   xdotool key Return
-  [ -z "$(wait_typed $pid '' '_NET_WM_WINDOW_TYPE_POPUP_MENU' 3)" ] || { fail "Enter after a tap of Alt opened a menu"; xdotool key Escape; }
+  [ -z "$(shown_over 3)" ] || { fail "Enter after a tap of Alt opened a menu"; xdotool key Escape; }
   xdotool key space
   sleep 0.5
   for key in F1 F2 F3 F4 F5 F6 F7 F8 F9 F10; do
