@@ -333,44 +333,53 @@ QWidget* FirstControl(QWidget* window)
 
 } // namespace
 
-// In every window with a menu bar, a tap of Alt and a menu of the bar closed
-// by Esc leave the keyboard with the control that had it (the bar walked
-// from the keyboard would show nothing and take Space, Enter and Tab for its
-// menus); in the main window a Space after them is that control's, and
-// switches no fuel.
+// In every window with a menu bar (the main window with its pages and with
+// its menu window), a tap of Alt and a menu of the bar closed by Esc leave
+// the keyboard with the control that had it (the bar walked from the
+// keyboard would show nothing and take Space, Enter and Tab for its menus);
+// in the main window a Space after them is that control's, and switches no
+// fuel.
 TEST_F(KeyboardPass, AnAltTapOrAMenuClosedWithoutAChoiceGivesTheKeyboardBack)
 {
     TFormMain& main = Connected();
-    main.BtnConfigClick(&main);
-    QApplication::processEvents();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("drive.txt"));
     WriteContents(path, "Recording of ECU Van 1.4\r\nTIME\tRPM\tLAMBDA1\r\n1000\t850\t0.45\r\n2000\t900\t0.5\r\n");
     TFormGraficoDrt viewer(&main, *module, path);
     std::unique_ptr<QWidget> chart(CreateScopeWindow(&main, *module, QString()));
-    auto* pages = main.FrameConfigA->findChild<QTabWidget*>(QStringLiteral("PageConfig"));
-    ASSERT_NE(pages, nullptr);
     struct Case {
         QWidget* Window;
-        QWidget* Control;  // null: the window's first
+        std::function<QWidget*()> Control;  // arranges the window, gives the control
     };
+    const auto first = [](QWidget* window) { return [window] { return FirstControl(window); }; };
     const Case cases[] = {
-        {&main, pages->tabBar()},
-        {main.Dashboard, nullptr},
-        {chart.get(), nullptr},
-        {&viewer, nullptr},
+        {&main,
+         [&main] {
+             main.BtnConfigClick(&main);
+             QApplication::processEvents();
+             auto* pages = main.FrameConfigA->findChild<QTabWidget*>(QStringLiteral("PageConfig"));
+             return pages ? static_cast<QWidget*>(pages->tabBar()) : nullptr;
+         }},
+        {&main,
+         [&main] {
+             main.MenuVisualizzaMenuPrincipaleClick(nullptr);
+             QApplication::processEvents();
+             return static_cast<QWidget*>(main.MenuWindowConfigura);
+         }},
+        {main.Dashboard, first(main.Dashboard)},
+        {chart.get(), first(chart.get())},
+        {&viewer, first(&viewer)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Name(c.Window).toStdString());
         c.Window->show();
-        MakeActive(*c.Window);
         auto* bar = c.Window->findChild<QMenuBar*>();
         ASSERT_NE(bar, nullptr);
-        QWidget* control = c.Control ? c.Control : FirstControl(c.Window);
-        ASSERT_NE(control, nullptr);
         for (const bool alt : {true, false}) {
             SCOPED_TRACE(alt ? "a tap of Alt" : "Esc in a menu");
             MakeActive(*c.Window);
+            QWidget* control = c.Control();
+            ASSERT_NE(control, nullptr);
             control->setFocus(Qt::TabFocusReason);
             // (A control may hand the focus to its proxy.)
             QWidget* had = c.Window->focusWidget();
@@ -378,9 +387,9 @@ TEST_F(KeyboardPass, AnAltTapOrAMenuClosedWithoutAChoiceGivesTheKeyboardBack)
             if (alt) {
                 QTest::keyClick(had, Qt::Key_Alt, Qt::AltModifier);
             } else {
-                QAction* first = bar->actions().value(0);
-                ASSERT_TRUE(first && first->menu());
-                bar->setActiveAction(first);
+                QAction* title = bar->actions().value(0);
+                ASSERT_TRUE(title && title->menu());
+                bar->setActiveAction(title);
                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                 ASSERT_NE(menu, nullptr);
                 QTest::keyClick(menu, Qt::Key_Escape);
