@@ -1,12 +1,15 @@
 #include "controls/FocusLanding.h"
 
 #include "controls/FocusChain.h"
+#include "controls/FocusKeeper.h"
 #include "controls/PageRoom.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
@@ -41,8 +44,17 @@ public:
                 left = static_cast<QWidget*>(watched);
             break;
         case QEvent::FocusIn:
+            if (auto* bar = qobject_cast<QMenuBar*>(watched)) {
+                MenuBarTookFocus(bar);
+                break;
+            }
             if (watched->isWidgetType())
                 return Landed(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)->reason());
+            break;
+        case QEvent::Hide:
+            // A menu closed: its bar may be left holding the keyboard.
+            if (qobject_cast<QMenu*>(watched))
+                QTimer::singleShot(0, this, &TFocusLanding::LeaveMenuBar);
             break;
         case QEvent::MouseButtonRelease:
             if (clicked)
@@ -59,6 +71,9 @@ private:
     bool Landed(QWidget* control, Qt::FocusReason reason)
     {
         QWidget* from = std::exchange(left, nullptr);
+        // A control of a window has the keyboard: no menu bar holds it.
+        if (control->window()->windowType() != Qt::Popup)
+            barLeft = nullptr;
         if (QAbstractButton* checked = CheckedInstead(control, from, reason)) {
             checked->setFocus(reason);
             return true;
@@ -115,8 +130,37 @@ private:
         clicked = nullptr;
     }
 
+    // A menu bar holds the keyboard only while one of its menus is open. Qt
+    // gives it the keyboard on an Alt tap, and keeps it there when a menu
+    // closes without a choice: nothing shows it, and Space, Enter and Tab
+    // would open its menus unseen. The control that had the keyboard gets
+    // it back.
+    void MenuBarTookFocus(QMenuBar* bar)
+    {
+        QWidget* from = std::exchange(left, nullptr);
+        if (from && from != bar && from->window() == bar->window() && !qobject_cast<QMenuBar*>(from))
+            barLeft = from;
+        QTimer::singleShot(0, this, &TFocusLanding::LeaveMenuBar);
+    }
+
+    void LeaveMenuBar()
+    {
+        auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget());
+        if (!bar || QApplication::activePopupWidget())
+            return;
+        QWidget* window = bar->window();
+        QWidget* back = barLeft;
+        barLeft = nullptr;
+        // Taking the focus off the bar ends its keyboard mode.
+        if (back && back->window() == window && back->isVisible() && back->isEnabled())
+            back->setFocus(Qt::MenuBarFocusReason);
+        else if (!ShelterFocus(window, nullptr))
+            bar->clearFocus();
+    }
+
     QPointer<QWidget> left;
     QPointer<QWidget> clicked;
+    QPointer<QWidget> barLeft;
 };
 
 } // namespace

@@ -4,16 +4,20 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QToolButton>
 
 namespace {
 
-// The style's focus frame of buttons, tab rows and list items is the mark;
+// The style's focus frame of buttons, tab rows and list items is the mark
+// (a tool button's over its picture, which would hide it);
 // a focused list or slider is marked round its whole face too (a list
 // without a current item shows no item's frame), a drop-down list or a spin
 // box round its text. Each shows it however it got the focus: the style's own frames of
@@ -26,6 +30,9 @@ public:
                        const QWidget* widget) const override
     {
         if (element == PE_FrameFocusRect && widget && widget->property(OwnFocusMark).toBool())
+            return;
+        // A tool button's frame lies under its picture: it is drawn over it.
+        if (element == PE_FrameFocusRect && qobject_cast<const QToolButton*>(widget))
             return;
         if (element == PE_FrameFocusRect && painter && option
             && (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QTabBar*>(widget)
@@ -70,6 +77,10 @@ public:
             return;
         if (control == CC_Slider)
             DrawFocusMark(*painter, option->rect, option->palette.color(QPalette::WindowText));
+        if (control == CC_ToolButton && qobject_cast<const QToolButton*>(widget)
+            && !widget->property(OwnFocusMark).toBool())
+            DrawFocusMark(*painter, option->rect.adjusted(1, 1, -1, -1),
+                          option->palette.color(widget->foregroundRole()));
         if (control == CC_ComboBox)
             DrawFocusMark(*painter, subControlRect(CC_ComboBox, option, SC_ComboBoxEditField, widget).adjusted(-1, 1, 1, -1),
                           option->palette.color(QPalette::Text));
@@ -99,6 +110,12 @@ bool IsPlainSpace(const QKeyEvent& event)
 bool IsPlainEnter(const QKeyEvent& event)
 {
     return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && !(event.modifiers() & ~Qt::KeypadModifier);
+}
+
+bool IsMenuKey(const QObject* receiver, const QKeyEvent& event)
+{
+    return qobject_cast<const QMenu*>(receiver)
+        || (qobject_cast<const QMenuBar*>(receiver) && event.key() != Qt::Key_Escape);
 }
 
 void InstallFocusMarkStyle()

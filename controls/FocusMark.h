@@ -2,6 +2,7 @@
 // The focus mark of the controls that paint themselves, and the keys that
 // act on a focused control.
 class QKeyEvent;
+class QObject;
 class QPainter;
 class QColor;
 class QRect;
@@ -15,6 +16,11 @@ bool IsPlainSpace(const QKeyEvent& event);
 
 // Return or the keypad's Enter alone.
 bool IsPlainEnter(const QKeyEvent& event);
+
+// A key sent to receiver belongs to a menu: typed into an open menu (Space
+// and Enter take its item, Esc closes it) or into a menu bar (Esc aside), so
+// no window acts on it.
+bool IsMenuKey(const QObject* receiver, const QKeyEvent& event);
 
 // The property set on a control that draws the focus mark itself: the
 // style draws none over it.

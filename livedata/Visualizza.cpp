@@ -3,6 +3,7 @@
 #include "controls/ButtonImage.h"
 #include "controls/ChildLabel.h"
 #include "controls/ControlSkin.h"
+#include "controls/FocusMark.h"
 #include "controls/Gauge.h"
 #include "controls/MenuPicture.h"
 #include "controls/NumericEditEx.h"
@@ -665,13 +666,10 @@ bool TFormVisualizza::eventFilter(QObject* watched, QEvent* event)
     if (watched == CenterRoom && event->type() == QEvent::Resize)
         CenterPanel->setGeometry((CenterRoom->width() - CenterPanelWidth) / 2, 0, CenterPanelWidth, CenterRoom->height());
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        // Keys typed into an open menu are the menu's: Space and Enter take
-        // its item, Esc closes it. The menu bar walked from the keyboard
-        // keeps its keys as well, but Esc there still leaves the dashboard.
-        const bool menuKey = qobject_cast<QMenu*>(watched)
-                             || (qobject_cast<QMenuBar*>(watched) && key != Qt::Key_Escape);
-        if (!menuKey && FormKeyPress(key))
+        // Keys typed into an open menu are the menu's; Esc on the menu bar
+        // still leaves the dashboard.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!IsMenuKey(watched, *key) && FormKeyPress(key->key()))
             return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -24,6 +24,7 @@
 
 #include "controls/ButtonImage.h"
 #include "controls/FocusKeeper.h"
+#include "controls/FocusMark.h"
 #include "controls/MenuPicture.h"
 #include "controls/PageControl.h"
 #include "controls/PageSet.h"
@@ -43,8 +44,8 @@
 
 namespace {
 // The form's key preview: Esc and the space bar (left to a focused control
-// that acts on it), the shortcuts that a text field keeps for itself, and
-// Enter on a focused button.
+// that acts on it, and to a menu), the shortcuts that a text field keeps for
+// itself, and Enter on a focused button.
 class TKeyPreview : public QObject {
 public:
     explicit TKeyPreview(TFormMain* form)
@@ -81,7 +82,8 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & ~Qt::KeypadModifier)
+        // Keys typed into a menu or its bar are the menu's, as on the dashboard.
+        if ((key->modifiers() & ~Qt::KeypadModifier) || IsMenuKey(watched, *key))
             return false;
         if (key->key() == Qt::Key_Escape || (key->key() == Qt::Key_Space && !TFormMain::SpaceActsOnFocus()))
             return form->FormKeyPress(key->key() == Qt::Key_Escape ? 27 : 32);

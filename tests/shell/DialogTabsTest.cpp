@@ -1,7 +1,7 @@
-// The Tab chain of each dialog of the program, walked by real Tab keys: every
-// stop is a control that acts, none a container nor one hidden under
-// another, and each shows plainly that it has the focus, also when the mouse
-// gave it.
+// The Tab chain of each dialog of the program and of the file boxes Qt makes
+// for it, walked by real Tab keys: every stop is a control that acts, none a
+// container nor one hidden under another, and each shows plainly that it has
+// the focus, also when the mouse gave it.
 #include "CommandsFixture.h"
 #include "FocusProbe.h"
 
@@ -15,6 +15,7 @@
 #include "pages/OpenSaveConfiguration.h"
 #include "pages/VehiclesTreeView.h"
 #include "pages/WizardAggiornaRisorse.h"
+#include "program/ProgramGlobals.h"
 #include "program/ZorSkin.h"
 #include "shell/AboutBox.h"
 #include "shell/Deny.h"
@@ -168,6 +169,28 @@ TEST_F(DialogTabs, EveryStopOfEachDialogActsAndShowsItsFocus)
         box->reject();
     });
     ShowMessage(QStringLiteral("Reset the gas map?"), QStringLiteral("Quillon"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    // The file boxes of the save and program commands, walked while they wait
+    // (their tool buttons too: the folder's views and moves).
+    for (bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save box" : "open box");
+        QTimer::singleShot(0, [] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no file box";
+                return;
+            }
+            WalkTabChain(box);
+            box->reject();
+        });
+        FileDialogRequest request;
+        request.Folder = ConfigurationsFolder;
+        request.Filter = QStringLiteral("Configuration|*.qln");
+        request.DefaultExt = QStringLiteral("qln");
+        if (save)
+            boxes.SaveFileName(request);
+        else
+            boxes.OpenFileName(request);
+    }
     SetUserPrompt(&prompt);
 }
 

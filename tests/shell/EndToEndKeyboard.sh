@@ -20,8 +20,14 @@
 # keys; after the connect that follows, the focus is on the diagnosis page's
 # tab row and Space there writes nothing (e2e-keyboard-checks-play.png,
 # e2e-keyboard-reconnected.png). Then the OBD page's present codes, a row
-# clicked, Ctrl+D and Ctrl+C: a Space after them switches no fuel
-# (e2e-keyboard-obd-reconnected.png).
+# clicked, a tap of Alt and Space: the list keeps the keyboard and its mark,
+# and the fuel stays; Ctrl+D and Ctrl+C: a Space after them switches no fuel
+# (e2e-keyboard-obd-reconnected.png). On the pages CONFIGURE shows, the View
+# menu opened by a click and closed by Esc, or by a second click, and a tap
+# of Alt each leave the keyboard with the tab row, marked as before; Enter
+# after the tap opens no menu, and no Space there switches the fuel. The unit
+# runs on petrol and holds the PC's choice of petrol in its fuel-switch cell
+# (code 70: 2) from the start, so that any switch from the PC changes it.
 #
 # Before the changeover page, the load command's browser from the keyboard
 # (a configuration saved at the first connection lists in it): Tab leaves
@@ -39,8 +45,8 @@ probe() { ASAN_OPTIONS=detect_leaks=0 "$build/bin/e2e_window_probe" "$@" 2>/dev/
 
 private_program "$build" keyboard
 memory=$home/unit.mem
-printf 'memory=%s\n' "$memory" > "$prog/ProtoZor.ini"
-: > "$memory"
+printf 'memory=%s\nengine=petrol\n' "$memory" > "$prog/ProtoZor.ini"
+echo "70 0 2" > "$memory"
 shots=$build/bin/screenshots
 mkdir -p "$shots"
 
@@ -58,6 +64,37 @@ press_menu_button() {
 
 # The codes of the cells whose lines differ between two memory files.
 changed_codes() { diff <(sort "$1") <(sort "$2") | awk '/^[<>]/ { print $2 }' | sort -un | tr '\n' ' '; }
+
+# The focus marks of the main window's pages (below the menu bar), one
+# line each, as the probe finds them.
+page_marks() { probe marks "$main" 0 20 1016 520 0 0 1 1 | tail -n +2; }
+
+# The marks $1 (page_marks before) show again after $2.
+mark_kept() {
+  local now
+  now=$(page_marks)
+  [ -n "$1" ] && [ "$now" = "$1" ] || fail "after $2 the focus mark is not where it was: '$(echo $now)', not '$(echo $1)'"
+}
+
+# A window of the program other than the main window (a menu shown again
+# is no longer typed as one), within about $1 tenths of a second; empty when
+# none shows.
+shown_over() {
+  local w
+  for _ in $(seq 1 "$1"); do
+    w=$(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | grep -vx "$main" | head -1)
+    if [ -n "$w" ]; then echo "$w"; return; fi
+    sleep 0.1
+  done
+}
+
+# A click on the title of the main window's View menu; with "opens", a
+# failure when no menu shows.
+click_view() {
+  xdotool mousemove --window "$main" 222 8 click 1
+  sleep 0.5
+  [ "${1:-}" != opens ] || [ -n "$(shown_over 3)" ] || fail "a click on View opened no menu"
+}
 
 if launch "$prog/QuillonDesk" ""; then
   xdotool mousemove --window "$main" 500 620 click 1
@@ -109,6 +146,14 @@ if launch "$prog/QuillonDesk" ""; then
   sleep 3
   xdotool mousemove --window "$main" 600 118 click 1
   sleep 0.3
+  # A tap of Alt leaves the keyboard with the list; Space there is the list's
+  # (the memory is compared at Ctrl+D).
+  marks=$(page_marks)
+  xdotool key alt
+  sleep 0.3
+  mark_kept "$marks" "a tap of Alt in the list of codes"
+  xdotool key space
+  sleep 0.3
   before=$(stat -c %y "$memory" 2>/dev/null)
   xdotool key --clearmodifiers ctrl+d
   wait_changed 100 "$memory" "$before" || fail "Ctrl+D did not disconnect"
@@ -122,11 +167,32 @@ if launch "$prog/QuillonDesk" ""; then
   probe grab "$main" "$shots/e2e-keyboard-obd-reconnected.png"
   xdotool key space
   sleep 0.5
-  # The menu window's first button, CONFIGURE.
+  # The menu window's first button, CONFIGURE: the focus on the tab row.
   xdotool key --clearmodifiers ctrl+m
   sleep 0.5
   xdotool key Return
   sleep 1
+  # The View menu closed without a choice, and a tap of Alt: the tab row
+  # keeps the keyboard, marked; Space there writes nothing (the memory is
+  # compared at the end).
+  marks=$(page_marks)
+  click_view opens
+  xdotool key Escape
+  sleep 0.3
+  probe grab "$main" "$shots/e2e-keyboard-menu-closed.png"
+  mark_kept "$marks" "a click on View and Esc"
+  xdotool key space
+  click_view opens
+  click_view
+  mark_kept "$marks" "two clicks on View"
+  xdotool key space
+  xdotool key alt
+  sleep 0.3
+  mark_kept "$marks" "a tap of Alt"
+  xdotool key Return
+  [ -z "$(shown_over 3)" ] || { fail "Enter after a tap of Alt opened a menu"; xdotool key Escape; }
+  xdotool key space
+  sleep 0.5
   for key in F1 F2 F3 F4 F5 F6 F7 F8 F9 F10; do
     xdotool key "$key"
     sleep 0.5

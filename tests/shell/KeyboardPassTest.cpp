@@ -12,16 +12,21 @@
 #include "controls/PageControl.h"
 #include "controls/ZorCheckBox.h"
 #include "controls/ZorGrid.h"
+#include "controls/FocusChain.h"
 #include "controls/ZorRadioGroup.h"
+#include "livedata/GraficoDrt.h"
 #include "pages/ConfigA.h"
 #include "pages/ConfigCurrent.h"
 #include "pages/ConfigMaps.h"
 #include "pages/DiagnosiA.h"
 #include "pages/DoppieIniettateFrame.h"
 #include "pages/ObdPage.h"
+#include "shell/PageSetCalls.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,10 +34,12 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace {
@@ -308,6 +315,98 @@ TEST_F(KeyboardPass, EnterPressesTheFocusedButtonInEveryWindow)
     button->setFocus(Qt::TabFocusReason);
     QTest::keyClick(button, Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
+}
+
+// ---- Menu bars
+
+namespace {
+
+// The first control of window that takes the focus, its menu bar aside.
+QWidget* FirstControl(QWidget* window)
+{
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (CanTakeFocus(w) && (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QMenuBar*>(w)
+            && w->window() == window)
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+// In every window with a menu bar (the main window with its pages and with
+// its menu window), a tap of Alt and a menu of the bar closed by Esc leave
+// the keyboard with the control that had it (the bar walked from the
+// keyboard would show nothing and take Space, Enter and Tab for its menus);
+// in the main window a Space after them is that control's, and switches no
+// fuel.
+TEST_F(KeyboardPass, AnAltTapOrAMenuClosedWithoutAChoiceGivesTheKeyboardBack)
+{
+    TFormMain& main = Connected();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("drive.txt"));
+    WriteContents(path, "Recording of ECU Van 1.4\r\nTIME\tRPM\tLAMBDA1\r\n1000\t850\t0.45\r\n2000\t900\t0.5\r\n");
+    TFormGraficoDrt viewer(&main, *module, path);
+    std::unique_ptr<QWidget> chart(CreateScopeWindow(&main, *module, QString()));
+    struct Case {
+        QWidget* Window;
+        std::function<QWidget*()> Control;  // arranges the window, gives the control
+    };
+    const auto first = [](QWidget* window) { return [window] { return FirstControl(window); }; };
+    const Case cases[] = {
+        {&main,
+         [&main] {
+             main.BtnConfigClick(&main);
+             QApplication::processEvents();
+             auto* pages = main.FrameConfigA->findChild<QTabWidget*>(QStringLiteral("PageConfig"));
+             return pages ? static_cast<QWidget*>(pages->tabBar()) : nullptr;
+         }},
+        {&main,
+         [&main] {
+             main.MenuVisualizzaMenuPrincipaleClick(nullptr);
+             QApplication::processEvents();
+             return static_cast<QWidget*>(main.MenuWindowConfigura);
+         }},
+        {main.Dashboard, first(main.Dashboard)},
+        {chart.get(), first(chart.get())},
+        {&viewer, first(&viewer)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Name(c.Window).toStdString());
+        c.Window->show();
+        auto* bar = c.Window->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        for (const bool alt : {true, false}) {
+            SCOPED_TRACE(alt ? "a tap of Alt" : "Esc in a menu");
+            MakeActive(*c.Window);
+            QWidget* control = c.Control();
+            ASSERT_NE(control, nullptr);
+            control->setFocus(Qt::TabFocusReason);
+            // (A control may hand the focus to its proxy.)
+            QWidget* had = c.Window->focusWidget();
+            ASSERT_TRUE(had && had != bar);
+            if (alt) {
+                QTest::keyClick(had, Qt::Key_Alt, Qt::AltModifier);
+            } else {
+                QAction* title = bar->actions().value(0);
+                ASSERT_TRUE(title && title->menu());
+                bar->setActiveAction(title);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                QTest::keyClick(menu, Qt::Key_Escape);
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            QWidget* now = c.Window->focusWidget();
+            EXPECT_EQ(now, had) << Name(now).toStdString();
+            if (c.Window == &main && now) {
+                ClearLog();
+                QTest::keyClick(now, Qt::Key_Space);
+                EXPECT_EQ(WrittenCodes(*this).count(FuelSwitchCode), 0u);
+            }
+        }
+        if (c.Window != &main)
+            c.Window->hide();
+    }
 }
 
 // ---- Pages changed by the program
