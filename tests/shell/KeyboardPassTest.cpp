@@ -515,6 +515,30 @@ protected:
         EXPECT_EQ(QApplication::focusWidget(), start) << "the walk does not come round";
         ExpectActingMarkedStops(stops);
     }
+
+    // visit(control) for each control in the main window's shown scroll
+    // boxes that Tab stops on.
+    template <class Visit>
+    static void EveryControlInScrollBoxes(TFormMain& main, Visit visit)
+    {
+        for (QScrollArea* box : main.findChildren<QScrollArea*>()) {
+            if (!box->isVisible() || !box->widget())
+                continue;
+            for (QWidget* control : box->widget()->findChildren<QWidget*>())
+                if (control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)
+                    && !control->focusProxy() && control->window() == &main)
+                    visit(control);
+        }
+    }
+
+    // Tab rows, check boxes, buttons, radio groups, lists, fields and grids
+    // were met (no page the program shows holds a slider).
+    static void ExpectEveryKindMet(const std::set<std::string>& kinds)
+    {
+        for (const char* kind : {"TTabBar", "TZorCheckBox", "QPushButton", "TButtonImage", "TZorRadioGroup",
+                                 "TZorComboBox", "QTreeWidget", "TValueEditEx", "TZorGrid"})
+            EXPECT_TRUE(kinds.count(kind)) << kind << " was not met";
+    }
 };
 
 // Every page's Tab chain at 652 x 492: the default unit (a family 0x40 unit
@@ -544,31 +568,20 @@ TEST_F(SmallWindowFocus, EveryFocusedControlOfThePagesIsScrolledIntoView)
     std::set<std::string> kinds;
     EveryPageView(main, true, [&](const QString& where, QWidget* row) {
         SCOPED_TRACE(where.toStdString());
-        for (QScrollArea* box : main.findChildren<QScrollArea*>()) {
-            if (!box->isVisible() || !box->widget())
-                continue;
-            for (QWidget* control : box->widget()->findChildren<QWidget*>()) {
-                if (!control->isVisible() || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus)
-                    || control->focusProxy() || control->window() != &main)
-                    continue;
-                SCOPED_TRACE(Name(control).toStdString());
-                for (const bool end : {true, false})
-                    for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::ShortcutFocusReason}) {
-                        row->setFocus(Qt::OtherFocusReason);
-                        ScrollBoxesTo(control, end);
-                        control->setFocus(reason);
-                        ASSERT_TRUE(control->hasFocus());
-                        EXPECT_EQ(NotInView(control), "") << (end ? "from the far end" : "from the start");
-                    }
-                kinds.insert(control->metaObject()->className());
-            }
-        }
+        EveryControlInScrollBoxes(main, [&](QWidget* control) {
+            SCOPED_TRACE(Name(control).toStdString());
+            for (const bool end : {true, false})
+                for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::ShortcutFocusReason}) {
+                    row->setFocus(Qt::OtherFocusReason);
+                    ScrollBoxesTo(control, end);
+                    control->setFocus(reason);
+                    ASSERT_TRUE(control->hasFocus());
+                    EXPECT_EQ(NotInView(control), "") << (end ? "from the far end" : "from the start");
+                }
+            kinds.insert(control->metaObject()->className());
+        });
     });
-    // Tab rows, check boxes, buttons, radio groups, lists, fields and grids
-    // (no page the program shows holds a slider).
-    for (const char* kind : {"TTabBar", "TZorCheckBox", "QPushButton", "TButtonImage", "TZorRadioGroup",
-                             "TZorComboBox", "QTreeWidget", "TValueEditEx", "TZorGrid"})
-        EXPECT_TRUE(kinds.count(kind)) << kind << " was not met";
+    ExpectEveryKindMet(kinds);
 }
 
 // The gas map page scrolled down to its reset button: real Tab keys reach
@@ -687,14 +700,7 @@ TEST_F(SmallWindowFocus, TheScrollKeysLeaveEveryFocusedControlInView)
     std::set<std::string> kinds;
     const auto everyControl = [&](const QString& where) {
         SCOPED_TRACE(where.toStdString());
-        for (QScrollArea* box : main.findChildren<QScrollArea*>()) {
-            if (!box->isVisible() || !box->widget())
-                continue;
-            for (QWidget* control : box->widget()->findChildren<QWidget*>())
-                if (control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)
-                    && !control->focusProxy() && control->window() == &main)
-                    ExpectScrollKeysKeepInView(control, kinds);
-        }
+        EveryControlInScrollBoxes(main, [&kinds](QWidget* control) { ExpectScrollKeysKeepInView(control, kinds); });
     };
     EveryPageView(main, true, [&](const QString& where, QWidget*) { everyControl(where); });
     for (const int mode : {TFormMain::ToolbarSide, TFormMain::ToolbarMenu}) {
@@ -702,9 +708,7 @@ TEST_F(SmallWindowFocus, TheScrollKeysLeaveEveryFocusedControlInView)
         MakeActive(main);
         everyControl(mode == TFormMain::ToolbarSide ? QStringLiteral("side column") : QStringLiteral("menu window"));
     }
-    for (const char* kind : {"TTabBar", "TZorCheckBox", "QPushButton", "TButtonImage", "TZorRadioGroup",
-                             "TZorComboBox", "QTreeWidget", "TValueEditEx", "TZorGrid"})
-        EXPECT_TRUE(kinds.count(kind)) << kind << " was not met";
+    ExpectEveryKindMet(kinds);
 }
 
 // A key for a focused control that a scroll bar (or the wheel) moved out of
