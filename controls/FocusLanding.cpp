@@ -5,13 +5,17 @@
 #include "controls/PageRoom.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <utility>
@@ -30,6 +34,58 @@ QList<QAbstractButton*> RadioGroup(QAbstractButton* button)
             if (auto* radio = qobject_cast<QRadioButton*>(child))
                 group << radio;
     return group;
+}
+
+// Keys that act on no control: Tab and Shift+Tab move the focus (the stop
+// they reach shows), Escape closes or cancels, a modifier alone does nothing.
+bool ActsOnNoControl(const QKeyEvent* key)
+{
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    case Qt::Key_Escape:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The scroll a scroll box makes by a key its focused control leaves to it
+// (as its own key handling: the arrows a step, Page Up and Page Down a page).
+// False for a key it does not scroll by.
+bool ScrollByKey(QScrollArea* box, const QKeyEvent* key)
+{
+    QScrollBar* v = box->verticalScrollBar();
+    QScrollBar* h = box->horizontalScrollBar();
+    const bool reversed = box->isRightToLeft();
+    if (key->matches(QKeySequence::MoveToPreviousPage))
+        v->triggerAction(QAbstractSlider::SliderPageStepSub);
+    else if (key->matches(QKeySequence::MoveToNextPage))
+        v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    else if (key->key() == Qt::Key_Up)
+        v->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (key->key() == Qt::Key_Down)
+        v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    else if (key->key() == Qt::Key_Left)
+        h->triggerAction(reversed ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+    else if (key->key() == Qt::Key_Right)
+        h->triggerAction(reversed ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+    else
+        return false;
+    return true;
 }
 
 class TFocusLanding : public QObject {
@@ -55,6 +111,17 @@ public:
             // A menu closed: its bar may be left holding the keyboard.
             if (qobject_cast<QMenu*>(watched))
                 QTimer::singleShot(0, this, &TFocusLanding::LeaveMenuBar);
+            break;
+        case QEvent::KeyPress:
+            if (watched->isWidgetType())
+                return KeyPressed(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
+            break;
+        case QEvent::KeyRelease:
+            // A list's current item, moved by the key, shows in the page as
+            // a grid's current cell does.
+            if (qobject_cast<QAbstractItemView*>(watched) && watched == QApplication::focusWidget()
+                && !ActsOnNoControl(static_cast<QKeyEvent*>(event)) && !FocusedControlShown(static_cast<QWidget*>(watched)))
+                ShowFocusedControl(static_cast<QWidget*>(watched));
             break;
         case QEvent::MouseButtonRelease:
             if (clicked)
@@ -103,6 +170,28 @@ private:
             break;
         }
         return false;
+    }
+
+    // A key acts only on a control in view: one for a focused control that
+    // the wheel or a scroll bar moved out of view shows it and does nothing
+    // else. A key the control leaves to its scroll box scrolls the box no
+    // further than keeps the control in view. True when the key was taken.
+    static bool KeyPressed(QWidget* receiver, QKeyEvent* key)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (receiver == focus) {
+            if (ActsOnNoControl(key) || FocusedControlShown(focus))
+                return false;
+            ShowFocusedControl(focus);
+            key->accept();
+            return true;
+        }
+        auto* box = qobject_cast<QScrollArea*>(receiver);
+        if (!box || !focus || !box->isAncestorOf(focus) || !ScrollByKey(box, key))
+            return false;
+        ShowFocusedControl(focus);
+        key->accept();
+        return true;
     }
 
     // Tab or Shift+Tab from outside into an unchecked radio button of a group

@@ -1,11 +1,14 @@
 #include "controls/PageRoom.h"
 
+#include <QAbstractItemView>
 #include <QChildEvent>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVariant>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -69,21 +72,33 @@ private:
     int margin;
 };
 
-// The first pixel of the view along one direction: [lo, hi) of wanted when
-// it fits the view, else that of least; one larger than the view from its start.
-int ViewStart(int start, int view, int wantedLo, int wantedHi, int leastLo, int leastHi)
+// The part of a control a view of `view` pixels shows along one direction:
+// [lo, hi) of wanted when it fits the view, else that of least.
+std::pair<int, int> PartFor(int view, int wantedLo, int wantedHi, int leastLo, int leastHi)
 {
-    int lo = wantedLo;
-    int hi = wantedHi;
-    if (hi - lo > view) {
-        lo = leastLo;
-        hi = leastHi;
-    }
+    if (wantedHi - wantedLo > view)
+        return {leastLo, leastHi};
+    return {wantedLo, wantedHi};
+}
+
+// The first pixel of the view that shows the part [lo, hi); one larger than
+// the view from its start.
+int ViewStart(int start, int view, int lo, int hi)
+{
     if (hi - lo > view || lo < start)
         return lo;
     if (hi > start + view)
         return hi - view;
     return start;
+}
+
+// Whether the view from start shows the part [lo, hi): all of it, or for one
+// larger than the view, the view full of it.
+bool ViewShows(int start, int view, int lo, int hi)
+{
+    if (hi - lo > view)
+        return lo <= start && hi >= start + view;
+    return lo >= start && hi <= start + view;
 }
 
 // The scroll box whose content is w, or nullptr.
@@ -114,21 +129,19 @@ void KeepRoomForChildren(QWidget* sheet, int margin)
     new TChildRoom(sheet, margin);
 }
 
-void ShowInScrollBoxes(QWidget* control, const QRect& least, const QRect& wanted)
+namespace {
+
+// visit(box, content, least, wanted) for each scroll box around the control,
+// the innermost first, with what its content holds of both parts (content
+// coordinates).
+template <class Visit>
+void EachScrollBox(QWidget* control, const QRect& least, const QRect& wanted, Visit visit)
 {
     QRect small = least;
     QRect large = wanted.united(least);
     for (QWidget* at = control; at && !at->isWindow() && !small.isEmpty(); at = at->parentWidget()) {
-        if (QScrollArea* box = BoxOf(at)) {
-            // The content lies at minus the scroll: its visible part starts there.
-            const QSize view = box->viewport()->size();
-            QScrollBar* h = box->horizontalScrollBar();
-            QScrollBar* v = box->verticalScrollBar();
-            h->setValue(ViewStart(-at->x(), view.width(), large.left(), large.right() + 1, small.left(),
-                                  small.right() + 1));
-            v->setValue(ViewStart(-at->y(), view.height(), large.top(), large.bottom() + 1, small.top(),
-                                  small.bottom() + 1));
-        }
+        if (QScrollArea* box = BoxOf(at))
+            visit(box, at, small, large);
         // What the parent shows of both parts, in its coordinates.
         QWidget* parent = at->parentWidget();
         if (!parent)
@@ -138,11 +151,57 @@ void ShowInScrollBoxes(QWidget* control, const QRect& least, const QRect& wanted
     }
 }
 
+// The part of a focused control its scroll boxes show: the part its input
+// method reports (a grid's current cell, an edit's cursor), else all of it.
+QRect FocusedPart(const QWidget* control)
+{
+    QRect part = control->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    // A list reports its current item in its viewport's coordinates.
+    if (const auto* list = qobject_cast<const QAbstractItemView*>(control))
+        part.translate(list->viewport()->pos());
+    part &= control->rect();
+    return part.isEmpty() ? control->rect() : part;
+}
+
+} // namespace
+
+void ShowInScrollBoxes(QWidget* control, const QRect& least, const QRect& wanted)
+{
+    EachScrollBox(control, least, wanted, [](QScrollArea* box, QWidget* content, const QRect& small, const QRect& large) {
+        // The content lies at minus the scroll: its visible part starts there.
+        const QSize view = box->viewport()->size();
+        const auto [left, right] = PartFor(view.width(), large.left(), large.right() + 1, small.left(), small.right() + 1);
+        const auto [top, bottom] = PartFor(view.height(), large.top(), large.bottom() + 1, small.top(), small.bottom() + 1);
+        box->horizontalScrollBar()->setValue(ViewStart(-content->x(), view.width(), left, right));
+        box->verticalScrollBar()->setValue(ViewStart(-content->y(), view.height(), top, bottom));
+    });
+}
+
+bool FocusedControlShown(QWidget* control)
+{
+    bool shown = true;
+    EachScrollBox(control, FocusedPart(control), control->rect(),
+                  [&shown](QScrollArea* box, QWidget* content, const QRect& small, const QRect& large) {
+        const QSize view = box->viewport()->size();
+        // Shown where the view shows the part, or where the bar cannot go
+        // any nearer to it.
+        const auto along = [&](QScrollBar* bar, int start, int extent, std::pair<int, int> part) {
+            return ViewShows(start, extent, part.first, part.second)
+                || qBound(bar->minimum(), ViewStart(start, extent, part.first, part.second), bar->maximum())
+                == bar->value();
+        };
+        shown = shown
+            && along(box->horizontalScrollBar(), -content->x(), view.width(),
+                     PartFor(view.width(), large.left(), large.right() + 1, small.left(), small.right() + 1))
+            && along(box->verticalScrollBar(), -content->y(), view.height(),
+                     PartFor(view.height(), large.top(), large.bottom() + 1, small.top(), small.bottom() + 1));
+    });
+    return shown;
+}
+
 void ShowFocusedControl(QWidget* control)
 {
-    const QRect whole = control->rect();
-    const QRect part = control->inputMethodQuery(Qt::ImCursorRectangle).toRect() & whole;
-    ShowInScrollBoxes(control, part.isEmpty() ? whole : part, whole);
+    ShowInScrollBoxes(control, FocusedPart(control), control->rect());
 }
 
 void FocusInView(QWidget* control, Qt::FocusReason reason)

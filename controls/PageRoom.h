@@ -26,5 +26,9 @@ void ShowInScrollBoxes(QWidget* control, const QRect& least, const QRect& wanted
 // part its input method reports (a grid's current cell, an edit's cursor).
 void ShowFocusedControl(QWidget* control);
 
+// Whether the scroll boxes around a focused control show it as
+// ShowFocusedControl leaves them, or as near to that as they can scroll.
+bool FocusedControlShown(QWidget* control);
+
 // A key gives the control the focus, and the scroll boxes show it.
 void FocusInView(QWidget* control, Qt::FocusReason reason);

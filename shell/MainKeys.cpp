@@ -27,6 +27,7 @@
 #include "controls/FocusMark.h"
 #include "controls/MenuPicture.h"
 #include "controls/PageControl.h"
+#include "controls/PageRoom.h"
 #include "controls/PageSet.h"
 #include "controls/ZorRadioGroup.h"
 #include "datamodule/iodata.h"
@@ -59,9 +60,10 @@ protected:
     {
         auto* widget = qobject_cast<QWidget*>(watched);
         // Enter presses the focused button in every window, as the picture
-        // buttons take it.
-        if (auto* button = qobject_cast<QPushButton*>(watched);
-            button && event->type() == QEvent::KeyPress && PressButtonOnEnter(button, static_cast<QKeyEvent*>(event)))
+        // buttons take it; one out of view is shown first (where the focus
+        // lands).
+        if (auto* button = qobject_cast<QPushButton*>(watched); button && event->type() == QEvent::KeyPress
+            && FocusedControlShown(button) && PressButtonOnEnter(button, static_cast<QKeyEvent*>(event)))
             return true;
         if (!widget || widget->window() != form)
             return false;

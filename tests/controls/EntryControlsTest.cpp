@@ -4,6 +4,7 @@
 #include "controls/NumericEdit.h"
 #include "controls/PageRoom.h"
 #include "controls/WheelFocus.h"
+#include "controls/ZorCheckBox.h"
 #include "controls/ZorLabeledEdit.h"
 #include "support/WheelTurn.h"
 
@@ -395,5 +396,91 @@ TEST(FocusChain, EveryKindOfControlShowsInItsScrollBoxHoweverItGetsTheFocus)
         QApplication::processEvents();
         EXPECT_TRUE(control->hasFocus());
         EXPECT_TRUE(whole(control)) << "after the click";
+    }
+}
+
+// A scroll box of any window (a page's, a dialog's) with every kind of
+// control, each alone on a view's height: a key for the focused control that
+// the wheel carried out of view shows it and acts on nothing, the next key
+// acts; Page Down and Page Up, which a check box, a button, a radio button, a
+// tab row and a field leave to the box, scroll it no further than keeps the
+// control whole in view.
+TEST(FocusChain, AKeyForAFocusedControlTheWheelCarriedAwayShowsItFirst)
+{
+    QWidget window;
+    window.resize(260, 160);
+    auto* content = new QWidget;
+    QScrollArea* box = MakePageScrollBox(content);
+    box->setParent(&window);
+    box->setGeometry(0, 0, 260, 160);
+    auto* tabs = new QTabBar(content);
+    tabs->addTab(QStringLiteral("One"));
+    tabs->addTab(QStringLiteral("Two"));
+    auto* check = new TZorCheckBox(content);
+    check->setText(QStringLiteral("Bound box"));
+    auto* button = new QPushButton(QStringLiteral("Button"), content);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    auto* list = new QListWidget(content);
+    list->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    list->setCurrentRow(0);
+    WheelNeverTaken(list);
+    auto* combo = new QComboBox(content);
+    combo->addItems({QStringLiteral("A"), QStringLiteral("B")});
+    WheelNeverTaken(combo);
+    auto* slider = new QSlider(Qt::Horizontal, content);
+    WheelOnlyWhenFocused(slider);
+    auto* edit = new QLineEdit(content);
+    // The state a key acting on the control changes, and the key.
+    struct Case {
+        QWidget* Control;
+        Qt::Key Key;
+        std::function<int()> State;
+        bool PagesToTheBox;
+    };
+    const Case cases[] = {
+        {tabs, Qt::Key_Right, [tabs] { return tabs->currentIndex(); }, true},
+        {check, Qt::Key_Space, [check] { return int(check->isChecked()); }, true},
+        {button, Qt::Key_Space, [&clicks] { return clicks; }, true},
+        {list, Qt::Key_Down, [list] { return list->currentRow(); }, false},
+        {combo, Qt::Key_Down, [combo] { return combo->currentIndex(); }, false},
+        {slider, Qt::Key_End, [slider] { return slider->value(); }, false},
+        {edit, Qt::Key_X, [edit] { return int(edit->text().size()); }, true},
+    };
+    int y = 200;
+    for (const Case& c : cases) {
+        c.Control->setGeometry(20, y, 200, qMin(60, c.Control->sizeHint().height() + 20));
+        c.Control->setFocusPolicy(Qt::StrongFocus);
+        y += 200;
+    }
+    KeepRoomForChildren(content, 200);
+    ShowActive(window);
+    const auto whole = [box](QWidget* control) {
+        return box->viewport()->rect().contains(QRect(control->mapTo(box->viewport(), QPoint()), control->size()));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Control->metaObject()->className());
+        c.Control->clearFocus();
+        c.Control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(whole(c.Control));
+        // Two notches away from it over the box, down or else up.
+        TurnWheel(box->viewport(), -2);
+        if (whole(c.Control))
+            TurnWheel(box->viewport(), 4);
+        ASSERT_FALSE(whole(c.Control));
+        ASSERT_TRUE(c.Control->hasFocus());
+        const int before = c.State();
+        QTest::keyClick(c.Control, c.Key);
+        EXPECT_EQ(c.State(), before) << "the key acted out of view";
+        EXPECT_TRUE(whole(c.Control)) << "not shown";
+        QTest::keyClick(c.Control, c.Key);
+        EXPECT_NE(c.State(), before) << "the key does not act in view";
+        if (!c.PagesToTheBox)
+            continue;
+        for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_PageUp}) {
+            QTest::keyClick(c.Control, key);
+            EXPECT_TRUE(c.Control->hasFocus());
+            EXPECT_TRUE(whole(c.Control)) << QKeySequence(key).toString().toStdString();
+        }
     }
 }

@@ -16,9 +16,12 @@
 # first. Then, still at 652 x 492, real Tabs walk every page's chain (F1-F10,
 # and F11, the current chart an acquisition started from the Acquisition
 # menu adds) from its tab row round to it again: each stop shows its focus
-# mark in view, read from the window's pixels. Disconnect: the unit's memory
-# is as it was but for that cell (code 32, element 132), now 77, and the
-# acquisition's results. No Qt painting or font warning. Pictures:
+# mark in view, read from the window's pixels; on each stop that leaves Down
+# to the page (a check box, an inner tab row) ten Downs leave it marked in
+# view, and on the first of each page the wheel then carries it out of view
+# and Space shows it again. Disconnect: the unit's memory is as it was but
+# for that cell (code 32, element 132), now 77, and the acquisition's
+# results: no Space out of view wrote. No Qt painting or font warning. Pictures:
 # <bin>/screenshots/e2e-wheel-vehicle.png (the vehicle page after the notches over the ignition list), e2e-wheel-injectors.png
 # (F10 after the notches over its tab rows and the phase shift list),
 # e2e-wheel-current-chart-652x492.png (the current chart after its walk),
@@ -109,12 +112,93 @@ stop_shown() {
   return 1
 }
 
+# The dotted lines of a focus mark on the page among the marks $1 (a
+# frame's edges, longer than the short dotted piece the window shows beside
+# the tab row; right of the side column, below the pages' tab row, above the
+# live-data panel).
+dotted() { awk 'NF == 3 && $2 - $1 >= 12 && $1 >= 140 && $3 >= 50 && $3 < 250' <<< "$1"; }
+
+# The dotted lines of the marks $1 show among those of the marks $2 moved up
+# or down as one, or not at all (the same control marked, the page scrolled
+# under it): prints how far (the least distance).
+shifted() {
+  awk 'NR == FNR { if (NF == 3 && $2 - $1 >= 12) a[n++] = $1 " " $2 " " $3; next }
+       NF == 3 { b[$1 " " $2 " " $3] = 1; c[m++] = $0 }
+       END { if (n == 0) exit 1
+             split(a[0], f)
+             for (j = 0; j < m; j++) {
+               split(c[j], g)
+               if (g[1] != f[1] || g[2] != f[2]) continue
+               dy = g[3] - f[3]; all = 1
+               for (i = 1; i < n && all; i++) { split(a[i], p); all = ((p[1] " " p[2] " " p[3] + dy) in b) }
+               if (all && (!found || (dy < 0 ? -dy : dy) < (best < 0 ? -best : best))) { best = dy; found = 1 }
+             }
+             if (!found) exit 1
+             print best }' <(echo "$1") <(echo "$2")
+}
+
+# Down on the stop marked by dotted lines ($marks; $1 the page, $2 the
+# stop's number). Where the control leaves the key to the page (a check box,
+# an inner tab row), ten Downs leave it marked in view, the page scrolled
+# under it at most; then, on the first such stop of the page, the wheel
+# carries it out of view and Space shows it again, acting on nothing (the
+# unit's memory at the end tells). Where Down acts (a radio group's item, a
+# list's) or moves the focus on, Up undoes it. Sets marks and sum as they
+# are after.
+scroll_keys() {
+  local dotted dy
+  dotted=$(dotted "$marks")
+  # A field or a drop-down list (its frame wider than a check box's square)
+  # uses Down itself.
+  [ -n "$dotted" ] && ! grep -qx "$row" <<< "$dotted" \
+    && ! awk '$1 == "26709E" && $4 - $2 > 20 { wide = 1 } END { exit !wide }' <<< "$marks" || return 0
+  xdotool key Down
+  sleep 0.1
+  all=$(stop_marks)
+  dy=$(shifted "$dotted" "$all")
+  # Another control in the same place (a list like the one before, the page
+  # scrolled by their distance) changes the page.
+  if [ -z "$dy" ] || [ "$dy" -gt 0 ] || { [ "$dy" = 0 ] && [ "$(head -1 <<< "$all")" != "$sum" ]; }; then
+    # Back where it was: marks and sum stay.
+    xdotool key Up
+    sleep 0.1
+    return 0
+  fi
+  xdotool key --delay 20 Down Down Down Down Down Down Down Down Down
+  sleep 0.1
+  all=$(stop_marks)
+  shifted "$dotted" "$all" > /dev/null || fail "$1: ten Downs on stop $2 leave it unmarked or out of view"
+  downs=$((downs + 1))
+  if [ "$page_spaces" = 0 ]; then
+    dotted=$(dotted "$all")
+    all=
+    notches 330 150 5 0
+    sleep 0.3
+    shifted "$dotted" "$(stop_marks)" > /dev/null && notches 330 150 0 10 && sleep 0.3
+    if ! shifted "$dotted" "$(stop_marks)" > /dev/null; then
+      xdotool key space
+      for _ in $(seq 1 10); do
+        sleep 0.1
+        all=$(stop_marks)
+        shifted "$dotted" "$all" > /dev/null && break
+      done
+      shifted "$dotted" "$all" > /dev/null || fail "$1: Space on stop $2 out of view does not show it"
+      page_spaces=1
+      spaces=$((spaces + 1))
+    fi
+  fi
+  [ -n "$all" ] || all=$(stop_marks)
+  sum=$(head -1 <<< "$all")
+  marks=$(tail -n +2 <<< "$all")
+}
+
 # Real Tabs from the tab row of the page shown by key $1 round to that row
 # again ($2 the marks of the page before, left when the key has shown its
 # row): each stop on the way shows marked and in view.
 walk_tabs() {
   local row n was was_sum
   off=
+  page_spaces=0
   xdotool key --clearmodifiers "$1"
   stop_shown 30 "$2" "" || { fail "$1: the page shows no focus mark"; return; }
   # The tab row's mark: the top of a dotted frame on the pages' row.
@@ -135,6 +219,9 @@ walk_tabs() {
     xdotool key Tab
     stop_shown 15 "$was" "$was_sum" || fail "$1: Tab $n reaches a stop not marked or not in view"
     grep -qx "$row" <<< "$marks" && return
+    started=$(date +%s%N)
+    scroll_keys "$1" "$n"
+    keys_time=$((keys_time + ($(date +%s%N) - started) / 1000000))
   done
   fail "$1: 40 Tabs do not come round to the tab row"
 }
@@ -242,6 +329,9 @@ if launch "$prog/QuillonDesk" ""; then
   # last item but one) adds.
   focus_window "$main"
   marks=
+  downs=0
+  spaces=0
+  keys_time=0
   for key in F1 F2 F3 F4 F5 F6 F7 F8 F9 F10; do
     walk_tabs "$key" "$marks"
   done
@@ -263,6 +353,8 @@ if launch "$prog/QuillonDesk" ""; then
     fail "the current acquisition showed no current chart (F11)"
   fi
   probe grab "$main" "$build/bin/screenshots/e2e-wheel-current-chart-652x492.png" || fail "no picture of the current chart"
+  echo "ten Downs on $downs stops, Space out of view on $spaces, in $keys_time ms"
+  [ "$downs" -ge 20 ] || fail "ten Downs on only $downs stops that leave Down to the page"
   disconnect "second"
   # The wheel and the Tabs wrote nothing; the dialog the one cell (the
   # current acquisition's samples and results, codes 201, 202 and 206, are

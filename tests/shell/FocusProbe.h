@@ -132,7 +132,11 @@ inline std::string NotInView(const QWidget* w)
     const QSize view = ViewOf(w);
     QRect must = w->rect();
     if (must.width() > view.width() || must.height() > view.height()) {
-        const QRect part = w->inputMethodQuery(Qt::ImCursorRectangle).toRect() & must;
+        QRect part = w->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        // A list's current item, in its viewport's coordinates.
+        if (const auto* list = qobject_cast<const QAbstractItemView*>(w))
+            part.translate(list->viewport()->pos());
+        part &= must;
         if (!part.isEmpty())
             must = part;
     }

@@ -1,7 +1,8 @@
 // Every grid of the pages keeps its current cell in view in a small main
 // window, connected to a family 0x5C unit: Tab into it (the page scrolled to
 // its far end first), each key that moves the cell, a click on a cell the
-// page cuts, the modify dialog (the cell shown while it is open and after)
+// page cuts, the modify dialog (Enter on a cell out of view shows it and
+// opens nothing; the cell shown while the dialog is open and after)
 // and the in-place editor. The header cells of the cell's column and row
 // show too wherever they fit the page's view. At 652 x 492 in English and at
 // 800 x 600 in Italian. The modify dialog writes the cell it was opened on,
@@ -145,14 +146,21 @@ protected:
         ExpectCurrentInView(grid, where + QStringLiteral(" after a click"));
     }
 
-    // Enter with the page scrolled away: the cell shows while the dialog is
-    // open and after it.
+    // Enter with the page scrolled away from the cell shows the cell and
+    // opens nothing (a key acts only on what shows); Enter then opens the
+    // dialog on it: the cell shows while the dialog is open and after it.
     void ExpectModifyDialogOnTheCellShown(TZorGrid* grid, const QString& where)
     {
         if (!grid->Data() || grid->Data()->ReadOnly)
             return;
         grid->SetCurrent(grid->ColCount() - 1, grid->RowCount() - 1);
         ScrollBoxesTo(grid, false);
+        const QRect cell = grid->VisibleCellRect(grid->Col(), grid->Row());
+        if (ShownPart(grid, cell) != cell) {
+            QTest::keyClick(grid, Qt::Key_Return);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << where.toStdString();
+            ExpectCurrentInView(grid, where + QStringLiteral(" after Enter with the cell out of view"));
+        }
         bool shown = false;
         OnNextDialog([&](QDialog* dialog) {
             shown = true;

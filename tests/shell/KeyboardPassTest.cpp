@@ -23,8 +23,11 @@
 #include "pages/ObdPage.h"
 #include "shell/PageSetCalls.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -611,6 +614,30 @@ protected:
         EXPECT_EQ(QApplication::focusWidget(), start) << "the walk does not come round";
         ExpectActingMarkedStops(stops);
     }
+
+    // visit(control) for each control in the main window's shown scroll
+    // boxes that Tab stops on.
+    template <class Visit>
+    static void EveryControlInScrollBoxes(TFormMain& main, Visit visit)
+    {
+        for (QScrollArea* box : main.findChildren<QScrollArea*>()) {
+            if (!box->isVisible() || !box->widget())
+                continue;
+            for (QWidget* control : box->widget()->findChildren<QWidget*>())
+                if (control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)
+                    && !control->focusProxy() && control->window() == &main)
+                    visit(control);
+        }
+    }
+
+    // Tab rows, check boxes, buttons, radio groups, lists, fields and grids
+    // were met (no page the program shows holds a slider).
+    static void ExpectEveryKindMet(const std::set<std::string>& kinds)
+    {
+        for (const char* kind : {"TTabBar", "TZorCheckBox", "QPushButton", "TButtonImage", "TZorRadioGroup",
+                                 "TZorComboBox", "QTreeWidget", "TValueEditEx", "TZorGrid"})
+            EXPECT_TRUE(kinds.count(kind)) << kind << " was not met";
+    }
 };
 
 // Every page's Tab chain at 652 x 492: the default unit (a family 0x40 unit
@@ -640,31 +667,20 @@ TEST_F(SmallWindowFocus, EveryFocusedControlOfThePagesIsScrolledIntoView)
     std::set<std::string> kinds;
     EveryPageView(main, true, [&](const QString& where, QWidget* row) {
         SCOPED_TRACE(where.toStdString());
-        for (QScrollArea* box : main.findChildren<QScrollArea*>()) {
-            if (!box->isVisible() || !box->widget())
-                continue;
-            for (QWidget* control : box->widget()->findChildren<QWidget*>()) {
-                if (!control->isVisible() || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus)
-                    || control->focusProxy() || control->window() != &main)
-                    continue;
-                SCOPED_TRACE(Name(control).toStdString());
-                for (const bool end : {true, false})
-                    for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::ShortcutFocusReason}) {
-                        row->setFocus(Qt::OtherFocusReason);
-                        ScrollBoxesTo(control, end);
-                        control->setFocus(reason);
-                        ASSERT_TRUE(control->hasFocus());
-                        EXPECT_EQ(NotInView(control), "") << (end ? "from the far end" : "from the start");
-                    }
-                kinds.insert(control->metaObject()->className());
-            }
-        }
+        EveryControlInScrollBoxes(main, [&](QWidget* control) {
+            SCOPED_TRACE(Name(control).toStdString());
+            for (const bool end : {true, false})
+                for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::ShortcutFocusReason}) {
+                    row->setFocus(Qt::OtherFocusReason);
+                    ScrollBoxesTo(control, end);
+                    control->setFocus(reason);
+                    ASSERT_TRUE(control->hasFocus());
+                    EXPECT_EQ(NotInView(control), "") << (end ? "from the far end" : "from the start");
+                }
+            kinds.insert(control->metaObject()->className());
+        });
     });
-    // Tab rows, check boxes, buttons, radio groups, lists, fields and grids
-    // (no page the program shows holds a slider).
-    for (const char* kind : {"TTabBar", "TZorCheckBox", "QPushButton", "TButtonImage", "TZorRadioGroup",
-                             "TZorComboBox", "QTreeWidget", "TValueEditEx", "TZorGrid"})
-        EXPECT_TRUE(kinds.count(kind)) << kind << " was not met";
+    ExpectEveryKindMet(kinds);
 }
 
 // The gas map page scrolled down to its reset button: real Tab keys reach
@@ -689,6 +705,193 @@ TEST_F(SmallWindowFocus, TheMapsTabRowReachedByTabShows)
         EXPECT_EQ(NotInView(QApplication::focusWidget()), "") << Name(QApplication::focusWidget()).toStdString();
     }
     ASSERT_EQ(QApplication::focusWidget(), row);
+}
+
+namespace {
+
+// The scroll keys a kind of control leaves to the page's scroll box, or
+// takes itself without a write and keeps the focus (lists and grids move
+// their current item), each with how often it is pressed; a push button's
+// arrows move the focus on (Moves). The control's other keys act on it (a
+// radio group's arrows choose an item).
+struct TScrollKey {
+    Qt::Key Key;
+    int Presses;
+    bool Moves = false;
+};
+
+std::vector<TScrollKey> ScrollKeysOf(const QWidget* control)
+{
+    const std::vector<TScrollKey> pages = {{Qt::Key_PageDown, 2}, {Qt::Key_PageUp, 2}};
+    std::vector<TScrollKey> vertical = {{Qt::Key_Down, 10}, {Qt::Key_Up, 10}, {Qt::Key_End, 1}, {Qt::Key_Home, 1}};
+    vertical.insert(vertical.end(), pages.begin(), pages.end());
+    if (qobject_cast<const TZorCheckBox*>(control)) {
+        std::vector<TScrollKey> all = vertical;
+        all.insert(all.end(), {{Qt::Key_Right, 10}, {Qt::Key_Left, 10}});
+        return all;
+    }
+    if (qobject_cast<const QRadioButton*>(control) || qobject_cast<const TZorRadioGroup*>(control)
+        || qobject_cast<const QComboBox*>(control) || qobject_cast<const QLineEdit*>(control))
+        return pages;
+    if (qobject_cast<const QAbstractButton*>(control))
+        return {{Qt::Key_Down, 1, true}, {Qt::Key_Up, 1, true}, {Qt::Key_End, 1}, {Qt::Key_Home, 1},
+                {Qt::Key_PageDown, 2}, {Qt::Key_PageUp, 2}};
+    if (qobject_cast<const QTabBar*>(control) || qobject_cast<const QAbstractItemView*>(control))
+        return vertical;
+    if (qobject_cast<const TZorGrid*>(control))
+        return {{Qt::Key_PageDown, 1}, {Qt::Key_PageUp, 1}, {Qt::Key_End, 1}, {Qt::Key_Home, 1}};
+    return {};
+}
+
+const char* KeyName(Qt::Key key)
+{
+    switch (key) {
+    case Qt::Key_Down: return "Down";
+    case Qt::Key_Up: return "Up";
+    case Qt::Key_Right: return "Right";
+    case Qt::Key_Left: return "Left";
+    case Qt::Key_PageDown: return "Page Down";
+    case Qt::Key_PageUp: return "Page Up";
+    case Qt::Key_End: return "End";
+    case Qt::Key_Home: return "Home";
+    default: return "?";
+    }
+}
+
+// Each scroll key the control leaves alone, pressed in turn with the control
+// focused in view: after each press the focus is still on it, in view. The
+// control's kind goes into kinds.
+void ExpectScrollKeysKeepInView(QWidget* control, std::set<std::string>& kinds)
+{
+    using namespace focusprobe;
+    const std::vector<TScrollKey> keys = ScrollKeysOf(control);
+    if (keys.empty())
+        return;
+    SCOPED_TRACE(Name(control).toStdString());
+    kinds.insert(control->metaObject()->className());
+    for (const TScrollKey& key : keys) {
+        control->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        ASSERT_EQ(NotInView(control), "");
+        for (int i = 1; i <= key.Presses; ++i) {
+            QTest::keyClick(control, key.Key);
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || (focus == control) == key.Moves || !NotInView(focus).empty()) {
+                ADD_FAILURE() << KeyName(key.Key) << " " << i << ": the focus is on " << Name(focus).toStdString()
+                              << ", " << (focus ? NotInView(focus) : std::string()) << " (empty: in view)";
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+// The keys that scroll (the arrows, Page Up and Page Down, Home and End),
+// pressed on a focused control that leaves them to its page, scroll the
+// page's box no further than keeps the control in view, marked: every kind
+// of control on every page at 652 x 492 (a 0x5C/1 unit with its current
+// chart), in the docked toolbar column and in the menu window.
+TEST_F(SmallWindowFocus, TheScrollKeysLeaveEveryFocusedControlInView)
+{
+    TFormMain& main = ConnectedAt(QSize(652, 492), 0x5C, 1);
+    ASSERT_FALSE(HasFailure());
+    std::set<std::string> kinds;
+    const auto everyControl = [&](const QString& where) {
+        SCOPED_TRACE(where.toStdString());
+        EveryControlInScrollBoxes(main, [&kinds](QWidget* control) { ExpectScrollKeysKeepInView(control, kinds); });
+    };
+    EveryPageView(main, true, [&](const QString& where, QWidget*) { everyControl(where); });
+    for (const int mode : {TFormMain::ToolbarSide, TFormMain::ToolbarMenu}) {
+        main.SetToolbarMode(mode);
+        MakeActive(main);
+        everyControl(mode == TFormMain::ToolbarSide ? QStringLiteral("side column") : QStringLiteral("menu window"));
+    }
+    ExpectEveryKindMet(kinds);
+}
+
+// A key for a focused control that a scroll bar (or the wheel) moved out of
+// view shows the control and acts on nothing; the next key acts on it. The
+// check boxes, the maps' tab row, a push button, a number field and a grid
+// at 652 x 492 on a 0x5C/1 unit.
+TEST_F(SmallWindowFocus, AKeyForAFocusedControlOutOfViewShowsItFirstAndActsOnNothing)
+{
+    using namespace focusprobe;
+    TFormMain& main = ConnectedAt(QSize(652, 492), 0x5C, 1);
+    ASSERT_FALSE(HasFailure());
+    auto* config = qobject_cast<TFrameConfigA*>(main.FrameConfigA);
+    int chosen = 0;
+    config->OnChooseVehicle = [&chosen](int, int&) {
+        ++chosen;
+        return 0;
+    };
+    // What the key changes on the control (a number that a key acting on it
+    // changes), and the key that undoes it.
+    struct Case {
+        int Page;  // the function key, 0 for the diagnosis page
+        const char* Control;
+        Qt::Key Key;
+        int Code;  // the cell the acting key writes, -1 for none
+        std::function<int(QWidget*)> State;
+        Qt::Key Undo;
+    };
+    const auto checked = [](QWidget* w) { return int(static_cast<TZorCheckBox*>(w)->isChecked()); };
+    const auto row = [](QWidget* w) { return static_cast<QTabBar*>(w)->currentIndex(); };
+    const Case cases[] = {
+        {7, "FunzMinimoBenzina", Qt::Key_Space, 48, checked, Qt::Key_Space},
+        {2, "CheckBoxTMotore", Qt::Key_Space, 163, checked, Qt::Key_Space},
+        {0, "AbilitaDiagnosiIniettoriGas", Qt::Key_Space, 72, checked, Qt::Key_Space},
+        {4, "CheckBoxMappaExtraInj", Qt::Key_Space, 178, checked, Qt::Key_Space},
+        {4, "PageControlMappe", Qt::Key_Right, -1, row, Qt::Key_Left},
+        {1, "CaricaButton", Qt::Key_Return, -1, [&chosen](QWidget*) { return chosen; }, Qt::Key_unknown},
+        {2, "SogliaGiri", Qt::Key_5, -1, [](QWidget* w) { return int(static_cast<QLineEdit*>(w)->text().size()); },
+         Qt::Key_Backspace},
+        {4, "MappaGas", Qt::Key_Down, -1, [](QWidget* w) { return static_cast<TZorGrid*>(w)->Row(); }, Qt::Key_Up},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Control);
+        if (c.Page) {
+            main.BtnConfigClick(main.BtnConfig);
+            main.findChild<QAction*>(QStringLiteral("ActionF%1").arg(c.Page))->trigger();
+        } else {
+            main.BtnDiagnosiClick(&main);
+        }
+        MakeActive(main);
+        QWidget* control = main.findChild<QWidget*>(QLatin1String(c.Control));
+        ASSERT_NE(control, nullptr);
+        if (auto* tabs = qobject_cast<QTabWidget*>(control))
+            control = tabs->tabBar();
+        // On the extra-injections page of the strategies.
+        ShowSheetOf(&main, "PageControlStratInj", control);
+        if (auto* grid = qobject_cast<TZorGrid*>(control))
+            grid->SetCurrent(grid->FixedCols(), grid->FixedRows());
+        ASSERT_TRUE(control->isVisible());
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        ASSERT_EQ(NotInView(control), "");
+        // The page scrolled by its bars to an end that hides the control.
+        for (const bool end : {true, false}) {
+            ScrollBoxesTo(control, end);
+            if (!NotInView(control).empty())
+                break;
+        }
+        ASSERT_NE(NotInView(control), "") << "no end of the page hides it";
+        const int before = c.State(control);
+        ClearLog();
+        QTest::keyClick(control, c.Key);
+        EXPECT_EQ(c.State(control), before) << "the key acted on it out of view";
+        EXPECT_EQ(WrittenCodes(*this), std::set<int>{});
+        EXPECT_EQ(QApplication::focusWidget(), control);
+        EXPECT_EQ(NotInView(control), "") << "not shown";
+        // Shown, it takes the key.
+        QTest::keyClick(control, c.Key);
+        EXPECT_NE(c.State(control), before) << "the key does not act on it in view";
+        if (c.Code >= 0) {
+            EXPECT_EQ(WrittenCodes(*this).count(c.Code), 1u);
+        }
+        if (c.Undo != Qt::Key_unknown)
+            QTest::keyClick(control, c.Undo);
+    }
 }
 
 // The extra-injection options of the strategies page, two radio buttons the
