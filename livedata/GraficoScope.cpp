@@ -700,18 +700,12 @@ void TFormGraficoScope::ButtonRunStopClick()
     CurrentMarker = -1;
     if (!dm.Recording)
         SendAction(ScopeActionToggleAcquisition);
-    if (!dm.Recording) {
-        // The recording did not start (the user kept an unsaved one): no run.
-        running = false;
-        ButtonRunStop->SetSelected(false);
-        LabelRunStop->setText(t(701));
-        MenuAvviaFerma->setText(t(701));
-        SetCommandsEnabled(true);
-        MenuGestioneTracce->setEnabled(true);
-    }
+    if (!dm.Recording)
+        ShowStopped();  // the recording did not start (the user kept an unsaved one): no run
 }
 
-void TFormGraficoScope::StopRun()
+// The window as it stands with no live run.
+void TFormGraficoScope::ShowStopped()
 {
     auto t = [this](int n) { return dm.Translator ? dm.Translator->GetString(n) : QString(); };
     running = false;
@@ -720,6 +714,11 @@ void TFormGraficoScope::StopRun()
     MenuAvviaFerma->setText(t(701));
     SetCommandsEnabled(true);
     MenuGestioneTracce->setEnabled(true);
+}
+
+void TFormGraficoScope::StopRun()
+{
+    ShowStopped();
     RedrawTraces();
     if (dm.Recording)
         SendAction(ScopeActionToggleAcquisition);

@@ -275,6 +275,7 @@ private:
     // The live run stopped: Run again, the commands back, the traces whole,
     // and the recording it runs with ended (no file asked for).
     void StopRun();
+    void ShowStopped();
     // The range that Undo zoom brings back, noted before the first zoom.
     void NoteUnzoomedRange();
     void ApplyZoomPercent(int percent);

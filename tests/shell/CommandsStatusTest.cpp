@@ -254,6 +254,18 @@ void ExpectRunStopped(TFormGraficoScope& scope, TSerialDataModule& dm, const QSt
     EXPECT_TRUE(scope.ButtonEsci->isEnabled());
     EXPECT_TRUE(scope.MenuGestioneTracce->isEnabled());
 }
+
+// Connected, with the chart window's live run going.
+TFormGraficoScope* ConnectAndRunTheChart(TFormMain& main, TSerialDataModule& dm)
+{
+    main.BtnConnectClick(nullptr);
+    EXPECT_TRUE(dm.IsConnected());
+    main.ShowScopeWindow(false);
+    auto* scope = qobject_cast<TFormGraficoScope*>(main.ScopeWindow);
+    if (scope)
+        scope->ButtonRunStopClick();
+    return scope && dm.IsConnected() && scope->Running() ? scope : nullptr;
+}
 }
 
 // Every road by which the link can end while the dashboard shows (it holds
@@ -287,13 +299,8 @@ TEST_F(StatusTest, EveryEndOfTheLinkUnderTheDashboardClosesItAndEndsTheOtherLive
         SCOPED_TRACE(road.Name);
         // A recorder of its own: no recording of the road before is offered.
         TAcquisitionRecorder recorder(*module);
-        main.BtnConnectClick(nullptr);
-        ASSERT_TRUE(module->IsConnected());
-        main.ShowScopeWindow(false);
-        auto* scope = qobject_cast<TFormGraficoScope*>(main.ScopeWindow);
+        TFormGraficoScope* scope = ConnectAndRunTheChart(main, *module);
         ASSERT_NE(scope, nullptr);
-        scope->ButtonRunStopClick();
-        ASSERT_TRUE(scope->Running());
         ASSERT_TRUE(QTest::qWaitFor([&] { return StripShows(main) != atStart && pressure->text() != zero; }, 10000));
         bool leftOpen = false;
         QTimer safety;
@@ -342,13 +349,8 @@ TEST_F(StatusTest, TheDisconnectCommandAndAFailedDownloadStopTheChartsLiveRun)
     for (const Road& road : roads) {
         SCOPED_TRACE(road.Name);
         TAcquisitionRecorder recorder(*module);
-        main.BtnConnectClick(nullptr);
-        ASSERT_TRUE(module->IsConnected());
-        main.ShowScopeWindow(false);
-        auto* scope = qobject_cast<TFormGraficoScope*>(main.ScopeWindow);
+        TFormGraficoScope* scope = ConnectAndRunTheChart(main, *module);
         ASSERT_NE(scope, nullptr);
-        scope->ButtonRunStopClick();
-        ASSERT_TRUE(scope->Running());
         road.End();
         EXPECT_FALSE(module->IsConnected());
         ExpectRunStopped(*scope, *module, Text(701));
