@@ -59,6 +59,13 @@ void WalkTabChain(QWidget* window)
         QTest::keyClick(window, Qt::Key_Tab);
         first = QApplication::focusWidget();
     }
+    // A dialog opened over another whose control keeps the focus: made the
+    // active window, its first stop.
+    if (!first || first->window() != window) {
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, Qt::Key_Tab);
+        first = QApplication::focusWidget();
+    }
     if (!first || first->window() != window)
         return;  // no stop at all
     const std::vector<TabStop> stops = WalkTabs(first, 60, [](QWidget*) {});
@@ -221,6 +228,13 @@ TEST_F(DialogTabs, EveryStopOfEachDialogActsAndShowsItsFocus)
                                  WalkTabChain(&box);
                              }
                              Shoot(box, "QComboBox", QStringLiteral("dialog-tabs-print"));
+                             // Its printer's properties (the page's size, turn and margins).
+                             QPushButton* properties = ButtonOf(box, QStringLiteral("Properties"));
+                             ASSERT_NE(properties, nullptr);
+                             WalkWhileItWaits([properties] { properties->click(); },
+                                              [](QDialog& sub) {
+                                                  Shoot(sub, "QComboBox", QStringLiteral("dialog-tabs-print-properties"));
+                                              });
                          });
         scope->close();
     }
