@@ -110,6 +110,19 @@ protected:
         open();
     }
 
+    // The dialog walked with each tab of its tab box shown that may be.
+    static void WalkEachTab(QDialog& box)
+    {
+        auto* tabs = box.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabEnabled(i)) {
+                SCOPED_TRACE(tabs->tabText(i).toStdString());
+                tabs->setCurrentIndex(i);
+                WalkTabChain(&box);
+            }
+    }
+
     // A picture of the dialog with its first stop of the kind given focused
     // by a key.
     static void Shoot(QDialog& box, const char* kind, const QString& name)
@@ -221,18 +234,14 @@ TEST_F(DialogTabs, EveryStopOfEachDialogActsAndShowsItsFocus)
                              QPushButton* options = ButtonOf(box, QStringLiteral("Options"));
                              ASSERT_NE(options, nullptr);
                              options->click();
-                             auto* tabs = box.findChild<QTabWidget*>();
-                             ASSERT_NE(tabs, nullptr);
-                             for (int i = 0; i < tabs->count(); ++i) {
-                                 tabs->setCurrentIndex(i);
-                                 WalkTabChain(&box);
-                             }
+                             WalkEachTab(box);
                              Shoot(box, "QComboBox", QStringLiteral("dialog-tabs-print"));
-                             // Its printer's properties (the page's size, turn and margins).
+                             // Its printer's properties (the page, the job).
                              QPushButton* properties = ButtonOf(box, QStringLiteral("Properties"));
                              ASSERT_NE(properties, nullptr);
                              WalkWhileItWaits([properties] { properties->click(); },
                                               [](QDialog& sub) {
+                                                  WalkEachTab(sub);
                                                   Shoot(sub, "QComboBox", QStringLiteral("dialog-tabs-print-properties"));
                                               });
                          });
