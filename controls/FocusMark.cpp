@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,7 +17,8 @@
 
 namespace {
 
-// The style's focus frame of buttons, tab rows and list items is the mark
+// The style's focus frame of buttons, tab rows, list items, a group box's
+// check and the current well of the colour dialog's colour grids is the mark
 // (a tool button's over its picture, which would hide it);
 // a focused list or slider is marked round its whole face too (a list
 // without a current item shows no item's frame), a drop-down list or a spin
@@ -36,7 +38,8 @@ public:
             return;
         if (element == PE_FrameFocusRect && painter && option
             && (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QTabBar*>(widget)
-                || qobject_cast<const QAbstractItemView*>(widget))) {
+                || qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QGroupBox*>(widget)
+                || (widget && widget->inherits("QWellArray")))) {
             const bool selected = option->state & State_Selected;
             DrawFocusMark(*painter, option->rect,
                           option->palette.color(selected ? QPalette::HighlightedText : widget->foregroundRole()));

@@ -4,10 +4,12 @@
 // the focus, also when the mouse gave it.
 #include "CommandsFixture.h"
 #include "FocusProbe.h"
+#include "ScreenshotHelpers.h"
 
 #include "controls/ModificaMappa.h"
 #include "controls/NumericEdit.h"
 #include "controls/RiferimentiMappa.h"
+#include "controls/ScopeChartView.h"
 #include "livedata/GraficoDrt.h"
 #include "livedata/GraficoScope.h"
 #include "pages/CodiciOBDSelettivi.h"
@@ -57,6 +59,13 @@ void WalkTabChain(QWidget* window)
         QTest::keyClick(window, Qt::Key_Tab);
         first = QApplication::focusWidget();
     }
+    // A dialog opened over another whose control keeps the focus: made the
+    // active window, its first stop.
+    if (!first || first->window() != window) {
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, Qt::Key_Tab);
+        first = QApplication::focusWidget();
+    }
     if (!first || first->window() != window)
         return;  // no stop at all
     const std::vector<TabStop> stops = WalkTabs(first, 60, [](QWidget*) {});
@@ -80,6 +89,61 @@ void WalkTabChain(QWidget* window)
 
 class DialogTabs : public CommandsFixture {
 protected:
+    // The dialog open asks for, walked while it waits (shot into the
+    // screenshots with its first stop focused when named), then cancelled.
+    // The dialog open asks for, walked while it waits, then what more
+    // shows of it walked too; then cancelled.
+    static void WalkWhileItWaits(const std::function<void()>& open,
+                                 const std::function<void(QDialog&)>& more = nullptr)
+    {
+        QTimer::singleShot(0, [more] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no dialog";
+                return;
+            }
+            WalkTabChain(box);
+            if (more)
+                more(*box);
+            box->reject();
+        });
+        open();
+    }
+
+    // The dialog walked with each tab of its tab box shown that may be.
+    static void WalkEachTab(QDialog& box)
+    {
+        auto* tabs = box.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabEnabled(i)) {
+                SCOPED_TRACE(tabs->tabText(i).toStdString());
+                tabs->setCurrentIndex(i);
+                WalkTabChain(&box);
+            }
+    }
+
+    // A picture of the dialog with its first stop of the kind given focused
+    // by a key.
+    static void Shoot(QDialog& box, const char* kind, const QString& name)
+    {
+        for (QWidget* stop : box.findChildren<QWidget*>())
+            if (stop->inherits(kind) && stop->isVisible() && (stop->focusPolicy() & Qt::TabFocus)) {
+                stop->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        box.grab().save(ShotPath(name));
+    }
+
+    // The button of box whose caption starts with text.
+    static QPushButton* ButtonOf(QDialog& box, const QString& text)
+    {
+        for (QPushButton* button : box.findChildren<QPushButton*>())
+            if (button->text().remove(u'&').startsWith(text))
+                return button;
+        return nullptr;
+    }
+
     // The dialog shown and active, its chain walked.
     static void Walk(QWidget& dialog)
     {
@@ -116,6 +180,10 @@ TEST_F(DialogTabs, EveryStopOfEachDialogActsAndShowsItsFocus)
     {
         TFormConfigurationDialog dialog(&main, 0);
         Walk(dialog);
+        // Its folder chooser.
+        dialog.show();
+        WalkWhileItWaits([&dialog] { dialog.ChooseFolder(); });
+        dialog.close();
     }
     {
         std::unique_ptr<TVehiclesForm> dialog = CreateVehiclesForm(&main, 4);
@@ -156,6 +224,28 @@ TEST_F(DialogTabs, EveryStopOfEachDialogActsAndShowsItsFocus)
         scope->show();
         scope->MenuGestioneTracceClick();
         Walk(*chart);
+        // Qt's colour and print dialogs over it.
+        scope->show();
+        WalkWhileItWaits([scope] { scope->ChooseColour(Qt::red); },
+                         [](QDialog& box) { Shoot(box, "QWellArray", QStringLiteral("dialog-tabs-colour")); });
+        // The print dialog, with its options shown too (each of their tabs).
+        WalkWhileItWaits([scope] { scope->ChartView->PrintFromDialog([](QPagedPaintDevice&, int) {}, nullptr); },
+                         [](QDialog& box) {
+                             QPushButton* options = ButtonOf(box, QStringLiteral("Options"));
+                             ASSERT_NE(options, nullptr);
+                             options->click();
+                             WalkEachTab(box);
+                             Shoot(box, "QComboBox", QStringLiteral("dialog-tabs-print"));
+                             // Its printer's properties (the page, the job).
+                             QPushButton* properties = ButtonOf(box, QStringLiteral("Properties"));
+                             ASSERT_NE(properties, nullptr);
+                             WalkWhileItWaits([properties] { properties->click(); },
+                                              [](QDialog& sub) {
+                                                  WalkEachTab(sub);
+                                                  Shoot(sub, "QComboBox", QStringLiteral("dialog-tabs-print-properties"));
+                                              });
+                         });
+        scope->close();
     }
     // A question of the program, its buttons walked while it waits.
     TDialogPrompt boxes;
